@@ -1,0 +1,13 @@
+#pragma once
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QDateTime>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <nlohmann/json.hpp>

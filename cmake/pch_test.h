@@ -1,0 +1,4 @@
+#pragma once
+#include "pch_gui.h"
+#include <QtTest>
+#include <QSignalSpy>

@@ -1,0 +1,20 @@
+#include "platform/haptics.h"
+
+#include "platform/facilities.h"
+
+namespace tavo {
+
+Haptics& Haptics::current()
+{
+    if (auto* h = Facilities::get<Haptics>())
+        return *h;
+    static Haptics none;
+    return none;
+}
+
+void hapticLightImpact()
+{
+    Haptics::current().lightImpact();
+}
+
+} // namespace tavo
