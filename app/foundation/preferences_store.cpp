@@ -1,6 +1,6 @@
 #include "foundation/preferences_store.h"
 
-#include "platform/app_paths.h"
+#include "platform/preferences_location.h"
 #include "platform/logger.h"
 
 #include <QCoreApplication>
@@ -32,7 +32,7 @@ PreferencesStore::~PreferencesStore()
 PreferencesStore* PreferencesStore::openDefault()
 {
     static PreferencesStore* store = [] {
-        auto* s = new PreferencesStore(AppPaths::current().configDir() + QStringLiteral("/preferences.json"),
+        auto* s = new PreferencesStore(PreferencesLocation::current().filePath(),
                                        QCoreApplication::instance());
         s->load();
         return s;

@@ -1,0 +1,43 @@
+#pragma once
+// Whether a newer desktop build is published: the update feed read by the app itself, once at
+// start, daily on the clock, and when the user asks.
+#include "foundation/value_notifier.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+namespace tavo {
+
+// True while the last completed check found a newer build (the "new version" marks listen).
+ValueNotifier<bool>& updateAvailableNotifier();
+
+class DesktopUpdateCheck {
+public:
+    using Done = std::function<void(bool ok)>;
+    // How a newer build found by a check the user asked for is offered. The default hands the
+    // download page to the updater (the browser); the GUI installs a confirmation first.
+    using OfferHandler = std::function<void(const QString& build)>;
+
+    static constexpr std::int64_t kScheduledIntervalSeconds = 86400;
+
+    // Feed address and daily schedule for the updater, then a background check.
+    static void initDesktopAutoUpdate();
+
+    // Background mode only sets the notifier. In the foreground a newer build is offered and the
+    // newest installed build is announced, provided context (the screen that asked) still exists.
+    // done reports whether the feed was read.
+    static void checkForDesktopUpdate(bool background, QObject* context = nullptr, Done done = {});
+
+    // The background check, at most once per process.
+    static void checkForUpdatesOnce(Done done = {});
+    static void checkForUpdatesInteractive(QObject* context, Done done = {});
+
+    static void setOfferHandler(OfferHandler handler);
+    // Offers the build through the installed handler.
+    static void offerUpdate(const QString& build);
+
+    static void resetForTests();
+};
+
+} // namespace tavo

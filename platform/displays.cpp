@@ -1,0 +1,55 @@
+#include "platform/displays.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace tavo {
+
+namespace {
+Display fromScreen(const QScreen* screen)
+{
+    Display d;
+    d.name = screen->name();
+    d.size = screen->geometry().size();
+    const QRect visible = screen->availableGeometry();
+    d.visiblePosition = QPointF(visible.topLeft());
+    d.visibleSize = QSizeF(visible.size());
+    return d;
+}
+
+bool onWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+} // namespace
+
+std::variant<Display, DisplayError> QtDisplays::primaryDisplay() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return DisplayError{QStringLiteral("no primary screen")};
+    return fromScreen(screen);
+}
+
+std::variant<QVector<Display>, DisplayError> QtDisplays::allDisplays() const
+{
+    const auto screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return DisplayError{QStringLiteral("no screens")};
+    QVector<Display> out;
+    out.reserve(screens.size());
+    for (const QScreen* s : screens)
+        out.append(fromScreen(s));
+    return out;
+}
+
+std::optional<QPointF> QtDisplays::cursorPosition() const
+{
+    // Wayland only reports the pointer over our own surfaces; a stale value would pick a display.
+    if (onWayland())
+        return std::nullopt;
+    return QPointF(QCursor::pos());
+}
+
+} // namespace tavo
