@@ -7,9 +7,9 @@
 namespace tavo {
 
 namespace {
-Display fromScreen(const QScreen* screen)
+DisplayInfo fromScreen(const QScreen* screen)
 {
-    Display d;
+    DisplayInfo d;
     d.name = screen->name();
     d.size = screen->geometry().size();
     const QRect visible = screen->availableGeometry();
@@ -24,7 +24,7 @@ bool onWayland()
 }
 } // namespace
 
-std::variant<Display, DisplayError> QtDisplays::primaryDisplay() const
+std::variant<DisplayInfo, DisplayError> QtDisplays::primaryDisplay() const
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
@@ -32,12 +32,12 @@ std::variant<Display, DisplayError> QtDisplays::primaryDisplay() const
     return fromScreen(screen);
 }
 
-std::variant<QVector<Display>, DisplayError> QtDisplays::allDisplays() const
+std::variant<QVector<DisplayInfo>, DisplayError> QtDisplays::allDisplays() const
 {
     const auto screens = QGuiApplication::screens();
     if (screens.isEmpty())
         return DisplayError{QStringLiteral("no screens")};
-    QVector<Display> out;
+    QVector<DisplayInfo> out;
     out.reserve(screens.size());
     for (const QScreen* s : screens)
         out.append(fromScreen(s));

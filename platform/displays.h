@@ -9,7 +9,7 @@
 
 namespace tavo {
 
-struct Display {
+struct DisplayInfo {
     QString name;
     QSizeF size;
     // The area not covered by panels and docks; absent when the system does not say.
@@ -24,8 +24,8 @@ struct DisplayError {
 class Displays {
 public:
     virtual ~Displays() = default;
-    virtual std::variant<Display, DisplayError> primaryDisplay() const = 0;
-    virtual std::variant<QVector<Display>, DisplayError> allDisplays() const = 0;
+    virtual std::variant<DisplayInfo, DisplayError> primaryDisplay() const = 0;
+    virtual std::variant<QVector<DisplayInfo>, DisplayError> allDisplays() const = 0;
     // Nothing when the window system keeps the cursor to itself.
     virtual std::optional<QPointF> cursorPosition() const = 0;
 };
@@ -33,8 +33,8 @@ public:
 // The screens Qt knows of.
 class QtDisplays : public Displays {
 public:
-    std::variant<Display, DisplayError> primaryDisplay() const override;
-    std::variant<QVector<Display>, DisplayError> allDisplays() const override;
+    std::variant<DisplayInfo, DisplayError> primaryDisplay() const override;
+    std::variant<QVector<DisplayInfo>, DisplayError> allDisplays() const override;
     std::optional<QPointF> cursorPosition() const override;
 };
 

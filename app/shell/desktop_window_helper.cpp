@@ -48,8 +48,8 @@ std::optional<WindowLayout> DesktopWindowHelper::resolveCurrentWindowLayout(bool
     }
     WindowLayoutRequest request;
     request.cursor = displays->cursorPosition();
-    request.displays = std::get<QVector<Display>>(all);
-    request.primary = std::get<Display>(primary);
+    request.displays = std::get<QVector<DisplayInfo>>(all);
+    request.primary = std::get<DisplayInfo>(primary);
     request.forceAspectRatio = forceAspectRatio;
     request.hasStoredSize = hasStoredSize;
     request.storedX = storedX;

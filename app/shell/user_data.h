@@ -28,7 +28,7 @@ public:
     static RevisionNotifier& displayRevision();
     static RevisionNotifier& userRevision();
 
-    // Display settings.
+    // DisplayInfo settings.
     static inline int klineCount = 140;
     static inline double stockListWidth = 226;
     static inline double strategyListWidth = 226;

@@ -13,7 +13,7 @@ bool finitePositive(double v)
     return std::isfinite(v) && v > 0;
 }
 
-bool usable(const Display& d)
+bool usable(const DisplayInfo& d)
 {
     const QRectF r = displayVisibleRect(d);
     return r.width() > 0 && r.height() > 0;
@@ -31,7 +31,7 @@ double clampTo(double v, double lo, double hi)
 }
 } // namespace
 
-QRectF displayVisibleRect(const Display& d)
+QRectF displayVisibleRect(const DisplayInfo& d)
 {
     const QPointF pos = d.visiblePosition.value_or(QPointF(0, 0));
     QSizeF size = d.size;
@@ -44,8 +44,8 @@ QRectF displayVisibleRect(const Display& d)
 
 WindowLayout computeWindowLayout(const WindowLayoutRequest& r)
 {
-    QVector<Display> candidates;
-    for (const Display& d : r.displays)
+    QVector<DisplayInfo> candidates;
+    for (const DisplayInfo& d : r.displays)
         if (usable(d))
             candidates.append(d);
     if (candidates.isEmpty() && !displayVisibleRect(r.primary).isEmpty())
@@ -60,14 +60,14 @@ WindowLayout computeWindowLayout(const WindowLayoutRequest& r)
 
     const bool hasPosition = r.storedX && r.storedY && std::isfinite(*r.storedX) && std::isfinite(*r.storedY);
 
-    const Display* chosen = nullptr;
+    const DisplayInfo* chosen = nullptr;
     bool matchedByOverlap = false;
 
     if (hasPosition) {
         const double x = *r.storedX;
         const double y = *r.storedY;
         double best = 0;
-        for (const Display& d : candidates) {
+        for (const DisplayInfo& d : candidates) {
             const QRectF v = displayVisibleRect(d);
             const double overlapW = std::min(x + w0, v.right()) - std::max(x, v.left());
             if (overlapW < std::min(kOverlapMinX, kOverlapShare * v.width()))
@@ -85,20 +85,20 @@ WindowLayout computeWindowLayout(const WindowLayoutRequest& r)
     }
 
     if (!chosen && r.cursor && std::isfinite(r.cursor->x()) && std::isfinite(r.cursor->y())) {
-        for (const Display& d : candidates)
+        for (const DisplayInfo& d : candidates)
             if (contains(displayVisibleRect(d), *r.cursor)) {
                 chosen = &d;
                 break;
             }
         if (!chosen)
-            for (const Display& d : candidates)
+            for (const DisplayInfo& d : candidates)
                 if (contains(QRectF(d.visiblePosition.value_or(QPointF(0, 0)), d.size), *r.cursor)) {
                     chosen = &d;
                     break;
                 }
     }
 
-    const Display* primary = displayVisibleRect(r.primary).isEmpty() ? nullptr : &r.primary;
+    const DisplayInfo* primary = displayVisibleRect(r.primary).isEmpty() ? nullptr : &r.primary;
     const QRectF v = displayVisibleRect(chosen ? *chosen : primary ? *primary : candidates.first());
     const double L = v.left(), T = v.top(), R = v.right(), B = v.bottom();
     const double W = R - L, H = B - T;

@@ -34,12 +34,12 @@ constexpr double kChangeTolerance = 1;
 } // namespace WindowGeometry
 
 // The display's visible area; empty (0, 0, 0, 0) when it has no positive size.
-QRectF displayVisibleRect(const Display& display);
+QRectF displayVisibleRect(const DisplayInfo& display);
 
 struct WindowLayoutRequest {
     std::optional<QPointF> cursor;
-    QVector<Display> displays;
-    Display primary;
+    QVector<DisplayInfo> displays;
+    DisplayInfo primary;
     bool forceAspectRatio = false;
     bool hasStoredSize = false;
     std::optional<double> storedX;
