@@ -81,7 +81,7 @@ BoxShadows schemeIndicatorShadow(bool dark, ThemeScheme scheme);
 QColor mixColor(const QColor& from, const QColor& toward, double t);
 // The colour with its alpha replaced by alpha/255.
 QColor withAlpha(const QColor& color, int alpha);
-// Flutter-style opacity: alpha = round(255 × opacity).
+// An opacity fraction as alpha: round(255 × opacity), so 50 % is 128.
 QColor withOpacity(const QColor& color, double opacity);
 
 } // namespace tavo

@@ -6,7 +6,8 @@ namespace tavo {
 
 // Blurs the widget (Gaussian, sigma 2.5, transparent beyond its edges) while
 // UserData::complianceMode is on and removes that blur when it is off; returns the same widget.
-// Call it again from refresh() so a change of the setting shows.
+// Call it again from refresh() so a change of the setting shows. Qt draws one effect per
+// widget: one that already carries another effect is left as it is.
 QWidget* privacyBlur(QWidget* child);
 
 // True while privacyBlur's effect is installed on the widget.
