@@ -5,6 +5,7 @@
 #include "platform/logger.h"
 #include "platform/updater.h"
 #include "shell/appcast_feed.h"
+#include "shell/localization.h"
 #include "shell/site_settings.h"
 
 #include <QNetworkAccessManager>
@@ -30,15 +31,10 @@ State& state()
     return s;
 }
 
-QString display(const QString& text)
-{
-    return text;
-}
-
 void defaultOffer(const QString&)
 {
     if (!Updater::current().offerUpdate(SiteSettings::current().downloadPageUrl()))
-        showToast(ToastKind::Info, display(QStringLiteral("无法打开浏览器，请直接复制官网链接")));
+        showToast(ToastKind::Info, localizeText(QStringLiteral("无法打开浏览器，请直接复制官网链接")));
 }
 
 void fail(const QString& error, const DesktopUpdateCheck::Done& done)
@@ -108,7 +104,7 @@ void DesktopUpdateCheck::checkForDesktopUpdate(bool background, QObject* context
         } else {
             updateAvailableNotifier().setValue(false);
             if (!background && hasContext && screen)
-                showToast(ToastKind::Info, display(QStringLiteral("当前已是最新版本")));
+                showToast(ToastKind::Info, localizeText(QStringLiteral("当前已是最新版本")));
         }
         if (done)
             done(true);
