@@ -1,0 +1,27 @@
+#pragma once
+// Display features (folds, hinges, cut-outs) added to what the platform reports. Desktops have
+// none and nothing adds any; the root merges the list into what it hands down.
+#include "foundation/value_notifier.h"
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+namespace tavo {
+
+struct DisplayFeature {
+    QString type; // "fold", "hinge", "cutout"
+    QRectF bounds;
+    bool operator==(const DisplayFeature& o) const { return type == o.type && bounds == o.bounds; }
+};
+
+class DisplayFeatureOverrides : public ValueNotifier<QList<DisplayFeature>> {
+public:
+    using ValueNotifier<QList<DisplayFeature>>::ValueNotifier;
+    static DisplayFeatureOverrides& instance();
+
+    // The inherited features followed by the overrides.
+    static QList<DisplayFeature> merged(const QList<DisplayFeature>& inherited, const QList<DisplayFeature>& overrides);
+};
+
+} // namespace tavo
