@@ -75,8 +75,9 @@ void DesktopWindowHelper::showMainWindow(const std::optional<WindowLayout>& layo
                 && (differs(layout->size.width(), UserData::windowWidth) || differs(layout->size.height(), UserData::windowHeight));
             const bool positionChanged = hasStoredPosition
                 && (differs(layout->position.x(), *UserData::windowX) || differs(layout->position.y(), *UserData::windowY));
+            // Where positions cannot be set, the computed one is not where the window is.
             if (sizeChanged || positionChanged)
-                saveWindowBounds(layout->size, layout->position);
+                saveWindowBounds(layout->size, window->canSetPosition() ? std::optional<QPointF>(layout->position) : std::nullopt);
         }
     } else if (hasStoredPosition) {
         window->setPosition(QPointF(*UserData::windowX, *UserData::windowY));

@@ -333,6 +333,16 @@ void TstWindowGeometry::moveWithoutPositionKeepsStoredPosition()
     QCOMPARE(m_prefs->getDouble("window_width"), std::optional<double>(1111));
     QVERIFY(!m_prefs->contains("window_x"));
     QCOMPARE(*UserData::windowX, 10.0);
+
+    // Nor does the start-up record a position it could not apply.
+    init();
+    m_window->positionHidden = true;
+    UserData::hasStoredWindowSize = true;
+    UserData::windowX = 1850;
+    UserData::windowY = 100;
+    DesktopWindowHelper::showMainWindow(WindowLayout{QSizeF(1000, 700), QSizeF(960, 540), QPointF(480, 100)});
+    QCOMPARE(m_prefs->getDouble("window_width"), std::optional<double>(1000));
+    QVERIFY(!m_prefs->contains("window_x"));
 }
 
 void TstWindowGeometry::ratioLockOnWhileMaximised()
