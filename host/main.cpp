@@ -6,14 +6,10 @@
 #include "platform/facilities.h"
 #include "platform/notifications.h"
 #include "platform/secret_store.h"
-#include "platform/window_manager.h"
-#include "shell/desktop_update_check.h"
-#include "shell/desktop_window_helper.h"
 #include "shell/site_settings.h"
-#include "shell/user_data.h"
+#include "shell/ui/app_main.h"
 
 #include <QApplication>
-#include <QLabel>
 
 using namespace tavo;
 
@@ -46,20 +42,6 @@ int main(int argc, char** argv)
         SiteSettings::install(SiteSettings{AuthService::apiBaseUrl()});
     }
 
-    UserData::load([] {
-        DesktopUpdateCheck::initDesktopAutoUpdate();
-        const double width = UserData::windowWidth;
-        const double height = UserData::forceAspectRatio ? width / 1.6 : UserData::windowHeight;
-        const auto layout = DesktopWindowHelper::resolveCurrentWindowLayout(
-            UserData::forceAspectRatio, UserData::hasStoredWindowSize, UserData::windowX, UserData::windowY, height, width);
-        WindowOptions options;
-        options.size = layout ? layout->size : QSizeF(width, height);
-        options.center = !layout && !UserData::windowX;
-        options.minimumSize = layout ? layout->minimumSize : QSizeF(960, 540);
-        options.backgroundColor = QColor::fromRgba(0xFFF7FAFC);
-        WindowManager* wm = Facilities::get<WindowManager>();
-        wm->setContentWidget(new QLabel(QStringLiteral("Tavo量化")));
-        wm->waitUntilReadyToShow(options, [layout] { DesktopWindowHelper::showMainWindow(layout); });
-    });
+    appMain();
     return app.exec();
 }

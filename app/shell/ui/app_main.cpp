@@ -1,0 +1,55 @@
+#include "shell/ui/app_main.h"
+
+#include "account/auth_service.h"
+#include "platform/facilities.h"
+#include "platform/window_manager.h"
+#include "shell/desktop_update_check.h"
+#include "shell/desktop_window_helper.h"
+#include "shell/display_feature_overrides.h"
+#include "shell/language_controller.h"
+#include "shell/theme_controller.h"
+#include "shell/ui/app_root.h"
+#include "shell/user_data.h"
+
+namespace tavo {
+
+StartupSteps defaultStartupSteps()
+{
+    StartupSteps s;
+    // The UI binding is the QApplication the host created.
+    s.initBinding = [] {};
+    s.loadUserData = [](StartupSteps::Then then) { UserData::load(std::move(then)); };
+    s.initDesktopAutoUpdate = [] { DesktopUpdateCheck::initDesktopAutoUpdate(); };
+    s.createDisplayFeatureOverrides = [] { DisplayFeatureOverrides::instance(); };
+    s.loadTheme = [](StartupSteps::Then then) {
+        ThemeController::instance().load();
+        then();
+    };
+    s.loadLanguage = [](StartupSteps::Then then) {
+        // The controller follows system locale changes from its creation on.
+        LanguageController::instance().load();
+        then();
+    };
+    // Nothing to wait for: the host's window exists before the application starts.
+    s.initWindowManager = [](StartupSteps::Then then) { then(); };
+    s.resolveWindowLayout = &DesktopWindowHelper::resolveCurrentWindowLayout;
+    s.isDarkTheme = [] { return ThemeController::instance().isDark(); };
+    s.waitUntilReadyToShow = [](const WindowOptions& options, StartupSteps::Then ready) {
+        if (WindowManager* window = Facilities::get<WindowManager>())
+            window->waitUntilReadyToShow(options, std::move(ready));
+    };
+    s.showMainWindow = &DesktopWindowHelper::showMainWindow;
+    s.mountRoot = [] {
+        auto* root = new AppRoot(ThemeController::instance(), LanguageController::instance());
+        if (WindowManager* window = Facilities::get<WindowManager>())
+            window->setContentWidget(root);
+    };
+    return s;
+}
+
+void appMain()
+{
+    runStartup(defaultStartupSteps());
+}
+
+} // namespace tavo
