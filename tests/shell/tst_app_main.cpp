@@ -1,0 +1,111 @@
+// The real start-up over the Linux window manager and displays (offscreen): the first run
+// shows the login page, a stored session the main shell, and the window comes back where the
+// user left it.
+#include "account/auth_service.h"
+#include "foundation/preferences_store.h"
+#include "platform/displays.h"
+#include "platform/facilities.h"
+#include "platform/window_manager.h"
+#include "shell/desktop_update_check.h"
+#include "shell/site_settings.h"
+#include "shell/ui/app_main.h"
+#include "shell/ui/app_root.h"
+#include "shell/user_data.h"
+#include "test_env.h"
+
+#include <QMainWindow>
+#include <QtTest>
+
+using namespace tavo;
+
+class TstAppMain : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void firstRunThenStoredSessionAndBounds();
+    void cleanupTestCase();
+
+private:
+    // Starts the application in a fresh window, as a new process would.
+    void start();
+    AppRoot* root() const { return m_window ? m_window->findChild<AppRoot*>() : nullptr; }
+
+    std::unique_ptr<test::TestEnv> m_env;
+    std::unique_ptr<QMainWindow> m_window;
+};
+
+void TstAppMain::initTestCase()
+{
+    m_env = std::make_unique<test::TestEnv>();
+    SiteSettings::install(SiteSettings{QStringLiteral("http://127.0.0.1:9/")});
+    Facilities::set<Displays>(std::make_shared<QtDisplays>());
+}
+
+void TstAppMain::cleanupTestCase()
+{
+    Facilities::remove<WindowManager>();
+    Facilities::remove<Displays>();
+    m_window.reset();
+    m_env.reset();
+}
+
+void TstAppMain::start()
+{
+    Facilities::remove<WindowManager>();
+    m_window.reset();
+    UserData::resetToDefaults();
+    AuthService::resetForTests();
+    DesktopUpdateCheck::resetForTests();
+    PreferencesStore::openDefault()->load();
+
+    m_window = std::make_unique<QMainWindow>();
+    Facilities::set<WindowManager>(std::make_shared<QtWindowManager>(m_window.get(), 100));
+    bool mounted = false;
+    runStartup(defaultStartupSteps(), [&] { mounted = true; });
+    QTRY_VERIFY(mounted);
+    QTRY_VERIFY(m_window->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TstAppMain::firstRunThenStoredSessionAndBounds()
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    start();
+    QVERIFY(root());
+    QCOMPARE(root()->homePage()->objectName(), QStringLiteral("LoginPagePlaceholder"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Tavo量化 | 智能投资伙伴"));
+    // Default size fitted onto the display, centred.
+    const WindowLayout expected = computeWindowLayout([&] {
+        WindowLayoutRequest r;
+        DisplayInfo d;
+        d.size = screen.size();
+        d.visiblePosition = QPointF(screen.topLeft());
+        d.visibleSize = QSizeF(screen.size());
+        r.displays = {d};
+        r.primary = d;
+        return r;
+    }());
+    QCOMPARE(QSizeF(m_window->size()), expected.size);
+    QCOMPARE(QPointF(m_window->pos()), expected.position);
+    m_window->grab().save("/tmp/tst_app_main_first_run.png");
+
+    // The user moves and resizes the window; the bounds are kept once the drag ends.
+    m_window->move(screen.left(), screen.top() + 30);
+    m_window->resize(screen.width(), 550);
+    PreferencesStore* prefs = PreferencesStore::openDefault();
+    QTRY_COMPARE(prefs->getDouble("window_height"), std::optional<double>(550));
+    QTRY_COMPARE(prefs->getDouble("window_y"), std::optional<double>(screen.top() + 30));
+    QVERIFY(prefs->flush());
+
+    // Next start with a stored session: the main shell, in the stored bounds.
+    m_env->secrets().values.insert(AuthService::kTokenKey, "stored-token");
+    start();
+    QCOMPARE(root()->homePage()->objectName(), QStringLiteral("MainShellPlaceholder"));
+    QCOMPARE(m_window->size(), QSize(screen.width(), 550));
+    QCOMPARE(m_window->pos(), QPoint(screen.left(), screen.top() + 30));
+    QVERIFY(!prefs->keys().contains(AuthService::kTokenKey)); // the token stays in the secret store
+    m_window->grab().save("/tmp/tst_app_main_stored_session.png");
+}
+
+QTEST_MAIN(TstAppMain)
+#include "tst_app_main.moc"
