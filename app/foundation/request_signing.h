@@ -1,6 +1,6 @@
 #pragma once
-// Request signing (timestamp + HMAC-SHA256 over fingerprint|timestamp|path|token), the server clock
-// offset learned from "date" headers, and adoption of a refreshed session token.
+// Request signing (timestamp + HMAC-SHA256 over fingerprint|timestamp|path|token) and the server
+// clock offset learned from "date" headers.
 #include "foundation/api_interceptor.h"
 
 #include <QByteArray>
@@ -42,11 +42,6 @@ public:
 private:
     QByteArray m_key;
     std::int64_t m_offset = 0;
-};
-
-class TokenRefreshInterceptor : public ApiInterceptor {
-public:
-    void onResponse(const std::shared_ptr<ApiAnswer>& answer, Next next) override;
 };
 
 } // namespace tavo

@@ -54,7 +54,7 @@ TestCertificate makeCertificate(const CertificateSpec& spec, const TestCertifica
 {
     Owned<EVP_PKEY> key(spec.kind == KeyKind::Rsa ? EVP_RSA_gen(2048) : EVP_EC_gen("prime256v1"));
     if (!key)
-        return {};
+        return TestCertificate();
     Owned<X509> cert(X509_new());
     X509_set_version(cert.get(), 2);
     static std::mt19937_64 serials(20251215);
@@ -70,7 +70,7 @@ TestCertificate makeCertificate(const CertificateSpec& spec, const TestCertifica
     Owned<X509> issuerCert(issuer ? certificateOf(*issuer) : nullptr);
     Owned<EVP_PKEY> issuerKey(issuer ? privateKeyOf(*issuer) : nullptr);
     if (issuer && (!issuerCert || !issuerKey))
-        return {};
+        return TestCertificate();
     X509_set_issuer_name(cert.get(), issuer ? X509_get_subject_name(issuerCert.get()) : name);
     X509* ctxIssuer = issuer ? issuerCert.get() : cert.get();
 
@@ -85,14 +85,14 @@ TestCertificate makeCertificate(const CertificateSpec& spec, const TestCertifica
     addExtension(cert.get(), ctxIssuer, NID_subject_key_identifier, "hash");
 
     if (!X509_sign(cert.get(), issuer ? issuerKey.get() : key.get(), EVP_sha256()))
-        return {};
+        return TestCertificate();
 
     TestCertificate out;
     {
         unsigned char* buf = nullptr;
         const int n = i2d_X509(cert.get(), &buf);
         if (n <= 0)
-            return {};
+            return TestCertificate();
         out.der = QByteArray(reinterpret_cast<const char*>(buf), n);
         OPENSSL_free(buf);
     }

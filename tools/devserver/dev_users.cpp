@@ -82,11 +82,13 @@ bool DevUsers::checkPassword(const DevUser& user, const QString& password) const
     if (user.passwordHash.isEmpty() || password.isEmpty())
         return false;
     const QByteArray h = hash(user.salt, password);
+    if (h.size() != user.passwordHash.size())
+        return false;
     // Constant-time compare.
     unsigned char diff = 0;
     for (qsizetype i = 0; i < h.size(); ++i)
-        diff |= (unsigned char)(h[i] ^ user.passwordHash.value(i));
-    return diff == 0 && h.size() == user.passwordHash.size();
+        diff |= (unsigned char)(h[i] ^ user.passwordHash[i]);
+    return diff == 0;
 }
 
 QString DevUsers::issueToken(qint64 userId)
