@@ -401,7 +401,7 @@ void ApiClient::onReplyFinished(const CallPtr& call, const std::shared_ptr<ApiOu
     QList<QPair<QByteArray, QByteArray>> headers;
     for (const auto& h : reply->rawHeaderPairs())
         headers.append({h.first, h.second});
-    const QByteArray body = reply->readAll();
+    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
     const QNetworkReply::NetworkError error = reply->error();
     const QList<std::shared_ptr<ApiInterceptor>> chain = m_interceptors;
 

@@ -20,9 +20,9 @@ TestServer::TestServer(QObject* parent)
 
 TestServer::~TestServer() = default;
 
-bool TestServer::start()
+bool TestServer::start(quint16 port)
 {
-    return m_server->listenLocal(0);
+    return m_server->listenLocal(port);
 }
 
 bool TestServer::startTls(const TestCertificate& certificate)

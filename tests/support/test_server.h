@@ -26,7 +26,7 @@ public:
     explicit TestServer(QObject* parent = nullptr);
     ~TestServer() override;
 
-    bool start();                                   // plain HTTP
+    bool start(quint16 port = 0);                   // plain HTTP; 0 picks a free port
     bool startTls(const TestCertificate& certificate); // HTTPS with that certificate
     quint16 port() const;
     // "http://127.0.0.1:<port>/" (or https); hostName replaces the host in the text.
