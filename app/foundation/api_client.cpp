@@ -372,8 +372,12 @@ void ApiClient::send(const CallPtr& call, const std::shared_ptr<ApiOutgoing>& ou
         else
             arm(m_timeouts.sendMs, TransportKind::SendTimeout);
     });
-    connect(reply, &QNetworkReply::requestSent, reply, [ex, enterReceive]() {
-        if (ex->phase != Exchange::Phase::Receive)
+    // Qt reports the request as sent once its headers are out; a body is done when the upload
+    // progress reaches its total.
+    connect(reply, &QNetworkReply::requestSent, reply, [ex, enterReceive, leaveConnect]() {
+        if (ex->hasBody)
+            leaveConnect();
+        else if (ex->phase != Exchange::Phase::Receive)
             enterReceive();
     });
     auto onData = [ex, arm, enterReceive, receiveMs]() {

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void connectionRefusedTurnsDisconnected();
     void receiveTimeouts();
     void connectTimeoutOnSilentTlsServer();
+    void sendTimeoutWhenServerStopsReading();
     void tlsCertificateDecidedByCheck();
     void repeatAfterTransportFailure_data();
     void repeatAfterTransportFailure();
@@ -366,6 +367,31 @@ void TstApiClient::connectTimeoutOnSilentTlsServer()
     QCOMPARE(m_out.error.code, qint64(-101));
     QCOMPARE(m_out.error.message, QStringLiteral("连接超时"));
     QVERIFY(!ApiClient::instance().serverConnected().value());
+    qDeleteAll(held);
+}
+
+void TstApiClient::sendTimeoutWhenServerStopsReading()
+{
+    // Accepts, never reads: once the socket buffers are full the upload stalls.
+    QTcpServer deaf;
+    QVERIFY(deaf.listen(QHostAddress::LocalHost, 0));
+    QList<QTcpSocket*> held;
+    connect(&deaf, &QTcpServer::newConnection, this, [&]() {
+        QTcpSocket* s = deaf.nextPendingConnection();
+        s->setReadBufferSize(1);
+        held << s;
+    });
+    ApiClient::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/").arg(deaf.serverPort()));
+    ApiRequestOptions o;
+    o.retry = false;
+    o.body = Json{{"blob", std::string(32 * 1024 * 1024, 'x')}};
+    get("app/upload", o, NWMethod::POST);
+    QTRY_COMPARE(held.size(), 1);
+    QTest::qWait(500); // let the upload fill the buffers and stall
+    m_clock->advance(15000);
+    waitFinished();
+    QCOMPARE(m_out.error.code, qint64(-102));
+    QCOMPARE(m_out.error.message, QStringLiteral("发送超时"));
     qDeleteAll(held);
 }
 
