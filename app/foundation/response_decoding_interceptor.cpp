@@ -19,7 +19,14 @@ void ResponseDecodingInterceptor::onResponse(const std::shared_ptr<ApiAnswer>& a
     auto* watcher = new QFutureWatcher<DecodedBody>(m_context.data());
     QObject::connect(watcher, &QFutureWatcher<DecodedBody>::finished, watcher, [watcher, answer, next]() {
         watcher->deleteLater();
-        DecodedBody result = watcher->result();
+        DecodedBody result;
+        try {
+            result = watcher->result();
+        } catch (const std::exception& e) { // e.g. out of memory in the worker
+            result.error = QString::fromUtf8(e.what());
+        } catch (...) {
+            result.error = QStringLiteral("decoder failed");
+        }
         if (result.ok()) {
             answer->body = std::move(result.value);
         } else {

@@ -184,7 +184,7 @@ std::optional<DevServer::PendingFault> DevServer::takeFault(const QString& path,
     return std::nullopt;
 }
 
-HttpResponse DevServer::render(const DevReply& reply) const
+HttpResponse DevServer::render(const DevReply& reply, bool acceptsBrotli) const
 {
     HttpResponse r;
     r.status = reply.httpStatus;
@@ -203,6 +203,9 @@ HttpResponse DevServer::render(const DevReply& reply) const
         r.setHeader(h.first, h.second);
     r.setHeader("date", httpDate(nowMs()));
     r.delayMs = reply.delayMs;
+    // Larger answers go out compressed, as the real server sends them.
+    if (acceptsBrotli && r.body.size() > 1024)
+        r.contentEncoding = "br";
     return r;
 }
 
@@ -218,7 +221,7 @@ void DevServer::handle(const HttpRequest& req, HttpServer::Respond respond)
                     .arg(QString::fromLatin1(req.method), path)
                     .arg(reply.httpStatus)
                     .arg(reply.code));
-        respond(render(reply));
+        respond(render(reply, req.header("Accept-Encoding").contains("br")));
     };
 
     const bool control = path.startsWith(QLatin1String("dev/"));

@@ -108,7 +108,7 @@ private:
     void handle(const HttpRequest& req, HttpServer::Respond respond);
     std::optional<DevReply> checkSignature(const HttpRequest& req, const QString& token) const;
     std::optional<PendingFault> takeFault(const QString& path, bool signedIn);
-    HttpResponse render(const DevReply& reply) const;
+    HttpResponse render(const DevReply& reply, bool acceptsBrotli) const;
 
     Options m_options;
     HttpServer* m_http;
