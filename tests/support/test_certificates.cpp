@@ -50,9 +50,9 @@ X509* certificateOf(const TestCertificate& c)
 }
 } // namespace
 
-TestCertificate makeCertificate(const CertificateSpec& spec, const TestCertificate* issuer)
+TestCertificate makeCertificate(const CertificateOptions& options, const TestCertificate* issuer)
 {
-    Owned<EVP_PKEY> key(spec.kind == KeyKind::Rsa ? EVP_RSA_gen(2048) : EVP_EC_gen("prime256v1"));
+    Owned<EVP_PKEY> key(options.kind == KeyKind::Rsa ? EVP_RSA_gen(2048) : EVP_EC_gen("prime256v1"));
     if (!key)
         return TestCertificate();
     Owned<X509> cert(X509_new());
@@ -60,10 +60,10 @@ TestCertificate makeCertificate(const CertificateSpec& spec, const TestCertifica
     static std::mt19937_64 serials(20251215);
     ASN1_INTEGER_set_int64(X509_get_serialNumber(cert.get()), std::int64_t(serials() >> 2));
     X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert.get()), long(spec.validDays) * 24 * 3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert.get()), long(options.validDays) * 24 * 3600);
     X509_set_pubkey(cert.get(), key.get());
     X509_NAME* name = X509_get_subject_name(cert.get());
-    const QByteArray cn = spec.commonName.toUtf8();
+    const QByteArray cn = options.commonName.toUtf8();
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(cn.constData()), -1, -1, 0);
     X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Tavo Test"), -1, -1, 0);
 
@@ -75,13 +75,13 @@ TestCertificate makeCertificate(const CertificateSpec& spec, const TestCertifica
     X509* ctxIssuer = issuer ? issuerCert.get() : cert.get();
 
     QStringList alt;
-    for (const QString& d : spec.dnsNames)
+    for (const QString& d : options.dnsNames)
         alt << QStringLiteral("DNS:") + d;
-    for (const QString& ip : spec.ipAddresses)
+    for (const QString& ip : options.ipAddresses)
         alt << QStringLiteral("IP:") + ip;
     if (!alt.isEmpty())
         addExtension(cert.get(), ctxIssuer, NID_subject_alt_name, alt.join(',').toUtf8());
-    addExtension(cert.get(), ctxIssuer, NID_basic_constraints, spec.isCa ? "critical,CA:TRUE" : "CA:FALSE");
+    addExtension(cert.get(), ctxIssuer, NID_basic_constraints, options.isCa ? "critical,CA:TRUE" : "CA:FALSE");
     addExtension(cert.get(), ctxIssuer, NID_subject_key_identifier, "hash");
 
     if (!X509_sign(cert.get(), issuer ? issuerKey.get() : key.get(), EVP_sha256()))
@@ -114,7 +114,7 @@ TestCertificate makeCertificate(const CertificateSpec& spec, const TestCertifica
         out.keyPem = bioBytes(bio.get());
     }
     out.certificate = QSslCertificate(out.der, QSsl::Der);
-    out.key = QSslKey(out.keyPem, spec.kind == KeyKind::Rsa ? QSsl::Rsa : QSsl::Ec, QSsl::Pem, QSsl::PrivateKey);
+    out.key = QSslKey(out.keyPem, options.kind == KeyKind::Rsa ? QSsl::Rsa : QSsl::Ec, QSsl::Pem, QSsl::PrivateKey);
     return out;
 }
 

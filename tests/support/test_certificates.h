@@ -21,7 +21,7 @@ struct TestCertificate {
     bool isNull() const { return der.isEmpty(); }
 };
 
-struct CertificateSpec {
+struct CertificateOptions {
     KeyKind kind = KeyKind::Rsa;
     QString commonName = QStringLiteral("localhost");
     QStringList dnsNames = {QStringLiteral("localhost")};
@@ -31,7 +31,7 @@ struct CertificateSpec {
 };
 
 // Self-signed unless an issuer is given (then signed by the issuer's key).
-TestCertificate makeCertificate(const CertificateSpec& spec = {}, const TestCertificate* issuer = nullptr);
+TestCertificate makeCertificate(const CertificateOptions& options = {}, const TestCertificate* issuer = nullptr);
 
 struct Ed25519KeyPair {
     QByteArray publicKey;  // 32 raw bytes

@@ -40,9 +40,9 @@ void TstTestSupport::tlsWithEachKeyKind_data()
 void TstTestSupport::tlsWithEachKeyKind()
 {
     QFETCH(KeyKind, kind);
-    CertificateSpec spec;
-    spec.kind = kind;
-    const TestCertificate cert = makeCertificate(spec);
+    CertificateOptions options;
+    options.kind = kind;
+    const TestCertificate cert = makeCertificate(options);
     QVERIFY(!cert.isNull());
     QVERIFY(!cert.key.isNull());
     QCOMPARE(cert.certificate.publicKey().algorithm(), kind == KeyKind::Rsa ? QSsl::Rsa : QSsl::Ec);
@@ -67,15 +67,15 @@ void TstTestSupport::tlsWithEachKeyKind()
 
 void TstTestSupport::chainSignedByIssuer()
 {
-    CertificateSpec caSpec;
-    caSpec.commonName = QStringLiteral("Tavo Test Root");
-    caSpec.isCa = true;
-    caSpec.dnsNames = {};
-    caSpec.ipAddresses = {};
-    const TestCertificate ca = makeCertificate(caSpec);
-    CertificateSpec leafSpec;
-    leafSpec.kind = KeyKind::Ec;
-    const TestCertificate leaf = makeCertificate(leafSpec, &ca);
+    CertificateOptions caOptions;
+    caOptions.commonName = QStringLiteral("Tavo Test Root");
+    caOptions.isCa = true;
+    caOptions.dnsNames = {};
+    caOptions.ipAddresses = {};
+    const TestCertificate ca = makeCertificate(caOptions);
+    CertificateOptions leafOptions;
+    leafOptions.kind = KeyKind::Ec;
+    const TestCertificate leaf = makeCertificate(leafOptions, &ca);
     QVERIFY(!leaf.isNull());
     QCOMPARE(leaf.certificate.issuerDisplayName(), QStringLiteral("Tavo Test Root"));
     QVERIFY(!leaf.certificate.isSelfSigned());

@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     QCommandLineOption faultOpt(QStringLiteral("fault"),
                                 QStringLiteral("Fault for the next requests: MODE[:COUNT[:DELAYMS]], MODE one of 401, "
                                                "403-timestamp, 429, slow, new-token. May be repeated."),
-                                QStringLiteral("spec"));
+                                QStringLiteral("fault"));
     QCommandLineOption skewOpt(QStringLiteral("clock-skew"), QStringLiteral("Run the server clock this many seconds ahead."),
                                QStringLiteral("seconds"));
     QCommandLineOption quietOpt(QStringLiteral("quiet"), QStringLiteral("Do not log each request."));
@@ -34,11 +34,11 @@ int main(int argc, char** argv)
     options.logRequests = !parser.isSet(quietOpt);
 
     DevServer server(options);
-    for (const QString& spec : parser.values(faultOpt)) {
-        const QStringList parts = spec.split(QLatin1Char(':'));
+    for (const QString& text : parser.values(faultOpt)) {
+        const QStringList parts = text.split(QLatin1Char(':'));
         const auto fault = DevServer::faultFromName(parts.value(0));
         if (!fault) {
-            std::fprintf(stderr, "unknown fault: %s\n", qPrintable(spec));
+            std::fprintf(stderr, "unknown fault: %s\n", qPrintable(text));
             return 2;
         }
         server.addFault(*fault, parts.size() > 1 ? parts[1].toInt() : 1, parts.size() > 2 ? parts[2].toInt() : 3000);
