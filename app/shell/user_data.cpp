@@ -2,6 +2,7 @@
 
 #include "account/auth_service.h"
 #include "foundation/preferences.h"
+#include "foundation/refresh_hub.h"
 #include "foundation/security_settings.h"
 #include "platform/logger.h"
 
@@ -178,15 +179,25 @@ const QString& UserData::token() { return AuthService::token(); }
 const std::optional<UserInfo>& UserData::currentUser() { return AuthService::currentUser(); }
 bool UserData::useProductionHost() { return AuthService::useProductionServer(); }
 
+namespace {
+// Either revision changing re-reads what every live widget shows.
+RevisionNotifier* refreshingNotifier()
+{
+    auto* n = new RevisionNotifier(0);
+    QObject::connect(n, &ChangeNotifier::changed, &RefreshHub::instance(), [] { RefreshHub::instance().requestRefresh(); });
+    return n;
+}
+} // namespace
+
 RevisionNotifier& UserData::displayRevision()
 {
-    static auto* n = new RevisionNotifier(0);
+    static RevisionNotifier* n = refreshingNotifier();
     return *n;
 }
 
 RevisionNotifier& UserData::userRevision()
 {
-    static auto* n = new RevisionNotifier(0);
+    static RevisionNotifier* n = refreshingNotifier();
     return *n;
 }
 
