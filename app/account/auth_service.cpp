@@ -5,6 +5,7 @@
 #include "foundation/security_settings.h"
 #include "foundation/ui_presenter.h"
 #include "platform/logger.h"
+#include "shell/localization.h"
 #include "platform/secret_store.h"
 #include "shell/user_data.h"
 
@@ -339,7 +340,7 @@ void AuthService::fetchUserInfo(std::function<void()> done)
         const QString msg = e.localizedMessage();
         const QString notFound = QStringLiteral("用户不存在");
         if (e.code == 400
-            && (msg.contains(notFound) || msg.contains(QStringLiteral("用戶不存在")) || msg.contains(localizeApiText(notFound))))
+            && (msg.contains(notFound) || msg.contains(QStringLiteral("用戶不存在")) || msg.contains(localizeText(notFound))))
             logout();
     };
     o.onFinished = [data, finish]() {
@@ -435,11 +436,11 @@ void AuthService::sendEmailCode(const QString& email, const QString& purpose, co
     o.expect = ApiExpect::Nothing;
     o.onSuccess = [sent](const Json&) {
         *sent = true;
-        showToast(ToastKind::Info, localizeApiText(QStringLiteral("验证码已发送，若未收到请检查垃圾箱")));
+        showToast(ToastKind::Info, localizeText(QStringLiteral("验证码已发送，若未收到请检查垃圾箱")));
     };
     o.onError = [](const ApiError& e) {
         const QString msg = e.localizedMessage();
-        showToast(ToastKind::Info, msg.isEmpty() ? localizeApiText(QStringLiteral("验证码发送失败")) : msg);
+        showToast(ToastKind::Info, msg.isEmpty() ? localizeText(QStringLiteral("验证码发送失败")) : msg);
         Log::error(kAuthTag, QStringLiteral("发送邮箱验证码失败: ") + errorText(e));
     };
     o.onFinished = [sent, done]() {
@@ -475,7 +476,7 @@ void AuthService::registerAccount(const QString& code, const QString& email, con
     o.onSuccess = [registered](const Json&) { *registered = true; };
     o.onError = [](const ApiError& e) {
         const QString msg = e.localizedMessage();
-        showToast(ToastKind::Info, msg.isEmpty() ? localizeApiText(QStringLiteral("注册失败")) : msg);
+        showToast(ToastKind::Info, msg.isEmpty() ? localizeText(QStringLiteral("注册失败")) : msg);
         Log::error(kAuthTag, QStringLiteral("注册失败: ") + errorText(e));
     };
     o.onFinished = [registered, email, phone, password, yield]() {

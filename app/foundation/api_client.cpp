@@ -10,6 +10,7 @@
 #include "foundation/ui_presenter.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
+#include "shell/localization.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -523,14 +524,14 @@ void ApiClient::handleFailure(const CallPtr& call, const TransportFailure& failu
     const ApiError error = mapTransportError(failure);
     if (isConnectionCode(error.code))
         m_connected.setValue(false);
-    Log::error(kTag, QStringLiteral("[%1] %2 (%3)").arg(error.code).arg(localizeApiText(error.message), call->path));
+    Log::error(kTag, QStringLiteral("[%1] %2 (%3)").arg(error.code).arg(localizeText(error.message), call->path));
 
     if (error.code == 401 && call->path != kLoginPath && call->attempt == 0 && reLogin()) {
         Log::error(kTag, QStringLiteral("检测到 401！尝试自动重新登录..."));
         recoverSession(call, error);
         return;
     }
-    if (error.code == 403 && localizeApiText(error.message).contains(QLatin1String("Timestamp")) && call->attempt == 0) {
+    if (error.code == 403 && localizeText(error.message).contains(QLatin1String("Timestamp")) && call->attempt == 0) {
         // The error hook has already adopted the server clock from this answer's "date".
         Log::error(kTag, QStringLiteral("检测到时钟偏差导致 403，已根据 Date 响应头自愈校准，正在自动重试: ") + call->path);
         repeat(call);

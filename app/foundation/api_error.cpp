@@ -4,16 +4,11 @@
 #include "foundation/response_decoding.h"
 #include "foundation/ui_presenter.h"
 #include "platform/logger.h"
+#include "shell/localization.h"
 
 namespace tavo {
 
 namespace {
-TextLocalizer& localizer()
-{
-    static TextLocalizer l = nullptr;
-    return l;
-}
-
 const QString kTooMany = QStringLiteral("请求过于频繁，请稍候重试");
 const QString kGeneric = QStringLiteral("网络请求失败，请稍后重试");
 const QString kSocketLost = QStringLiteral("网络连接中断，请检查网络配置后重试");
@@ -23,19 +18,12 @@ ApiError make(std::int64_t code, const QString& message)
 {
     ApiError e;
     e.code = code;
-    e.message = localizeApiText(message);
+    e.message = localizeText(message);
     return e;
 }
 } // namespace
 
-void setApiTextLocalizer(TextLocalizer l) { localizer() = l; }
-
-QString localizeApiText(const QString& text)
-{
-    return localizer() ? localizer()(text) : text;
-}
-
-QString ApiError::localizedMessage() const { return localizeApiText(message); }
+QString ApiError::localizedMessage() const { return localizeText(message); }
 
 QByteArray TransportFailure::header(const QByteArray& name) const
 {
@@ -114,7 +102,7 @@ ApiError mapTransportError(const TransportFailure& f)
             message = kTooMany;
     }
 
-    if (message.isEmpty() || message == kUnknown || message == localizeApiText(kUnknown)) {
+    if (message.isEmpty() || message == kUnknown || message == localizeText(kUnknown)) {
         switch (f.underlying) {
         case UnderlyingError::Socket:
             code = ApiErrorCode::ConnectionFailed;
@@ -144,7 +132,7 @@ ApiError mapTransportError(const TransportFailure& f)
 
 void showApiErrorToast(const ApiError& error)
 {
-    showToast(ToastKind::Warning, QStringLiteral("[%1] %2").arg(error.code).arg(localizeApiText(error.message)));
+    showToast(ToastKind::Warning, QStringLiteral("[%1] %2").arg(error.code).arg(localizeText(error.message)));
 }
 
 } // namespace tavo

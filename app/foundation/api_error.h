@@ -63,10 +63,4 @@ ApiError mapTransportError(const TransportFailure& failure);
 // Shows "[code] message" as a warning toast.
 void showApiErrorToast(const ApiError& error);
 
-// Texts shown to people pass through the app's localisation; start-up installs it here so this
-// layer does not depend on the language controller. Until then texts pass unchanged.
-using TextLocalizer = QString (*)(const QString&);
-void setApiTextLocalizer(TextLocalizer localizer);
-QString localizeApiText(const QString& text);
-
 } // namespace tavo

@@ -1,6 +1,7 @@
 #include "foundation/api_response.h"
 
 #include "foundation/api_error.h"
+#include "shell/localization.h"
 
 namespace tavo {
 
@@ -40,7 +41,7 @@ ApiResponse ApiResponse::fromJson(const Json& body)
 
 QString ApiResponse::localizedMessage() const
 {
-    return localizeApiText(message);
+    return localizeText(message);
 }
 
 void reportApiError(const ApiResponse& envelope, const Json& body, const std::function<void(const ApiError&)>& onError,

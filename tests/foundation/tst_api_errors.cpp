@@ -2,6 +2,8 @@
 #include "foundation/api_error.h"
 #include "foundation/json_reader.h"
 #include "foundation/network_error_table.h"
+#include "shell/language_controller.h"
+#include "shell/localization.h"
 #include "platform/logger.h"
 #include "recording_presenter.h"
 #include "tools/devserver/http_codec.h"
@@ -183,12 +185,15 @@ void TstApiErrors::toastShowsCodeInBrackets()
 
 void TstApiErrors::messagesGoThroughLocalisation()
 {
-    setApiTextLocalizer([](const QString& t) { return t == QStringLiteral("连接超时") ? QStringLiteral("連接逾時") : t; });
     TransportFailure f;
-    f.kind = TransportKind::ConnectTimeout;
-    QCOMPARE(mapTransportError(f).message, QStringLiteral("連接逾時"));
-    setApiTextLocalizer(nullptr);
-    QCOMPARE(mapTransportError(f).message, QStringLiteral("连接超时"));
+    f.kind = TransportKind::ConnectionError;
+    LanguageController::instance().setScriptPreference(ScriptPreference::Traditional);
+    const QString expected = localizeText(QStringLiteral("连接服务器失败"));
+    const QString shown = mapTransportError(f).message;
+    LanguageController::instance().setScriptPreference(ScriptPreference::Simplified);
+    QVERIFY(expected != QStringLiteral("连接服务器失败"));
+    QCOMPARE(shown, expected);
+    QCOMPARE(mapTransportError(f).message, QStringLiteral("连接服务器失败"));
 }
 
 QTEST_GUILESS_MAIN(TstApiErrors)
