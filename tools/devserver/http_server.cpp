@@ -86,7 +86,7 @@ public:
         : QObject(server), m_server(server), m_socket(socket)
     {
         socket->setParent(this);
-        ++m_server->m_open;
+        m_server->m_connections.append(this);
         connect(socket, &QSslSocket::readyRead, this, &HttpConnection::onReadable);
         connect(socket, &QSslSocket::disconnected, this, &HttpConnection::finish);
         connect(socket, &QSslSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
@@ -97,7 +97,7 @@ public:
                 [this](const QList<QSslError>&) { m_socket->ignoreSslErrors(); });
     }
 
-    ~HttpConnection() override { --m_server->m_open; }
+    ~HttpConnection() override { m_server->m_connections.removeOne(this); }
 
     void closeNow()
     {
@@ -243,7 +243,8 @@ HttpServer::HttpServer(QObject* parent)
 HttpServer::~HttpServer()
 {
     close();
-    qDeleteAll(findChildren<HttpConnection*>(QString(), Qt::FindDirectChildrenOnly));
+    const auto open = m_connections;
+    qDeleteAll(open);
 }
 
 void HttpServer::setTls(const QSslCertificate& certificate, const QSslKey& key)
@@ -267,8 +268,8 @@ QString HttpServer::baseUrl(const QString& hostName) const
 
 void HttpServer::dropConnections()
 {
-    const auto conns = findChildren<HttpConnection*>(QString(), Qt::FindDirectChildrenOnly);
-    for (HttpConnection* c : conns)
+    const auto open = m_connections;
+    for (HttpConnection* c : open)
         c->closeNow();
 }
 

@@ -52,6 +52,8 @@ struct HttpResponse {
     static HttpResponse json(int status, const QByteArray& body) { return text(status, body, "application/json; charset=utf-8"); }
 };
 
+class HttpConnection;
+
 class HttpServer : public QTcpServer {
     Q_OBJECT
 public:
@@ -73,7 +75,7 @@ public:
     QString baseUrl(const QString& hostName = QString()) const;
 
     // Connections currently open (tests check that none leak).
-    int openConnections() const { return m_open; }
+    int openConnections() const { return int(m_connections.size()); }
     // Closes every open connection at once.
     void dropConnections();
 
@@ -88,7 +90,7 @@ private:
     Handler m_handler;
     QSslCertificate m_certificate;
     QSslKey m_key;
-    int m_open = 0;
+    QList<HttpConnection*> m_connections;
 };
 
 } // namespace tavo::dev
