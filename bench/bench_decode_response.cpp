@@ -89,7 +89,7 @@ static void BM_DecodeInWorker(benchmark::State& state)
     const QByteArray& in = fixture().compressed;
     const QString encoding = QStringLiteral("br");
     for (auto _ : state) {
-        DecodedBody d = QtConcurrent::run([in, encoding]() { return decodeResponseBytes(in, encoding); }).result();
+        DecodedBody d = QtConcurrent::run([in, encoding]() { return decodeResponseBytes(in, encoding); }).takeResult();
         benchmark::DoNotOptimize(d);
     }
     report(state);

@@ -478,39 +478,39 @@ void ApiClient::handleAnswer(const CallPtr& call, const std::shared_ptr<ApiAnswe
         if (verboseTrace() && !o.quiet)
             Log::debug(QStringLiteral("HTTP | ") + call->path + QStringLiteral(" <<< ") + json::dump(masked(body)));
 #endif
-        const ApiResponse envelope = ApiResponse::fromJson(body);
+        // The data is read in place: a large answer is not copied on the UI thread.
+        const ApiResponse envelope = ApiResponse::fromJsonWithoutData(body);
         if (!envelope.isSuccess()) {
             reportApiError(envelope, body, call->alive() ? o.onError : std::function<void(const ApiError&)>(), o.showError);
             finishAfterOverlay(call);
             return;
         }
-        Json data;
+        static const Json kNull;
+        static const Json kEmptyList = Json::array();
+        static const Json kEmptyMap = Json::object();
+        const Json* data = ApiResponse::dataOf(body);
         switch (o.expect) {
-        case ApiExpect::Raw: data = body; break;
-        case ApiExpect::Nothing: break;
+        case ApiExpect::Raw: data = &body; break;
+        case ApiExpect::Nothing: data = &kNull; break;
         case ApiExpect::Any:
-            if (envelope.data)
-                data = *envelope.data;
+            if (!data)
+                data = &kNull;
             break;
         case ApiExpect::List:
-            if (!envelope.data)
-                data = Json::array();
-            else if (envelope.data->is_array())
-                data = *envelope.data;
-            else
+            if (!data)
+                data = &kEmptyList;
+            else if (!data->is_array())
                 throw ApiFormatError(QStringLiteral("服务器返回的数据格式不正确（应为列表）"));
             break;
         case ApiExpect::Map:
-            if (!envelope.data)
-                data = Json::object();
-            else if (envelope.data->is_object())
-                data = *envelope.data;
-            else
+            if (!data)
+                data = &kEmptyMap;
+            else if (!data->is_object())
                 throw ApiFormatError(QStringLiteral("服务器返回的数据格式不正确（应为对象）"));
             break;
         }
         if (call->alive() && o.onSuccess)
-            o.onSuccess(data);
+            o.onSuccess(*data);
         finishAfterOverlay(call);
     } catch (const std::exception& e) {
         handleException(call, QString::fromUtf8(e.what()));

@@ -7,16 +7,28 @@ namespace tavo {
 
 ApiResponse ApiResponse::fromJson(const Json& body)
 {
+    ApiResponse r = fromJsonWithoutData(body);
+    if (const Json* d = dataOf(body))
+        r.data = *d;
+    return r;
+}
+
+const Json* ApiResponse::dataOf(const Json& body)
+{
+    if (!body.is_object())
+        return &body;
+    return JsonReader(body).find("data");
+}
+
+ApiResponse ApiResponse::fromJsonWithoutData(const Json& body)
+{
     ApiResponse r;
     if (!body.is_object()) {
         r.code = 0;
-        r.data = body;
         r.success = true;
         return r;
     }
     const JsonReader reader(body);
-    if (const Json* d = reader.find("data"))
-        r.data = *d;
     if (reader.has("code")) {
         const auto code = reader.integer("code");
         if (!code)

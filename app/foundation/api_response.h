@@ -28,6 +28,12 @@ struct ApiResponse {
     // Throws ApiFormatError when "code" is not an integer, the message not text, or "success" not
     // a boolean. A body that is not an object is a success carrying the whole body as data.
     static ApiResponse fromJson(const Json& body);
+    // The same checks without copying the data (large answers): data stays empty; read it in
+    // place with dataOf.
+    static ApiResponse fromJsonWithoutData(const Json& body);
+    // The envelope's data inside the body: the whole body when it is not an object; nullptr when
+    // "data" is absent or null.
+    static const Json* dataOf(const Json& body);
 
     // Code 0, code 200 or a true success flag.
     bool isSuccess() const { return code == 0 || code == 200 || success.value_or(false); }

@@ -21,7 +21,7 @@ void ResponseDecodingInterceptor::onResponse(const std::shared_ptr<ApiAnswer>& a
         watcher->deleteLater();
         DecodedBody result;
         try {
-            result = watcher->result();
+            result = watcher->future().takeResult(); // moved out, not copied on the UI thread
         } catch (const std::exception& e) { // e.g. out of memory in the worker
             result.error = QString::fromUtf8(e.what());
         } catch (...) {
