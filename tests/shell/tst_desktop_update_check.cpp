@@ -7,51 +7,16 @@
 #include "shell/appcast_feed.h"
 #include "shell/desktop_update_check.h"
 #include "shell/site_settings.h"
+#include "recording_presenter.h"
 #include "test_env.h"
+#include "test_server.h"
+#include "tools/devserver/dev_server.h"
 
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QtTest>
 
 using namespace tavo;
 
 namespace {
-// Just enough HTTP for the feed: one answer per path, every request counted.
-class FeedServer : public QObject {
-public:
-    FeedServer()
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = m_server.nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                    m_buffer[s] += s->readAll();
-                    if (!m_buffer[s].contains("\r\n\r\n"))
-                        return;
-                    const QByteArray path = m_buffer[s].split(' ').value(1);
-                    ++requests;
-                    const auto answer = answers.value(QString::fromLatin1(path), {404, QByteArray("missing")});
-                    QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.first) + " X\r\nContent-Type: application/xml\r\n"
-                                     "Content-Length: " + QByteArray::number(answer.second.size()) +
-                                     "\r\nConnection: close\r\n\r\n" + answer.second;
-                    s->write(out);
-                    s->disconnectFromHost();
-                });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-        m_server.listen(QHostAddress::LocalHost, 0);
-    }
-    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort()); }
-    void close() { m_server.close(); }
-
-    QHash<QString, QPair<int, QByteArray>> answers;
-    int requests = 0;
-
-private:
-    QTcpServer m_server;
-    QHash<QTcpSocket*, QByteArray> m_buffer;
-};
-
 QByteArray feed(const QByteArray& enclosures)
 {
     return "<?xml version=\"1.0\"?>\n<rss>"
@@ -73,13 +38,6 @@ public:
     bool works = true;
 };
 
-class Presenter : public UiPresenter {
-public:
-    void showToast(ToastKind kind, const QString& text) override { toasts << QPair<ToastKind, QString>(kind, text); }
-    void showLoadingOverlay(const QString&) override {}
-    void dismissLoadingOverlay(const QString&) override {}
-    QList<QPair<ToastKind, QString>> toasts;
-};
 } // namespace
 
 class TstDesktopUpdateCheck : public QObject {
@@ -102,16 +60,21 @@ private Q_SLOTS:
     void onceCheckRunsOncePerProcess();
     void dailyCheckRunsOnTheClock();
     void defaultOfferOpensTheDownloadPage();
+    void developmentServerServesTheFeed();
 
 private:
-    void serve(const QByteArray& body, int status = 200) { m_server->answers.insert("/updates/appcast.xml", {status, body}); }
+    void serve(const QByteArray& body, int status = 200)
+    {
+        m_server->route("GET", "updates/appcast.xml", dev::HttpResponse::text(status, body, "application/xml"));
+    }
+    int feedRequests() const { return m_server->requestCount("updates/appcast.xml"); }
     bool check(bool background, QObject* context = nullptr);
 
     std::unique_ptr<test::TestEnv> m_env;
-    std::unique_ptr<FeedServer> m_server;
+    std::unique_ptr<test::TestServer> m_server;
     std::shared_ptr<Version> m_version;
     std::shared_ptr<Launcher> m_launcher;
-    std::shared_ptr<Presenter> m_presenter;
+    std::shared_ptr<test::RecordingPresenter> m_presenter;
     QStringList m_offers;
     QStringList m_log;
 };
@@ -124,14 +87,14 @@ void TstDesktopUpdateCheck::initTestCase()
 
 void TstDesktopUpdateCheck::init()
 {
-    m_server = std::make_unique<FeedServer>();
+    m_server = std::make_unique<test::TestServer>();
+    QVERIFY(m_server->start());
     SiteSettings::install(SiteSettings{m_server->baseUrl()});
     m_version = std::make_shared<Version>();
     m_launcher = std::make_shared<Launcher>();
-    m_presenter = std::make_shared<Presenter>();
     Facilities::set<AppVersion>(m_version);
     Facilities::set<UrlLauncher>(m_launcher);
-    UiPresenter::install(m_presenter);
+    m_presenter = test::RecordingPresenter::install();
     DesktopUpdateCheck::resetForTests();
     m_offers.clear();
     m_log.clear();
@@ -143,7 +106,7 @@ void TstDesktopUpdateCheck::cleanup()
     Facilities::remove<AppVersion>();
     Facilities::remove<UrlLauncher>();
     Facilities::remove<Updater>();
-    UiPresenter::install(nullptr);
+    test::RecordingPresenter::uninstall();
     SiteSettings::reset();
     m_server.reset();
 }
@@ -226,7 +189,7 @@ void TstDesktopUpdateCheck::newerBuildIsOfferedInTheForeground()
 
     QVERIFY(check(false, &screen));
     QCOMPARE(m_offers, QStringList{"105"});
-    QVERIFY(m_presenter->toasts.isEmpty());
+    QVERIFY(m_presenter->events.isEmpty());
 }
 
 void TstDesktopUpdateCheck::newestInstalledIsAnnouncedOnlyInTheForeground()
@@ -235,22 +198,21 @@ void TstDesktopUpdateCheck::newestInstalledIsAnnouncedOnlyInTheForeground()
     updateAvailableNotifier().setValue(true);
     QVERIFY(check(true));
     QVERIFY(!updateAvailableNotifier().value());
-    QVERIFY(m_presenter->toasts.isEmpty());
+    QVERIFY(m_presenter->events.isEmpty());
 
     auto screen = std::make_unique<QObject>();
     std::optional<bool> result;
     DesktopUpdateCheck::checkForUpdatesInteractive(screen.get(), [&](bool ok) { result = ok; });
     QTRY_VERIFY(result);
-    QCOMPARE(m_presenter->toasts.size(), 1);
-    QCOMPARE(m_presenter->toasts[0].first, ToastKind::Info);
-    QCOMPARE(m_presenter->toasts[0].second, QStringLiteral("当前已是最新版本"));
+    QCOMPARE(m_presenter->toasts(), QStringList{QStringLiteral("当前已是最新版本")});
+    QCOMPARE(m_presenter->events[0].kind, ToastKind::Info);
 
     // The screen that asked is gone by the time the answer comes: nothing is shown.
     result.reset();
     DesktopUpdateCheck::checkForUpdatesInteractive(screen.get(), [&](bool ok) { result = ok; });
     screen.reset();
     QTRY_VERIFY(result);
-    QCOMPARE(m_presenter->toasts.size(), 1);
+    QCOMPARE(m_presenter->toasts().size(), 1);
     QVERIFY(m_offers.isEmpty());
 }
 
@@ -276,13 +238,15 @@ void TstDesktopUpdateCheck::unreadableFeedChangesNothing()
         QVERIFY(!check(false, &screen));
         QCOMPARE(updateAvailableNotifier().value(), before);
     }
-    QVERIFY(m_presenter->toasts.isEmpty());
+    QVERIFY(m_presenter->events.isEmpty());
     QVERIFY(m_offers.isEmpty());
 }
 
 void TstDesktopUpdateCheck::transportFailureIsLogged()
 {
-    m_server->close();
+    const QString base = m_server->baseUrl();
+    m_server.reset(); // nothing listens there any more
+    SiteSettings::install(SiteSettings{base});
     updateAvailableNotifier().setValue(true);
     QVERIFY(!check(true));
     QVERIFY(updateAvailableNotifier().value());
@@ -299,7 +263,7 @@ void TstDesktopUpdateCheck::onceCheckRunsOncePerProcess()
     DesktopUpdateCheck::checkForUpdatesOnce([&](bool) { ++finished; });
     QTest::qWait(100);
     QCOMPARE(finished, 1);
-    QCOMPARE(m_server->requests, 1);
+    QCOMPARE(feedRequests(), 1);
     QVERIFY(updateAvailableNotifier().value());
     QVERIFY(m_offers.isEmpty());
 }
@@ -313,14 +277,14 @@ void TstDesktopUpdateCheck::dailyCheckRunsOnTheClock()
     DesktopUpdateCheck::initDesktopAutoUpdate();
     QCOMPARE(updater->feedUrl(), QUrl(m_server->baseUrl() + "updates/appcast.xml"));
     QCOMPARE(updater->scheduledCheckInterval(), std::int64_t(86400));
-    QTRY_COMPARE(m_server->requests, 1);
+    QTRY_COMPARE(feedRequests(), 1);
 
     serve(feed("<enclosure sparkle:os=\"linux\" sparkle:version=\"105\"/>"));
     clock.advance(86399 * 1000LL);
     QTest::qWait(50);
-    QCOMPARE(m_server->requests, 1);
+    QCOMPARE(feedRequests(), 1);
     clock.advance(1000);
-    QTRY_COMPARE(m_server->requests, 2);
+    QTRY_COMPARE(feedRequests(), 2);
     QTRY_VERIFY(updateAvailableNotifier().value());
     QVERIFY(m_offers.isEmpty()); // scheduled checks only set the mark
     Facilities::remove<Updater>();
@@ -335,13 +299,26 @@ void TstDesktopUpdateCheck::defaultOfferOpensTheDownloadPage()
     QObject screen;
     QVERIFY(check(false, &screen));
     QCOMPARE(m_launcher->opened, QList<QUrl>{QUrl(m_server->baseUrl() + "#download")});
-    QVERIFY(m_presenter->toasts.isEmpty());
+    QVERIFY(m_presenter->events.isEmpty());
 
     // No browser: the user is told to copy the address instead.
     m_launcher->works = false;
     QVERIFY(check(false, &screen));
-    QCOMPARE(m_presenter->toasts.size(), 1);
-    QCOMPARE(m_presenter->toasts[0].second, QStringLiteral("无法打开浏览器，请直接复制官网链接"));
+    QCOMPARE(m_presenter->toasts(), QStringList{QStringLiteral("无法打开浏览器，请直接复制官网链接")});
+}
+
+void TstDesktopUpdateCheck::developmentServerServesTheFeed()
+{
+    dev::DevServer::Options options = dev::DevServer::defaultOptions();
+    options.logRequests = false;
+    dev::DevServer server(options);
+    QVERIFY(server.listen(0));
+    SiteSettings::install(SiteSettings{server.baseUrl()});
+    updateAvailableNotifier().setValue(true);
+    QObject screen;
+    QVERIFY(check(false, &screen)); // unsigned, and the build this checkout builds
+    QVERIFY(!updateAvailableNotifier().value());
+    QCOMPARE(m_presenter->toasts(), QStringList{QStringLiteral("当前已是最新版本")});
 }
 
 QTEST_MAIN(TstDesktopUpdateCheck)

@@ -81,6 +81,7 @@ DevServer::DevServer(Options options, QObject* parent)
     registerAppRoutes(*this);
     registerUserRoutes(*this);
     registerDevRoutes(*this);
+    registerSiteRoutes(*this);
 }
 
 DevServer::~DevServer() = default;
@@ -224,7 +225,8 @@ void DevServer::handle(const HttpRequest& req, HttpServer::Respond respond)
         respond(render(reply, req.header("Accept-Encoding").contains("br")));
     };
 
-    const bool control = path.startsWith(QLatin1String("dev/"));
+    // Control paths and the web site's files are not API calls: no signature, no faults.
+    const bool control = path.startsWith(QLatin1String("dev/")) || path.startsWith(QLatin1String("updates/"));
     if (!control) {
         if (auto refused = checkSignature(req, token)) {
             finish(*refused);

@@ -3,6 +3,7 @@
 #include "account/auth_service.h"
 #include "platform/facilities.h"
 #include "platform/window_manager.h"
+#include "shell/app_navigator.h"
 #include "shell/desktop_update_check.h"
 #include "shell/desktop_window_helper.h"
 #include "shell/display_feature_overrides.h"
@@ -19,6 +20,8 @@ StartupSteps defaultStartupSteps()
     // The UI binding is the QApplication the host created.
     s.initBinding = [] {};
     s.loadUserData = [](StartupSteps::Then then) { UserData::load(std::move(then)); };
+    s.installReLoginHook = [] { AuthService::installReLoginCallback(); };
+    s.fetchUserInfo = [] { AuthService::fetchUserInfo(); };
     s.initDesktopAutoUpdate = [] { DesktopUpdateCheck::initDesktopAutoUpdate(); };
     s.createDisplayFeatureOverrides = [] { DisplayFeatureOverrides::instance(); };
     s.loadTheme = [](StartupSteps::Then then) {
@@ -40,6 +43,7 @@ StartupSteps defaultStartupSteps()
     };
     s.showMainWindow = &DesktopWindowHelper::showMainWindow;
     s.mountRoot = [] {
+        AuthService::setShowLoginPage([] { AppNavigator::instance().resetToHome(); });
         auto* root = new AppRoot(ThemeController::instance(), LanguageController::instance());
         if (WindowManager* window = Facilities::get<WindowManager>())
             window->setContentWidget(root);
