@@ -15,8 +15,8 @@ using namespace tavo;
 
 int main(int argc, char** argv)
 {
-    // The web engine is loaded on first use; it needs shared contexts from the start.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No Qt::AA_ShareOpenGLContexts: it creates a GL context at start (on X11 that doubles the
+    // start-up time and memory); the web engine, loaded on first use, renders without it.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TavoDesk"));
     QApplication::setOrganizationName(QStringLiteral("Tavo"));
