@@ -3,6 +3,7 @@
 #include "platform/facilities.h"
 #include "platform/logger.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
@@ -40,6 +41,12 @@ WebEngineViewFactory::CreateFn WebEngineViewFactory::resolve()
     if (m_tried)
         return m_create;
     m_tried = true;
+    // Without shared GL contexts from before the application object, the engine crashes when it
+    // starts; the host leaves them off for a fast start, so pages open in the browser instead.
+    if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts)) {
+        Log::debug(QStringLiteral("Web engine off: the application runs without shared GL contexts"));
+        return nullptr;
+    }
     QLibrary module(QDir(ownDirectory()).filePath(QStringLiteral("libTavoWebView.so")));
     auto fn = reinterpret_cast<CreateFn>(module.resolve("tavoCreateWebView"));
     if (!fn)

@@ -18,7 +18,9 @@ public:
     static WebViewFactory& current();
 };
 
-// Qt WebEngine, from the TavoWebView module next to the platform library.
+// Qt WebEngine, from the TavoWebView module next to the platform library. It needs
+// Qt::AA_ShareOpenGLContexts set before the application object exists; without it the factory
+// reports no engine.
 class WebEngineViewFactory : public WebViewFactory {
 public:
     bool isAvailable() override;

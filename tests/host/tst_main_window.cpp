@@ -59,6 +59,10 @@ void TstMainWindow::registersTheFacilitiesInOrder()
     QVERIFY(DatabaseEngine::current().isAvailable());
     QVERIFY(!AppVersion::current().buildNumber().isEmpty());
     QVERIFY(PreferencesLocation::current().filePath().endsWith("/preferences.json"));
+    // Started without shared GL contexts (as TavoDesk is), the web engine is not offered: it
+    // would crash; callers open pages in the browser.
+    QVERIFY(!WebViewFactory::current().isAvailable());
+    QCOMPARE(WebViewFactory::current().create(QUrl("https://www.tavoquant.cn/"), nullptr), nullptr);
 
     auto displays = Facilities::get<Displays>()->allDisplays();
     QVERIFY(std::holds_alternative<QVector<DisplayInfo>>(displays));
