@@ -277,16 +277,15 @@ DbResult<QList<StockCode>> LocalDatabase::matchStocks(const QString& codePrefix,
     QSqlQuery q(db());
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT %1 FROM StockCode WHERE "
-                             "substr(code, 1, length(?1)) = ?1 "
-                             "OR instr(lower(name), ?2) > 0 "
-                             "OR substr(pinyin, 1, length(?3)) = ?3 "
-                             "OR instr(pinyinShort, ?3) > 0 "
-                             "ORDER BY id LIMIT ?4")
+                             "substr(code, 1, length(?)) = ? "
+                             "OR instr(lower(name), ?) > 0 "
+                             "OR substr(pinyin, 1, length(?)) = ? "
+                             "OR instr(pinyinShort, ?) > 0 "
+                             "ORDER BY id LIMIT ?")
                   .arg(kStockColumns));
-    q.addBindValue(text(codePrefix));
-    q.addBindValue(text(nameText.toLower()));
-    q.addBindValue(text(key));
-    q.addBindValue(limit);
+    for (const QVariant& v : {text(codePrefix), text(codePrefix), text(nameText.toLower()), text(key), text(key),
+                              text(key), QVariant(limit)})
+        q.addBindValue(v);
     if (auto s = exec(q); !s.ok())
         return s;
     QList<StockCode> out;
