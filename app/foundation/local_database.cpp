@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 
 namespace tavo {
 
@@ -271,20 +272,23 @@ DbStatus LocalDatabase::replaceAllStocks(const QList<StockCode>& stocks)
 DbResult<QList<StockCode>> LocalDatabase::matchStocks(const QString& codePrefix, const QString& nameText,
                                                       const QString& key, int limit) const
 {
-    // substr/instr compare the bound texts as they are: '%', '_' and '*' have no meaning here.
-    // lower() folds ASCII letters only, which is what the name test needs (the bound text is
-    // lower-cased by the caller).
+    // instr compares the bound texts as they are: '%', '_' and '*' have no meaning here, and
+    // instr(x, p) = 1 is "x starts with p". lower() folds ASCII letters only, so it is needed (and
+    // paid for) only when the lower-cased name text holds an ASCII letter.
+    const QString needle = nameText.toLower();
+    const bool asciiLetters = std::any_of(needle.begin(), needle.end(), [](QChar c) {
+        return c.unicode() < 128 && c.isLetter();
+    });
     QSqlQuery q(db());
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT %1 FROM StockCode WHERE "
-                             "substr(code, 1, length(?)) = ? "
-                             "OR instr(lower(name), ?) > 0 "
-                             "OR substr(pinyin, 1, length(?)) = ? "
+                             "instr(code, ?) = 1 "
+                             "OR instr(%2, ?) > 0 "
+                             "OR instr(pinyin, ?) = 1 "
                              "OR instr(pinyinShort, ?) > 0 "
                              "ORDER BY id LIMIT ?")
-                  .arg(kStockColumns));
-    for (const QVariant& v : {text(codePrefix), text(codePrefix), text(nameText.toLower()), text(key), text(key),
-                              text(key), QVariant(limit)})
+                  .arg(kStockColumns, asciiLetters ? QStringLiteral("lower(name)") : QStringLiteral("name")));
+    for (const QVariant& v : {text(codePrefix), text(needle), text(key), text(key), QVariant(limit)})
         q.addBindValue(v);
     if (auto s = exec(q); !s.ok())
         return s;
