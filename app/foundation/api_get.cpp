@@ -1,19 +1,25 @@
 #include "foundation/api_get.h"
 
-#include "foundation/json_reader.h"
-
-#include <QTimer>
+#include "foundation/api_client.h"
 
 namespace tavo {
 
 ApiGet defaultApiGet()
 {
-    // Until the API client is wired in, a request fails at once as a connection failure.
-    return [](const ApiGetRequest&, QObject* context, ApiGetSuccess, ApiGetFailure onError) {
-        QTimer::singleShot(0, context, [onError] {
-            if (onError)
-                onError(ApiGetError{-104, QStringLiteral("网络连接失败")});
-        });
+    return [](const ApiGetRequest& request, QObject* context, ApiGetSuccess onSuccess, ApiGetFailure onError) {
+        ApiRequestOptions options;
+        if (!request.query.isEmpty()) {
+            options.query = Json::object();
+            for (const auto& [name, value] : request.query)
+                options.query[name.toStdString()] = value.toStdString();
+        }
+        options.onSuccess = std::move(onSuccess);
+        options.onError = std::move(onError);
+        options.showError = request.showError;
+        options.quiet = request.quiet;
+        options.context = context;
+        options.expect = request.rawBody ? ApiExpect::Raw : ApiExpect::Any;
+        ApiClient::instance().request(NWMethod::GET, request.path, std::move(options));
     };
 }
 

@@ -2,17 +2,15 @@
 // One GET request as a service sees it. Services that keep server data (the stock library, the
 // sector catalogue) send through this seam: the app's default goes through ApiClient, tests can
 // answer directly and control the timing.
+#include "foundation/api_error.h"
+
 #include <QList>
 #include <QObject>
 #include <QPair>
 #include <QString>
-#include <cstdint>
 #include <functional>
-#include <nlohmann/json_fwd.hpp>
 
 namespace tavo {
-
-using Json = nlohmann::ordered_json;
 
 struct ApiGetRequest {
     QString path;
@@ -22,13 +20,8 @@ struct ApiGetRequest {
     bool quiet = false;     // no verbose trace of this request
 };
 
-struct ApiGetError {
-    std::int64_t code = 0;
-    QString message; // display text
-};
-
 using ApiGetSuccess = std::function<void(const Json& data)>;
-using ApiGetFailure = std::function<void(const ApiGetError& error)>;
+using ApiGetFailure = std::function<void(const ApiError& error)>;
 // Exactly one of the callbacks runs, on the UI thread, unless context is gone by then.
 using ApiGet = std::function<void(const ApiGetRequest& request, QObject* context, ApiGetSuccess onSuccess,
                                   ApiGetFailure onError)>;

@@ -1,6 +1,7 @@
 #include "stocks/stock_library_updater.h"
 
 #include "foundation/json_reader.h"
+#include "foundation/ui_presenter.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
 #include "stocks/search_text_normalizer.h"
@@ -63,8 +64,7 @@ bool StockLibraryUpdater::isCheckDue(const std::optional<QDateTime>& last, const
 
 void StockLibraryUpdater::toast(bool success, const QString& text)
 {
-    if (m_toastSink)
-        m_toastSink(success, text);
+    showToast(success ? ToastKind::Success : ToastKind::Error, text);
 }
 
 void StockLibraryUpdater::ensureUpToDate(QObject* context, Done done)
@@ -189,8 +189,8 @@ void StockLibraryUpdater::isVersionChanged(QObject* context, BoolDone done)
               if (done)
                   done(changed);
           },
-          [done](const ApiGetError& e) {
-              Log::debug(QStringLiteral("检查版本失败: ") + e.message);
+          [done](const ApiError& e) {
+              Log::debug(QStringLiteral("检查版本失败: ") + e.localizedMessage());
               if (done)
                   done(false);
           });
@@ -248,8 +248,8 @@ void StockLibraryUpdater::refreshStockList(bool showToasts, bool forceFull, QObj
           [this, incremental, showToasts, finish](const Json& data) {
               saveStockList(data, !incremental, showToasts, finish);
           },
-          [this, showToasts, finish](const ApiGetError& e) {
-              Log::debug(QStringLiteral("刷新股票列表失败: ") + e.message);
+          [this, showToasts, finish](const ApiError& e) {
+              Log::debug(QStringLiteral("刷新股票列表失败: ") + e.localizedMessage());
               if (showToasts)
                   toast(false, QStringLiteral("股票库更新失败"));
               finish(false);

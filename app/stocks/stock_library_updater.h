@@ -27,7 +27,6 @@ public:
     using BoolDone = std::function<void(bool ok)>;
     using SearchDone = std::function<void(const DbResult<QList<StockCode>>& result)>;
     using PinyinBatch = std::function<QList<StockCode>(const QList<StockCode>& rows)>;
-    using ToastSink = std::function<void(bool success, const QString& text)>;
 
     static StockLibraryUpdater& instance();
     explicit StockLibraryUpdater(ApiGet get = defaultApiGet(), QObject* parent = nullptr);
@@ -59,9 +58,8 @@ public:
     bool isFilling() const { return m_filling; }
     std::optional<QDateTime> lastCheckTime() const { return m_lastCheck; }
 
-    // Tests: replace the pinyin computation (to slow the worker down) and watch toasts.
+    // Tests: replace the pinyin computation (to slow the worker down).
     void setPinyinBatch(PinyinBatch batch) { m_batch = std::move(batch); }
-    void setToastSink(ToastSink sink) { m_toastSink = std::move(sink); }
 
 private:
     void runInitialFill();
@@ -73,7 +71,6 @@ private:
 
     ApiGet m_get;
     PinyinBatch m_batch;
-    ToastSink m_toastSink;
     bool m_initialized = false;
     bool m_filling = false;
     bool m_checking = false;

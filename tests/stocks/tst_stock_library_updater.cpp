@@ -6,6 +6,7 @@
 #include "stocks/stock_library_updater.h"
 #include "stocks/stock_pinyin_batch.h"
 #include "support/fake_api_get.h"
+#include "support/recording_presenter.h"
 #include "support/test_env.h"
 
 #include <QSemaphore>
@@ -106,12 +107,19 @@ private:
     std::unique_ptr<test::TestEnv> m_env;
     ManualClock* m_clock = nullptr;
     QStringList m_log;
-    QStringList m_toasts;
-    void attach(StockLibraryUpdater& u)
+    std::shared_ptr<test::RecordingPresenter> m_presenter;
+    // Toasts as "success:<text>" / "error:<text>".
+    QStringList toasts() const
     {
-        u.setToastSink([this](bool ok, const QString& text) {
-            m_toasts << (ok ? QStringLiteral("success:") : QStringLiteral("error:")) + text;
-        });
+        QStringList out;
+        for (const auto& e : m_presenter->events) {
+            if (e.what == test::RecordingPresenter::What::Toast)
+                out << (e.kind == ToastKind::Success ? QStringLiteral("success:")
+                        : e.kind == ToastKind::Error ? QStringLiteral("error:")
+                                                     : QStringLiteral("other:"))
+                           + e.text;
+        }
+        return out;
     }
 };
 
@@ -120,12 +128,13 @@ void TestStockLibraryUpdater::init()
     m_env = std::make_unique<test::TestEnv>();
     m_clock = &m_env->useManualClock(at("2025-12-15T12:00:00").toMSecsSinceEpoch());
     m_log.clear();
-    m_toasts.clear();
+    m_presenter = test::RecordingPresenter::install();
     Log::setSink([this](Log::Level, const QString&, const QString& line) { m_log << line; });
 }
 
 void TestStockLibraryUpdater::cleanup()
 {
+    test::RecordingPresenter::uninstall();
     Log::setSink({});
     LocalDatabase::closeForTests();
     m_env.reset();
@@ -203,7 +212,7 @@ void TestStockLibraryUpdater::initialFillByCount()
     // Bookkeeping: the check time of the fill, as local ISO text with milliseconds.
     QCOMPARE(*StockDataService::instance().getConfigValue(QStringLiteral("last_check_time")).value(),
              QStringLiteral("2025-12-15T12:00:00.000"));
-    QVERIFY(m_toasts.isEmpty()); // the automatic update is silent
+    QVERIFY(toasts().isEmpty()); // the automatic update is silent
 }
 
 void TestStockLibraryUpdater::concurrentCallersShareOneFill()
@@ -270,7 +279,6 @@ void TestStockLibraryUpdater::incrementalEmptyListStoresVersion()
         return FakeApiGet::Answer::success(data);
     });
     StockLibraryUpdater updater(api.get());
-    attach(updater);
     std::optional<bool> result;
     updater.refreshStockList(true, false, this, [&](bool ok) { result = ok; });
     QCOMPARE(result, std::optional<bool>(true));
@@ -278,7 +286,7 @@ void TestStockLibraryUpdater::incrementalEmptyListStoresVersion()
     QVERIFY(api.calls().first().request.quiet);
     QCOMPARE(*StockDataService::instance().storedListVersion().value(), QStringLiteral("v2"));
     QCOMPARE(StockDataService::instance().stockCount().value(), 3);
-    QCOMPARE(m_toasts, QStringList{QStringLiteral("success:股票库更新完成")});
+    QCOMPARE(toasts(), QStringList{QStringLiteral("success:股票库更新完成")});
 }
 
 void TestStockLibraryUpdater::rejectedAnswersKeepLibrary_data()
@@ -313,11 +321,10 @@ void TestStockLibraryUpdater::rejectedAnswersKeepLibrary()
         return FakeApiGet::Answer::success(*json::parse(answer));
     });
     StockLibraryUpdater updater(api.get());
-    attach(updater);
     std::optional<bool> result;
     updater.refreshStockList(true, force, this, [&](bool ok) { result = ok; });
     QCOMPARE(result, std::optional<bool>(false));
-    QCOMPARE(m_toasts, QStringList{toast});
+    QCOMPARE(toasts(), QStringList{toast});
     QVERIFY2(m_log.contains(logLine), qPrintable(m_log.join(QLatin1Char('\n'))));
     QCOMPARE(StockDataService::instance().stockCount().value(), 3);
     QCOMPARE(*StockDataService::instance().storedListVersion().value(), QStringLiteral("v1"));
@@ -362,7 +369,6 @@ void TestStockLibraryUpdater::slowWorkerFallsBackToCallingThread()
 {
     FakeApiGet api([](const ApiGetRequest&) { return FakeApiGet::Answer::success(listAnswer(500, "v1")); });
     StockLibraryUpdater updater(api.get());
-    attach(updater);
     QSemaphore workerStarted, releaseWorker;
     QThread* ui = QThread::currentThread();
     std::atomic<int> uiRuns{0};
@@ -393,7 +399,7 @@ void TestStockLibraryUpdater::slowWorkerFallsBackToCallingThread()
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(m_toasts, QStringList{QStringLiteral("success:股票库更新完成")});
+    QCOMPARE(toasts(), QStringList{QStringLiteral("success:股票库更新完成")});
     QCOMPARE(int(uiRuns), 1);
 }
 
@@ -401,7 +407,6 @@ void TestStockLibraryUpdater::callerStopsWaitingAfterThirtySeconds()
 {
     FakeApiGet api; // holds the request
     StockLibraryUpdater updater(api.get());
-    attach(updater);
     int answers = 0;
     std::optional<bool> result;
     updater.refreshStockList(true, true, this, [&](bool ok) {
@@ -413,7 +418,7 @@ void TestStockLibraryUpdater::callerStopsWaitingAfterThirtySeconds()
     m_clock->advance(1);
     QCOMPARE(result, std::optional<bool>(false));
     QVERIFY(m_log.contains(QStringLiteral("刷新股票列表超时")));
-    QCOMPARE(m_toasts, QStringList{QStringLiteral("error:股票库更新超时")});
+    QCOMPARE(toasts(), QStringList{QStringLiteral("error:股票库更新超时")});
 
     // The request was not cancelled: its late answer is still saved.
     api.succeed(0, listAnswer(20, "v7"));

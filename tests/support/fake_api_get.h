@@ -16,9 +16,15 @@ public:
     struct Answer {
         enum class Kind { Success, Failure, Hold } kind = Kind::Success;
         Json data;
-        ApiGetError error;
+        ApiError error;
         static Answer success(Json data) { return {Kind::Success, std::move(data), {}}; }
-        static Answer failure(std::int64_t code, const QString& message) { return {Kind::Failure, nullptr, {code, message}}; }
+        static Answer failure(std::int64_t code, const QString& message)
+        {
+            ApiError e;
+            e.code = code;
+            e.message = message;
+            return {Kind::Failure, nullptr, e};
+        }
         static Answer hold() { return {Kind::Hold, nullptr, {}}; }
     };
     struct Call {

@@ -61,7 +61,7 @@ void SectorCatalogService::fetch(const std::shared_ptr<Request>& request)
               applyAnswer(data);
               finish();
           },
-          [finish](const ApiGetError&) { finish(); });
+          [finish](const ApiError&) { finish(); });
 }
 
 void SectorCatalogService::applyAnswer(const Json& data)
