@@ -6,6 +6,7 @@
 #include "market/overview/feature_flags.h"
 #include "platform/logger.h"
 #include "support/test_env.h"
+#include "tools/devserver/config_documents.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void revisionOncePerDocument();
     void cachedDocumentAndNetworkDocument();
     void unreadableCacheLogsOnce();
+    void devServerDocumentIsComplete();
 
 private:
     std::unique_ptr<test::TestEnv> m_env;
@@ -334,6 +336,24 @@ void TstAppConfigStore::unreadableCacheLogsOnce()
     QCOMPARE(m_lines.size(), 1);
     QVERIFY(m_lines[0].startsWith(QStringLiteral("Failed to load cached app config: ")));
     QCOMPARE(AppConfigStore::instance().version(), AppConfigStore::builtInVersion());
+}
+
+void TstAppConfigStore::devServerDocumentIsComplete()
+{
+    AppConfigStore& s = AppConfigStore::instance();
+    QMap<QString, QString> overrides;
+    s.setTextOverridesSink([&](const QMap<QString, QString>& m) { overrides = m; });
+    QString error;
+    QVERIFY2(s.parse(dev::appConfigDocument(), &error), qPrintable(error));
+    QCOMPARE(s.version(), QStringLiteral("dev-2025.12.1"));
+    QVERIFY(!overrides.isEmpty());
+    QCOMPARE(s.featureFlags(), defaultFeatureFlags());
+    QCOMPARE(s.quotePollSeconds(), 30);
+    QVERIFY(s.holidays().contains(QStringLiteral("2026-02-17")));
+    QVERIFY(s.holidays().contains(QStringLiteral("10-01")));
+    QVERIFY(s.reminderTypes());
+    QCOMPARE(s.reminderTypes()->size(), 25);
+    QCOMPARE(s.reminderTypes()->at(2).supportedKlts, (QStringList{"101", "102", "103"}));
 }
 
 QTEST_GUILESS_MAIN(TstAppConfigStore)

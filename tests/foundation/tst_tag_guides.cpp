@@ -5,6 +5,7 @@
 #include "foundation/tag_guides.h"
 #include "stocks/signal_tags.h"
 #include "support/test_env.h"
+#include "tools/devserver/config_documents.h"
 
 #include <QtTest>
 
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void fetchedMalformedAnswerChangesNothing();
     void cacheRoundTrip();
     void signalTagColorSources();
+    void devServerGuidesCoverEveryTag();
 
 private:
     std::unique_ptr<test::TestEnv> m_env;
@@ -248,6 +250,23 @@ void TstTagGuides::signalTagColorSources()
     QCOMPARE(signalTagColor(256).rgba(), QRgb(0xFF9E9E9E));
     QCOMPARE(signalTagName(1), QStringLiteral("缩量"));
     QCOMPARE(signalTagName(128), QStringLiteral("整理"));
+}
+
+void TstTagGuides::devServerGuidesCoverEveryTag()
+{
+    const auto guides = parseTagGuideList(dev::tagGuidesDocument());
+    QVERIFY(guides);
+    QCOMPARE(guides->size(), 11);
+    QVERIFY(applyTagGuides(*guides));
+    for (const auto& [bit, name] : builtInSignalTagNames()) {
+        QCOMPARE(SignalTags::serverNames()->value(bit), name);
+        QVERIFY(!SignalTags::serverDescriptions()->value(bit).isEmpty());
+        QCOMPARE(signalTagColor(bit).rgba(), defaultSignalTagColors().value(bit));
+    }
+    for (const TagGuide& g : *guides) {
+        QVERIFY(!g.examples.isEmpty());
+        QCOMPARE(g.examples[0].code.size(), 6);
+    }
 }
 
 QTEST_GUILESS_MAIN(TstTagGuides)
