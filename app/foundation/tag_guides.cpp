@@ -4,8 +4,8 @@
 #include "foundation/json_reader.h"
 #include "foundation/preferences.h"
 #include "stocks/signal_tags.h"
+#include "stocks/stock_code_helpers.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -20,25 +20,13 @@ QString textOf(const JsonReader& r, std::string_view key)
     return r.anyText(key).value_or(QString());
 }
 
-// The first run of six digits, else the digits alone.
-QString exampleCode(const QString& raw)
-{
-    static const QRegularExpression sixDigits(QStringLiteral("\\d{6}"));
-    static const QRegularExpression nonDigit(QStringLiteral("\\D"));
-    const QString code = raw.trimmed();
-    const QRegularExpressionMatch m = sixDigits.match(code);
-    if (m.hasMatch())
-        return m.captured(0);
-    return QString(code).remove(nonDigit);
-}
-
 } // namespace
 
 TagGuideExample TagGuideExample::fromJson(const Json& map)
 {
     const JsonReader r(map);
     TagGuideExample e;
-    e.code = exampleCode(textOf(r, "code"));
+    e.code = normalizeStockCode(textOf(r, "code").trimmed());
     e.name = textOf(r, "name").trimmed();
     e.date = textOf(r, "date");
     return e;
