@@ -6,6 +6,7 @@
 #include "platform/logger.h"
 #include "shell/user_data.h"
 #include "support/test_env.h"
+#include "tools/devserver/fingerprint_signer.h"
 
 #include <QtTest>
 #include <openssl/ec.h>
@@ -65,18 +66,7 @@ KeyPair makeEd25519()
 
 QString signHex(const KeyPair& kp, const QString& text)
 {
-    EVP_PKEY* key = EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr,
-                                                 reinterpret_cast<const unsigned char*>(kp.priv.constData()), 32);
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, key);
-    const QByteArray msg = text.toUtf8();
-    QByteArray sig(64, 0);
-    size_t n = 64;
-    EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(sig.data()), &n, reinterpret_cast<const unsigned char*>(msg.constData()),
-                   size_t(msg.size()));
-    EVP_MD_CTX_free(ctx);
-    EVP_PKEY_free(key);
-    return QString::fromLatin1(sig.toHex());
+    return dev::FingerprintSigner::signHex(kp.priv, text);
 }
 
 const KeyPair& testKey()
@@ -143,6 +133,7 @@ private Q_SLOTS:
     void learningNothing_data();
     void learningNothing();
     void handEditedEntryIsNeverTrusted();
+    void learnsWhatTheDevServerSigns();
 
 private:
     std::unique_ptr<test::TestEnv> m_env;
@@ -487,6 +478,27 @@ void TstCertificatePinning::signatureVerification()
     QCOMPARE(verifyEd25519HexSignature(kp.pub, text, signature), valid);
     QVERIFY(!verifyEd25519HexSignature(kp.pub.left(31), text, signature));
     QVERIFY(!verifyEd25519HexSignature(makeEd25519().pub, text, signature));
+}
+
+void TstCertificatePinning::learnsWhatTheDevServerSigns()
+{
+    QString error;
+    auto signer = dev::FingerprintSigner::create(QString::fromLatin1(testKey().priv.toHex()), m_rsa.der, &error);
+    QVERIFY2(signer, qPrintable(error));
+    QCOMPARE(signer->certificateFingerprint(), m_rsa.fingerprint);
+    QCOMPARE(signer->publicKeyFingerprint(), m_rsa.spkiFingerprint);
+    FingerprintHeaderValues h;
+    for (const auto& [name, value] : signer->headers()) {
+        const QString v = QString::fromLatin1(value);
+        if (name == "X-Server-Fingerprint") h.certificateFingerprint = v;
+        else if (name == "X-Server-Signature") h.certificateSignature = v;
+        else if (name == "X-Server-SPKI-Fingerprint") h.publicKeyFingerprint = v;
+        else if (name == "X-Server-SPKI-Signature") h.publicKeySignature = v;
+    }
+    QCOMPARE(learnFingerprintsFromHeaders(h), 2);
+    QVERIFY(checkServerCertificate(m_rsa.der, kDomain, 443));
+    QVERIFY(!dev::FingerprintSigner::create(QStringLiteral("12ab"), m_rsa.der, &error));
+    QVERIFY(!dev::FingerprintSigner::create(QString::fromLatin1(testKey().priv.toHex()), QByteArray("junk"), &error));
 }
 
 QTEST_GUILESS_MAIN(TstCertificatePinning)
