@@ -7,6 +7,8 @@
 #include "market/overview/feature_flags.h"
 #include "market/overview/trading_time.h"
 #include "platform/logger.h"
+#include "shell/language_controller.h"
+#include "shell/localization.h"
 
 #include <climits>
 #include <cmath>
@@ -45,9 +47,6 @@ int AppConfigStore::sentimentPollSeconds() const { return m_values->sentimentPol
 int AppConfigStore::calendarDays() const { return m_values->calendarDays; }
 const QSet<QString>& AppConfigStore::holidays() const { return m_values->holidays; }
 const std::optional<QList<ReminderTypeDefinition>>& AppConfigStore::reminderTypes() const { return m_values->reminderTypes; }
-
-void AppConfigStore::setTextOverridesSink(TextOverridesSink sink) { m_textOverridesSink = std::move(sink); }
-void AppConfigStore::setLocalizer(Localizer localizer) { m_localizer = std::move(localizer); }
 
 void AppConfigStore::resetForTests()
 {
@@ -109,12 +108,12 @@ bool AppConfigStore::parse(const Json& document, QString* error)
     if (QString v = trimmedText(r, "compliance_disclaimer_compact_line2"); !v.isEmpty())
         next.compactLine2 = v;
 
-    std::optional<QMap<QString, QString>> overrides;
+    std::optional<QList<std::pair<QString, QString>>> overrides;
     if (const Json* hotfix = r.object("text_hotfix")) {
         overrides.emplace();
         for (auto it = hotfix->begin(); it != hotfix->end(); ++it) {
             if (auto value = json::asAnyText(it.value()))
-                overrides->insert(json::qs(it.key()), *value);
+                overrides->push_back({json::qs(it.key()), *value});
         }
     }
 
@@ -166,12 +165,11 @@ bool AppConfigStore::parse(const Json& document, QString* error)
     }
 
     *m_values = std::move(next);
-    if (overrides && m_textOverridesSink)
-        m_textOverridesSink(*overrides);
+    if (overrides)
+        LanguageController::instance().applyTextOverrides(*overrides);
     QList<ReminderTypeDefinition> reminderTypes;
     for (ReminderTypeDefinition& def : reminderCandidates) {
-        const QString shown = m_localizer ? m_localizer(def.label) : def.label;
-        if (!shown.isEmpty())
+        if (!localizeText(def.label).isEmpty())
             reminderTypes << std::move(def);
     }
     if (!reminderTypes.isEmpty())

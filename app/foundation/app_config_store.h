@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -50,14 +49,7 @@ public:
     // nothing and reports false with the reason in *error. True when applied.
     bool parse(const Json& document, QString* error = nullptr);
 
-    // Where the "text_hotfix" pairs go (the language controller) and how reminder labels are
-    // displayed (localizeText); start-up installs both. Until then: dropped / unchanged.
-    using TextOverridesSink = std::function<void(const QMap<QString, QString>&)>;
-    using Localizer = std::function<QString(const QString&)>;
-    void setTextOverridesSink(TextOverridesSink sink);
-    void setLocalizer(Localizer localizer);
-
-    // Tests: back to the built-in values (hooks and listeners stay).
+    // Tests: back to the built-in values (listeners stay).
     void resetForTests();
 
     struct Values;
@@ -66,8 +58,6 @@ private:
     AppConfigStore();
     std::unique_ptr<Values> m_values;
     RevisionNotifier m_revision;
-    TextOverridesSink m_textOverridesSink;
-    Localizer m_localizer;
 };
 
 inline constexpr const char* kAppConfigCacheKey = "sys_config_cache";

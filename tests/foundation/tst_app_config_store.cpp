@@ -5,6 +5,7 @@
 #include "foundation/preferences_store.h"
 #include "market/overview/feature_flags.h"
 #include "platform/logger.h"
+#include "shell/language_controller.h"
 #include "support/test_env.h"
 #include "tools/devserver/config_documents.h"
 
@@ -37,7 +38,7 @@ private Q_SLOTS:
     void holidays();
     void reminderSchema();
     void reminderSchemaWithoutUsableEntryKeepsPrevious();
-    void textOverridesGoToSink();
+    void textOverridesGoToLanguageController();
     void malformedNumberAppliesNothing_data();
     void malformedNumberAppliesNothing();
     void revisionOncePerDocument();
@@ -58,8 +59,7 @@ void TstAppConfigStore::init()
     m_prefs->load();
     Preferences::attach(m_prefs.get());
     AppConfigStore::instance().resetForTests();
-    AppConfigStore::instance().setTextOverridesSink({});
-    AppConfigStore::instance().setLocalizer({});
+    LanguageController::instance().applyTextOverrides({});
     m_lines.clear();
     Log::setSink([this](Log::Level, const QString&, const QString& line) { m_lines << line; });
 }
@@ -226,23 +226,24 @@ void TstAppConfigStore::reminderSchemaWithoutUsableEntryKeepsPrevious()
     QCOMPARE(s.reminderTypes()->size(), 1);
     QCOMPARE(s.reminderTypes()->at(0).key, QStringLiteral("a"));
 
-    // The label is tested as it would be displayed.
-    s.setLocalizer([](const QString& t) { return t == QStringLiteral("隐") ? QString() : t; });
-    QVERIFY(s.parse(doc(R"({"reminder_schema":[{"key":"e","label":"隐"}]})")));
+    // The label is tested as it is displayed, with the document's own overrides in force.
+    QVERIFY(s.parse(doc(R"({"text_hotfix":{"隐":""},"reminder_schema":[{"key":"e","label":"隐"}]})")));
     QCOMPARE(s.reminderTypes()->at(0).key, QStringLiteral("a"));
 }
 
-void TstAppConfigStore::textOverridesGoToSink()
+void TstAppConfigStore::textOverridesGoToLanguageController()
 {
     AppConfigStore& s = AppConfigStore::instance();
-    QList<QMap<QString, QString>> received;
-    s.setTextOverridesSink([&](const QMap<QString, QString>& m) { received << m; });
+    const LanguageController& lc = LanguageController::instance();
     QVERIFY(s.parse(doc(R"({"text_hotfix":{"自选":"自选股","n":5,"gone":null}})")));
-    QVERIFY(s.parse(doc(R"({"text_hotfix":[1]})")));
+    QCOMPARE(lc.textOverrides(), (QHash<QString, QString>{{"自选", "自选股"}, {"n", "5"}}));
+    const int revision = lc.revision();
+    QVERIFY(s.parse(doc(R"({"text_hotfix":[1]})"))); // not an object: the overrides stay
+    QVERIFY(s.parse(doc(R"({})")));
+    QCOMPARE(lc.revision(), revision);
+    QCOMPARE(lc.textOverrides().size(), 2);
     QVERIFY(s.parse(doc(R"({"text_hotfix":{}})")));
-    QCOMPARE(received.size(), 2);
-    QCOMPARE(received[0], (QMap<QString, QString>{{"自选", "自选股"}, {"n", "5"}}));
-    QVERIFY(received[1].isEmpty());
+    QVERIFY(lc.textOverrides().isEmpty());
 }
 
 void TstAppConfigStore::malformedNumberAppliesNothing_data()
@@ -257,8 +258,7 @@ void TstAppConfigStore::malformedNumberAppliesNothing()
 {
     QFETCH(QString, tail);
     AppConfigStore& s = AppConfigStore::instance();
-    int sinkCalls = 0;
-    s.setTextOverridesSink([&](const QMap<QString, QString>&) { ++sinkCalls; });
+    const int languageRevision = LanguageController::instance().revision();
     QSignalSpy spy(&s.revision(), &ChangeNotifier::changed);
     const int revision = s.revision().value();
     QString error;
@@ -271,7 +271,8 @@ void TstAppConfigStore::malformedNumberAppliesNothing()
     QVERIFY(isFeatureEnabled("market_money_flow"));
     QCOMPARE(s.sentimentPollSeconds(), AppConfigStore::kDefaultSentimentPollSeconds);
     QVERIFY(!s.reminderTypes());
-    QCOMPARE(sinkCalls, 0);
+    QCOMPARE(LanguageController::instance().revision(), languageRevision);
+    QVERIFY(LanguageController::instance().textOverrides().isEmpty());
     QCOMPARE(s.revision().value(), revision);
     QCOMPARE(spy.count(), 0);
 }
@@ -341,12 +342,10 @@ void TstAppConfigStore::unreadableCacheLogsOnce()
 void TstAppConfigStore::devServerDocumentIsComplete()
 {
     AppConfigStore& s = AppConfigStore::instance();
-    QMap<QString, QString> overrides;
-    s.setTextOverridesSink([&](const QMap<QString, QString>& m) { overrides = m; });
     QString error;
     QVERIFY2(s.parse(dev::appConfigDocument(), &error), qPrintable(error));
     QCOMPARE(s.version(), QStringLiteral("dev-2025.12.1"));
-    QVERIFY(!overrides.isEmpty());
+    QVERIFY(!LanguageController::instance().textOverrides().isEmpty());
     QCOMPARE(s.featureFlags(), defaultFeatureFlags());
     QCOMPARE(s.quotePollSeconds(), 30);
     QVERIFY(s.holidays().contains(QStringLiteral("2026-02-17")));
