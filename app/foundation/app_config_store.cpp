@@ -1,6 +1,7 @@
 #include "foundation/app_config_store.h"
 
 #include "alerts/reminder_type_definition.h"
+#include "foundation/api_client.h"
 #include "foundation/json_reader.h"
 #include "foundation/preferences.h"
 #include "foundation/refresh_hub.h"
@@ -218,6 +219,23 @@ void applyFetchedAppConfig(const Json& data)
             if (ok && !*ok)
                 Log::debug(QStringLiteral("Failed to cache app config: the preferences file could not be written"));
         });
+    } catch (const std::exception& e) {
+        Log::debug(QStringLiteral("Exception in fetch app config: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void fetchAppConfig()
+{
+    try {
+        ApiRequestOptions o;
+        o.retry = false;
+        o.showError = false;
+        o.receiveTimeoutMs = 5000;
+        o.onSuccess = [](const Json& data) { applyFetchedAppConfig(data); };
+        o.onError = [](const ApiError& error) {
+            Log::debug(QStringLiteral("Failed to fetch app config: ") + error.localizedMessage());
+        };
+        ApiClient::instance().request(NWMethod::GET, QStringLiteral("app/config"), std::move(o));
     } catch (const std::exception& e) {
         Log::debug(QStringLiteral("Exception in fetch app config: ") + QString::fromUtf8(e.what()));
     }

@@ -66,5 +66,8 @@ inline constexpr const char* kAppConfigCacheKey = "sys_config_cache";
 void loadCachedAppConfig();
 // Applies a document received from the network and caches it when it was applied. Never throws.
 void applyFetchedAppConfig(const Json& data);
+// GET app/config (5 s receive time-out, no repeat, no toast), then applyFetchedAppConfig. Failures
+// are logged; the values in force stay.
+void fetchAppConfig();
 
 } // namespace tavo

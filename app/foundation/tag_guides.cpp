@@ -1,5 +1,6 @@
 #include "foundation/tag_guides.h"
 
+#include "foundation/api_client.h"
 #include "foundation/app_config_store.h"
 #include "foundation/json_reader.h"
 #include "foundation/preferences.h"
@@ -178,6 +179,25 @@ QList<TagGuide> applyFetchedTagGuides(const Json& data)
     if (!guides->isEmpty())
         writeStringPreference(QString::fromLatin1(kTagGuidesCacheKey), json::dump(tagGuidesToJson(*guides)));
     return *guides;
+}
+
+void refreshTagGuides(std::function<void(const QList<TagGuide>&)> done)
+{
+    auto finish = [done](const QList<TagGuide>& guides) {
+        if (done)
+            done(guides);
+    };
+    try {
+        ApiRequestOptions o;
+        o.retry = false;
+        o.showError = false;
+        o.expect = ApiExpect::List;
+        o.onSuccess = [finish](const Json& data) { finish(applyFetchedTagGuides(data)); };
+        o.onError = [finish](const ApiError&) { finish({}); };
+        ApiClient::instance().request(NWMethod::GET, QStringLiteral("app/guide/tags"), std::move(o));
+    } catch (...) {
+        finish({});
+    }
 }
 
 } // namespace tavo

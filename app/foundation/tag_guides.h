@@ -54,5 +54,8 @@ void loadCachedTagGuides();
 // Handles the data of a successful app/guide/tags answer: applies the guides, announces a change
 // of the tables, caches a non-empty list. The guides received; empty when the answer is malformed.
 QList<TagGuide> applyFetchedTagGuides(const Json& data);
+// GET app/guide/tags (no repeat, no toast), then applyFetchedTagGuides; done receives the guides
+// (empty on any failure). Never throws.
+void refreshTagGuides(std::function<void(const QList<TagGuide>&)> done = {});
 
 } // namespace tavo

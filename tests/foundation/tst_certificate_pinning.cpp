@@ -8,70 +8,24 @@
 #include "support/test_env.h"
 #include "tools/devserver/fingerprint_signer.h"
 
+#include "test_certificates.h"
+
 #include <QtTest>
-#include <openssl/ec.h>
-#include <openssl/evp.h>
-#include <openssl/rsa.h>
-#include <openssl/x509.h>
 
 using namespace tavo;
 
 namespace {
 
-// Local makers until the shared certificate maker is available.
-QByteArray makeCertDer(bool rsa, QByteArray* spki)
-{
-    EVP_PKEY* key = rsa ? EVP_RSA_gen(2048) : EVP_EC_gen("P-256");
-    X509* cert = X509_new();
-    X509_set_version(cert, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), 0);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 86400);
-    X509_set_pubkey(cert, key);
-    X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0);
-    X509_set_issuer_name(cert, name);
-    X509_sign(cert, key, EVP_sha256());
-    unsigned char* out = nullptr;
-    int len = i2d_X509(cert, &out);
-    QByteArray der(reinterpret_cast<const char*>(out), len);
-    OPENSSL_free(out);
-    out = nullptr;
-    len = i2d_PUBKEY(key, &out);
-    *spki = QByteArray(reinterpret_cast<const char*>(out), len);
-    OPENSSL_free(out);
-    X509_free(cert);
-    EVP_PKEY_free(key);
-    return der;
-}
-
-struct KeyPair {
-    QByteArray pub;
-    QByteArray priv;
-};
-
-KeyPair makeEd25519()
-{
-    EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
-    KeyPair kp;
-    size_t n = 32;
-    kp.pub.resize(32);
-    kp.priv.resize(32);
-    EVP_PKEY_get_raw_public_key(key, reinterpret_cast<unsigned char*>(kp.pub.data()), &n);
-    n = 32;
-    EVP_PKEY_get_raw_private_key(key, reinterpret_cast<unsigned char*>(kp.priv.data()), &n);
-    EVP_PKEY_free(key);
-    return kp;
-}
+using KeyPair = test::Ed25519KeyPair;
 
 QString signHex(const KeyPair& kp, const QString& text)
 {
-    return dev::FingerprintSigner::signHex(kp.priv, text);
+    return kp.signHex(text);
 }
 
 const KeyPair& testKey()
 {
-    static const KeyPair kp = makeEd25519();
+    static const KeyPair kp = test::makeEd25519KeyPair();
     return kp;
 }
 
@@ -84,8 +38,10 @@ struct Cert {
 
 Cert makeCert(bool rsa)
 {
+    const test::TestCertificate made = test::makeCertificate({rsa ? test::KeyKind::Rsa : test::KeyKind::Ec});
     Cert c;
-    c.der = makeCertDer(rsa, &c.spki);
+    c.der = made.der;
+    c.spki = made.spkiDer;
     c.fingerprint = sha256Fingerprint(c.der);
     c.spkiFingerprint = sha256Fingerprint(c.spki);
     return c;
@@ -159,7 +115,7 @@ void TstCertificatePinning::init()
 {
     SecuritySettings s = SecuritySettings::defaults();
     s.apiDomain = kDomain;
-    s.verificationKeyHex = QString::fromLatin1(testKey().pub.toHex());
+    s.verificationKeyHex = QString::fromLatin1(testKey().publicKey.toHex());
     s.builtInEntryTexts.clear();
     for (int i = 0; i < 6; ++i)
         s.builtInEntryTexts << signedEntry(randomFingerprint(i), i < 3).toJsonText();
@@ -187,7 +143,7 @@ void TstCertificatePinning::verificationUsesInstalledKey()
     const PinnedFingerprint e = signedEntry(m_rsa.fingerprint);
     QVERIFY(verifyFingerprintSignature(e.fingerprint, e.signature));
     SecuritySettings s = SecuritySettings::current();
-    s.verificationKeyHex = QString::fromLatin1(makeEd25519().pub.toHex());
+    s.verificationKeyHex = QString::fromLatin1(test::makeEd25519KeyPair().publicKey.toHex());
     SecuritySettings::install(s);
     QVERIFY(!verifyFingerprintSignature(e.fingerprint, e.signature));
     s.verificationKeyHex = QStringLiteral("not a key");
@@ -355,7 +311,7 @@ void TstCertificatePinning::learningNothing()
     QString warned;
     switch (which) {
     case 0: {
-        const KeyPair other = makeEd25519();
+        const KeyPair other = test::makeEd25519KeyPair();
         h = {fp, signHex(other, fp), std::nullopt, std::nullopt};
         warned = fp;
         break;
@@ -399,20 +355,17 @@ void TstCertificatePinning::handEditedEntryIsNeverTrusted()
 
 void TstCertificatePinning::publicKeyInfoOfRsaCertificate()
 {
-    QByteArray spki;
-    const QByteArray der = makeCertDer(true, &spki);
-    const auto found = extractPublicKeyInfo(der);
+    const auto found = extractPublicKeyInfo(m_rsa.der);
     QVERIFY(found);
-    QCOMPARE(found->toHex(), spki.toHex());
+    QCOMPARE(found->toHex(), m_rsa.spki.toHex());
     QCOMPARE(sha256Fingerprint(*found).size(), 64);
     QCOMPARE(sha256Fingerprint(*found), sha256Fingerprint(*found).toUpper());
 }
 
 void TstCertificatePinning::noPublicKeyInfoForEc()
 {
-    QByteArray spki;
-    const QByteArray der = makeCertDer(false, &spki);
-    QVERIFY(!extractPublicKeyInfo(der));
+    QVERIFY(!m_ec.spki.isEmpty());
+    QVERIFY(!extractPublicKeyInfo(m_ec.der));
 }
 
 void TstCertificatePinning::publicKeyInfoByteScan_data()
@@ -475,15 +428,16 @@ void TstCertificatePinning::signatureVerification()
     QFETCH(QString, signature);
     QFETCH(bool, valid);
     const KeyPair& kp = testKey();
-    QCOMPARE(verifyEd25519HexSignature(kp.pub, text, signature), valid);
-    QVERIFY(!verifyEd25519HexSignature(kp.pub.left(31), text, signature));
-    QVERIFY(!verifyEd25519HexSignature(makeEd25519().pub, text, signature));
+    QCOMPARE(verifyEd25519HexSignature(kp.publicKey, text, signature), valid);
+    QVERIFY(!verifyEd25519HexSignature(kp.publicKey.left(31), text, signature));
+    QVERIFY(!verifyEd25519HexSignature(test::makeEd25519KeyPair().publicKey, text, signature));
 }
 
 void TstCertificatePinning::learnsWhatTheDevServerSigns()
 {
+    QCOMPARE(dev::FingerprintSigner::signHex(testKey().privateKey, m_rsa.fingerprint), testKey().signHex(m_rsa.fingerprint));
     QString error;
-    auto signer = dev::FingerprintSigner::create(QString::fromLatin1(testKey().priv.toHex()), m_rsa.der, &error);
+    auto signer = dev::FingerprintSigner::create(QString::fromLatin1(testKey().privateKey.toHex()), m_rsa.der, &error);
     QVERIFY2(signer, qPrintable(error));
     QCOMPARE(signer->certificateFingerprint(), m_rsa.fingerprint);
     QCOMPARE(signer->publicKeyFingerprint(), m_rsa.spkiFingerprint);
@@ -498,7 +452,7 @@ void TstCertificatePinning::learnsWhatTheDevServerSigns()
     QCOMPARE(learnFingerprintsFromHeaders(h), 2);
     QVERIFY(checkServerCertificate(m_rsa.der, kDomain, 443));
     QVERIFY(!dev::FingerprintSigner::create(QStringLiteral("12ab"), m_rsa.der, &error));
-    QVERIFY(!dev::FingerprintSigner::create(QString::fromLatin1(testKey().priv.toHex()), QByteArray("junk"), &error));
+    QVERIFY(!dev::FingerprintSigner::create(QString::fromLatin1(testKey().privateKey.toHex()), QByteArray("junk"), &error));
 }
 
 QTEST_GUILESS_MAIN(TstCertificatePinning)
