@@ -1,4 +1,5 @@
 #include "alerts/reminder_type_definition.h"
+#include "foundation/api_client.h"
 #include "foundation/app_config_store.h"
 #include "foundation/json_reader.h"
 #include "foundation/preferences.h"
@@ -7,6 +8,8 @@
 #include "platform/logger.h"
 #include "shell/language_controller.h"
 #include "support/test_env.h"
+#include "recording_presenter.h"
+#include "test_server.h"
 #include "tools/devserver/config_documents.h"
 
 #include <QSignalSpy>
@@ -45,6 +48,8 @@ private Q_SLOTS:
     void cachedDocumentAndNetworkDocument();
     void unreadableCacheLogsOnce();
     void devServerDocumentIsComplete();
+    void fetchWithoutServerKeepsCachedDocument();
+    void fetchGivesUpAfterFiveSeconds();
 
 private:
     std::unique_ptr<test::TestEnv> m_env;
@@ -353,6 +358,67 @@ void TstAppConfigStore::devServerDocumentIsComplete()
     QVERIFY(s.reminderTypes());
     QCOMPARE(s.reminderTypes()->size(), 25);
     QCOMPARE(s.reminderTypes()->at(2).supportedKlts, (QStringList{"101", "102", "103"}));
+}
+
+void TstAppConfigStore::fetchWithoutServerKeepsCachedDocument()
+{
+    auto presenter = test::RecordingPresenter::install();
+    ApiClient::instance().resetForTests();
+    quint16 port = 0;
+    {
+        test::TestServer gone;
+        QVERIFY(gone.start());
+        port = gone.port();
+    }
+    ApiClient::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+    m_prefs->setString(kAppConfigCacheKey, QStringLiteral(R"({"config_version":"cached-7","market_poll":{"quote_poll_sec":25}})"));
+    loadCachedAppConfig();
+    m_lines.clear();
+    const int revision = AppConfigStore::instance().revision().value();
+
+    fetchAppConfig();
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(m_lines.cbegin(), m_lines.cend(),
+                                         [](const QString& l) { return l.startsWith(QStringLiteral("Failed to fetch app config: ")); }),
+                             10000);
+    QTest::qWait(50);
+    QStringList configLines;
+    for (const QString& l : m_lines)
+        if (l.contains(QStringLiteral("app config")))
+            configLines << l;
+    QCOMPARE(configLines.size(), 1);
+    QCOMPARE(AppConfigStore::instance().version(), QStringLiteral("cached-7"));
+    QCOMPARE(AppConfigStore::instance().quotePollSeconds(), 25);
+    QCOMPARE(AppConfigStore::instance().revision().value(), revision);
+    QVERIFY(presenter->toasts().isEmpty());
+    test::RecordingPresenter::uninstall();
+}
+
+void TstAppConfigStore::fetchGivesUpAfterFiveSeconds()
+{
+    auto presenter = test::RecordingPresenter::install();
+    ManualClock& clock = m_env->useManualClock();
+    ApiClient::instance().resetForTests();
+    test::TestServer server;
+    QVERIFY(server.start());
+    test::HttpResponse hang;
+    hang.action = test::HttpResponse::Action::Hang;
+    server.route("GET", QStringLiteral("app/config"), hang);
+    ApiClient::setBaseUrl(server.baseUrl());
+
+    fetchAppConfig();
+    QTRY_COMPARE_WITH_TIMEOUT(server.requestCount(QStringLiteral("app/config")), 1, 10000);
+    QTest::qWait(50);
+    clock.advance(4999);
+    QTest::qWait(50);
+    QVERIFY(m_lines.filter(QStringLiteral("Failed to fetch app config")).isEmpty());
+    clock.advance(1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_lines.filter(QStringLiteral("Failed to fetch app config")).size(), 1, 5000);
+    // No repeat, no toast.
+    clock.advance(2000);
+    QTest::qWait(100);
+    QCOMPARE(server.requestCount(QStringLiteral("app/config")), 1);
+    QVERIFY(presenter->toasts().isEmpty());
+    test::RecordingPresenter::uninstall();
 }
 
 QTEST_GUILESS_MAIN(TstAppConfigStore)
