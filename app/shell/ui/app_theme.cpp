@@ -447,9 +447,10 @@ QString appStyleSheet(const ThemeTokens& t)
 
     // The month calendar (date picker and any other calendar).
     q += QStringLiteral(
+        "QCalendarWidget { background: transparent; }\n"
         "QCalendarWidget QWidget#qt_calendar_navigationbar { background: transparent; border: none; }\n"
         "QCalendarWidget QToolButton { color: %1; background: transparent; border: none; border-radius: %2;"
-        " padding: 4px 8px; font-weight: 600; qproperty-icon: none; }\n"
+        " padding: 4px 8px; font-weight: 600; }\n"
         "QCalendarWidget QToolButton:hover { background-color: %3; }\n"
         "QCalendarWidget QToolButton::menu-indicator { image: none; width: 0; }\n"
         "QCalendarWidget QSpinBox { min-height: 0; padding: 2px 4px; }\n"
