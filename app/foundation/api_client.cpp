@@ -2,6 +2,8 @@
 
 #include "account/auth_service.h"
 #include "foundation/api_response.h"
+#include "foundation/certificate_pinning.h"
+#include "foundation/fingerprint_header_interceptor.h"
 #include "foundation/network_error_table.h"
 #include "foundation/request_signing.h"
 #include "foundation/response_decoding_interceptor.h"
@@ -163,6 +165,7 @@ ApiClient::ApiClient()
     m_ssl = QSslConfiguration::defaultConfiguration();
     m_ssl.setCaCertificates({}); // also stops on-demand loading of the system roots
     m_ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    m_certificateCheck = checkServerCertificate;
     buildChain();
 }
 
@@ -171,6 +174,7 @@ void ApiClient::buildChain()
     m_signing = std::make_shared<RequestSigningInterceptor>(SecuritySettings::current().signingKey);
     m_interceptors = {
         std::make_shared<ResponseDecodingInterceptor>(this),
+        std::make_shared<FingerprintHeaderInterceptor>(),
         std::make_shared<TokenRefreshInterceptor>(),
         m_signing,
     };
@@ -179,7 +183,7 @@ void ApiClient::buildChain()
 void ApiClient::resetForTests()
 {
     buildChain();
-    m_certificateCheck = {};
+    m_certificateCheck = checkServerCertificate;
     m_timeouts = Timeouts{};
     m_connected.setValue(true);
     m_recoveryRunning = false;

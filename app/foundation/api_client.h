@@ -51,6 +51,7 @@ class ApiClient : public QObject {
     Q_OBJECT
 public:
     // The pinning decision on the leaf certificate of a TLS connection; true lets it proceed.
+    // checkServerCertificate unless a test installs another.
     using CertificateCheck = std::function<bool(const QByteArray& der, const QString& host, int port)>;
     // Signs in again after a 401 and hands the new token (empty when it failed) to done.
     using ReLoginCallback = std::function<void(std::function<void(const QString& token)> done)>;

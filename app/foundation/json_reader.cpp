@@ -117,6 +117,17 @@ std::optional<QString> asText(const Json& v)
     return std::nullopt;
 }
 
+std::optional<QString> asAnyText(const Json& v)
+{
+    if (v.is_null())
+        return std::nullopt;
+    if (v.is_boolean())
+        return v.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+    if (v.is_array() || v.is_object())
+        return dump(v);
+    return asText(v);
+}
+
 } // namespace json
 
 const Json* JsonReader::find(std::string_view key) const
@@ -169,6 +180,12 @@ std::optional<QString> JsonReader::text(std::string_view key) const
 {
     const Json* v = find(key);
     return v ? json::asText(*v) : std::nullopt;
+}
+
+std::optional<QString> JsonReader::anyText(std::string_view key) const
+{
+    const Json* v = find(key);
+    return v ? json::asAnyText(*v) : std::nullopt;
 }
 
 const Json* JsonReader::object(std::string_view key) const

@@ -7,6 +7,8 @@
 //  - the *OrNumericText getters also take a text that holds exactly a number, for fields the
 //    server sends both ways.
 // Object key order is kept (ordered_json), as stored texts and displayed lists rely on it.
+#include "foundation/json_fwd.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -15,8 +17,6 @@
 #include <string_view>
 
 namespace tavo {
-
-using Json = nlohmann::ordered_json;
 
 namespace json {
 
@@ -40,6 +40,9 @@ std::optional<std::int64_t> asIntegerOrNumericText(const Json& v);
 // A text for display: strings as they are, integers in decimal, reals in their shortest form;
 // nothing for other types.
 std::optional<QString> asText(const Json& v);
+// The text form of any value, for fields the server may send as any type: strings and numbers as
+// asText, booleans as "true"/"false", lists and objects as compact JSON; nothing for null.
+std::optional<QString> asAnyText(const Json& v);
 
 } // namespace json
 
@@ -62,6 +65,7 @@ public:
     std::optional<double> numberOrNumericText(std::string_view key) const;
     std::optional<std::int64_t> integerOrNumericText(std::string_view key) const;
     std::optional<QString> text(std::string_view key) const;
+    std::optional<QString> anyText(std::string_view key) const;
 
     QString stringOr(std::string_view key, const QString& fallback = {}) const { return string(key).value_or(fallback); }
     std::int64_t integerOr(std::string_view key, std::int64_t fallback) const { return integer(key).value_or(fallback); }

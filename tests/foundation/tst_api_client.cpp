@@ -404,7 +404,7 @@ void TstApiClient::tlsCertificateDecidedByCheck()
     tls.route("GET", "app/x", TestServer::envelope(R"({"ok":true})"));
     ApiClient::setBaseUrl(tls.baseUrl());
 
-    // No check installed: refused.
+    // The default pinning check refuses it (127.0.0.1 is outside the API domain).
     ApiRequestOptions o;
     o.retry = false;
     get("app/x", o);

@@ -8,6 +8,7 @@
 #include "recording_presenter.h"
 #include "shell/user_data.h"
 #include "test_env.h"
+#include "tools/devserver/config_documents.h"
 #include "tools/devserver/dev_server.h"
 
 #include <QMessageAuthenticationCode>
@@ -162,7 +163,8 @@ void TstDevServer::signatureChecked()
     QVERIFY2(r.stringOr("msg").contains(messagePart), qPrintable(r.stringOr("msg")));
     QVERIFY(!a.date.isEmpty());
     if (status == 200)
-        QCOMPARE(r.reader("data").stringOr("config_version"), QStringLiteral("dev-1"));
+        QCOMPARE(r.reader("data").stringOr("config_version"),
+                 json::qs(dev::appConfigDocument()["config_version"].get<std::string>()));
 }
 
 void TstDevServer::unknownPathIsEnvelope404()

@@ -2,7 +2,9 @@
 
 #include "foundation/pinned_fingerprint.h"
 #include "foundation/security_settings.h"
+#include "tools/devserver/fingerprint_signer.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QLocale>
 #include <QMessageAuthenticationCode>
@@ -90,6 +92,34 @@ DevServer::~DevServer() = default;
 bool DevServer::listen(quint16 port)
 {
     return m_http->listenLocal(port);
+}
+
+bool DevServer::enableTls(const QSslCertificate& certificate, const QSslKey& key, const QString& fingerprintSigningKey,
+                          QString* error)
+{
+    if (certificate.isNull() || key.isNull()) {
+        if (error)
+            *error = QStringLiteral("the TLS certificate or key cannot be read");
+        return false;
+    }
+    std::unique_ptr<FingerprintSigner> signer;
+    if (!fingerprintSigningKey.isEmpty()) {
+        signer = FingerprintSigner::create(fingerprintSigningKey, certificate.toDer(), error);
+        if (!signer)
+            return false;
+    }
+    m_http->setTls(certificate, key);
+    m_signer = std::move(signer);
+    const QString fingerprint = normalizeFingerprint(
+        QString::fromLatin1(QCryptographicHash::hash(certificate.toDer(), QCryptographicHash::Sha256).toHex()));
+    if (!m_options.acceptedFingerprints.contains(fingerprint))
+        m_options.acceptedFingerprints << fingerprint;
+    return true;
+}
+
+HeaderList DevServer::fingerprintHeaders() const
+{
+    return m_signer ? m_signer->headers() : HeaderList();
 }
 
 void DevServer::addRoute(const QByteArray& method, const QString& path, DevRoute handler)
@@ -201,6 +231,8 @@ HttpResponse DevServer::render(const DevReply& reply, bool acceptsBrotli) const
         r.body = json::dumpBytes(env);
         r.setHeader("Content-Type", "application/json; charset=utf-8");
     }
+    for (const auto& h : fingerprintHeaders())
+        r.setHeader(h.first, h.second);
     for (const auto& h : reply.headers)
         r.setHeader(h.first, h.second);
     r.setHeader("date", httpDate(nowMs()));

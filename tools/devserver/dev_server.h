@@ -10,11 +10,13 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <random>
 
 namespace tavo::dev {
 
 class DevServer;
+class FingerprintSigner;
 
 struct DevRequest {
     const HttpRequest& http;
@@ -67,6 +69,14 @@ public:
     ~DevServer() override;
 
     bool listen(quint16 port = 8082);
+    // From now on every connection speaks TLS with this certificate. With a fingerprint signing key
+    // (an Ed25519 PEM file or 64 hex digits of the seed) every answer also carries the certificate
+    // and public-key fingerprints with their signatures, as the real server announces them. The
+    // certificate's fingerprint becomes an accepted signing fingerprint.
+    bool enableTls(const QSslCertificate& certificate, const QSslKey& key, const QString& fingerprintSigningKey,
+                   QString* error = nullptr);
+    // The four fingerprint headers every answer carries (empty without TLS or signing key).
+    HeaderList fingerprintHeaders() const;
     quint16 port() const { return m_http->serverPort(); }
     QString baseUrl() const { return m_http->baseUrl(); }
     HttpServer& http() { return *m_http; }
@@ -112,6 +122,7 @@ private:
 
     Options m_options;
     HttpServer* m_http;
+    std::unique_ptr<FingerprintSigner> m_signer;
     QHash<QString, DevRoute> m_routes;
     std::mt19937_64 m_random;
     DevUsers m_users;
@@ -119,7 +130,7 @@ private:
 };
 
 // Route registration, one function per subsystem file.
-void registerAppRoutes(DevServer& server);  // routes_app.cpp: app/config
+void registerAppRoutes(DevServer& server);  // routes_app.cpp: app/config, app/guide/tags
 void registerUserRoutes(DevServer& server); // routes_user.cpp: app/user/...
 void registerDevRoutes(DevServer& server);  // routes_dev.cpp: dev/... control paths (unsigned)
 void registerStockRoutes(DevServer& server); // routes_stock.cpp: app/stock/list

@@ -283,7 +283,7 @@ void HttpServer::incomingConnection(qintptr socketDescriptor)
     new HttpConnection(this, socket);
     if (isTls()) {
         QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
-        conf.setLocalCertificate(m_certificate);
+        conf.setLocalCertificateChain(QList<QSslCertificate>{m_certificate} + m_chainTail);
         conf.setPrivateKey(m_key);
         conf.setPeerVerifyMode(QSslSocket::VerifyNone);
         socket->setSslConfiguration(conf);

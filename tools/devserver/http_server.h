@@ -67,6 +67,8 @@ public:
     void setHandler(Handler handler) { m_handler = std::move(handler); }
     // From now on every connection speaks TLS with this certificate and key.
     void setTls(const QSslCertificate& certificate, const QSslKey& key);
+    // Certificates sent after the server's own one (a chain up to an issuer).
+    void setTlsChainTail(const QList<QSslCertificate>& issuers) { m_chainTail = issuers; }
     bool isTls() const { return !m_certificate.isNull(); }
 
     // 127.0.0.1; port 0 picks a free one.
@@ -90,6 +92,7 @@ private:
     Handler m_handler;
     QSslCertificate m_certificate;
     QSslKey m_key;
+    QList<QSslCertificate> m_chainTail;
     QList<HttpConnection*> m_connections;
 };
 

@@ -2,17 +2,51 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <cstdio>
 
 using namespace tavo::dev;
+
+namespace {
+
+// "--tls CERT KEY" takes two values, which the parser cannot express: take it out first.
+bool takeTlsArguments(QStringList& args, QString& cert, QString& key)
+{
+    const qsizetype i = args.indexOf(QStringLiteral("--tls"));
+    if (i < 0)
+        return true;
+    if (i + 2 >= args.size())
+        return false;
+    cert = args.at(i + 1);
+    key = args.at(i + 2);
+    args.remove(i, 3);
+    return true;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("devserver"));
 
+    QStringList args = app.arguments();
+    QString tlsCert, tlsKey;
+    if (!takeTlsArguments(args, tlsCert, tlsKey)) {
+        std::fprintf(stderr, "devserver: --tls needs a certificate file and a key file (PEM)\n");
+        return 2;
+    }
+
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Local development server of the API (plain HTTP on 127.0.0.1)."));
+    parser.setApplicationDescription(QStringLiteral("Local development server of the API on 127.0.0.1 (plain HTTP, or HTTPS with --tls CERT KEY)."));
     parser.addHelpOption();
     QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("Port to listen on (default 8082)."), QStringLiteral("port"), QStringLiteral("8082"));
     QCommandLineOption seedOpt(QStringLiteral("seed"), QStringLiteral("Seed of the sample data."), QStringLiteral("N"));
@@ -23,8 +57,14 @@ int main(int argc, char** argv)
     QCommandLineOption skewOpt(QStringLiteral("clock-skew"), QStringLiteral("Run the server clock this many seconds ahead."),
                                QStringLiteral("seconds"));
     QCommandLineOption quietOpt(QStringLiteral("quiet"), QStringLiteral("Do not log each request."));
-    parser.addOptions({portOpt, seedOpt, faultOpt, skewOpt, quietOpt});
-    parser.process(app);
+    QCommandLineOption fingerprintKeyOpt(
+        QStringLiteral("fingerprint-key"),
+        QStringLiteral("With --tls CERT KEY (HTTPS with that certificate and key, PEM): sign the certificate and "
+                       "public-key fingerprint headers of every answer with this Ed25519 key (a PEM file or the "
+                       "32-byte seed as 64 hexadecimal digits)."),
+        QStringLiteral("key"));
+    parser.addOptions({portOpt, seedOpt, faultOpt, skewOpt, quietOpt, fingerprintKeyOpt});
+    parser.process(args);
 
     DevServer::Options options = DevServer::defaultOptions();
     if (parser.isSet(seedOpt))
@@ -42,6 +82,22 @@ int main(int argc, char** argv)
             return 2;
         }
         server.addFault(*fault, parts.size() > 1 ? parts[1].toInt() : 1, parts.size() > 2 ? parts[2].toInt() : 3000);
+    }
+    if (!tlsCert.isEmpty()) {
+        const QSslCertificate certificate(readFile(tlsCert), QSsl::Pem);
+        QSslKey key(readFile(tlsKey), QSsl::Rsa, QSsl::Pem);
+        if (key.isNull())
+            key = QSslKey(readFile(tlsKey), QSsl::Ec, QSsl::Pem);
+        QString error;
+        if (!server.enableTls(certificate, key, parser.value(fingerprintKeyOpt), &error)) {
+            std::fprintf(stderr, "devserver: %s\n", qPrintable(error));
+            return 2;
+        }
+        for (const auto& [name, value] : server.fingerprintHeaders())
+            server.log(QStringLiteral("%1: %2").arg(QString::fromLatin1(name), QString::fromLatin1(value)));
+    } else if (parser.isSet(fingerprintKeyOpt)) {
+        std::fprintf(stderr, "devserver: --fingerprint-key needs --tls CERT KEY\n");
+        return 2;
     }
     const quint16 port = quint16(parser.value(portOpt).toUInt());
     if (!server.listen(port)) {

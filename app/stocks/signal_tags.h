@@ -1,0 +1,40 @@
+#pragma once
+// The signal-tag tables: built-in names and colours, and the server's tables from the tag guides,
+// which every lookup consults first. Colours are ARGB values.
+#include <QColor>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <optional>
+
+namespace tavo {
+
+using SignalTagNameMap = QMap<int, QString>;
+using SignalTagColorMap = QMap<int, QRgb>;
+
+// The eleven built-in tags in their display order (1 缩量 ... 4096 洗盘, then 128 整理).
+const QList<QPair<int, QString>>& builtInSignalTagNames();
+// The built-in colour of every tag bit.
+const SignalTagColorMap& defaultSignalTagColors();
+
+constexpr QRgb kUnknownSignalTagColor = 0xFF9E9E9E;
+
+class SignalTags {
+public:
+    // Absent until tag guides were first applied; replaced whole, never cleared.
+    static const std::optional<SignalTagNameMap>& serverNames();
+    static const std::optional<SignalTagNameMap>& serverDescriptions();
+    static const std::optional<SignalTagColorMap>& serverColors();
+
+    static void replaceServerTables(SignalTagNameMap names, SignalTagNameMap descriptions, SignalTagColorMap colors);
+    // Tests: back to the state before any guides.
+    static void resetForTests();
+};
+
+// The server's colour for the bit, else the built-in one, else neutral grey.
+QColor signalTagColor(int bit);
+// The server's name for the bit, else the built-in one, else the empty text.
+QString signalTagName(int bit);
+
+} // namespace tavo
