@@ -3,6 +3,7 @@
 // user left it.
 #include "account/auth_service.h"
 #include "foundation/preferences_store.h"
+#include "foundation/security_settings.h"
 #include "platform/displays.h"
 #include "platform/facilities.h"
 #include "platform/window_manager.h"
@@ -14,6 +15,7 @@
 #include "test_env.h"
 
 #include <QMainWindow>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace tavo;
@@ -32,12 +34,17 @@ private:
 
     std::unique_ptr<test::TestEnv> m_env;
     std::unique_ptr<QMainWindow> m_window;
+    QString m_firstFrameButton;
 };
 
 void TstAppMain::initTestCase()
 {
     m_env = std::make_unique<test::TestEnv>();
     SiteSettings::install(SiteSettings{QStringLiteral("http://127.0.0.1:9/")});
+    // API calls of the start-up (configuration, tag guides, user record) stay on this machine.
+    SecuritySettings api = SecuritySettings::defaults();
+    api.productionBaseUrl = api.developmentBaseUrl = QStringLiteral("http://127.0.0.1:9/");
+    SecuritySettings::install(api);
     Facilities::set<Displays>(std::make_shared<QtDisplays>());
 }
 
@@ -61,7 +68,11 @@ void TstAppMain::start()
     m_window = std::make_unique<QMainWindow>();
     Facilities::set<WindowManager>(std::make_shared<QtWindowManager>(m_window.get(), 100));
     bool mounted = false;
-    runStartup(defaultStartupSteps(), [&] { mounted = true; });
+    runStartup(defaultStartupSteps(), [&] {
+        mounted = true;
+        if (auto* button = root() ? root()->homePage()->findChild<QPushButton*>() : nullptr)
+            m_firstFrameButton = button->text();
+    });
     QTRY_VERIFY(mounted);
     QTRY_VERIFY(m_window->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -70,9 +81,14 @@ void TstAppMain::start()
 void TstAppMain::firstRunThenStoredSessionAndBounds()
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // A cached configuration with a text override: the first frame already shows it.
+    PreferencesStore::openDefault()->setString(
+        "sys_config_cache", QStringLiteral(R"({"version":"c1","text_hotfix":{"检查更新":"检查新版本"}})"));
+    QVERIFY(PreferencesStore::openDefault()->flush());
     start();
     QVERIFY(root());
     QCOMPARE(root()->homePage()->objectName(), QStringLiteral("LoginPagePlaceholder"));
+    QCOMPARE(m_firstFrameButton, QStringLiteral("检查新版本"));
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Tavo量化 | 智能投资伙伴"));
     // Default size fitted onto the display, centred.
     const WindowLayout expected = computeWindowLayout([&] {

@@ -1,6 +1,10 @@
 #include "shell/ui/app_main.h"
 
 #include "account/auth_service.h"
+#include "foundation/app_config_store.h"
+#include "foundation/tag_guides.h"
+#include "foundation/ui/overlay_host.h"
+#include "foundation/ui/toast_overlay.h"
 #include "platform/facilities.h"
 #include "platform/window_manager.h"
 #include "shell/app_navigator.h"
@@ -10,6 +14,8 @@
 #include "shell/language_controller.h"
 #include "shell/theme_controller.h"
 #include "shell/ui/app_root.h"
+#include "shell/ui/app_theme.h"
+#include "shell/ui/update_offer_dialog.h"
 #include "shell/user_data.h"
 
 namespace tavo {
@@ -33,6 +39,17 @@ StartupSteps defaultStartupSteps()
         LanguageController::instance().load();
         then();
     };
+    s.loadCachedAppConfig = [](StartupSteps::Then then) {
+        loadCachedAppConfig();
+        then();
+    };
+    s.loadCachedTagGuides = [](StartupSteps::Then then) {
+        loadCachedTagGuides();
+        then();
+    };
+    s.fetchAppConfig = [] { fetchAppConfig(); };
+    s.refreshTagGuides = [] { refreshTagGuides(); };
+    s.configureToasts = [] { ToastOverlay::instance().install(); };
     // Nothing to wait for: the host's window exists before the application starts.
     s.initWindowManager = [](StartupSteps::Then then) { then(); };
     s.resolveWindowLayout = &DesktopWindowHelper::resolveCurrentWindowLayout;
@@ -43,10 +60,13 @@ StartupSteps defaultStartupSteps()
     };
     s.showMainWindow = &DesktopWindowHelper::showMainWindow;
     s.mountRoot = [] {
+        AppTheme::instance().install();
+        installUpdateOfferDialog();
         AuthService::setShowLoginPage([] { AppNavigator::instance().resetToHome(); });
         auto* root = new AppRoot(ThemeController::instance(), LanguageController::instance());
         if (WindowManager* window = Facilities::get<WindowManager>())
             window->setContentWidget(root);
+        setOverlayHostWindow(root->window());
     };
     return s;
 }

@@ -20,10 +20,7 @@ MainShellPlaceholder::MainShellPlaceholder(QWidget* parent)
     layout->setSpacing(12);
     m_title = new QLabel(this);
     m_title->setAlignment(Qt::AlignCenter);
-    QFont f = m_title->font();
-    f.setPointSizeF(f.pointSizeF() * 2);
-    f.setBold(true);
-    m_title->setFont(f);
+    m_title->setStyleSheet(QStringLiteral("font-size: 28px; font-weight: 600;"));
     m_text = new QLabel(this);
     m_text->setAlignment(Qt::AlignCenter);
     m_user = new QLabel(this);
