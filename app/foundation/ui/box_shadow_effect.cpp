@@ -1,0 +1,48 @@
+#include "foundation/ui/box_shadow_effect.h"
+
+#include "foundation/ui/box_shadow_painter.h"
+#include "foundation/ui/image_blur.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace tavo {
+
+BoxShadowEffect::BoxShadowEffect(QObject* parent) : QGraphicsEffect(parent) {}
+
+void BoxShadowEffect::setShadows(const BoxShadows& shadows)
+{
+    if (shadows == m_shadows)
+        return;
+    m_shadows = shadows;
+    updateBoundingRect();
+    update();
+}
+
+void BoxShadowEffect::setRadius(qreal radius)
+{
+    if (radius == m_radius)
+        return;
+    m_radius = radius;
+    update();
+}
+
+QRectF BoxShadowEffect::boundingRectFor(const QRectF& rect) const
+{
+    QRectF out = rect;
+    for (const BoxShadow& s : m_shadows) {
+        const qreal reach = blurMargin(shadowSigma(s.blurRadius)) + std::max<qreal>(0, s.spreadRadius) + 1;
+        out |= rect.adjusted(-reach, -reach, reach, reach).translated(s.offset);
+    }
+    return out;
+}
+
+void BoxShadowEffect::draw(QPainter* painter)
+{
+    const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates);
+    const qreal r = std::min(m_radius, box.height() / 2);
+    paintBoxShadows(*painter, box, r, m_shadows);
+    drawSource(painter);
+}
+
+} // namespace tavo

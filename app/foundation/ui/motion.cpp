@@ -1,0 +1,41 @@
+#include "foundation/ui/motion.h"
+
+#include <QVariantAnimation>
+
+namespace tavo {
+
+QEasingCurve cubicBezierCurve(qreal x1, qreal y1, qreal x2, qreal y2)
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(x1, y1), QPointF(x2, y2), QPointF(1, 1));
+    return curve;
+}
+
+QEasingCurve easeOutCubicCurve()
+{
+    static const QEasingCurve c = cubicBezierCurve(0.215, 0.61, 0.355, 1);
+    return c;
+}
+
+QEasingCurve easeInOutCubicCurve()
+{
+    static const QEasingCurve c = cubicBezierCurve(0.645, 0.045, 0.355, 1);
+    return c;
+}
+
+QEasingCurve easeOutCurve()
+{
+    static const QEasingCurve c = cubicBezierCurve(0, 0, 0.58, 1);
+    return c;
+}
+
+void finishAnimation(QVariantAnimation* animation)
+{
+    if (!animation || animation->state() == QAbstractAnimation::Stopped)
+        return;
+    const bool forward = animation->direction() == QAbstractAnimation::Forward;
+    animation->setCurrentTime(forward ? animation->totalDuration() : 0);
+    animation->stop();
+}
+
+} // namespace tavo
