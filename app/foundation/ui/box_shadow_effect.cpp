@@ -1,7 +1,6 @@
 #include "foundation/ui/box_shadow_effect.h"
 
-#include "foundation/ui/box_shadow_painter.h"
-#include "foundation/ui/image_blur.h"
+#include "shell/ui/box_shadow_painter.h"
 
 #include <QPainter>
 #include <cmath>
@@ -29,12 +28,8 @@ void BoxShadowEffect::setRadius(qreal radius)
 
 QRectF BoxShadowEffect::boundingRectFor(const QRectF& rect) const
 {
-    QRectF out = rect;
-    for (const BoxShadow& s : m_shadows) {
-        const qreal reach = blurMargin(shadowSigma(s.blurRadius)) + std::max<qreal>(0, s.spreadRadius) + 1;
-        out |= rect.adjusted(-reach, -reach, reach, reach).translated(s.offset);
-    }
-    return out;
+    const qreal reach = boxShadowExtent(m_shadows) + 1;
+    return m_shadows.isEmpty() ? rect : rect.adjusted(-reach, -reach, reach, reach);
 }
 
 void BoxShadowEffect::draw(QPainter* painter)

@@ -2,7 +2,7 @@
 
 #include "foundation/selectable_filter_model.h"
 #include "foundation/selectable_list_controller.h"
-#include "foundation/ui/box_shadow_painter.h"
+#include "shell/ui/box_shadow_painter.h"
 #include "foundation/ui/glyphs.h"
 #include "foundation/ui/line_edit_style.h"
 #include "foundation/ui/motion.h"
