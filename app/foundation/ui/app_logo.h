@@ -16,6 +16,7 @@ public:
     // The badge text's font size: 0.38 × size.
     double badgeTextSize() const { return 0.38 * m_size; }
     QRectF badgeRect() const;
+    QFont badgeTextFont() const { return badgeFont(); }
 
     void refresh() override;
     QSize sizeHint() const override;

@@ -37,7 +37,12 @@ void BoxShadowEffect::draw(QPainter* painter)
     const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates);
     const qreal r = std::min(m_radius, box.height() / 2);
     paintBoxShadows(*painter, box, r, m_shadows);
-    drawSource(painter);
+    // drawSource() lands at a doubled offset when the widget is rendered into a pixmap
+    // (QWidget::render); the source pixmap is placed right in every case.
+    QPoint origin;
+    const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &origin, QGraphicsEffect::NoPad);
+    if (!pm.isNull())
+        painter->drawPixmap(origin, pm);
 }
 
 } // namespace tavo

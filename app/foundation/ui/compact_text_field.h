@@ -4,6 +4,7 @@
 // colour while focused. The field is its own text holder: owners read and set its text and
 // listen to textChanged.
 #include "foundation/refresh_hub.h"
+#include "foundation/ui/text_input_focus_node.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -12,7 +13,6 @@
 
 namespace tavo {
 
-class TextInputFocusNode;
 
 enum class KeyboardType { Text, Number, Decimal };
 enum class InputAction { Unspecified, Done, Search, Next };

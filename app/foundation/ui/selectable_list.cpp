@@ -668,23 +668,44 @@ void SelectableList::paintTextRow(QPainter& painter, const QRectF& content, cons
                                   const QString& subtitle, bool selected)
 {
     const ThemeTokens& t = ThemeTokens::current();
-    const QFont titleFont = t.bodyFont(13, selected ? 600 : 500);
-    const QFont subFont = t.bodyFont(11);
-    const QFontMetricsF tm(titleFont);
-    const QFontMetricsF sm(subFont);
+    // Fonts and metrics are built once per theme, not once per row.
+    struct Fonts {
+        bool dark = false;
+        ThemeScheme scheme = ThemeScheme::Standard;
+        double scale = 0;
+        QFont title, titleSelected, sub;
+        qreal titleHeight = 0, subHeight = 0;
+    };
+    static Fonts f;
+    if (f.scale != t.textScale || f.dark != t.dark || f.scheme != t.scheme) {
+        f.dark = t.dark;
+        f.scheme = t.scheme;
+        f.scale = t.textScale;
+        f.title = t.bodyFont(13, 500);
+        f.titleSelected = t.bodyFont(13, 600);
+        f.sub = t.bodyFont(11);
+        f.titleHeight = QFontMetricsF(f.title).height();
+        f.subHeight = QFontMetricsF(f.sub).height();
+    }
+    const QFont& titleFont = selected ? f.titleSelected : f.title;
     const bool two = !subtitle.isEmpty();
-    const qreal total = tm.height() + (two ? kLineGap + sm.height() : 0);
+    const qreal total = f.titleHeight + (two ? kLineGap + f.subHeight : 0);
     qreal y = content.top() + (content.height() - total) / 2;
     painter.setFont(titleFont);
     painter.setPen(selected ? t.primaryDeep : t.text);
-    painter.drawText(QRectF(content.left(), y, content.width(), tm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     tm.elidedText(title, Qt::ElideRight, content.width()));
+    const QFontMetricsF tm = painter.fontMetrics();
+    painter.drawText(QRectF(content.left(), y, content.width(), f.titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     tm.horizontalAdvance(title) > content.width() ? tm.elidedText(title, Qt::ElideRight, content.width())
+                                                                   : title);
     if (two) {
-        y += tm.height() + kLineGap;
-        painter.setFont(subFont);
+        y += f.titleHeight + kLineGap;
+        painter.setFont(f.sub);
         painter.setPen(t.textMuted);
-        painter.drawText(QRectF(content.left(), y, content.width(), sm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         sm.elidedText(subtitle, Qt::ElideRight, content.width()));
+        const QFontMetricsF sm = painter.fontMetrics();
+        painter.drawText(QRectF(content.left(), y, content.width(), f.subHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         sm.horizontalAdvance(subtitle) > content.width()
+                             ? sm.elidedText(subtitle, Qt::ElideRight, content.width())
+                             : subtitle);
     }
 }
 

@@ -57,16 +57,18 @@ void TransformEffect::draw(QPainter* painter)
         painter->drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), m_ringRadius, m_ringRadius);
         painter->restore();
     };
-    if (m_scale == 1 && m_offset.isNull()) {
-        drawSource(painter);
-        drawRing();
-        return;
-    }
+    // The source pixmap, not drawSource(): the latter lands at a doubled offset when the widget
+    // is rendered into a pixmap (QWidget::render).
     QPoint origin;
     const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &origin, QGraphicsEffect::NoPad);
     if (pm.isNull())
         return;
     const QPointF c = box.center();
+    if (m_scale == 1 && m_offset.isNull()) {
+        painter->drawPixmap(origin, pm);
+        drawRing();
+        return;
+    }
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->translate(m_offset);
