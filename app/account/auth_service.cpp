@@ -1,19 +1,30 @@
 #include "account/auth_service.h"
 
+#include "foundation/api_client.h"
 #include "foundation/preferences.h"
 #include "foundation/security_settings.h"
+#include "foundation/ui_presenter.h"
 #include "platform/logger.h"
+#include "shell/localization.h"
 #include "platform/secret_store.h"
 #include "shell/user_data.h"
+
+#include <memory>
 
 namespace tavo {
 
 namespace {
+const QString kAuthTag = QStringLiteral("Auth");
+
 struct SessionState {
     QString token;
     std::optional<UserInfo> currentUser;
     bool useProductionServer = true;
     bool forceDevelopment = false;
+    bool loginInProgress = false;
+    QList<std::function<void()>> loginStateListeners;
+    std::function<void(std::function<void()>)> beforeLogout;
+    std::function<void()> showLoginPage;
 };
 
 SessionState& state()
@@ -21,7 +32,29 @@ SessionState& state()
     static SessionState s;
     return s;
 }
+
+QString errorText(const ApiError& e)
+{
+    return QStringLiteral("[%1] %2").arg(e.code).arg(e.localizedMessage());
+}
+
+// Catches what a step may throw, so no exception leaves a callback on the event loop.
+template <class Fn>
+bool guarded(const QString& what, Fn&& fn)
+{
+    try {
+        fn();
+        return true;
+    } catch (const std::exception& e) {
+        Log::error(kAuthTag, what + QString::fromUtf8(e.what()));
+    } catch (...) {
+        Log::error(kAuthTag, what + QStringLiteral("未知异常"));
+    }
+    return false;
+}
 } // namespace
+
+// --- Session state ---------------------------------------------------------------------------------
 
 const QString& AuthService::token() { return state().token; }
 void AuthService::setToken(const QString& token) { state().token = token; }
@@ -59,6 +92,8 @@ void AuthService::setCurrentUser(std::optional<UserInfo> user, std::function<voi
     }
 }
 
+bool AuthService::loginInProgress() { return state().loginInProgress; }
+
 bool AuthService::useProductionServer()
 {
     return state().useProductionServer && !state().forceDevelopment;
@@ -73,7 +108,42 @@ QString AuthService::apiBaseUrl()
 void AuthService::forceDevelopmentServer(bool force)
 {
     state().forceDevelopment = force;
+    ApiClient::setBaseUrl(apiBaseUrl());
 }
+
+// --- Remembered password ---------------------------------------------------------------------------
+
+void AuthService::readRememberedLogin(std::function<void(std::optional<RememberedLogin>)> done)
+{
+    SecretStore::current().read(kPasswordKey, [done](std::optional<QString> text) {
+        std::optional<RememberedLogin> out;
+        if (text) {
+            if (auto parsed = json::parse(*text); parsed && parsed->is_object()) {
+                const JsonReader r(*parsed);
+                RememberedLogin login{r.stringOr("account"), r.stringOr("password")};
+                if (!login.password.isEmpty())
+                    out = login;
+            }
+        }
+        if (done)
+            done(out);
+    });
+}
+
+void AuthService::rememberLogin(const QString& account, const QString& password, std::function<void(bool)> done)
+{
+    Json item = Json::object();
+    item["account"] = json::ss(account);
+    item["password"] = json::ss(password);
+    SecretStore::current().write(kPasswordKey, json::dump(item), std::move(done));
+}
+
+void AuthService::forgetRememberedLogin(std::function<void(bool)> done)
+{
+    SecretStore::current().remove(kPasswordKey, std::move(done));
+}
+
+// --- Restore ---------------------------------------------------------------------------------------
 
 void AuthService::restoreSession(std::function<void()> done)
 {
@@ -84,34 +154,59 @@ void AuthService::restoreSession(std::function<void()> done)
         try {
             return prefs->getString(key);
         } catch (const PreferenceTypeError& e) {
-            Log::error(QStringLiteral("Auth"), QString::fromUtf8(e.what()));
+            Log::error(kAuthTag, QString::fromUtf8(e.what()));
             return std::nullopt;
         }
     };
 
-    // The user record (it never holds a password).
+    // The user record (it never holds a password once migrated).
     state().currentUser.reset();
-    if (auto text = readString(kUserInfoKey)) {
-        state().currentUser = UserInfo::fromJsonText(*text);
-    } else if (auto phone = readString(kPhoneKey); phone && !phone->isEmpty()) {
-        UserInfo blank;
-        blank.phone = *phone;
-        state().currentUser = blank;
+    QString clearPassword;
+    const std::optional<QString> recordText = readString(kUserInfoKey);
+    if (recordText) {
+        state().currentUser = UserInfo::fromJsonText(*recordText);
+        if (auto parsed = json::parse(*recordText); parsed && parsed->is_object())
+            clearPassword = JsonReader(*parsed).text("password").value_or(QString());
+    } else {
+        if (auto phone = readString(kPhoneKey); phone && !phone->isEmpty()) {
+            UserInfo blank;
+            blank.phone = *phone;
+            state().currentUser = blank;
+        }
+        clearPassword = readString(kPasswordKey).value_or(QString());
     }
 
     try {
         state().useProductionServer = prefs->getBool(kProductHostKey).value_or(true);
     } catch (const PreferenceTypeError& e) {
-        Log::error(QStringLiteral("Auth"), QString::fromUtf8(e.what()));
+        Log::error(kAuthTag, QString::fromUtf8(e.what()));
         state().useProductionServer = true;
     }
+    ApiClient::setBaseUrl(apiBaseUrl());
 
     // A token left in the preferences file by an older build moves to the secret store.
     const std::optional<QString> clearToken = readString(kTokenKey);
     if (prefs->contains(kTokenKey))
         prefs->remove(kTokenKey);
 
-    SecretStore::current().read(kTokenKey, [clearToken, done](std::optional<QString> stored) {
+    // A clear password of an earlier version moves to the secret store, labelled with the account.
+    auto pending = std::make_shared<int>(1);
+    auto finished = [pending, done]() {
+        if (--*pending == 0 && done)
+            done();
+    };
+    if (!clearPassword.isEmpty()) {
+        const UserInfo record = state().currentUser.value_or(UserInfo{});
+        const QString account = record.phone.isEmpty() ? record.email : record.phone;
+        ++*pending;
+        rememberLogin(account, clearPassword, [finished](bool) { finished(); });
+        if (state().currentUser)
+            prefs->setString(kUserInfoKey, state().currentUser->toJsonText());
+    }
+    if (prefs->contains(kPasswordKey))
+        prefs->remove(kPasswordKey);
+
+    SecretStore::current().read(kTokenKey, [clearToken, finished](std::optional<QString> stored) {
         if (stored && !stored->isEmpty()) {
             state().token = *stored;
         } else if (clearToken && !clearToken->isEmpty()) {
@@ -120,8 +215,295 @@ void AuthService::restoreSession(std::function<void()> done)
         } else {
             state().token.clear();
         }
+        finished();
+    });
+}
+
+// --- Password login --------------------------------------------------------------------------------
+
+void AuthService::loginWithPassword(std::optional<QString> accountArg, std::optional<QString> passwordArg, bool remember,
+                                    std::function<void(std::optional<QString>)> done)
+{
+    auto yield = [done](std::optional<QString> token) {
+        if (done)
+            done(std::move(token));
+    };
+    const bool accountGiven = accountArg.has_value();
+    QString account;
+    if (accountArg) {
+        account = *accountArg;
+    } else if (const auto& u = state().currentUser) {
+        account = u->phone.isEmpty() ? u->email : u->phone;
+    }
+
+    auto attempt = [account, accountGiven, remember, yield](const QString& password) {
+        if (account.isEmpty() || password.isEmpty()) {
+            notifyLoginStateListeners();
+            yield(std::nullopt);
+            return;
+        }
+        auto failed = [yield](const QString& what) {
+            Log::error(kAuthTag, QStringLiteral("登录过程异常: ") + what);
+            notifyLoginStateListeners();
+            state().loginInProgress = false;
+            yield(std::nullopt);
+        };
+        state().loginInProgress = true;
+        auto token = std::make_shared<QString>();
+
+        // After the answer: store the session and refresh the record.
+        auto proceed = [account, password, accountGiven, remember, token, yield, failed]() {
+            const bool ok = guarded(QStringLiteral("登录过程异常: "), [&]() {
+                if (token->isEmpty()) {
+                    notifyLoginStateListeners();
+                    state().loginInProgress = false;
+                    yield(std::nullopt);
+                    return;
+                }
+                storeToken(*token, [account, password, accountGiven, remember, token, yield, failed](bool) {
+                    const bool stepOk = guarded(QStringLiteral("登录过程异常: "), [&]() {
+                        if (remember) {
+                            UserInfo record = state().currentUser.value_or(UserInfo{});
+                            if (account.contains(QLatin1Char('@'))) {
+                                record.email = account;
+                                record.phone.clear();
+                            } else {
+                                record.phone = account;
+                            }
+                            setCurrentUser(record);
+                            rememberLogin(account, password);
+                        } else if (accountGiven) {
+                            forgetRememberedLogin();
+                            setCurrentUser(state().currentUser);
+                        }
+                        // The automatic re-login leaves record and remembered password alone.
+                        notifyLoginStateListeners();
+                        fetchUserInfo([token, yield]() {
+                            state().loginInProgress = false;
+                            yield(*token);
+                        });
+                    });
+                    if (!stepOk)
+                        failed(QStringLiteral("存储会话失败"));
+                });
+            });
+            if (!ok)
+                failed(QStringLiteral("处理登录结果失败"));
+        };
+
+        Json body = Json::object();
+        body["account"] = json::ss(account);
+        body["phone"] = json::ss(account);
+        body["password"] = json::ss(password);
+        ApiRequestOptions o;
+        o.body = body;
+        o.headers.insert(QStringLiteral("Authorization"), QString());
+        o.loadingText = QStringLiteral("正在登录...");
+        o.onSuccess = [token](const Json& data) {
+            if (data.is_object())
+                *token = JsonReader(data).text("token").value_or(QString());
+        };
+        o.onError = [](const ApiError& e) { Log::error(kAuthTag, QStringLiteral("登录失败: ") + errorText(e)); };
+        o.onFinished = proceed;
+        ApiClient::instance().request(NWMethod::POST, QStringLiteral("app/user/login"), std::move(o));
+    };
+
+    if (passwordArg) {
+        attempt(*passwordArg);
+        return;
+    }
+    readRememberedLogin([attempt](std::optional<RememberedLogin> remembered) {
+        attempt(remembered ? remembered->password : QString());
+    });
+}
+
+// --- User record -----------------------------------------------------------------------------------
+
+void AuthService::fetchUserInfo(std::function<void()> done)
+{
+    auto finish = [done]() {
         if (done)
             done();
+    };
+    if (state().token.isEmpty()) {
+        finish();
+        return;
+    }
+    auto data = std::make_shared<std::optional<Json>>();
+    ApiRequestOptions o;
+    o.onSuccess = [data](const Json& d) {
+        if (d.is_object())
+            *data = d;
+    };
+    o.onError = [](const ApiError& e) {
+        Log::error(kAuthTag, QStringLiteral("获取用户信息失败: ") + errorText(e));
+        const QString msg = e.localizedMessage();
+        const QString notFound = QStringLiteral("用户不存在");
+        if (e.code == 400
+            && (msg.contains(notFound) || msg.contains(QStringLiteral("用戶不存在")) || msg.contains(localizeText(notFound))))
+            logout();
+    };
+    o.onFinished = [data, finish]() {
+        if (!*data) {
+            finish();
+            return;
+        }
+        readRememberedLogin([data, finish](std::optional<RememberedLogin> remembered) {
+            const bool ok = guarded(QStringLiteral("获取用户信息异常: "), [&]() {
+                setCurrentUser(UserInfo::fromMap(**data, remembered.has_value()), finish);
+            });
+            if (!ok)
+                finish();
+        });
+    };
+    ApiClient::instance().request(NWMethod::GET, QStringLiteral("app/user/info"), std::move(o));
+}
+
+// --- Login-state listeners -------------------------------------------------------------------------
+
+void AuthService::addLoginStateListener(std::function<void()> listener)
+{
+    if (listener)
+        state().loginStateListeners.append(std::move(listener));
+}
+
+void AuthService::notifyLoginStateListeners()
+{
+    // Listeners added while these run wait for the next attempt.
+    const auto listeners = std::move(state().loginStateListeners);
+    state().loginStateListeners.clear();
+    for (const auto& l : listeners)
+        guarded(QStringLiteral("登录状态回调异常: "), l);
+}
+
+int AuthService::pendingLoginStateListeners() { return int(state().loginStateListeners.size()); }
+
+// --- Ending a session ------------------------------------------------------------------------------
+
+void AuthService::clearStoredSession()
+{
+    state().token.clear();
+    state().currentUser.reset();
+    if (Preferences::instance()) {
+        for (const char* key : {"token", "phone", "password", "user_info_v2", "user_created_at", "user_nickname", "user_avatar_url"})
+            removePreference(QString::fromLatin1(key));
+    }
+    SecretStore::current().remove(kTokenKey);
+    forgetRememberedLogin();
+}
+
+void AuthService::logout(std::function<void()> done)
+{
+    auto afterPush = [done]() {
+        clearStoredSession();
+        if (state().showLoginPage)
+            guarded(QStringLiteral("退出登录异常: "), state().showLoginPage);
+        if (done)
+            done();
+    };
+    if (state().beforeLogout) {
+        auto once = std::make_shared<bool>(false);
+        const bool ok = guarded(QStringLiteral("退出登录异常: "), [&]() {
+            state().beforeLogout([afterPush, once]() {
+                if (std::exchange(*once, true))
+                    return;
+                afterPush();
+            });
+        });
+        if (!ok && !std::exchange(*once, true))
+            afterPush();
+        return;
+    }
+    afterPush();
+}
+
+void AuthService::setBeforeLogout(std::function<void(std::function<void()>)> hook) { state().beforeLogout = std::move(hook); }
+void AuthService::setShowLoginPage(std::function<void()> hook) { state().showLoginPage = std::move(hook); }
+
+// --- E-mail code and registration ------------------------------------------------------------------
+
+void AuthService::sendEmailCode(const QString& email, const QString& purpose, const QString& phone, std::function<void(bool)> done)
+{
+    auto sent = std::make_shared<bool>(false);
+    Json body = Json::object();
+    body["email"] = json::ss(email);
+    body["purpose"] = json::ss(purpose);
+    if (!phone.isEmpty())
+        body["phone"] = json::ss(phone);
+    ApiRequestOptions o;
+    o.body = body;
+    o.loadingText = QStringLiteral("正在发送验证码...");
+    o.expect = ApiExpect::Nothing;
+    o.onSuccess = [sent](const Json&) {
+        *sent = true;
+        showToast(ToastKind::Info, localizeText(QStringLiteral("验证码已发送，若未收到请检查垃圾箱")));
+    };
+    o.onError = [](const ApiError& e) {
+        const QString msg = e.localizedMessage();
+        showToast(ToastKind::Info, msg.isEmpty() ? localizeText(QStringLiteral("验证码发送失败")) : msg);
+        Log::error(kAuthTag, QStringLiteral("发送邮箱验证码失败: ") + errorText(e));
+    };
+    o.onFinished = [sent, done]() {
+        if (done)
+            done(*sent);
+    };
+    ApiClient::instance().request(NWMethod::POST, QStringLiteral("app/user/email/send-code"), std::move(o));
+}
+
+void AuthService::registerAccount(const QString& code, const QString& email, const QString& password, const QString& phone,
+                                  std::function<void(bool)> done)
+{
+    auto yield = [done](bool ok) {
+        state().loginInProgress = false;
+        if (done)
+            done(ok);
+    };
+    state().loginInProgress = true;
+    auto registered = std::make_shared<bool>(false);
+    Json body = Json::object();
+    if (!phone.isEmpty())
+        body["phone"] = json::ss(phone);
+    if (!email.isEmpty())
+        body["email"] = json::ss(email);
+    if (!code.isEmpty())
+        body["code"] = json::ss(code);
+    body["password"] = json::ss(password);
+    ApiRequestOptions o;
+    o.body = body;
+    o.headers.insert(QStringLiteral("Authorization"), QString());
+    o.loadingText = QStringLiteral("正在注册...");
+    o.expect = ApiExpect::Nothing;
+    o.onSuccess = [registered](const Json&) { *registered = true; };
+    o.onError = [](const ApiError& e) {
+        const QString msg = e.localizedMessage();
+        showToast(ToastKind::Info, msg.isEmpty() ? localizeText(QStringLiteral("注册失败")) : msg);
+        Log::error(kAuthTag, QStringLiteral("注册失败: ") + errorText(e));
+    };
+    o.onFinished = [registered, email, phone, password, yield]() {
+        if (!*registered) {
+            yield(false);
+            return;
+        }
+        const bool ok = guarded(QStringLiteral("注册过程异常: "), [&]() {
+            UserInfo blank;
+            blank.phone = phone;
+            blank.email = email;
+            setCurrentUser(blank);
+            const QString account = email.isEmpty() ? phone : email;
+            loginWithPassword(account, password, true, [yield](std::optional<QString> token) {
+                yield(token && !token->isEmpty());
+            });
+        });
+        if (!ok)
+            yield(false);
+    };
+    ApiClient::instance().request(NWMethod::POST, QStringLiteral("app/user/register"), std::move(o));
+}
+
+void AuthService::installReLoginCallback()
+{
+    ApiClient::setReLoginCallback([](std::function<void(const QString&)> done) {
+        loginWithPassword(std::nullopt, std::nullopt, false, [done](std::optional<QString> token) { done(token.value_or(QString())); });
     });
 }
 

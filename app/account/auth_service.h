@@ -1,6 +1,8 @@
 #pragma once
-// Owner of the session: the token the API client sends, the signed-in user's record and the
-// production/development server choice. The token lives in the platform secret store.
+// Owner of the session: the token the API client sends, the signed-in user's record, the
+// remembered login password and the production/development server choice, with the operations
+// that create, refresh and end a session. All state is process-wide. The token and the remembered
+// password live in the platform secret store, never in the preferences file.
 #include "account/user_info.h"
 
 #include <QString>
@@ -9,16 +11,25 @@
 
 namespace tavo {
 
+// The one remembered login password and the account it was used with.
+struct RememberedLogin {
+    QString account;
+    QString password;
+};
+
 class AuthService {
 public:
-    // Secret store keys (the same names the preferences used for them).
+    // Preference keys, and the secret-store keys of the two secrets (the names the preferences
+    // used for them in earlier versions).
     static inline const QString kTokenKey = QStringLiteral("token");
     static inline const QString kUserInfoKey = QStringLiteral("user_info_v2");
     static inline const QString kPhoneKey = QStringLiteral("phone");
+    static inline const QString kPasswordKey = QStringLiteral("password");
     static inline const QString kProductHostKey = QStringLiteral("productHost");
 
+    // --- Session state ---------------------------------------------------------------------------
     static const QString& token();
-    // In memory only; storeToken also keeps it in the secret store.
+    // In memory only; storeToken also keeps it in the secret store (an empty token removes it).
     static void setToken(const QString& token);
     static void storeToken(const QString& token, std::function<void(bool)> done = {});
     static bool isSignedIn() { return !token().isEmpty(); }
@@ -27,16 +38,58 @@ public:
     // Installs the record, stores it (no password ever) and bumps UserData's user revision.
     static void setCurrentUser(std::optional<UserInfo> user, std::function<void()> done = {});
 
+    static bool loginInProgress();
+
     static bool useProductionServer();
     // The API base URL for the current server choice.
     static QString apiBaseUrl();
-
-    // Opens the preferences, reads the token, the user record and the server choice.
-    // Never fails on a missing value. done runs on the event loop once everything is in place.
-    static void restoreSession(std::function<void()> done);
-
     // A run-time override of the server choice (the host's --dev-server switch); not stored.
     static void forceDevelopmentServer(bool force);
+
+    // --- Remembered password (secret store) --------------------------------------------------------
+    static void readRememberedLogin(std::function<void(std::optional<RememberedLogin>)> done);
+    static void rememberLogin(const QString& account, const QString& password, std::function<void(bool)> done = {});
+    static void forgetRememberedLogin(std::function<void(bool)> done = {});
+
+    // --- Operations --------------------------------------------------------------------------------
+    // Opens the preferences, reads the token, the user record and the server choice, moves a
+    // clear password of an earlier version into the secret store, and points the API client at
+    // the chosen server. Never fails on a missing value.
+    static void restoreSession(std::function<void()> done);
+
+    // Password sign-in. A missing account is the current record's phone (else its e-mail); a
+    // missing password is the remembered one. done gets the new token, or nothing.
+    static void loginWithPassword(std::optional<QString> account, std::optional<QString> password, bool remember,
+                                  std::function<void(std::optional<QString> token)> done = {});
+
+    // Replaces the current record from app/user/info (nothing when signed out).
+    static void fetchUserInfo(std::function<void()> done = {});
+
+    // One-shot callbacks run at the end of the next login attempt, whatever its result.
+    static void addLoginStateListener(std::function<void()> listener);
+    static void notifyLoginStateListeners();
+    static int pendingLoginStateListeners();
+
+    // Forgets the whole session: token, record, remembered password and the stored keys.
+    static void clearStoredSession();
+    // Push off for this device first (while the token is valid), then clear, then the login page.
+    static void logout(std::function<void()> done = {});
+
+    // Asks the server to mail a 6-digit code; purpose "register", "bind", "change_pwd" or "reset_pwd".
+    static void sendEmailCode(const QString& email, const QString& purpose, const QString& phone,
+                              std::function<void(bool sent)> done = {});
+    // Creates an account and signs in with it (remembering the password).
+    static void registerAccount(const QString& code, const QString& email, const QString& password, const QString& phone,
+                                std::function<void(bool registered)> done = {});
+
+    // The API client's automatic re-login after a 401: loginWithPassword without arguments.
+    static void installReLoginCallback();
+
+    // --- Seams for later parts -------------------------------------------------------------------
+    // Runs before a logout clears the session (the push manager unregisters the device there).
+    static void setBeforeLogout(std::function<void(std::function<void()> done)> hook);
+    // Replaces the whole navigation stack with the login page, when the GUI is up.
+    static void setShowLoginPage(std::function<void()> hook);
 
     static void resetForTests();
 };

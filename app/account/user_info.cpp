@@ -44,6 +44,29 @@ UserInfo UserInfo::fromMap(const Json& map, bool passwordKnown)
     return u;
 }
 
+UserInfo UserInfo::copyWith(const UserInfoChanges& c) const
+{
+    UserInfo u = *this;
+    auto take = [](auto& field, const auto& change) {
+        if (change)
+            field = *change;
+    };
+    take(u.phone, c.phone);
+    take(u.email, c.email);
+    take(u.feishuWebhook, c.feishuWebhook);
+    take(u.feishuEnabled, c.feishuEnabled);
+    take(u.weworkWebhook, c.weworkWebhook);
+    take(u.weworkEnabled, c.weworkEnabled);
+    take(u.dingtalkWebhook, c.dingtalkWebhook);
+    take(u.dingtalkEnabled, c.dingtalkEnabled);
+    take(u.customWebhook, c.customWebhook);
+    take(u.customEnabled, c.customEnabled);
+    take(u.weworkAppUserid, c.weworkAppUserid);
+    take(u.weworkAppEnabled, c.weworkAppEnabled);
+    take(u.hasPassword, c.hasPassword);
+    return u;
+}
+
 std::optional<UserInfo> UserInfo::fromJsonText(const QString& text)
 {
     if (text.trimmed().isEmpty())

@@ -8,6 +8,24 @@
 
 namespace tavo {
 
+// The fields UserInfo::copyWith may replace; the others (id, nickname, avatar, creation time,
+// auction push) are always copied unchanged.
+struct UserInfoChanges {
+    std::optional<QString> phone;
+    std::optional<QString> email;
+    std::optional<QString> feishuWebhook;
+    std::optional<bool> feishuEnabled;
+    std::optional<QString> weworkWebhook;
+    std::optional<bool> weworkEnabled;
+    std::optional<QString> dingtalkWebhook;
+    std::optional<bool> dingtalkEnabled;
+    std::optional<QString> customWebhook;
+    std::optional<bool> customEnabled;
+    std::optional<QString> weworkAppUserid;
+    std::optional<bool> weworkAppEnabled;
+    std::optional<bool> hasPassword;
+};
+
 struct UserInfo {
     std::int64_t id = 0;
     QString phone;
@@ -27,6 +45,8 @@ struct UserInfo {
     bool weworkAppEnabled = false;
     bool hasPassword = false;
     bool auctionPushEnabled = false;
+
+    UserInfo copyWith(const UserInfoChanges& changes) const;
 
     static UserInfo fromMap(const Json& map, bool passwordKnown = false);
     // Nothing for empty or unreadable text, or text that is not a JSON object.

@@ -1,6 +1,7 @@
 #include "foundation/security_settings.h"
 
 #include "foundation/pinned_fingerprint.h"
+#include "foundation/request_signing_key.h"
 
 #include <optional>
 
@@ -25,6 +26,7 @@ SecuritySettings SecuritySettings::defaults()
     s.apiDomain = QStringLiteral("api.tavoquant.cn");
     s.productionBaseUrl = QStringLiteral("https://api.tavoquant.cn/");
     s.developmentBaseUrl = QStringLiteral("http://127.0.0.1:8082/");
+    s.signingKey = builtInSigningKey();
     s.verificationKeyHex = QStringLiteral("f9d13bd6b0222f20193c7623d24290740c07462b472dbc4472cb5aa59dca96ce");
     s.builtInEntryTexts = {
         entry("ABE1BB3995683277869F8B6918350BEE437F41C9B8D1A537C2D098BB0ECADF71",

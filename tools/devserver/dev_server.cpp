@@ -1,5 +1,283 @@
 #include "tools/devserver/dev_server.h"
 
+#include "foundation/pinned_fingerprint.h"
+#include "foundation/security_settings.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QMessageAuthenticationCode>
+#include <QTimeZone>
+#include <cstdio>
+
 namespace tavo::dev {
-DevServer::DevServer(QObject* parent) : QObject(parent) {}
+
+namespace {
+// HTTP date, always in English.
+QByteArray httpDate(qint64 ms)
+{
+    return QLocale::c()
+        .toString(QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"))
+        .toLatin1();
+}
+
+QString routeKey(const QByteArray& method, const QString& path)
+{
+    return QString::fromLatin1(method.toUpper()) + QLatin1Char(' ') + path;
+}
+} // namespace
+
+QString DevRequest::field(const char* name) const
+{
+    if (!body.is_object())
+        return {};
+    return JsonReader(body).text(name).value_or(QString());
+}
+
+DevReply DevReply::ok(Json data)
+{
+    DevReply r;
+    r.data = std::move(data);
+    return r;
+}
+
+DevReply DevReply::refuse(qint64 code, const QString& msg)
+{
+    DevReply r;
+    r.code = code;
+    r.msg = msg;
+    return r;
+}
+
+DevReply DevReply::httpError(int httpStatus, const QString& msg)
+{
+    DevReply r;
+    r.httpStatus = httpStatus;
+    r.code = httpStatus;
+    r.msg = msg;
+    return r;
+}
+
+DevServer::Options DevServer::defaultOptions()
+{
+    Options o;
+    const SecuritySettings& s = SecuritySettings::current();
+    o.signingKey = s.signingKey;
+    // Over plain HTTP the client signs with its first signing entry; over TLS with the entry that
+    // matched the certificate. Any signing entry is therefore acceptable.
+    for (const PinnedFingerprint& f : s.builtInFingerprints())
+        if (f.signing)
+            o.acceptedFingerprints << normalizeFingerprint(f.fingerprint);
+    if (o.acceptedFingerprints.isEmpty())
+        for (const PinnedFingerprint& f : s.builtInFingerprints())
+            o.acceptedFingerprints << normalizeFingerprint(f.fingerprint);
+    return o;
+}
+
+DevServer::DevServer(Options options, QObject* parent)
+    : QObject(parent), m_options(std::move(options)), m_http(new HttpServer(this)), m_random(m_options.seed), m_users(m_random)
+{
+    m_users.ensureDemo();
+    m_http->setHandler([this](const HttpRequest& req, HttpServer::Respond respond) { handle(req, std::move(respond)); });
+    registerAppRoutes(*this);
+    registerUserRoutes(*this);
+    registerDevRoutes(*this);
+}
+
+DevServer::~DevServer() = default;
+
+bool DevServer::listen(quint16 port)
+{
+    return m_http->listenLocal(port);
+}
+
+void DevServer::addRoute(const QByteArray& method, const QString& path, DevRoute handler)
+{
+    const QString p = path.startsWith(QLatin1Char('/')) ? path.mid(1) : path;
+    m_routes.insert(routeKey(method, p), std::move(handler));
+}
+
+bool DevServer::hasRoute(const QByteArray& method, const QString& path) const
+{
+    return m_routes.contains(routeKey(method, path));
+}
+
+qint64 DevServer::nowMs() const
+{
+    return QDateTime::currentMSecsSinceEpoch() + m_options.clockSkewSec * 1000;
+}
+
+void DevServer::log(const QString& text) const
+{
+    std::fprintf(stderr, "[devserver] %s\n", text.toUtf8().constData());
+    std::fflush(stderr);
+}
+
+void DevServer::addFault(Fault fault, int count, int delayMs)
+{
+    if (count > 0)
+        m_faults.append({fault, count, delayMs});
+}
+
+std::optional<DevServer::Fault> DevServer::faultFromName(const QString& name)
+{
+    const QString n = name.trimmed().toLower();
+    if (n == QLatin1String("401"))
+        return Fault::Unauthorized;
+    if (n == QLatin1String("403") || n == QLatin1String("403-timestamp") || n == QLatin1String("timestamp"))
+        return Fault::TimestampRejected;
+    if (n == QLatin1String("429"))
+        return Fault::TooManyRequests;
+    if (n == QLatin1String("slow"))
+        return Fault::Slow;
+    if (n == QLatin1String("new-token"))
+        return Fault::NewToken;
+    return std::nullopt;
+}
+
+QByteArray DevServer::expectedSignature(const QByteArray& key, const QString& fingerprint, const QByteArray& timestamp,
+                                        const QByteArray& path, const QByteArray& token)
+{
+    const QByteArray message = fingerprint.toUtf8() + '|' + timestamp + '|' + path + '|' + token;
+    return QMessageAuthenticationCode::hash(message, key, QCryptographicHash::Sha256).toHex();
+}
+
+std::optional<DevReply> DevServer::checkSignature(const HttpRequest& req, const QString& token) const
+{
+    const QByteArray timestamp = req.header("X-Client-Timestamp").trimmed();
+    const QByteArray signature = req.header("X-Client-Signature").trimmed();
+    if (timestamp.isEmpty() || signature.isEmpty())
+        return DevReply::httpError(403, QStringLiteral("Missing signature headers"));
+    bool ok = false;
+    const qint64 ts = timestamp.toLongLong(&ok);
+    if (!ok)
+        return DevReply::httpError(403, QStringLiteral("Timestamp is not a number"));
+    const qint64 serverSec = nowMs() / 1000;
+    if (std::abs(serverSec - ts) > m_options.timestampWindowSec)
+        return DevReply::httpError(403, QStringLiteral("Timestamp expired: client and server clocks differ by %1 s")
+                                            .arg(ts - serverSec));
+    // The signed path is the request's path as sent, without the query.
+    QByteArray path = req.target;
+    const qsizetype q = path.indexOf('?');
+    if (q >= 0)
+        path.truncate(q);
+    if (!path.startsWith('/'))
+        path.prepend('/');
+    for (const QString& fp : m_options.acceptedFingerprints)
+        if (expectedSignature(m_options.signingKey, fp, timestamp, path, token.toUtf8()) == signature.toLower())
+            return std::nullopt;
+    return DevReply::httpError(403, QStringLiteral("Invalid signature"));
+}
+
+std::optional<DevServer::PendingFault> DevServer::takeFault(const QString& path, bool signedIn)
+{
+    for (qsizetype i = 0; i < m_faults.size(); ++i) {
+        PendingFault& f = m_faults[i];
+        if (f.fault == Fault::Unauthorized && path == QLatin1String("app/user/login"))
+            continue;
+        if (f.fault == Fault::NewToken && !signedIn)
+            continue;
+        PendingFault taken = f;
+        if (--f.remaining <= 0)
+            m_faults.removeAt(i);
+        return taken;
+    }
+    return std::nullopt;
+}
+
+HttpResponse DevServer::render(const DevReply& reply, bool acceptsBrotli) const
+{
+    HttpResponse r;
+    r.status = reply.httpStatus;
+    if (reply.rawBody) {
+        r.body = reply.body;
+    } else {
+        Json env = Json::object();
+        env["code"] = reply.code;
+        env["msg"] = reply.msg.toStdString();
+        env["data"] = reply.data;
+        env["success"] = reply.code == 0 || reply.code == 200;
+        r.body = json::dumpBytes(env);
+        r.setHeader("Content-Type", "application/json; charset=utf-8");
+    }
+    for (const auto& h : reply.headers)
+        r.setHeader(h.first, h.second);
+    r.setHeader("date", httpDate(nowMs()));
+    r.delayMs = reply.delayMs;
+    // Larger answers go out compressed, as the real server sends them.
+    if (acceptsBrotli && r.body.size() > 1024)
+        r.contentEncoding = "br";
+    return r;
+}
+
+void DevServer::handle(const HttpRequest& req, HttpServer::Respond respond)
+{
+    QString path = req.path.startsWith(QLatin1Char('/')) ? req.path.mid(1) : req.path;
+    const QByteArray auth = req.header("Authorization");
+    const QString token = auth.startsWith("Bearer ") ? QString::fromUtf8(auth.mid(7)).trimmed() : QString();
+
+    auto finish = [this, &req, &respond, &path](const DevReply& reply) {
+        if (m_options.logRequests)
+            log(QStringLiteral("%1 /%2 -> %3 (code %4)")
+                    .arg(QString::fromLatin1(req.method), path)
+                    .arg(reply.httpStatus)
+                    .arg(reply.code));
+        respond(render(reply, req.header("Accept-Encoding").contains("br")));
+    };
+
+    const bool control = path.startsWith(QLatin1String("dev/"));
+    if (!control) {
+        if (auto refused = checkSignature(req, token)) {
+            finish(*refused);
+            return;
+        }
+    }
+
+    DevRequest dreq{req, path, Json(), false, token, nullptr};
+    if (!req.body.isEmpty()) {
+        if (auto parsed = json::parse(req.body)) {
+            dreq.body = std::move(*parsed);
+            dreq.bodyIsJson = true;
+        }
+    }
+    dreq.user = m_users.userForToken(token);
+
+    std::optional<PendingFault> fault;
+    if (!control)
+        fault = takeFault(path, dreq.user != nullptr);
+    if (fault) {
+        switch (fault->fault) {
+        case Fault::Unauthorized:
+            m_users.revokeToken(token);
+            finish(DevReply::unauthorized());
+            return;
+        case Fault::TimestampRejected:
+            finish(DevReply::httpError(403, QStringLiteral("Timestamp expired (simulated)")));
+            return;
+        case Fault::TooManyRequests:
+            finish(DevReply::httpError(429, QString()));
+            return;
+        case Fault::Slow:
+        case Fault::NewToken:
+            break;
+        }
+    }
+
+    const auto it = m_routes.constFind(routeKey(req.method, path));
+    DevReply reply;
+    if (it == m_routes.cend()) {
+        reply = DevReply::httpError(404, QStringLiteral("接口不存在: /") + path);
+    } else {
+        try {
+            reply = (*it)(*this, dreq);
+        } catch (const std::exception& e) {
+            reply = DevReply::httpError(500, QString::fromUtf8(e.what()));
+        }
+    }
+    if (fault && fault->fault == Fault::Slow)
+        reply.delayMs += fault->delayMs;
+    if (fault && fault->fault == Fault::NewToken && dreq.user)
+        reply.headers.append({"x-new-token", m_users.issueToken(dreq.user->id).toLatin1()});
+    finish(reply);
+}
+
 } // namespace tavo::dev

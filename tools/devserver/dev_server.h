@@ -1,13 +1,126 @@
 #pragma once
+// The development server: speaks the API on 127.0.0.1 with generated sample data. Every answer is
+// wrapped in the response envelope and carries a "date" header; every API request must carry a
+// valid timestamp and signature, as the real server demands. Routes live in per-subsystem files
+// (routes_*.cpp); adding a path is one addRoute call there.
+#include "foundation/json_reader.h"
+#include "tools/devserver/dev_users.h"
+#include "tools/devserver/http_server.h"
+
 #include <QObject>
+#include <QStringList>
+#include <functional>
+#include <random>
 
 namespace tavo::dev {
 
-// The local development server that speaks the API with generated sample data.
+class DevServer;
+
+struct DevRequest {
+    const HttpRequest& http;
+    QString path;        // without the leading "/", e.g. "app/user/info"
+    Json body;           // the JSON body; null when there is none or it is not JSON
+    bool bodyIsJson = false;
+    QString token;       // the bearer token, empty when none
+    DevUser* user = nullptr; // the signed-in user when the token is valid
+
+    QString query(const QString& name) const { return http.query.queryItemValue(name, QUrl::FullyDecoded); }
+    // A body field as text ("" when absent or not text/number).
+    QString field(const char* name) const;
+};
+
+struct DevReply {
+    int httpStatus = 200;
+    qint64 code = 0;
+    QString msg = QStringLiteral("success");
+    Json data;                // null: "data" is null
+    HeaderList headers;
+    int delayMs = 0;
+    bool rawBody = false;     // send body as it is, without the envelope
+    QByteArray body;
+
+    static DevReply ok(Json data = nullptr);
+    // An answer with an accepted status whose envelope reports a failure.
+    static DevReply refuse(qint64 code, const QString& msg);
+    // An HTTP error status; the body is the envelope with the same code.
+    static DevReply httpError(int httpStatus, const QString& msg);
+    static DevReply unauthorized() { return httpError(401, QStringLiteral("登录已过期，请重新登录")); }
+};
+
+using DevRoute = std::function<DevReply(DevServer& server, const DevRequest& request)>;
+
 class DevServer : public QObject {
     Q_OBJECT
 public:
-    explicit DevServer(QObject* parent = nullptr);
+    struct Options {
+        quint64 seed = 20240601;
+        QByteArray signingKey;            // HMAC key the client signs with
+        QStringList acceptedFingerprints; // any of these may open the signed message
+        int timestampWindowSec = 300;     // allowed distance between client and server clocks
+        qint64 clockSkewSec = 0;          // the server's clock runs this far ahead (tests of the offset)
+        bool logRequests = true;
+    };
+    // The client's built-in signing key and signing fingerprints.
+    static Options defaultOptions();
+
+    explicit DevServer(Options options = defaultOptions(), QObject* parent = nullptr);
+    ~DevServer() override;
+
+    bool listen(quint16 port = 8082);
+    quint16 port() const { return m_http->serverPort(); }
+    QString baseUrl() const { return m_http->baseUrl(); }
+    HttpServer& http() { return *m_http; }
+    const Options& options() const { return m_options; }
+    void setClockSkewSeconds(qint64 s) { m_options.clockSkewSec = s; }
+
+    // method "GET", "POST", "PUT", "DELETE"; path without the leading "/".
+    void addRoute(const QByteArray& method, const QString& path, DevRoute handler);
+    bool hasRoute(const QByteArray& method, const QString& path) const;
+
+    // Sample data: everything random comes from here (fixed seed).
+    std::mt19937_64& random() { return m_random; }
+    DevUsers& users() { return m_users; }
+    qint64 nowMs() const; // the server's clock (with the skew)
+    void log(const QString& text) const;
+
+    // Faults for end-to-end runs, applied to the next `count` API requests.
+    enum class Fault {
+        Unauthorized,      // 401 (the presented token is revoked); never on app/user/login
+        TimestampRejected, // 403 "Timestamp ..." as if the clock were off
+        TooManyRequests,   // 429
+        Slow,              // the answer waits delayMs
+        NewToken,          // a fresh token in "x-new-token" (signed-in requests only)
+    };
+    void addFault(Fault fault, int count = 1, int delayMs = 3000);
+    void clearFaults() { m_faults.clear(); }
+    static std::optional<Fault> faultFromName(const QString& name);
+
+    // The signature the server expects (exposed for tests).
+    static QByteArray expectedSignature(const QByteArray& key, const QString& fingerprint, const QByteArray& timestamp,
+                                        const QByteArray& path, const QByteArray& token);
+
+private:
+    struct PendingFault {
+        Fault fault;
+        int remaining;
+        int delayMs;
+    };
+    void handle(const HttpRequest& req, HttpServer::Respond respond);
+    std::optional<DevReply> checkSignature(const HttpRequest& req, const QString& token) const;
+    std::optional<PendingFault> takeFault(const QString& path, bool signedIn);
+    HttpResponse render(const DevReply& reply, bool acceptsBrotli) const;
+
+    Options m_options;
+    HttpServer* m_http;
+    QHash<QString, DevRoute> m_routes;
+    std::mt19937_64 m_random;
+    DevUsers m_users;
+    QList<PendingFault> m_faults;
 };
+
+// Route registration, one function per subsystem file.
+void registerAppRoutes(DevServer& server);  // routes_app.cpp: app/config
+void registerUserRoutes(DevServer& server); // routes_user.cpp: app/user/...
+void registerDevRoutes(DevServer& server);  // routes_dev.cpp: dev/... control paths (unsigned)
 
 } // namespace tavo::dev

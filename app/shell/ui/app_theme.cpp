@@ -292,7 +292,7 @@ QString appStyleSheet(const ThemeTokens& t)
         "QPushButton[variant=\"filled\"]:focus, QPushButton[variant=\"danger\"]:focus { border: 2px solid %4; padding: %5 %6; }\n"
         "QPushButton[variant=\"filled\"]:disabled, QPushButton[variant=\"danger\"]:disabled { background-color: %7; color: %8; }\n")
              .arg(css(t.danger), css(t.danger.lighter(108)), css(t.danger.darker(110)),
-                 css(withOpacity(t.dark ? QColor(Qt::white) : QColor(Qt::black), 0.25)), px(filled.paddingV - 2),
+                 css(t.dark ? withOpacity(Qt::black, 0.35) : withOpacity(Qt::white, 0.6)), px(filled.paddingV - 2),
                  px(filled.paddingH - 2), css(disabledFill), css(disabledInk));
     q += QStringLiteral(
         "QPushButton[variant=\"outlined\"] { padding: %1 %2; font-size: %3; font-weight: %4; border-radius: %5; }\n"
@@ -447,9 +447,10 @@ QString appStyleSheet(const ThemeTokens& t)
 
     // The month calendar (date picker and any other calendar).
     q += QStringLiteral(
+        "QCalendarWidget { background: transparent; }\n"
         "QCalendarWidget QWidget#qt_calendar_navigationbar { background: transparent; border: none; }\n"
         "QCalendarWidget QToolButton { color: %1; background: transparent; border: none; border-radius: %2;"
-        " padding: 4px 8px; font-weight: 600; qproperty-icon: none; }\n"
+        " padding: 4px 8px; font-weight: 600; }\n"
         "QCalendarWidget QToolButton:hover { background-color: %3; }\n"
         "QCalendarWidget QToolButton::menu-indicator { image: none; width: 0; }\n"
         "QCalendarWidget QSpinBox { min-height: 0; padding: 2px 4px; }\n"

@@ -1,0 +1,107 @@
+#pragma once
+// The one way the app presents a modal dialog: a frameless QDialog centred over its host window,
+// above a dimming barrier that covers that window. The barrier's colour, its accessible label,
+// the transition (fade, optionally a scale along a curve) and whether a click on the barrier
+// dismisses the dialog are options; every dialog of the app derives from BarrierDialog.
+#include <QColor>
+#include <QDialog>
+#include <QEasingCurve>
+#include <QPointer>
+#include <QString>
+#include <optional>
+
+class QVariantAnimation;
+
+namespace tavo {
+
+struct BarrierOptions {
+    QColor color = QColor(0, 0, 0, 138); // black at 54 %
+    QString label;                       // accessible name of the barrier
+    int transitionMs = 150;
+    bool dismissible = true;             // a click on the barrier closes the dialog without an answer
+    // The card scales about its centre from 0 to 1 along this curve while it fades in (and back
+    // on closing); no curve: fade only.
+    std::optional<QEasingCurve> scaleCurve;
+};
+
+// The curve of a cubic Bézier from (0, 0) to (1, 1) through the two control points.
+QEasingCurve cubicBezierCurve(qreal x1, qreal y1, qreal x2, qreal y2);
+
+// The dimming layer over the host window while a dialog is open.
+class DialogBarrier : public QWidget {
+    Q_OBJECT
+public:
+    DialogBarrier(QWidget* host, const QColor& color, const QString& label);
+    // 0 (clear) .. 1 (the full colour).
+    void setProgress(qreal progress);
+    qreal progress() const { return m_progress; }
+    QColor color() const { return m_color; }
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QColor m_color;
+    qreal m_progress = 0;
+};
+
+class BarrierDialog : public QDialog {
+    Q_OBJECT
+public:
+    BarrierDialog(QWidget* context, BarrierOptions options);
+    ~BarrierDialog() override;
+
+    // Shows the barrier and the dialog, plays the opening transition. Returns at once.
+    void present();
+    // Closes with an answer (QDialog::Accepted / Rejected or any code) after the closing
+    // transition; answered() is true afterwards.
+    void closeWithResult(int result);
+    // Closes without an answer (Escape, the barrier, the window going away).
+    void dismiss();
+    void reject() override { dismiss(); }
+
+    bool answered() const { return m_answered; }
+    bool isClosing() const { return m_closing; }
+    DialogBarrier* barrier() const { return m_barrier; }
+    QWidget* hostWindow() const { return m_host; }
+    const BarrierOptions& options() const { return m_options; }
+    // The widget that fades and scales (the card); the dialog itself when none is set.
+    void setAnimatedWidget(QWidget* widget) { m_animated = widget; }
+    // 0..1 along the transition (1 when fully open).
+    qreal transitionProgress() const { return m_progress; }
+
+Q_SIGNALS:
+    // After the closing transition, just before the dialog goes away.
+    void closed(std::optional<int> result);
+
+protected:
+    // Where the dialog goes over the host (global coordinates); centred by default.
+    virtual QRect targetGeometry(const QRect& hostGlobal) const;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void runTransition(qreal to);
+    void applyProgress(qreal progress);
+    void finish();
+    void reposition();
+
+    BarrierOptions m_options;
+    QPointer<QWidget> m_host;
+    QPointer<DialogBarrier> m_barrier;
+    QPointer<QWidget> m_animated;
+    QPointer<QVariantAnimation> m_animation;
+    qreal m_progress = 0;
+    bool m_presented = false;
+    bool m_closing = false;
+    bool m_finished = false;
+    bool m_answered = false;
+    int m_result = 0;
+};
+
+} // namespace tavo

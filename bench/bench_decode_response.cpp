@@ -1,0 +1,121 @@
+// Decoding a large compressed answer (a K-line series of 5000 bars, about 2 MB of JSON, Brotli):
+// our full path beside its two parts, so the overhead of the path shows as a ratio.
+#include "foundation/response_decoding.h"
+
+#include <QtConcurrent>
+#include <benchmark/benchmark.h>
+#include <brotli/encode.h>
+#include <cmath>
+#include <random>
+
+using namespace tavo;
+
+namespace {
+QByteArray klineAnswer(int bars)
+{
+    std::mt19937 rng(42);
+    std::normal_distribution<double> step(0.0, 0.018);
+    double close = 12.5;
+    QByteArray out;
+    out.reserve(bars * 420);
+    out += R"({"code":0,"msg":"success","data":{"code":"600519","name":"贵州茅台","klt":"101","list":[)";
+    for (int i = 0; i < bars; ++i) {
+        const double open = close;
+        close = std::max(1.0, close * (1.0 + step(rng)));
+        const double high = std::max(open, close) * 1.01, low = std::min(open, close) * 0.99;
+        const int y = 2005 + i / 250, d = i % 250;
+        char bar[768];
+        std::snprintf(bar, sizeof bar,
+                      R"(%s{"code":"600519","name":"贵州茅台","d":"%04d-%02d-%02d","o":%.2f,"h":%.2f,"l":%.2f,"c":%.2f,"v":%d,"a":%.1f,"tr":%.3f,"amp":%.2f,"chg":%.2f,)"
+                      R"("ind":{"ma5":%.3f,"ma10":%.3f,"ma20":%.3f,"ma30":%.3f,"ma60":%.3f,"vma5":%d,"vma10":%d,"dif":%.4f,"dea":%.4f,"macd":%.4f,"k":%.2f,"d":%.2f,"j":%.2f,)"
+                      R"("rsi":%.2f,"zxs":%.3f,"zxl":%.3f,"brick":%.3f,"tags":%d}})",
+                      i ? "," : "", y, 1 + d / 21, 1 + d % 28, open, high, low, close, int(rng() % 900000 + 1000),
+                      close * 1e6, (rng() % 1000) / 100.0, (high - low) / open * 100, (close - open) / open * 100, close * 0.99, close * 0.98, close * 0.97, close * 0.96, close * 0.95,
+                      int(rng() % 900000), int(rng() % 900000), step(rng), step(rng),
+                      step(rng), double(rng() % 100), double(rng() % 100), double(rng() % 100), double(rng() % 100),
+                      close * 1.01, close * 0.95, step(rng) * 10, int(rng() % 4096));
+        out += bar;
+    }
+    out += "]}}";
+    return out;
+}
+
+QByteArray brotli(const QByteArray& data)
+{
+    size_t size = BrotliEncoderMaxCompressedSize(size_t(data.size()));
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT, size_t(data.size()),
+                          reinterpret_cast<const uint8_t*>(data.constData()), &size, reinterpret_cast<uint8_t*>(out.data()));
+    out.resize(qsizetype(size));
+    return out;
+}
+
+struct Fixture {
+    QByteArray plain = klineAnswer(5000);
+    QByteArray compressed = brotli(plain);
+};
+
+const Fixture& fixture()
+{
+    static const Fixture f;
+    return f;
+}
+
+void report(benchmark::State& state)
+{
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * fixture().plain.size());
+    state.counters["json_bytes"] = double(fixture().plain.size());
+    state.counters["br_bytes"] = double(fixture().compressed.size());
+}
+} // namespace
+
+static void BM_DecodeResponseBytes(benchmark::State& state)
+{
+    const QByteArray& in = fixture().compressed;
+    const QString encoding = QStringLiteral("br");
+    for (auto _ : state) {
+        DecodedBody d = decodeResponseBytes(in, encoding);
+        if (!d.ok())
+            state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(d);
+    }
+    report(state);
+}
+BENCHMARK(BM_DecodeResponseBytes)->Unit(benchmark::kMillisecond);
+
+// The same through a worker thread, with the copies in and out, as the client runs it.
+static void BM_DecodeInWorker(benchmark::State& state)
+{
+    const QByteArray& in = fixture().compressed;
+    const QString encoding = QStringLiteral("br");
+    for (auto _ : state) {
+        DecodedBody d = QtConcurrent::run([in, encoding]() { return decodeResponseBytes(in, encoding); }).takeResult();
+        benchmark::DoNotOptimize(d);
+    }
+    report(state);
+}
+BENCHMARK(BM_DecodeInWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_BrotliOnly(benchmark::State& state)
+{
+    const QByteArray& in = fixture().compressed;
+    for (auto _ : state) {
+        auto out = brotliDecompress(in, nullptr);
+        benchmark::DoNotOptimize(out);
+    }
+    report(state);
+}
+BENCHMARK(BM_BrotliOnly)->Unit(benchmark::kMillisecond);
+
+static void BM_JsonParseOnly(benchmark::State& state)
+{
+    const QByteArray& in = fixture().plain;
+    for (auto _ : state) {
+        Json v = Json::parse(in.constBegin(), in.constEnd());
+        benchmark::DoNotOptimize(v);
+    }
+    report(state);
+}
+BENCHMARK(BM_JsonParseOnly)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,315 @@
+// The development server: signature and timestamp checks, the envelope, the user paths and the
+// fault switches, seen from raw requests and from the real client.
+#include "account/auth_service.h"
+#include "foundation/api_client.h"
+#include "foundation/pinned_fingerprint.h"
+#include "foundation/request_signing.h"
+#include "foundation/security_settings.h"
+#include "recording_presenter.h"
+#include "shell/user_data.h"
+#include "test_env.h"
+#include "tools/devserver/dev_server.h"
+
+#include <QMessageAuthenticationCode>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QtTest>
+
+using namespace tavo;
+using namespace tavo::dev;
+
+namespace {
+struct RawAnswer {
+    int status = 0;
+    Json body;
+    QByteArray date;
+};
+} // namespace
+
+class TstDevServer : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void signatureChecked_data();
+    void signatureChecked();
+    void unknownPathIsEnvelope404();
+    void passwordLoginAndUserInfoThroughClient();
+    void wrongPasswordIsEnvelopeError();
+    void registerWithMailedCode();
+    void unauthorizedFaultRecoversBySignIn();
+    void skewedServerClockIsAdopted();
+    void tooManyRequestsIsRepeated();
+    void newTokenHandedOut();
+    void sameSeedSameData();
+
+private:
+    RawAnswer raw(const QByteArray& method, const QString& path, const QByteArray& timestamp, const QByteArray& signature,
+                  const QByteArray& token = QByteArray());
+    QByteArray sign(const QByteArray& timestamp, const QByteArray& path, const QByteArray& token) const;
+    void signInDemo(bool remember);
+
+    std::unique_ptr<test::TestEnv> m_env;
+    std::unique_ptr<DevServer> m_server;
+    std::shared_ptr<test::RecordingPresenter> m_presenter;
+    QNetworkAccessManager m_nam;
+};
+
+void TstDevServer::initTestCase()
+{
+    m_env = std::make_unique<test::TestEnv>();
+    bool restored = false;
+    AuthService::restoreSession([&] { restored = true; });
+    QTRY_VERIFY(restored);
+}
+
+void TstDevServer::cleanupTestCase()
+{
+    test::RecordingPresenter::uninstall();
+    m_env.reset();
+}
+
+void TstDevServer::init()
+{
+    DevServer::Options o = DevServer::defaultOptions();
+    o.logRequests = false;
+    m_server = std::make_unique<DevServer>(o);
+    QVERIFY(m_server->listen(0));
+    m_presenter = test::RecordingPresenter::install();
+    AuthService::resetForTests();
+    m_env->secrets().values.clear();
+    ApiClient::instance().resetForTests();
+    ApiClient::setBaseUrl(m_server->baseUrl());
+    AuthService::installReLoginCallback();
+}
+
+void TstDevServer::cleanup()
+{
+    m_server.reset();
+    ApiClient::instance().resetForTests();
+}
+
+QByteArray TstDevServer::sign(const QByteArray& timestamp, const QByteArray& path, const QByteArray& token) const
+{
+    const QByteArray message = signingFingerprint().toUtf8() + '|' + timestamp + '|' + path + '|' + token;
+    return QMessageAuthenticationCode::hash(message, SecuritySettings::current().signingKey, QCryptographicHash::Sha256).toHex();
+}
+
+RawAnswer TstDevServer::raw(const QByteArray& method, const QString& path, const QByteArray& timestamp,
+                            const QByteArray& signature, const QByteArray& token)
+{
+    QNetworkRequest req(QUrl(m_server->baseUrl() + path));
+    if (!timestamp.isEmpty())
+        req.setRawHeader("X-Client-Timestamp", timestamp);
+    if (!signature.isEmpty())
+        req.setRawHeader("X-Client-Signature", signature);
+    if (!token.isEmpty())
+        req.setRawHeader("Authorization", "Bearer " + token);
+    QNetworkReply* reply = m_nam.sendCustomRequest(req, method);
+    QSignalSpy done(reply, &QNetworkReply::finished);
+    done.wait(5000);
+    RawAnswer a;
+    a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    a.body = json::parse(reply->readAll()).value_or(Json());
+    a.date = reply->rawHeader("date");
+    reply->deleteLater();
+    return a;
+}
+
+void TstDevServer::signatureChecked_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("messagePart");
+    QTest::newRow("correct") << "correct" << 200 << "success";
+    QTest::newRow("wrong-signature") << "wrong" << 403 << "Invalid signature";
+    QTest::newRow("signed-other-path") << "other-path" << 403 << "Invalid signature";
+    QTest::newRow("missing-headers") << "missing" << 403 << "Missing signature";
+    QTest::newRow("old-timestamp") << "old" << 403 << "Timestamp";
+    QTest::newRow("query-not-signed") << "query" << 200 << "success";
+}
+
+void TstDevServer::signatureChecked()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, status);
+    QFETCH(QString, messagePart);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    QByteArray ts = QByteArray::number(now);
+    QByteArray sig = sign(ts, "/app/config", "");
+    QString path = QStringLiteral("app/config");
+    if (kind == QLatin1String("wrong"))
+        sig[0] = sig[0] == 'a' ? 'b' : 'a';
+    else if (kind == QLatin1String("other-path"))
+        sig = sign(ts, "/app/user/info", "");
+    else if (kind == QLatin1String("missing"))
+        ts.clear(), sig.clear();
+    else if (kind == QLatin1String("old")) {
+        ts = QByteArray::number(now - 900);
+        sig = sign(ts, "/app/config", "");
+    } else if (kind == QLatin1String("query"))
+        path += QStringLiteral("?v=1");
+
+    const RawAnswer a = raw("GET", path, ts, sig);
+    QCOMPARE(a.status, status);
+    // Always the envelope and a date.
+    QVERIFY(a.body.is_object());
+    const JsonReader r(a.body);
+    QCOMPARE(r.integerOr("code", -1), qint64(status == 200 ? 0 : status));
+    QVERIFY2(r.stringOr("msg").contains(messagePart), qPrintable(r.stringOr("msg")));
+    QVERIFY(!a.date.isEmpty());
+    if (status == 200)
+        QCOMPARE(r.reader("data").stringOr("config_version"), QStringLiteral("dev-1"));
+}
+
+void TstDevServer::unknownPathIsEnvelope404()
+{
+    const QByteArray ts = QByteArray::number(QDateTime::currentSecsSinceEpoch());
+    const RawAnswer a = raw("GET", QStringLiteral("app/nowhere"), ts, sign(ts, "/app/nowhere", ""));
+    QCOMPARE(a.status, 404);
+    QCOMPARE(JsonReader(a.body).integerOr("code", 0), qint64(404));
+    QVERIFY(!a.date.isEmpty());
+
+    // Through the client: a 404 error with the server's message.
+    std::optional<ApiError> error;
+    ApiRequestOptions o;
+    o.onError = [&](const ApiError& e) { error = e; };
+    ApiClient::instance().request(NWMethod::GET, QStringLiteral("app/nowhere"), o);
+    QTRY_VERIFY(error);
+    QCOMPARE(error->code, qint64(404));
+    QVERIFY(error->message.contains(QStringLiteral("app/nowhere")));
+}
+
+void TstDevServer::signInDemo(bool remember)
+{
+    std::optional<std::optional<QString>> result;
+    AuthService::loginWithPassword(DevUsers::demoPhone(), DevUsers::demoPassword(), remember,
+                                   [&](std::optional<QString> t) { result = t; });
+    QTRY_VERIFY_WITH_TIMEOUT(result, 10000);
+    QVERIFY(result->has_value());
+}
+
+void TstDevServer::passwordLoginAndUserInfoThroughClient()
+{
+    signInDemo(true);
+    QVERIFY(!AuthService::token().isEmpty());
+    QVERIFY(AuthService::currentUser());
+    QCOMPARE(AuthService::currentUser()->email, DevUsers::demoEmail());
+    QCOMPARE(AuthService::currentUser()->nickname, QStringLiteral("演示用户"));
+    QVERIFY(AuthService::currentUser()->hasPassword);
+    QVERIFY(m_presenter->toasts().isEmpty());
+}
+
+void TstDevServer::wrongPasswordIsEnvelopeError()
+{
+    std::optional<std::optional<QString>> result;
+    AuthService::loginWithPassword(DevUsers::demoPhone(), QStringLiteral("wrong"), false,
+                                   [&](std::optional<QString> t) { result = t; });
+    QTRY_VERIFY_WITH_TIMEOUT(result, 10000);
+    QVERIFY(!result->has_value());
+    QCOMPARE(AuthService::token(), QString());
+    QCOMPARE(m_presenter->toasts(), QStringList{QStringLiteral("[1001] 账号或密码错误")});
+}
+
+void TstDevServer::registerWithMailedCode()
+{
+    const QString email = QStringLiteral("new.user@example.com");
+    std::optional<bool> sent;
+    AuthService::sendEmailCode(email, QStringLiteral("register"), QString(), [&](bool ok) { sent = ok; });
+    QTRY_VERIFY(sent);
+    QVERIFY(*sent);
+    QVERIFY(m_presenter->toasts().contains(QStringLiteral("验证码已发送，若未收到请检查垃圾箱")));
+    const QString code = m_server->users().lastEmailCode(email);
+    QCOMPARE(code.size(), 6);
+
+    // A wrong code is refused with the server's message.
+    std::optional<bool> registered;
+    AuthService::registerAccount(QStringLiteral("000000") == code ? QStringLiteral("111111") : QStringLiteral("000000"), email,
+                                 QStringLiteral("secret-pw"), QString(), [&](bool ok) { registered = ok; });
+    QTRY_VERIFY(registered);
+    QVERIFY(!*registered);
+    QVERIFY(!AuthService::loginInProgress());
+
+    registered.reset();
+    AuthService::registerAccount(code, email, QStringLiteral("secret-pw"), QString(), [&](bool ok) { registered = ok; });
+    QTRY_VERIFY_WITH_TIMEOUT(registered, 10000);
+    QVERIFY(*registered);
+    QVERIFY(!AuthService::token().isEmpty());
+    QCOMPARE(AuthService::currentUser()->email, email);
+    QVERIFY(!AuthService::loginInProgress());
+    // Registration remembers the password, labelled with the e-mail.
+    std::optional<RememberedLogin> remembered;
+    bool read = false;
+    AuthService::readRememberedLogin([&](std::optional<RememberedLogin> r) {
+        remembered = r;
+        read = true;
+    });
+    QTRY_VERIFY(read);
+    QVERIFY(remembered);
+    QCOMPARE(remembered->account, email);
+}
+
+void TstDevServer::unauthorizedFaultRecoversBySignIn()
+{
+    signInDemo(true);
+    const QString first = AuthService::token();
+    m_server->addFault(DevServer::Fault::Unauthorized, 1);
+    bool fetched = false;
+    AuthService::fetchUserInfo([&] { fetched = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(fetched, 10000);
+    QVERIFY(!AuthService::token().isEmpty());
+    QVERIFY(AuthService::token() != first);
+    QVERIFY(AuthService::currentUser());
+    QCOMPARE(AuthService::currentUser()->phone, DevUsers::demoPhone());
+}
+
+void TstDevServer::skewedServerClockIsAdopted()
+{
+    m_server->setClockSkewSeconds(600);
+    std::optional<Json> data;
+    ApiRequestOptions o;
+    o.onSuccess = [&](const Json& d) { data = d; };
+    ApiClient::instance().request(NWMethod::GET, QStringLiteral("app/config"), o);
+    QTRY_VERIFY_WITH_TIMEOUT(data, 10000);
+    const qint64 offset = ApiClient::instance().signing().clockOffsetSeconds();
+    QVERIFY2(offset >= 598 && offset <= 601, qPrintable(QString::number(offset)));
+}
+
+void TstDevServer::tooManyRequestsIsRepeated()
+{
+    m_server->addFault(DevServer::Fault::TooManyRequests, 1);
+    std::optional<Json> data;
+    ApiRequestOptions o;
+    o.onSuccess = [&](const Json& d) { data = d; };
+    ApiClient::instance().request(NWMethod::GET, QStringLiteral("app/config"), o);
+    QTRY_VERIFY_WITH_TIMEOUT(data, 10000);
+    QVERIFY(m_presenter->toasts().isEmpty());
+}
+
+void TstDevServer::newTokenHandedOut()
+{
+    signInDemo(false);
+    const QString first = AuthService::token();
+    m_server->addFault(DevServer::Fault::NewToken, 1);
+    bool fetched = false;
+    AuthService::fetchUserInfo([&] { fetched = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(fetched, 10000);
+    QVERIFY(AuthService::token() != first);
+    QTRY_COMPARE(m_env->secrets().values.value(QStringLiteral("token")), AuthService::token());
+}
+
+void TstDevServer::sameSeedSameData()
+{
+    DevServer::Options o = DevServer::defaultOptions();
+    o.seed = 7;
+    DevServer a(o), b(o);
+    QCOMPARE(a.users().issueToken(1), b.users().issueToken(1));
+    QCOMPARE(a.users().issueEmailCode(QStringLiteral("x@y.z"), QStringLiteral("bind")),
+             b.users().issueEmailCode(QStringLiteral("x@y.z"), QStringLiteral("bind")));
+}
+
+QTEST_GUILESS_MAIN(TstDevServer)
+#include "tst_dev_server.moc"

@@ -1,0 +1,48 @@
+// Control paths for end-to-end runs (not part of the API; not signed).
+#include "tools/devserver/dev_server.h"
+
+namespace tavo::dev {
+
+namespace {
+// POST dev/fault {"mode": "401" | "403-timestamp" | "429" | "slow" | "new-token", "count": 1, "delayMs": 3000}
+DevReply fault(DevServer& server, const DevRequest& req)
+{
+    const auto f = DevServer::faultFromName(req.field("mode"));
+    if (!f)
+        return DevReply::refuse(400, QStringLiteral("unknown mode"));
+    const JsonReader r(req.body);
+    server.addFault(*f, int(r.integerOr("count", 1)), int(r.integerOr("delayMs", 3000)));
+    return DevReply::ok();
+}
+
+DevReply clearFaults(DevServer& server, const DevRequest&)
+{
+    server.clearFaults();
+    return DevReply::ok();
+}
+
+// POST dev/clock {"skewSeconds": N}: the server's clock runs N seconds ahead.
+DevReply clock(DevServer& server, const DevRequest& req)
+{
+    server.setClockSkewSeconds(JsonReader(req.body).integerOr("skewSeconds", 0));
+    return DevReply::ok();
+}
+
+// GET dev/email-code?email=...: the last code mailed to that address.
+DevReply emailCode(DevServer& server, const DevRequest& req)
+{
+    Json data = Json::object();
+    data["code"] = server.users().lastEmailCode(req.query(QStringLiteral("email"))).toStdString();
+    return DevReply::ok(data);
+}
+} // namespace
+
+void registerDevRoutes(DevServer& server)
+{
+    server.addRoute("POST", QStringLiteral("dev/fault"), fault);
+    server.addRoute("POST", QStringLiteral("dev/fault/clear"), clearFaults);
+    server.addRoute("POST", QStringLiteral("dev/clock"), clock);
+    server.addRoute("GET", QStringLiteral("dev/email-code"), emailCode);
+}
+
+} // namespace tavo::dev
