@@ -108,7 +108,8 @@ void TstControlsGallery::gallery()
     Page page;
     page.resize(1180, 760);
     auto* grid = new QGridLayout(&page);
-    grid->setContentsMargins(0, 0, 16, 16);
+    grid->setContentsMargins(0, 12, 16, 16);
+    // Room above the first row so glows and focus rings show whole.
     grid->setHorizontalSpacing(18);
     grid->setVerticalSpacing(10);
 
@@ -137,7 +138,7 @@ void TstControlsGallery::gallery()
     auto hbox = [](std::initializer_list<QWidget*> widgets) {
         auto* w = new QWidget;
         auto* l = new QHBoxLayout(w);
-        l->setContentsMargins(0, 0, 0, 0);
+        l->setContentsMargins(6, 6, 6, 6);
         l->setSpacing(10);
         for (QWidget* c : widgets)
             l->addWidget(c);
@@ -262,6 +263,14 @@ void TstControlsGallery::gallery()
     const QString path = test::saveScreenshot(&page, QStringLiteral("controls-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
     QVERIFY(QFileInfo::exists(path));
     qInfo("gallery: %s", qPrintable(path));
+
+    // The period chip's explanation, shown after its hover delay.
+    QWidget* chip = period1->chip(1);
+    QTest::mouseMove(chip);
+    QEnterEvent chipEnter(QPointF(3, 3), QPointF(3, 3), chip->mapToGlobal(QPointF(3, 3)));
+    QApplication::sendEvent(chip, &chipEnter);
+    QTRY_VERIFY_WITH_TIMEOUT(period1->visibleTooltip(), 1000);
+    test::saveScreenshot(period1->visibleTooltip(), QStringLiteral("period-tooltip-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
 }
 
 QTEST_MAIN(TstControlsGallery)

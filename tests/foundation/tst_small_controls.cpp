@@ -2,6 +2,7 @@
 #include "foundation/preferences_store.h"
 #include "foundation/stock_list_width.h"
 #include "foundation/ui/gradient_button.h"
+#include "foundation/ui/hover_bubble.h"
 #include "foundation/ui/period_selector.h"
 #include "foundation/ui/search_field.h"
 #include "foundation/ui/segmented_tabs.h"
@@ -12,7 +13,6 @@
 
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QToolTip>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <memory>
@@ -284,17 +284,21 @@ void TstSmallControls::periodSelectorTapsAndTooltip()
 
     QCOMPARE(selector.chipTooltip(2), QString());
     QCOMPARE(selector.chipTooltip(1), QStringLiteral("周K线：以每周交易数据聚合绘制走势，平滑单日杂波，观察中期走势。"));
-    // The explanation shows after 250 ms of hover.
+    // The explanation shows after 250 ms of hover, and goes when the pointer leaves.
+    QTest::mouseMove(selector.chip(2));
+    QTRY_VERIFY(!selector.visibleTooltip());
     QTest::mouseMove(selector.chip(1));
-    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), selector.chip(1)->mapToGlobal(QPointF(2, 2)));
-    QApplication::sendEvent(selector.chip(1), &enter);
     QTest::qWait(100);
-    QVERIFY(!QToolTip::isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 1000);
-    QCOMPARE(QToolTip::text(), selector.chipTooltip(1));
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(selector.chip(1), &leave);
-    QTRY_VERIFY(!QToolTip::isVisible());
+    QVERIFY(!selector.visibleTooltip());
+    QTRY_VERIFY_WITH_TIMEOUT(selector.visibleTooltip(), 1000);
+    auto* bubble = qobject_cast<HoverBubble*>(selector.visibleTooltip());
+    QVERIFY(bubble);
+    QCOMPARE(bubble->text(), selector.chipTooltip(1));
+    // Onto a chip without an explanation: no bubble.
+    QTest::mouseMove(selector.chip(2));
+    QTRY_VERIFY(!selector.visibleTooltip());
+    QTest::qWait(400);
+    QVERIFY(!selector.visibleTooltip());
 }
 
 void TstSmallControls::gradientButton()

@@ -1,15 +1,10 @@
 #include "foundation/ui/motion.h"
 
+#include "foundation/ui/barrier_dialog.h"
+
 #include <QVariantAnimation>
 
 namespace tavo {
-
-QEasingCurve cubicBezierCurve(qreal x1, qreal y1, qreal x2, qreal y2)
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(x1, y1), QPointF(x2, y2), QPointF(1, 1));
-    return curve;
-}
 
 QEasingCurve easeOutCubicCurve()
 {

@@ -1,12 +1,12 @@
 #pragma once
-// The named animation curves of the app, as exact cubic Béziers, and small animation helpers.
+// The named animation curves of the app, as exact cubic Béziers (built with cubicBezierCurve of
+// barrier_dialog.h), and small animation helpers.
 #include <QEasingCurve>
 
 class QVariantAnimation;
 
 namespace tavo {
 
-QEasingCurve cubicBezierCurve(qreal x1, qreal y1, qreal x2, qreal y2);
 // (0.215, 0.61, 0.355, 1)
 QEasingCurve easeOutCubicCurve();
 // (0.645, 0.045, 0.355, 1)

@@ -1,6 +1,7 @@
 #include "foundation/ui/period_selector.h"
 
 #include "foundation/colors.h"
+#include "foundation/ui/hover_bubble.h"
 #include "foundation/ui/motion.h"
 #include "shell/localization.h"
 #include "shell/theme_tokens.h"
@@ -11,7 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
-#include <QToolTip>
+#include <QPointer>
 #include <QVariantAnimation>
 #include <cmath>
 
@@ -150,11 +151,7 @@ protected:
     void leaveEvent(QEvent* event) override
     {
         update();
-        m_tipTimer->stop();
-        if (m_tipShown) {
-            QToolTip::hideText();
-            m_tipShown = false;
-        }
+        hideTip();
         QWidget::leaveEvent(event);
     }
 
@@ -189,19 +186,31 @@ protected:
     void hideEvent(QHideEvent* e) override
     {
         finishAnimation(m_anim);
-        m_tipTimer->stop();
+        hideTip();
         QWidget::hideEvent(e);
     }
+
+public:
+    QWidget* bubble() const { return m_bubble; }
+    ~PeriodChip() override { hideTip(); }
 
 private:
     void showTip()
     {
         const QString text = tooltipText();
-        if (text.isEmpty() || !underMouse())
+        // A leave may go missing (a window appearing under the pointer): ask where it is now.
+        if (text.isEmpty() || !rect().contains(mapFromGlobal(QCursor::pos())))
             return;
-        QToolTip::showText(mapToGlobal(QPoint(width() / 2, height() + 4)), text, this, QRect(),
-                           PeriodSelector::kTooltipShowMs);
-        m_tipShown = true;
+        hideTip();
+        m_bubble = HoverBubble::showBelow(this, text, PeriodSelector::kTooltipShowMs);
+    }
+
+    void hideTip()
+    {
+        m_tipTimer->stop();
+        if (m_bubble)
+            m_bubble->close();
+        m_bubble = nullptr;
     }
 
     PeriodSelector* m_owner;
@@ -209,7 +218,7 @@ private:
     qreal m_level = 0;
     QVariantAnimation* m_anim = nullptr;
     QTimer* m_tipTimer = nullptr;
-    bool m_tipShown = false;
+    QPointer<HoverBubble> m_bubble;
 };
 
 PeriodSelector::Entries PeriodSelector::defaultEntries()
@@ -264,6 +273,14 @@ void PeriodSelector::setSelected(const QString& code)
 QWidget* PeriodSelector::chip(int index) const
 {
     return index >= 0 && index < m_chips.size() ? m_chips[index] : nullptr;
+}
+
+QWidget* PeriodSelector::visibleTooltip() const
+{
+    for (auto* chip : m_chips)
+        if (chip->bubble() && chip->bubble()->isVisible())
+            return chip->bubble();
+    return nullptr;
 }
 
 QString PeriodSelector::chipTooltip(int index) const

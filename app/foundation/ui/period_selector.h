@@ -45,6 +45,8 @@ public:
     QWidget* chip(int index) const;
     // The tooltip text a chip shows (localised), empty when none.
     QString chipTooltip(int index) const;
+    // The explanation bubble showing now, if any.
+    QWidget* visibleTooltip() const;
 
     void refresh() override;
 
