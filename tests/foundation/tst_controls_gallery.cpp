@@ -264,6 +264,11 @@ void TstControlsGallery::gallery()
     QVERIFY(QFileInfo::exists(path));
     qInfo("gallery: %s", qPrintable(path));
 
+    // A maxim half way into the next one: the new text rises into focus as the old one leaves.
+    maxim->showAnother();
+    QTest::qWait(TradingMaximEmptyState::kTransitionMs * 2 / 5);
+    test::saveScreenshot(maxim, QStringLiteral("maxim-transition-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+
     // The period chip's explanation, shown after its hover delay.
     QWidget* chip = period1->chip(1);
     QTest::mouseMove(chip);
