@@ -4,7 +4,9 @@
 #include "shell/theme_controller.h"
 #include "shell/theme_neutrals.h"
 
+#include <map>
 #include <memory>
+#include <tuple>
 
 namespace tavo {
 
@@ -78,14 +80,28 @@ ThemeTokens ThemeTokens::make(bool dark, ThemeScheme scheme, double textScale)
 
 const ThemeTokens& ThemeTokens::current()
 {
-    static std::unique_ptr<ThemeTokens> cached;
+    // One value per (brightness, scheme, scale) ever used, kept for the whole run, so a reference
+    // taken before a theme change stays valid.
+    struct Key {
+        bool dark;
+        ThemeScheme scheme;
+        double scale;
+        bool operator<(const Key& o) const
+        {
+            return std::tie(dark, scheme, scale) < std::tie(o.dark, o.scheme, o.scale);
+        }
+    };
+    static std::map<Key, std::unique_ptr<ThemeTokens>> cache;
+    static const ThemeTokens* last = nullptr;
     const ThemeController& tc = ThemeController::instance();
-    const bool dark = tc.isDark();
-    const ThemeScheme scheme = tc.scheme();
-    const double scale = tc.textScaleFactor() > 0 ? tc.textScaleFactor() : 1.0;
-    if (!cached || cached->dark != dark || cached->scheme != scheme || cached->textScale != scale)
-        cached = std::make_unique<ThemeTokens>(make(dark, scheme, scale));
-    return *cached;
+    const Key key{tc.isDark(), tc.scheme(), tc.textScaleFactor() > 0 ? tc.textScaleFactor() : 1.0};
+    if (last && last->dark == key.dark && last->scheme == key.scheme && last->textScale == key.scale)
+        return *last;
+    auto& slot = cache[key];
+    if (!slot)
+        slot = std::make_unique<ThemeTokens>(make(key.dark, key.scheme, key.scale));
+    last = slot.get();
+    return *last;
 }
 
 } // namespace tavo

@@ -7,6 +7,7 @@
 #include "platform/platform_brightness.h"
 #include "shell/theme_controller.h"
 #include "shell/ui/app_theme.h"
+#include "support/recording_presenter.h"
 #include "support/test_env.h"
 
 #include <QLabel>
@@ -18,7 +19,7 @@
 
 using namespace tavo;
 
-Q_DECLARE_METATYPE(tavo::ToastType)
+Q_DECLARE_METATYPE(tavo::ToastKind)
 
 class TstToasts : public QObject {
     Q_OBJECT
@@ -53,7 +54,7 @@ void TstToasts::init()
 void TstToasts::cleanup()
 {
     ToastOverlay::instance().clear();
-    setToastSink({});
+    UiPresenter::install(nullptr);
     ThemeController::instance().setThemeMode(ThemeMode::System);
     ThemeController::instance().setScheme(ThemeScheme::Standard);
     Preferences::attach(nullptr);
@@ -65,31 +66,34 @@ void TstToasts::cleanup()
 void TstToasts::kindFromColour_data()
 {
     QTest::addColumn<std::optional<QColor>>("color");
-    QTest::addColumn<ToastType>("type");
+    QTest::addColumn<ToastKind>("type");
     auto c = [](QRgb v) { return std::optional<QColor>(QColor::fromRgba(v)); };
-    QTest::newRow("none") << std::optional<QColor>() << ToastType::Info;
-    QTest::newRow("red F44336") << c(0xFFF44336) << ToastType::Error;
-    QTest::newRow("rose F43F5E") << c(0xFFF43F5E) << ToastType::Error;
-    QTest::newRow("green 4CAF50") << c(0xFF4CAF50) << ToastType::Success;
-    QTest::newRow("emerald 10B981") << c(0xFF10B981) << ToastType::Success;
-    QTest::newRow("orange FF9800 (API errors)") << c(0xFFFF9800) << ToastType::Warning;
-    QTest::newRow("amber FFC107") << c(0xFFFFC107) << ToastType::Warning;
-    QTest::newRow("amber F59E0B") << c(0xFFF59E0B) << ToastType::Warning;
-    QTest::newRow("red at half opacity") << c(0x80F44336) << ToastType::Info;
-    QTest::newRow("another red") << c(0xFFF44337) << ToastType::Info;
-    QTest::newRow("blue") << c(0xFF2563EB) << ToastType::Info;
+    QTest::newRow("none") << std::optional<QColor>() << ToastKind::Info;
+    QTest::newRow("red F44336") << c(0xFFF44336) << ToastKind::Error;
+    QTest::newRow("rose F43F5E") << c(0xFFF43F5E) << ToastKind::Error;
+    QTest::newRow("green 4CAF50") << c(0xFF4CAF50) << ToastKind::Success;
+    QTest::newRow("emerald 10B981") << c(0xFF10B981) << ToastKind::Success;
+    QTest::newRow("orange FF9800 (API errors)") << c(0xFFFF9800) << ToastKind::Warning;
+    QTest::newRow("amber FFC107") << c(0xFFFFC107) << ToastKind::Warning;
+    QTest::newRow("amber F59E0B") << c(0xFFF59E0B) << ToastKind::Warning;
+    QTest::newRow("red at half opacity") << c(0x80F44336) << ToastKind::Info;
+    QTest::newRow("another red") << c(0xFFF44337) << ToastKind::Info;
+    QTest::newRow("blue") << c(0xFF2563EB) << ToastKind::Info;
 }
 
 void TstToasts::kindFromColour()
 {
     QFETCH(std::optional<QColor>, color);
-    QFETCH(ToastType, type);
-    QCOMPARE(toastTypeForColor(color), type);
-    // The general entry point shows that kind.
-    QList<ToastType> seen;
-    setToastSink([&](ToastType t, const QString&) { seen << t; });
+    QFETCH(ToastKind, type);
+    QCOMPARE(toastKindForColor(color), type);
+    // The general entry point shows that kind, through the installed presenter.
+    auto recorder = test::RecordingPresenter::install();
     showToast(QStringLiteral("提示"), color);
-    QCOMPARE(seen, QList<ToastType>{type});
+    QCOMPARE(recorder->events.size(), 1);
+    QCOMPARE(recorder->events.first().kind, type);
+    QCOMPARE(recorder->events.first().text, QStringLiteral("提示"));
+    test::RecordingPresenter::uninstall();
+    ToastOverlay::instance().install();
 }
 
 void TstToasts::queueShowsInOrderNoneDropped()
@@ -109,15 +113,15 @@ void TstToasts::queueShowsInOrderNoneDropped()
     const std::int64_t start = m_clock->monotonicMs();
     QObject listener;
     connect(&overlay, &ToastOverlay::toastShown, &listener,
-        [&](ToastType, const QString& m) { events << Event{true, m_clock->monotonicMs() - start, m}; });
+        [&](ToastKind, const QString& m) { events << Event{true, m_clock->monotonicMs() - start, m}; });
     connect(&overlay, &ToastOverlay::toastHidden, &listener,
-        [&](ToastType, const QString& m) { events << Event{false, m_clock->monotonicMs() - start, m}; });
+        [&](ToastKind, const QString& m) { events << Event{false, m_clock->monotonicMs() - start, m}; });
 
     // Three in one go, through the three kinds of entry point.
     showSuccessToast(QStringLiteral("客服邮箱已复制"));
     showToast(QStringLiteral("网络连接失败"), QColor::fromRgba(0xFFFF9800));
     showInfoToast(QStringLiteral("已加入自选"));
-    QCOMPARE(overlay.currentType(), std::optional<ToastType>(ToastType::Success));
+    QCOMPARE(overlay.currentType(), std::optional<ToastKind>(ToastKind::Success));
     QCOMPARE(overlay.pendingCount(), 2);
     QVERIFY(overlay.currentView() && overlay.currentView()->isVisible());
 
@@ -135,7 +139,7 @@ void TstToasts::queueShowsInOrderNoneDropped()
     m_clock->advance(99);
     QVERIFY(!overlay.isShowing());
     m_clock->advance(1);
-    QCOMPARE(overlay.currentType(), std::optional<ToastType>(ToastType::Warning));
+    QCOMPARE(overlay.currentType(), std::optional<ToastKind>(ToastKind::Warning));
     m_clock->advance(3500 * 3);
     QVERIFY(!overlay.isShowing());
     QCOMPARE(overlay.pendingCount(), 0);
@@ -157,18 +161,18 @@ void TstToasts::queueShowsInOrderNoneDropped()
 
 void TstToasts::cardContent()
 {
-    ToastView error(ToastType::Error, QStringLiteral("保存失败"));
+    ToastView error(ToastKind::Error, QStringLiteral("保存失败"));
     QCOMPARE(error.accentColor(), QColor::fromRgba(0xFFF43F5E)); // the light theme's error colour
     ThemeController::instance().setThemeMode(ThemeMode::Dark);
     QCOMPARE(error.accentColor(), QColor::fromRgba(0xFFFF5252));
-    QCOMPARE(ToastView(ToastType::Info, QString()).accentColor(), QColor::fromRgba(0xFF38BDF8)); // primary
-    QCOMPARE(ToastView(ToastType::Success, QString()).accentColor(), QColor::fromRgba(0xFF10B981));
-    QCOMPARE(ToastView(ToastType::Warning, QString()).accentColor(), QColor::fromRgba(0xFFF59E0B));
+    QCOMPARE(ToastView(ToastKind::Info, QString()).accentColor(), QColor::fromRgba(0xFF38BDF8)); // primary
+    QCOMPARE(ToastView(ToastKind::Success, QString()).accentColor(), QColor::fromRgba(0xFF10B981));
+    QCOMPARE(ToastView(ToastKind::Warning, QString()).accentColor(), QColor::fromRgba(0xFFF59E0B));
 
     // An empty message leaves a card with only the icon; a long one wraps instead of growing wide.
-    ToastView empty(ToastType::Info, QString());
-    ToastView shortOne(ToastType::Info, QStringLiteral("已复制"));
-    ToastView longOne(ToastType::Info, QString(QStringLiteral("行情数据加载较慢，请稍后重试。")).repeated(6));
+    ToastView empty(ToastKind::Info, QString());
+    ToastView shortOne(ToastKind::Info, QStringLiteral("已复制"));
+    ToastView longOne(ToastKind::Info, QString(QStringLiteral("行情数据加载较慢，请稍后重试。")).repeated(6));
     QVERIFY(empty.cardRect().width() < shortOne.cardRect().width());
     QCOMPARE(empty.cardRect().width(), 16 + 20 + 16);
     QVERIFY(longOne.cardRect().width() <= 16 + 20 + 10 + 360 + 16);
@@ -178,9 +182,9 @@ void TstToasts::cardContent()
 void TstToasts::screenshots()
 {
     // Each kind over a sample screen, light and dark; the card shows the content behind it frosted.
-    const QList<QPair<ToastType, QString>> kinds = {{ToastType::Success, QStringLiteral("客服邮箱已复制")},
-        {ToastType::Error, QStringLiteral("删除失败：策略正在回测中")}, {ToastType::Warning, QStringLiteral("网络连接超时，请检查网络后重试")},
-        {ToastType::Info, QStringLiteral("已加入自选分组「长线」")}};
+    const QList<QPair<ToastKind, QString>> kinds = {{ToastKind::Success, QStringLiteral("客服邮箱已复制")},
+        {ToastKind::Error, QStringLiteral("删除失败：策略正在回测中")}, {ToastKind::Warning, QStringLiteral("网络连接超时，请检查网络后重试")},
+        {ToastKind::Info, QStringLiteral("已加入自选分组「长线」")}};
     for (bool dark : {false, true}) {
         ThemeController::instance().setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
         QWidget host;

@@ -81,6 +81,7 @@ DevServer::DevServer(Options options, QObject* parent)
     registerAppRoutes(*this);
     registerUserRoutes(*this);
     registerDevRoutes(*this);
+    registerStockRoutes(*this);
 }
 
 DevServer::~DevServer() = default;

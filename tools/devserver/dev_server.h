@@ -122,5 +122,6 @@ private:
 void registerAppRoutes(DevServer& server);  // routes_app.cpp: app/config
 void registerUserRoutes(DevServer& server); // routes_user.cpp: app/user/...
 void registerDevRoutes(DevServer& server);  // routes_dev.cpp: dev/... control paths (unsigned)
+void registerStockRoutes(DevServer& server); // routes_stock.cpp: app/stock/list
 
 } // namespace tavo::dev

@@ -108,10 +108,13 @@ bool DialogBarrier::eventFilter(QObject* watched, QEvent* event)
 }
 
 BarrierDialog::BarrierDialog(QWidget* context, BarrierOptions options)
-    : QDialog(overlayHostWindow(context), Qt::Dialog | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
+    // The dialog belongs to the window it was opened from (so a dialog opened from a dialog is
+    // not blocked by it); the barrier and the placement belong to the main window under both.
+    : QDialog(context ? context->window() : overlayHostWindow(nullptr),
+          Qt::Dialog | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
       m_options(std::move(options))
 {
-    m_host = parentWidget();
+    m_host = overlayHostWindow(context);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);

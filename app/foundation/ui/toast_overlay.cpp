@@ -2,6 +2,7 @@
 
 #include "foundation/responsive_layout.h"
 #include "foundation/ui/overlay_host.h"
+#include "foundation/ui_presenter.h"
 #include "platform/clock.h"
 #include "shell/localization.h"
 #include "shell/theme_tokens.h"
@@ -29,14 +30,14 @@ constexpr int kMinCardHeight = 46;
 
 QFont messageFont(const ThemeTokens& t) { return t.bodyFont(14); }
 
-void drawKindIcon(QPainter& p, const QRectF& box, ToastType type, const QColor& accent)
+void drawKindIcon(QPainter& p, const QRectF& box, ToastKind type, const QColor& accent)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const QColor glyph = Qt::white;
     const QPointF c = box.center();
     const qreal w = box.width();
-    if (type == ToastType::Warning) {
+    if (type == ToastKind::Warning) {
         // A rounded triangle with an exclamation mark.
         QPainterPath tri;
         const qreal top = box.top() + w * 0.08;
@@ -61,7 +62,7 @@ void drawKindIcon(QPainter& p, const QRectF& box, ToastType type, const QColor& 
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     switch (type) {
-    case ToastType::Success: {
+    case ToastKind::Success: {
         QPainterPath tick;
         tick.moveTo(box.left() + w * 0.28, box.top() + w * 0.52);
         tick.lineTo(box.left() + w * 0.44, box.top() + w * 0.67);
@@ -69,15 +70,15 @@ void drawKindIcon(QPainter& p, const QRectF& box, ToastType type, const QColor& 
         p.drawPath(tick);
         break;
     }
-    case ToastType::Error:
+    case ToastKind::Error:
         p.drawLine(QPointF(c.x(), box.top() + w * 0.26), QPointF(c.x(), box.top() + w * 0.56));
         p.drawPoint(QPointF(c.x(), box.top() + w * 0.73));
         break;
-    case ToastType::Info:
+    case ToastKind::Info:
         p.drawPoint(QPointF(c.x(), box.top() + w * 0.28));
         p.drawLine(QPointF(c.x(), box.top() + w * 0.45), QPointF(c.x(), box.top() + w * 0.74));
         break;
-    case ToastType::Warning: break;
+    case ToastKind::Warning: break;
     }
     p.restore();
 }
@@ -94,7 +95,7 @@ QImage frosted(const QImage& src)
 
 } // namespace
 
-ToastView::ToastView(ToastType type, const QString& message, QWidget* parent)
+ToastView::ToastView(ToastKind type, const QString& message, QWidget* parent)
     : QWidget(parent), m_type(type), m_message(message)
 {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -114,10 +115,10 @@ QColor ToastView::accentColor() const
 {
     const ThemeTokens& t = ThemeTokens::current();
     switch (m_type) {
-    case ToastType::Success: return QColor::fromRgba(0xFF10B981);
-    case ToastType::Error: return t.error;
-    case ToastType::Warning: return QColor::fromRgba(0xFFF59E0B);
-    case ToastType::Info: break;
+    case ToastKind::Success: return QColor::fromRgba(0xFF10B981);
+    case ToastKind::Error: return t.error;
+    case ToastKind::Warning: return QColor::fromRgba(0xFFF59E0B);
+    case ToastKind::Info: break;
     }
     return t.primary;
 }
@@ -212,19 +213,43 @@ ToastOverlay& ToastOverlay::instance()
     return *overlay;
 }
 
-void ToastOverlay::install()
+namespace {
+
+// The GUI presenter's toast part; the loading overlay goes on to the presenter installed before.
+class ToastPresenter : public UiPresenter {
+public:
+    explicit ToastPresenter(std::shared_ptr<UiPresenter> next) : m_next(std::move(next)) {}
+    void showToast(ToastKind kind, const QString& text) override { ToastOverlay::instance().enqueue(kind, text); }
+    void showLoadingOverlay(const QString& text) override
+    {
+        if (m_next)
+            m_next->showLoadingOverlay(text);
+    }
+    void dismissLoadingOverlay(const QString& text) override
+    {
+        if (m_next)
+            m_next->dismissLoadingOverlay(text);
+    }
+
+private:
+    std::shared_ptr<UiPresenter> m_next;
+};
+
+} // namespace
+
+void ToastOverlay::install(std::shared_ptr<UiPresenter> loadingOverlay)
 {
-    setToastSink([this](ToastType type, const QString& message) { enqueue(type, message); });
+    UiPresenter::install(std::make_shared<ToastPresenter>(std::move(loadingOverlay)));
 }
 
-void ToastOverlay::enqueue(ToastType type, const QString& message)
+void ToastOverlay::enqueue(ToastKind type, const QString& message)
 {
     m_pending.push_back({type, message});
     if (!m_current && !m_inInterval)
         startNext();
 }
 
-std::optional<ToastType> ToastOverlay::currentType() const
+std::optional<ToastKind> ToastOverlay::currentType() const
 {
     if (!m_current)
         return std::nullopt;

@@ -5,12 +5,14 @@
 // their own so they also show above open dialogs.
 #include "foundation/refresh_hub.h"
 #include "foundation/toast.h"
+#include "foundation/ui_presenter.h"
 
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 
 class QVariantAnimation;
@@ -21,9 +23,9 @@ namespace tavo {
 class ToastView : public QWidget, public Refreshable {
     Q_OBJECT
 public:
-    ToastView(ToastType type, const QString& message, QWidget* parent = nullptr);
+    ToastView(ToastKind type, const QString& message, QWidget* parent = nullptr);
 
-    ToastType type() const { return m_type; }
+    ToastKind type() const { return m_type; }
     QString message() const { return m_message; }
     // The message as shown (through localizeText).
     QString displayedText() const;
@@ -47,7 +49,7 @@ protected:
 
 private:
     QSize cardSize() const;
-    ToastType m_type;
+    ToastKind m_type;
     QString m_message;
     QImage m_backdrop;
     qreal m_opacity = 1.0;
@@ -61,14 +63,15 @@ public:
     static constexpr std::int64_t kIntervalMs = 100;
 
     static ToastOverlay& instance();
-    // Makes this overlay the sink of showToast and friends.
-    void install();
+    // Installs the GUI presenter whose toasts this overlay shows (showToast and friends); its
+    // loading-overlay calls go to `loadingOverlay` when one is given.
+    void install(std::shared_ptr<UiPresenter> loadingOverlay = nullptr);
 
-    void enqueue(ToastType type, const QString& message);
+    void enqueue(ToastKind type, const QString& message);
 
     // What is on screen now (also during its fades), and what waits.
     bool isShowing() const { return m_current.has_value(); }
-    std::optional<ToastType> currentType() const;
+    std::optional<ToastKind> currentType() const;
     QString currentMessage() const;
     int pendingCount() const { return int(m_pending.size()); }
     ToastView* currentView() const { return m_view; }
@@ -78,15 +81,15 @@ public:
     void clear();
 
 Q_SIGNALS:
-    void toastShown(tavo::ToastType type, const QString& message);
-    void toastHidden(tavo::ToastType type, const QString& message);
+    void toastShown(tavo::ToastKind type, const QString& message);
+    void toastHidden(tavo::ToastKind type, const QString& message);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Entry {
-        ToastType type;
+        ToastKind type;
         QString message;
     };
     ToastOverlay() = default;

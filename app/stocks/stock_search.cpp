@@ -1,0 +1,103 @@
+#include "stocks/stock_search.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace tavo {
+
+const QList<StockCode>& coreIndexEntries()
+{
+    static const QList<StockCode> entries = [] {
+        const struct {
+            const char* code;
+            const char* name;
+            const char* pinyin;
+            const char* initials;
+        } rows[] = {
+            {"0AMV", "活跃市值", "huoyueshizhi", "hysz"},
+            {"000001.SH", "上证指数", "shangzhengzhishu", "szzs"},
+            {"399001.SZ", "深证成指", "shenzhengchengzhi", "szcz"},
+            {"399106.SZ", "深证综指", "shenzhengzongzhi", "szzz"},
+            {"399006.SZ", "创业板指", "chuangyebanzhi", "cybz"},
+            {"000688.SH", "科创50", "kechuang50", "kc50"},
+            {"000300.SH", "沪深300", "hushen300", "hs300"},
+            {"000905.SH", "中证500", "zhongzheng500", "zz500"},
+            {"000510.SH", "中证A500", "zhongzhenga500", "zza500"},
+        };
+        QList<StockCode> list;
+        for (const auto& r : rows) {
+            StockCode s;
+            s.code = QString::fromUtf8(r.code);
+            s.name = QString::fromUtf8(r.name);
+            s.industry = QStringLiteral("核心指数");
+            s.pinyin = QString::fromUtf8(r.pinyin);
+            s.pinyinShort = QString::fromUtf8(r.initials);
+            list.push_back(s);
+        }
+        return list;
+    }();
+    return entries;
+}
+
+QList<StockCode> matchingCoreIndices(const QString& lower, const QString& key)
+{
+    QList<StockCode> out;
+    for (const StockCode& s : coreIndexEntries()) {
+        if (s.code.toLower().contains(lower) || s.name.toLower().contains(lower)
+            || (!key.isEmpty() && (s.pinyin.contains(key) || s.pinyinShort.contains(key))))
+            out.push_back(s);
+    }
+    return out;
+}
+
+bool isBShareCode(const QString& code)
+{
+    const QString c = code.trimmed();
+    if (c.size() != 6)
+        return false;
+    return c.startsWith(QLatin1String("900")) || c.startsWith(QLatin1String("20"))
+        || (c.startsWith(QLatin1Char('9')) && !c.startsWith(QLatin1String("920")));
+}
+
+int searchRank(const StockCode& record, const QString& lower, const QString& key)
+{
+    const QString code = record.code.toLower();
+    const QString name = record.name.toLower();
+    const QString initials = record.pinyinShort.toLower();
+    const QString pinyin = record.pinyin.toLower();
+    if (code == lower || name == lower || initials == key)
+        return 0;
+    if (code.startsWith(lower))
+        return 1;
+    if (name.startsWith(lower) || initials.startsWith(key) || pinyin.startsWith(key))
+        return 2;
+    return 3;
+}
+
+QList<StockCode> rankSearchMatches(const QList<StockCode>& records, const QString& lower,
+                                   const QString& key, int limit)
+{
+    struct Ranked {
+        int rank;
+        const StockCode* record;
+    };
+    std::vector<Ranked> ranked;
+    ranked.reserve(std::size_t(records.size()));
+    QSet<QString> seen;
+    for (const StockCode& r : records) {
+        if (seen.contains(r.code))
+            continue;
+        seen.insert(r.code);
+        ranked.push_back({searchRank(r, lower, key), &r});
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.rank < b.rank; });
+    QList<StockCode> out;
+    for (const Ranked& r : ranked) {
+        if (int(out.size()) >= limit)
+            break;
+        out.push_back(*r.record);
+    }
+    return out;
+}
+
+} // namespace tavo

@@ -1,0 +1,28 @@
+#pragma once
+// Rules of the stock search shared by the database query and the search views: the core index
+// table searched beside the database, the B-share filter and the ranking.
+#include "foundation/stock_code.h"
+
+#include <QList>
+#include <QString>
+
+namespace tavo {
+
+// The nine main indices (not stored in the database; industry "核心指数"), in display order.
+const QList<StockCode>& coreIndexEntries();
+// The core indices whose code or name contains `lower`, or (with a non-empty key) whose pinyin
+// or initials contain `key`; in table order.
+QList<StockCode> matchingCoreIndices(const QString& lower, const QString& key);
+
+// Six characters beginning with 900, with 20, or with 9 but not 920 (the Beijing 920 codes are
+// A shares).
+bool isBShareCode(const QString& code);
+
+// 0 best: exact code, name or initials; 1 code prefix; 2 name, initials or pinyin prefix; 3 rest.
+int searchRank(const StockCode& record, const QString& lower, const QString& key);
+
+// Orders database matches: first record of each code, stable sort by rank, at most `limit`.
+QList<StockCode> rankSearchMatches(const QList<StockCode>& records, const QString& lower,
+                                   const QString& key, int limit);
+
+} // namespace tavo

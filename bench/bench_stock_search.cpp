@@ -1,0 +1,116 @@
+// One search keystroke over the full stock universe, and the library update's pinyin computation.
+// Uses the shared A-share listing beside the checkout when present, generated names otherwise.
+#include "foundation/local_database.h"
+#include "platform/app_paths.h"
+#include "platform/facilities.h"
+#include "stocks/search_text_normalizer.h"
+#include "stocks/stock_data_service.h"
+#include "stocks/stock_pinyin_batch.h"
+#include "stocks/stock_search.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <benchmark/benchmark.h>
+
+using namespace tavo;
+
+namespace {
+
+QList<StockCode> universe(int atLeast)
+{
+    QList<StockCode> rows;
+    // The checkout's root from TAVO_SOURCE_DIR, else the build folder's parent.
+    const QByteArray root = qgetenv("TAVO_SOURCE_DIR");
+    const QString base = root.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../..")
+                                        : QString::fromLocal8Bit(root);
+    QFile f(base + QStringLiteral("/../shared/data/a-share-list.csv"));
+    if (f.open(QIODevice::ReadOnly)) {
+        QTextStream in(&f);
+        in.readLine();
+        while (!in.atEnd()) {
+            const QStringList c = in.readLine().split(QLatin1Char(','));
+            if (c.size() >= 5)
+                rows.push_back(StockCode{0, c[1], c[4], c[2], {}, {}});
+        }
+    }
+    const char* const parts[] = {"重庆", "长安", "银行", "科技", "朝阳", "行业", "兴业", "中国", "华夏", "厦门"};
+    for (int i = 0; rows.size() < atLeast; ++i) {
+        const QString name = QString::fromUtf8(parts[i % 10]) + QString::fromUtf8(parts[(i / 10) % 10]);
+        rows.push_back(StockCode{0, QStringLiteral("%1").arg(510000 + i), QStringLiteral("ETF"), name, {}, {}});
+    }
+    return rows;
+}
+
+// What StockLibraryUpdater::searchStocks does once the library is filled.
+QList<StockCode> keystroke(const QString& query)
+{
+    const QString text = normalizeSearchText(query);
+    QList<StockCode> out = matchingCoreIndices(text.toLower(), normalizeSearchQuery(query));
+    const auto matches = StockDataService::instance().searchStocks(query);
+    for (const StockCode& s : matches.value()) {
+        if (!isBShareCode(s.code))
+            out.push_back(s);
+    }
+    return out;
+}
+
+void BM_SearchKeystroke(benchmark::State& state, const char* query)
+{
+    const QString q = QString::fromUtf8(query);
+    int found = 0;
+    for (auto _ : state) {
+        const auto r = keystroke(q);
+        found = int(r.size());
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["results"] = found;
+}
+BENCHMARK_CAPTURE(BM_SearchKeystroke, code_prefix_6005, "6005")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SearchKeystroke, name_fragment_yinhang, "银行")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SearchKeystroke, pinyin_initials_zgyh, "zgyh")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SearchKeystroke, full_pinyin_chongqing, "chongqing")->Unit(benchmark::kMicrosecond);
+
+void BM_PinyinBatch6000(benchmark::State& state)
+{
+    const QList<StockCode> rows = universe(6000).mid(0, 6000);
+    for (auto _ : state) {
+        const auto out = computeStockPinyinBatch(rows);
+        benchmark::DoNotOptimize(out.size());
+    }
+    state.SetItemsProcessed(state.iterations() * rows.size());
+}
+BENCHMARK(BM_PinyinBatch6000)->Unit(benchmark::kMillisecond);
+
+// The save of a full download: delete every record and insert 6000, in one transaction.
+void BM_ReplaceAll6000(benchmark::State& state)
+{
+    const QList<StockCode> rows = computeStockPinyinBatch(universe(6000).mid(0, 6000));
+    for (auto _ : state) {
+        const DbStatus s = StockDataService::instance().replaceAllStocks(rows);
+        if (!s.ok())
+            state.SkipWithError(s.error().toUtf8().constData());
+    }
+}
+BENCHMARK(BM_ReplaceAll6000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    Facilities::set<AppPaths>(std::make_shared<FixedAppPaths>(dir.path()));
+    const QList<StockCode> rows = computeStockPinyinBatch(universe(6000));
+    if (!StockDataService::instance().replaceAllStocks(rows).ok())
+        return 1;
+    std::printf("universe: %lld records\n", static_cast<long long>(StockDataService::instance().stockCount().value()));
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    LocalDatabase::closeForTests();
+    return 0;
+}
