@@ -1,0 +1,40 @@
+#include "ui_test_helpers.h"
+
+#include "foundation/refresh_hub.h"
+#include "shell/theme_controller.h"
+
+#include <QDir>
+#include <QPixmap>
+#include <QWidget>
+
+namespace tavo::test {
+
+void setTestTheme(bool dark, ThemeScheme scheme, double textScale)
+{
+    ThemeController& tc = ThemeController::instance();
+    tc.setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+    tc.setScheme(scheme);
+    tc.setTextScaleFactor(textScale);
+    RefreshHub::instance().refreshNow();
+}
+
+QString screenshotDir()
+{
+    const QByteArray env = qgetenv("TAVO_SCREENSHOT_DIR");
+    const QString dir = env.isEmpty() ? QStringLiteral("/tmp/tavo-screens") : QString::fromLocal8Bit(env);
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString saveScreenshot(QWidget* widget, const QString& name)
+{
+    const QString path = QDir(screenshotDir()).absoluteFilePath(name + QStringLiteral(".png"));
+    QPixmap pm(widget->size() * 2);
+    pm.setDevicePixelRatio(2);
+    pm.fill(Qt::transparent);
+    widget->render(&pm);
+    pm.save(path);
+    return path;
+}
+
+} // namespace tavo::test
