@@ -3,6 +3,7 @@
 #include "account/auth_service.h"
 #include "foundation/app_config_store.h"
 #include "foundation/tag_guides.h"
+#include "foundation/ui/disclaimer_banner.h"
 #include "foundation/ui/overlay_host.h"
 #include "foundation/ui/toast_overlay.h"
 #include "platform/facilities.h"
@@ -41,6 +42,12 @@ StartupSteps defaultStartupSteps()
     };
     s.loadCachedAppConfig = [](StartupSteps::Then then) {
         loadCachedAppConfig();
+        // Disclaimer banners show the configuration's texts (the app-wide refresh follows updates).
+        DisclaimerBanner::setTextSource([] {
+            const auto& c = AppConfigStore::instance();
+            return DisclaimerBanner::Texts{c.complianceDisclaimer(), c.complianceDisclaimerCompactLine1(),
+                                           c.complianceDisclaimerCompactLine2()};
+        });
         then();
     };
     s.loadCachedTagGuides = [](StartupSteps::Then then) {
