@@ -1,5 +1,7 @@
 #include "foundation/ui/compact_date_field.h"
 
+#include "foundation/ui/hover_bubble.h"
+
 #include "foundation/colors.h"
 #include "foundation/responsive_layout.h"
 #include "platform/clock.h"
@@ -100,71 +102,6 @@ QIcon chevronIcon(bool left, const QColor& ink)
     return QIcon(pm);
 }
 
-// The dark rounded hover bubble of the pill.
-class TooltipBubble : public QWidget {
-public:
-    explicit TooltipBubble(const QString& text)
-        : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput | Qt::NoDropShadowWindowHint),
-          m_text(text)
-    {
-        setAttribute(Qt::WA_TranslucentBackground);
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        setAttribute(Qt::WA_DeleteOnClose);
-        layoutText();
-    }
-    QString text() const { return m_text; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const ThemeTokens& t = ThemeTokens::current();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF bubble = QRectF(rect()).adjusted(kRoom, kRoom - 3, -kRoom, -kRoom - 3);
-        paintBoxShadows(p, bubble, 6, {{QColor(0, 0, 0, 46), {0, 3}, 8, 0}});
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgba(t.dark ? 0xFF2C2C2Eu : 0xE61C1C1Eu));
-        p.drawRoundedRect(bubble, 6, 6);
-        p.setPen(Qt::white);
-        p.setFont(m_font);
-        for (int i = 0; i < m_lines.size(); ++i) {
-            const QRectF line(bubble.left() + kPadH, bubble.top() + kPadV + i * m_lineHeight, bubble.width() - 2 * kPadH, m_lineHeight);
-            p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, m_lines[i]);
-        }
-    }
-
-private:
-    static constexpr int kRoom = 10;
-    static constexpr int kPadH = 8;
-    static constexpr int kPadV = 5;
-    static constexpr int kMaxWidth = 260;
-
-    void layoutText()
-    {
-        const ThemeTokens& t = ThemeTokens::current();
-        m_font = t.bodyFont(11.5);
-        m_lineHeight = 11.5 * t.textScale * 1.35;
-        QTextLayout layout(m_text, m_font);
-        layout.beginLayout();
-        qreal widest = 0;
-        for (;;) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(kMaxWidth);
-            m_lines << m_text.mid(line.textStart(), line.textLength()).trimmed();
-            widest = std::max(widest, line.naturalTextWidth());
-        }
-        layout.endLayout();
-        resize(int(std::ceil(widest)) + 2 * kPadH + 2 * kRoom,
-            int(std::ceil(m_lineHeight * m_lines.size())) + 2 * kPadV + 2 * kRoom);
-    }
-
-    QString m_text;
-    QFont m_font;
-    QStringList m_lines;
-    qreal m_lineHeight = 15;
-};
 
 // The calendar's panel: the theme's background gradient with extra-large corners.
 class PickerPanel : public QWidget {
@@ -478,11 +415,7 @@ void CompactDateField::mousePressEvent(QMouseEvent* event)
 void CompactDateField::showBubble()
 {
     hideBubble();
-    auto* bubble = new TooltipBubble(localizeText(m_options.tooltip));
-    const QPoint below = mapToGlobal(QPoint(width() / 2, height()));
-    bubble->move(below.x() - bubble->width() / 2, below.y() - 4);
-    bubble->show();
-    m_bubble = bubble;
+    m_bubble = HoverBubble::showBelow(this, localizeText(m_options.tooltip));
 }
 
 void CompactDateField::hideBubble()
