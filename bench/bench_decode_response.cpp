@@ -1,6 +1,6 @@
 // Decoding a large compressed answer (a K-line series of 5000 bars, about 2 MB of JSON, Brotli):
 // our full path beside its two parts, so the overhead of the path shows as a ratio.
-#include "foundation/response_decoding.h"
+#include "net/response_decoding.h"
 
 #include <QtConcurrent>
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // localizeText over one screen's worth of texts in both scripts, and the traditional
 // conversion of a long text.
-#include "shell/language_controller.h"
-#include "shell/localization.h"
+#include "text/language_controller.h"
+#include "text/localization.h"
 
 #include <QCoreApplication>
 #include <QStringList>

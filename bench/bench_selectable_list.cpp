@@ -1,8 +1,8 @@
 // The selectable list with 6000 stock rows, painted offscreen: one frame, a scroll through every
 // row (one wheel step of one row at a time, each step painted) and a filter keystroke (filtering
 // all rows again, then the frame after it).
-#include "foundation/selectable_list_controller.h"
-#include "foundation/ui/selectable_list.h"
+#include "widgets/selectable_list_controller.h"
+#include "widgets/ui/selectable_list.h"
 
 #include <QAbstractListModel>
 #include <QAbstractScrollArea>

@@ -1,6 +1,6 @@
 // One search keystroke over the full stock universe, and the library update's pinyin computation.
 // Uses the shared A-share listing beside the checkout when present, generated names otherwise.
-#include "foundation/local_database.h"
+#include "store/local_database.h"
 #include "platform/app_paths.h"
 #include "platform/facilities.h"
 #include "stocks/search_text_normalizer.h"

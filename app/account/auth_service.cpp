@@ -1,13 +1,14 @@
 #include "account/auth_service.h"
 
-#include "foundation/api_client.h"
-#include "foundation/preferences.h"
-#include "foundation/security_settings.h"
-#include "foundation/ui_presenter.h"
+#include "net/api_client.h"
+#include "store/preferences.h"
+#include "store/security_settings.h"
+#include "base/ui_presenter.h"
 #include "platform/logger.h"
-#include "shell/localization.h"
+#include "text/localization.h"
 #include "platform/secret_store.h"
-#include "shell/user_data.h"
+#include "store/session.h"
+#include "store/user_data.h"
 
 #include <memory>
 
@@ -16,11 +17,8 @@ namespace tavo {
 namespace {
 const QString kAuthTag = QStringLiteral("Auth");
 
+// The session's values themselves live in Session (store/), which every layer reads.
 struct SessionState {
-    QString token;
-    std::optional<UserInfo> currentUser;
-    bool useProductionServer = true;
-    bool forceDevelopment = false;
     bool loginInProgress = false;
     QList<std::function<void()>> loginStateListeners;
     std::function<void(std::function<void()>)> beforeLogout;
@@ -56,23 +54,19 @@ bool guarded(const QString& what, Fn&& fn)
 
 // --- Session state ---------------------------------------------------------------------------------
 
-const QString& AuthService::token() { return state().token; }
-void AuthService::setToken(const QString& token) { state().token = token; }
+const QString& AuthService::token() { return Session::token(); }
+void AuthService::setToken(const QString& token) { Session::setToken(token); }
 
 void AuthService::storeToken(const QString& token, std::function<void(bool)> done)
 {
-    state().token = token;
-    if (token.isEmpty())
-        SecretStore::current().remove(kTokenKey, std::move(done));
-    else
-        SecretStore::current().write(kTokenKey, token, std::move(done));
+    Session::storeToken(token, std::move(done));
 }
 
-const std::optional<UserInfo>& AuthService::currentUser() { return state().currentUser; }
+const std::optional<UserInfo>& AuthService::currentUser() { return Session::currentUser(); }
 
 void AuthService::setCurrentUser(std::optional<UserInfo> user, std::function<void()> done)
 {
-    state().currentUser = user;
+    Session::setCurrentUser(user);
     auto finish = [done]() {
         UserData::userRevision().bump();
         if (done)
@@ -96,7 +90,7 @@ bool AuthService::loginInProgress() { return state().loginInProgress; }
 
 bool AuthService::useProductionServer()
 {
-    return state().useProductionServer && !state().forceDevelopment;
+    return Session::useProductionServer();
 }
 
 QString AuthService::apiBaseUrl()
@@ -107,7 +101,7 @@ QString AuthService::apiBaseUrl()
 
 void AuthService::forceDevelopmentServer(bool force)
 {
-    state().forceDevelopment = force;
+    Session::setForceDevelopment(force);
     ApiClient::setBaseUrl(apiBaseUrl());
 }
 
@@ -160,27 +154,29 @@ void AuthService::restoreSession(std::function<void()> done)
     };
 
     // The user record (it never holds a password once migrated).
-    state().currentUser.reset();
+    std::optional<UserInfo> restored;
     QString clearPassword;
     const std::optional<QString> recordText = readString(kUserInfoKey);
     if (recordText) {
-        state().currentUser = UserInfo::fromJsonText(*recordText);
+        restored = UserInfo::fromJsonText(*recordText);
         if (auto parsed = json::parse(*recordText); parsed && parsed->is_object())
             clearPassword = JsonReader(*parsed).text("password").value_or(QString());
     } else {
         if (auto phone = readString(kPhoneKey); phone && !phone->isEmpty()) {
             UserInfo blank;
             blank.phone = *phone;
-            state().currentUser = blank;
+            restored = blank;
         }
         clearPassword = readString(kPasswordKey).value_or(QString());
     }
 
+    Session::setCurrentUser(restored);
+
     try {
-        state().useProductionServer = prefs->getBool(kProductHostKey).value_or(true);
+        Session::setStoredProductionChoice(prefs->getBool(kProductHostKey).value_or(true));
     } catch (const PreferenceTypeError& e) {
         Log::error(kAuthTag, QString::fromUtf8(e.what()));
-        state().useProductionServer = true;
+        Session::setStoredProductionChoice(true);
     }
     ApiClient::setBaseUrl(apiBaseUrl());
 
@@ -196,24 +192,23 @@ void AuthService::restoreSession(std::function<void()> done)
             done();
     };
     if (!clearPassword.isEmpty()) {
-        const UserInfo record = state().currentUser.value_or(UserInfo{});
+        const UserInfo record = restored.value_or(UserInfo{});
         const QString account = record.phone.isEmpty() ? record.email : record.phone;
         ++*pending;
         rememberLogin(account, clearPassword, [finished](bool) { finished(); });
-        if (state().currentUser)
-            prefs->setString(kUserInfoKey, state().currentUser->toJsonText());
+        if (restored)
+            prefs->setString(kUserInfoKey, restored->toJsonText());
     }
     if (prefs->contains(kPasswordKey))
         prefs->remove(kPasswordKey);
 
     SecretStore::current().read(kTokenKey, [clearToken, finished](std::optional<QString> stored) {
         if (stored && !stored->isEmpty()) {
-            state().token = *stored;
+            Session::setToken(*stored);
         } else if (clearToken && !clearToken->isEmpty()) {
-            state().token = *clearToken;
-            SecretStore::current().write(kTokenKey, *clearToken);
+            Session::storeToken(*clearToken);
         } else {
-            state().token.clear();
+            Session::setToken(QString());
         }
         finished();
     });
@@ -232,7 +227,7 @@ void AuthService::loginWithPassword(std::optional<QString> accountArg, std::opti
     QString account;
     if (accountArg) {
         account = *accountArg;
-    } else if (const auto& u = state().currentUser) {
+    } else if (const auto& u = Session::currentUser()) {
         account = u->phone.isEmpty() ? u->email : u->phone;
     }
 
@@ -263,7 +258,7 @@ void AuthService::loginWithPassword(std::optional<QString> accountArg, std::opti
                 storeToken(*token, [account, password, accountGiven, remember, token, yield, failed](bool) {
                     const bool stepOk = guarded(QStringLiteral("登录过程异常: "), [&]() {
                         if (remember) {
-                            UserInfo record = state().currentUser.value_or(UserInfo{});
+                            UserInfo record = Session::currentUser().value_or(UserInfo{});
                             if (account.contains(QLatin1Char('@'))) {
                                 record.email = account;
                                 record.phone.clear();
@@ -274,7 +269,7 @@ void AuthService::loginWithPassword(std::optional<QString> accountArg, std::opti
                             rememberLogin(account, password);
                         } else if (accountGiven) {
                             forgetRememberedLogin();
-                            setCurrentUser(state().currentUser);
+                            setCurrentUser(Session::currentUser());
                         }
                         // The automatic re-login leaves record and remembered password alone.
                         notifyLoginStateListeners();
@@ -325,7 +320,7 @@ void AuthService::fetchUserInfo(std::function<void()> done)
         if (done)
             done();
     };
-    if (state().token.isEmpty()) {
+    if (Session::token().isEmpty()) {
         finish();
         return;
     }
@@ -382,8 +377,8 @@ int AuthService::pendingLoginStateListeners() { return int(state().loginStateLis
 
 void AuthService::clearStoredSession()
 {
-    state().token.clear();
-    state().currentUser.reset();
+    Session::setToken(QString());
+    Session::setCurrentUser(std::nullopt);
     if (Preferences::instance()) {
         for (const char* key : {"token", "phone", "password", "user_info_v2", "user_created_at", "user_nickname", "user_avatar_url"})
             removePreference(QString::fromLatin1(key));
@@ -500,8 +495,14 @@ void AuthService::registerAccount(const QString& code, const QString& email, con
     ApiClient::instance().request(NWMethod::POST, QStringLiteral("app/user/register"), std::move(o));
 }
 
+void AuthService::installSessionHooks()
+{
+    Session::setRestoreHook([](std::function<void()> done) { restoreSession(std::move(done)); });
+}
+
 void AuthService::installReLoginCallback()
 {
+    ApiClient::setSessionEndedCallback([] { logout(); });
     ApiClient::setReLoginCallback([](std::function<void(const QString&)> done) {
         loginWithPassword(std::nullopt, std::nullopt, false, [done](std::optional<QString> token) { done(token.value_or(QString())); });
     });
@@ -510,6 +511,7 @@ void AuthService::installReLoginCallback()
 void AuthService::resetForTests()
 {
     state() = SessionState{};
+    Session::reset();
 }
 
 } // namespace tavo

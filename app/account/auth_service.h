@@ -3,7 +3,8 @@
 // remembered login password and the production/development server choice, with the operations
 // that create, refresh and end a session. All state is process-wide. The token and the remembered
 // password live in the platform secret store, never in the preferences file.
-#include "account/user_info.h"
+#include "store/session.h"
+#include "store/user_info.h"
 
 #include <QString>
 #include <functional>
@@ -21,7 +22,7 @@ class AuthService {
 public:
     // Preference keys, and the secret-store keys of the two secrets (the names the preferences
     // used for them in earlier versions).
-    static inline const QString kTokenKey = QStringLiteral("token");
+    static inline const QString kTokenKey = Session::kTokenKey;
     static inline const QString kUserInfoKey = QStringLiteral("user_info_v2");
     static inline const QString kPhoneKey = QStringLiteral("phone");
     static inline const QString kPasswordKey = QStringLiteral("password");
@@ -84,6 +85,8 @@ public:
 
     // The API client's automatic re-login after a 401: loginWithPassword without arguments.
     static void installReLoginCallback();
+    // Lets UserData.load restore the stored session (the session values live in Session).
+    static void installSessionHooks();
 
     // --- Seams for later parts -------------------------------------------------------------------
     // Runs before a logout clears the session (the push manager unregisters the device there).

@@ -1,6 +1,6 @@
 #include "shell/app_startup.h"
 
-#include "shell/user_data.h"
+#include "store/user_data.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #include "shell/app_window_listener.h"
 
-#include "foundation/preferences.h"
+#include "store/preferences.h"
 #include "shell/desktop_window_helper.h"
-#include "shell/user_data.h"
+#include "store/user_data.h"
 
 namespace tavo {
 

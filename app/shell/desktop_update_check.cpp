@@ -1,11 +1,11 @@
 #include "shell/desktop_update_check.h"
 
-#include "foundation/ui_presenter.h"
+#include "base/ui_presenter.h"
 #include "platform/app_version.h"
 #include "platform/logger.h"
 #include "platform/updater.h"
 #include "shell/appcast_feed.h"
-#include "shell/localization.h"
+#include "text/localization.h"
 #include "shell/site_settings.h"
 
 #include <QNetworkAccessManager>

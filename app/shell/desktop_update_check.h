@@ -1,7 +1,7 @@
 #pragma once
 // Whether a newer desktop build is published: the update feed read by the app itself, once at
 // start, daily on the clock, and when the user asks.
-#include "foundation/value_notifier.h"
+#include "base/value_notifier.h"
 
 #include <QObject>
 #include <QString>

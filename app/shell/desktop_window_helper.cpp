@@ -1,11 +1,11 @@
 #include "shell/desktop_window_helper.h"
 
-#include "foundation/preferences.h"
+#include "store/preferences.h"
 #include "platform/facilities.h"
 #include "platform/logger.h"
 #include "platform/window_manager.h"
 #include "shell/app_window_listener.h"
-#include "shell/user_data.h"
+#include "store/user_data.h"
 
 #include <cmath>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 // Display features (folds, hinges, cut-outs) added to what the platform reports. Desktops have
 // none and nothing adds any; the root merges the list into what it hands down.
-#include "foundation/value_notifier.h"
+#include "base/value_notifier.h"
 
 #include <QList>
 #include <QRectF>

@@ -1,6 +1,6 @@
 #include "stocks/stock_data_service.h"
 
-#include "foundation/local_database.h"
+#include "store/local_database.h"
 #include "stocks/search_text_normalizer.h"
 #include "stocks/stock_search.h"
 

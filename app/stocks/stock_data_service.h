@@ -2,8 +2,8 @@
 // The gateway to the local database: stock lookup, count and search, the stock-list writes of
 // the library update, and the AppConfig key-value entries of the rest of the application.
 // Opens the database on first use; database errors come back as values.
-#include "foundation/db_result.h"
-#include "foundation/stock_code.h"
+#include "base/db_result.h"
+#include "base/stock_code.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "stocks/stock_library_updater.h"
 
-#include "foundation/json_reader.h"
-#include "foundation/ui_presenter.h"
+#include "base/json_reader.h"
+#include "base/ui_presenter.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
 #include "stocks/search_text_normalizer.h"

@@ -7,9 +7,9 @@
 //
 // Completion callbacks run on the UI thread, possibly before the call returns, and are skipped
 // when their context object is gone.
-#include "foundation/api_get.h"
-#include "foundation/db_result.h"
-#include "foundation/stock_code.h"
+#include "net/api_get.h"
+#include "base/db_result.h"
+#include "base/stock_code.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 // Pinyin for a batch of stock rows; pure, so the library update can run it in a worker.
-#include "foundation/stock_code.h"
+#include "base/stock_code.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Rules of the stock search shared by the database query and the search views: the core index
 // table searched beside the database, the B-share filter and the ranking.
-#include "foundation/stock_code.h"
+#include "base/stock_code.h"
 
 #include <QList>
 #include <QString>

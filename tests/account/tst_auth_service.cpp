@@ -1,12 +1,12 @@
 // The session service against a local server: restore and migration, password login with and
 // without remember, the automatic re-login, the listener queue, the user-record fetch, clear and logout.
 #include "account/auth_service.h"
-#include "foundation/api_client.h"
-#include "foundation/preferences.h"
-#include "foundation/preferences_store.h"
-#include "foundation/security_settings.h"
+#include "net/api_client.h"
+#include "store/preferences.h"
+#include "store/preferences_store.h"
+#include "store/security_settings.h"
 #include "recording_presenter.h"
-#include "shell/user_data.h"
+#include "store/user_data.h"
 #include "test_env.h"
 #include "test_server.h"
 

@@ -2,8 +2,8 @@
 // shows the login page, a stored session the main shell, and the window comes back where the
 // user left it.
 #include "account/auth_service.h"
-#include "foundation/preferences_store.h"
-#include "foundation/security_settings.h"
+#include "store/preferences_store.h"
+#include "store/security_settings.h"
 #include "platform/displays.h"
 #include "platform/facilities.h"
 #include "platform/window_manager.h"
@@ -11,7 +11,7 @@
 #include "shell/site_settings.h"
 #include "shell/ui/app_main.h"
 #include "shell/ui/app_root.h"
-#include "shell/user_data.h"
+#include "store/user_data.h"
 #include "test_env.h"
 
 #include <QMainWindow>

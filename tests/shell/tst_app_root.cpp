@@ -1,12 +1,12 @@
 #include "account/auth_service.h"
-#include "account/ui/login_page_placeholder.h"
+#include "shell/ui/login_page_placeholder.h"
 #include "shell/app_navigator.h"
-#include "shell/language_controller.h"
+#include "text/language_controller.h"
 #include "shell/site_settings.h"
-#include "shell/theme_controller.h"
+#include "theme/theme_controller.h"
 #include "shell/ui/app_root.h"
 #include "shell/ui/main_shell_placeholder.h"
-#include "shell/user_data.h"
+#include "store/user_data.h"
 #include "test_env.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "account/auth_service.h"
 #include "shell/app_startup.h"
-#include "shell/user_data.h"
+#include "store/user_data.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "foundation/ui_presenter.h"
+#include "base/ui_presenter.h"
 #include "platform/app_version.h"
 #include "platform/facilities.h"
 #include "platform/logger.h"

@@ -1,4 +1,4 @@
-#include "foundation/ui/confirm_dialog.h"
+#include "widgets/ui/confirm_dialog.h"
 #include "platform/facilities.h"
 #include "platform/updater.h"
 #include "platform/url_launcher.h"

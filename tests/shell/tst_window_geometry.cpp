@@ -1,9 +1,9 @@
 #include "fake_window.h"
-#include "foundation/preferences.h"
-#include "foundation/preferences_store.h"
+#include "store/preferences.h"
+#include "store/preferences_store.h"
 #include "platform/facilities.h"
 #include "shell/desktop_window_helper.h"
-#include "shell/user_data.h"
+#include "store/user_data.h"
 #include "shell/window_layout.h"
 #include "test_env.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/local_database.h"
+#include "store/local_database.h"
 #include "stocks/stock_data_service.h"
 #include "support/test_env.h"
 

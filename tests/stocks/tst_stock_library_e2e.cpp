@@ -1,7 +1,7 @@
 // The stock library update and the sector catalogue through the real API client: against the
 // development server's universe, and against a scripted server for what goes over the wire.
-#include "foundation/api_client.h"
-#include "foundation/local_database.h"
+#include "net/api_client.h"
+#include "store/local_database.h"
 #include "market/overview/sector_catalog_service.h"
 #include "platform/logger.h"
 #include "recording_presenter.h"

@@ -1,4 +1,4 @@
-#include "foundation/local_database.h"
+#include "store/local_database.h"
 #include "platform/app_paths.h"
 #include "platform/facilities.h"
 #include "platform/logger.h"

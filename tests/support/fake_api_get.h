@@ -1,8 +1,8 @@
 #pragma once
 // A scripted stand-in for the GET seam of the services: records every request and answers it
 // at once from a handler, or holds it until the test answers.
-#include "foundation/api_get.h"
-#include "foundation/json_reader.h"
+#include "net/api_get.h"
+#include "base/json_reader.h"
 
 #include <QList>
 #include <QPointer>

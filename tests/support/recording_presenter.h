@@ -1,6 +1,6 @@
 #pragma once
 // A presenter that records what logic asked to show, with the clock seam's monotonic time.
-#include "foundation/ui_presenter.h"
+#include "base/ui_presenter.h"
 
 #include <QList>
 #include <QString>

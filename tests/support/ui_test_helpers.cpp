@@ -1,7 +1,7 @@
 #include "ui_test_helpers.h"
 
-#include "foundation/refresh_hub.h"
-#include "shell/theme_controller.h"
+#include "base/refresh_hub.h"
+#include "theme/theme_controller.h"
 
 #include <QDir>
 #include <QPixmap>

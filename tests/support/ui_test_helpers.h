@@ -1,6 +1,6 @@
 #pragma once
 // Widget-test helpers: put a theme in effect at once, and write screenshots to look at.
-#include "shell/theme_palette.h"
+#include "theme/theme_palette.h"
 
 #include <QString>
 

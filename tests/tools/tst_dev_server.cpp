@@ -1,12 +1,12 @@
 // The development server: signature and timestamp checks, the envelope, the user paths and the
 // fault switches, seen from raw requests and from the real client.
 #include "account/auth_service.h"
-#include "foundation/api_client.h"
-#include "foundation/pinned_fingerprint.h"
-#include "foundation/request_signing.h"
-#include "foundation/security_settings.h"
+#include "net/api_client.h"
+#include "store/pinned_fingerprint.h"
+#include "net/request_signing.h"
+#include "store/security_settings.h"
 #include "recording_presenter.h"
-#include "shell/user_data.h"
+#include "store/user_data.h"
 #include "test_env.h"
 #include "tools/devserver/config_documents.h"
 #include "tools/devserver/dev_server.h"

@@ -1,5 +1,5 @@
 #include "platform/pinyin.h"
-#include "stocks/stock_code_helpers.h"
+#include "base/stock_code_helpers.h"
 #include "stocks/stock_search.h"
 #include "support/test_env.h"
 #include "tools/devserver/dev_stock_universe.h"

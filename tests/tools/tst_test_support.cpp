@@ -1,6 +1,6 @@
 // The shared test tooling itself: certificates of both key kinds and chains, Ed25519 pairs, the
 // scripted server's TLS with each, its encodings, delays and answer order.
-#include "foundation/api_client.h"
+#include "net/api_client.h"
 #include "recording_presenter.h"
 #include "test_certificates.h"
 #include "test_env.h"

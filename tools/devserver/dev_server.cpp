@@ -1,7 +1,6 @@
 #include "tools/devserver/dev_server.h"
 
-#include "foundation/pinned_fingerprint.h"
-#include "foundation/security_settings.h"
+#include "tools/devserver/dev_security.h"
 #include "tools/devserver/fingerprint_signer.h"
 
 #include <QCryptographicHash>
@@ -32,7 +31,7 @@ QString DevRequest::field(const char* name) const
 {
     if (!body.is_object())
         return {};
-    return JsonReader(body).text(name).value_or(QString());
+    return jsonText(body, name);
 }
 
 DevReply DevReply::ok(Json data)
@@ -62,16 +61,10 @@ DevReply DevReply::httpError(int httpStatus, const QString& msg)
 DevServer::Options DevServer::defaultOptions()
 {
     Options o;
-    const SecuritySettings& s = SecuritySettings::current();
-    o.signingKey = s.signingKey;
+    o.signingKey = defaultSigningKey();
     // Over plain HTTP the client signs with its first signing entry; over TLS with the entry that
     // matched the certificate. Any signing entry is therefore acceptable.
-    for (const PinnedFingerprint& f : s.builtInFingerprints())
-        if (f.signing)
-            o.acceptedFingerprints << normalizeFingerprint(f.fingerprint);
-    if (o.acceptedFingerprints.isEmpty())
-        for (const PinnedFingerprint& f : s.builtInFingerprints())
-            o.acceptedFingerprints << normalizeFingerprint(f.fingerprint);
+    o.acceptedFingerprints = defaultSigningFingerprints();
     return o;
 }
 
@@ -110,7 +103,7 @@ bool DevServer::enableTls(const QSslCertificate& certificate, const QSslKey& key
     }
     m_http->setTls(certificate, key);
     m_signer = std::move(signer);
-    const QString fingerprint = normalizeFingerprint(
+    const QString fingerprint = normalizedFingerprint(
         QString::fromLatin1(QCryptographicHash::hash(certificate.toDer(), QCryptographicHash::Sha256).toHex()));
     if (!m_options.acceptedFingerprints.contains(fingerprint))
         m_options.acceptedFingerprints << fingerprint;
@@ -228,7 +221,7 @@ HttpResponse DevServer::render(const DevReply& reply, bool acceptsBrotli) const
         env["msg"] = reply.msg.toStdString();
         env["data"] = reply.data;
         env["success"] = reply.code == 0 || reply.code == 200;
-        r.body = json::dumpBytes(env);
+        r.body = dumpJson(env);
         r.setHeader("Content-Type", "application/json; charset=utf-8");
     }
     for (const auto& h : fingerprintHeaders())
@@ -269,7 +262,7 @@ void DevServer::handle(const HttpRequest& req, HttpServer::Respond respond)
 
     DevRequest dreq{req, path, Json(), false, token, nullptr};
     if (!req.body.isEmpty()) {
-        if (auto parsed = json::parse(req.body)) {
+        if (auto parsed = parseJson(req.body)) {
             dreq.body = std::move(*parsed);
             dreq.bodyIsJson = true;
         }

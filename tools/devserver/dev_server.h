@@ -3,7 +3,7 @@
 // wrapped in the response envelope and carries a "date" header; every API request must carry a
 // valid timestamp and signature, as the real server demands. Routes live in per-subsystem files
 // (routes_*.cpp); adding a path is one addRoute call there.
-#include "foundation/json_reader.h"
+#include "tools/devserver/dev_json.h"
 #include "tools/devserver/dev_users.h"
 #include "tools/devserver/http_server.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Accounts, sessions and e-mail codes of the development server. Passwords are kept only as
 // salted PBKDF2 hashes.
-#include "foundation/json_reader.h"
+#include "tools/devserver/dev_json.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -10,8 +10,7 @@ DevReply fault(DevServer& server, const DevRequest& req)
     const auto f = DevServer::faultFromName(req.field("mode"));
     if (!f)
         return DevReply::refuse(400, QStringLiteral("unknown mode"));
-    const JsonReader r(req.body);
-    server.addFault(*f, int(r.integerOr("count", 1)), int(r.integerOr("delayMs", 3000)));
+    server.addFault(*f, int(jsonInteger(req.body, "count", 1)), int(jsonInteger(req.body, "delayMs", 3000)));
     return DevReply::ok();
 }
 
@@ -24,7 +23,7 @@ DevReply clearFaults(DevServer& server, const DevRequest&)
 // POST dev/clock {"skewSeconds": N}: the server's clock runs N seconds ahead.
 DevReply clock(DevServer& server, const DevRequest& req)
 {
-    server.setClockSkewSeconds(JsonReader(req.body).integerOr("skewSeconds", 0));
+    server.setClockSkewSeconds(jsonInteger(req.body, "skewSeconds", 0));
     return DevReply::ok();
 }
 

@@ -22,7 +22,7 @@ DevReply stockList(DevServer&, const DevRequest& request)
         body["version"] = version;
         DevReply reply;
         reply.rawBody = true;
-        reply.body = json::dumpBytes(body);
+        reply.body = dumpJson(body);
         reply.headers.push_back({QByteArray("Content-Type"), QByteArray("application/json; charset=utf-8")});
         return reply;
     }

@@ -1,6 +1,6 @@
 #include "market/overview/sector_catalog_service.h"
 
-#include "foundation/json_reader.h"
+#include "base/json_reader.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
 #include "stocks/search_text_normalizer.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The catalogue of industry and concept boards (GET app/numcat/theme/list, level "all"): fetched
 // at most once per five minutes, one request shared by the callers that ask while it runs.
-#include "foundation/api_get.h"
+#include "net/api_get.h"
 #include "market/overview/sector_entry.h"
 
 #include <QList>

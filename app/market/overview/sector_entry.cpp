@@ -1,6 +1,6 @@
 #include "market/overview/sector_entry.h"
 
-#include "foundation/json_reader.h"
+#include "base/json_reader.h"
 #include "platform/pinyin.h"
 
 #include <cmath>

@@ -1,23 +1,23 @@
 #include "shell/ui/app_main.h"
 
 #include "account/auth_service.h"
-#include "foundation/app_config_store.h"
-#include "foundation/tag_guides.h"
-#include "foundation/ui/disclaimer_banner.h"
-#include "foundation/ui/overlay_host.h"
-#include "foundation/ui/toast_overlay.h"
+#include "config/app_config_store.h"
+#include "config/tag_guides.h"
+#include "widgets/ui/disclaimer_banner.h"
+#include "widgets/ui/overlay_host.h"
+#include "widgets/ui/toast_overlay.h"
 #include "platform/facilities.h"
 #include "platform/window_manager.h"
 #include "shell/app_navigator.h"
 #include "shell/desktop_update_check.h"
 #include "shell/desktop_window_helper.h"
 #include "shell/display_feature_overrides.h"
-#include "shell/language_controller.h"
-#include "shell/theme_controller.h"
+#include "text/language_controller.h"
+#include "theme/theme_controller.h"
 #include "shell/ui/app_root.h"
-#include "shell/ui/app_theme.h"
+#include "theme/ui/app_theme.h"
 #include "shell/ui/update_offer_dialog.h"
-#include "shell/user_data.h"
+#include "store/user_data.h"
 
 namespace tavo {
 
@@ -26,7 +26,10 @@ StartupSteps defaultStartupSteps()
     StartupSteps s;
     // The UI binding is the QApplication the host created.
     s.initBinding = [] {};
-    s.loadUserData = [](StartupSteps::Then then) { UserData::load(std::move(then)); };
+    s.loadUserData = [](StartupSteps::Then then) {
+        AuthService::installSessionHooks();
+        UserData::load(std::move(then));
+    };
     s.installReLoginHook = [] { AuthService::installReLoginCallback(); };
     s.fetchUserInfo = [] { AuthService::fetchUserInfo(); };
     s.initDesktopAutoUpdate = [] { DesktopUpdateCheck::initDesktopAutoUpdate(); };

@@ -1,12 +1,12 @@
 #include "shell/ui/app_root.h"
 
-#include "account/ui/login_page_placeholder.h"
+#include "shell/ui/login_page_placeholder.h"
 #include "shell/app_navigator.h"
-#include "shell/language_controller.h"
-#include "shell/localization.h"
-#include "shell/theme_controller.h"
+#include "text/language_controller.h"
+#include "text/localization.h"
+#include "theme/theme_controller.h"
 #include "shell/ui/main_shell_placeholder.h"
-#include "shell/user_data.h"
+#include "store/user_data.h"
 
 #include <QEvent>
 #include <QLocale>

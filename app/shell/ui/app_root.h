@@ -2,7 +2,7 @@
 // The widget start-up mounts: it follows the theme and language controllers (title, locale,
 // theme), and shows the home page, the main shell with a session and the login page without.
 // The home page is keyed by the server text overrides' revision: new overrides recreate it.
-#include "foundation/refresh_hub.h"
+#include "base/refresh_hub.h"
 
 #include <QWidget>
 #include <functional>

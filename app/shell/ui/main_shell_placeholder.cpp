@@ -1,8 +1,8 @@
 #include "shell/ui/main_shell_placeholder.h"
 
 #include "shell/desktop_update_check.h"
-#include "shell/localization.h"
-#include "shell/user_data.h"
+#include "text/localization.h"
+#include "store/user_data.h"
 
 #include <QLabel>
 #include <QPointer>

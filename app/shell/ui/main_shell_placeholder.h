@@ -1,7 +1,7 @@
 #pragma once
 // Stands in for the main shell until it is built: shows who is signed in and runs the settings
 // reload and the once-per-run update check the shell runs when it starts.
-#include "foundation/refresh_hub.h"
+#include "base/refresh_hub.h"
 
 #include <QWidget>
 

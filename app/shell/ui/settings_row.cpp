@@ -1,8 +1,8 @@
 #include "shell/ui/settings_row.h"
 
-#include "shell/localization.h"
-#include "shell/theme_controller.h"
-#include "shell/theme_palette.h"
+#include "text/localization.h"
+#include "theme/theme_controller.h"
+#include "theme/theme_palette.h"
 
 #include <QAbstractButton>
 #include <QFontMetricsF>

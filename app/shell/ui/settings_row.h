@@ -2,7 +2,7 @@
 // One row of the settings page: icon tile, title over subtitle, and a trailing part (a given
 // control, else a switch when a switch handler is given, else nothing). The whole row is
 // pressable when a tap handler is given.
-#include "foundation/refresh_hub.h"
+#include "base/refresh_hub.h"
 
 #include <QIcon>
 #include <QPointer>

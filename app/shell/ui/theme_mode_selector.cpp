@@ -1,7 +1,7 @@
 #include "shell/ui/theme_mode_selector.h"
 
-#include "foundation/colors.h"
-#include "shell/localization.h"
+#include "theme/colors.h"
+#include "text/localization.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #pragma once
 // The settings page's theme-mode control: follow the system, light, dark, as three icon buttons
 // in one capsule. It shows the controller's mode and sets it when a button is pressed.
-#include "foundation/refresh_hub.h"
-#include "shell/theme_controller.h"
+#include "base/refresh_hub.h"
+#include "theme/theme_controller.h"
 
 #include <QWidget>
 

@@ -1,11 +1,11 @@
 #include "shell/ui/update_offer_dialog.h"
 
-#include "foundation/ui/confirm_dialog.h"
-#include "foundation/ui_presenter.h"
+#include "widgets/ui/confirm_dialog.h"
+#include "base/ui_presenter.h"
 #include "platform/updater.h"
 #include "shell/app_navigator.h"
 #include "shell/desktop_update_check.h"
-#include "shell/localization.h"
+#include "text/localization.h"
 #include "shell/site_settings.h"
 
 #include <QWidget>

@@ -1,0 +1,84 @@
+#pragma once
+// The one strict JSON reader every parser uses. Rules:
+//  - absent and null keys read as nothing;
+//  - a value of another JSON type reads as nothing (no silent conversion);
+//  - integer(): a JSON integer, or a real without fraction inside the 64-bit range;
+//  - number(): any JSON number;
+//  - the *OrNumericText getters also take a text that holds exactly a number, for fields the
+//    server sends both ways.
+// Object key order is kept (ordered_json), as stored texts and displayed lists rely on it.
+#include "base/json_fwd.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
+
+namespace tavo {
+
+namespace json {
+
+// Parses without throwing; nothing for malformed text or invalid UTF-8.
+std::optional<Json> parse(const QByteArray& utf8);
+std::optional<Json> parse(const QString& text);
+// Compact text; invalid UTF-8 inside strings is replaced instead of throwing.
+QString dump(const Json& value);
+QByteArray dumpBytes(const Json& value);
+
+inline QString qs(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+inline std::string ss(const QString& s) { return s.toStdString(); }
+
+// Scalar readers on a value itself.
+std::optional<QString> asString(const Json& v);
+std::optional<std::int64_t> asInteger(const Json& v);
+std::optional<double> asNumber(const Json& v);
+std::optional<bool> asBool(const Json& v);
+std::optional<double> asNumberOrNumericText(const Json& v);
+std::optional<std::int64_t> asIntegerOrNumericText(const Json& v);
+// A text for display: strings as they are, integers in decimal, reals in their shortest form;
+// nothing for other types.
+std::optional<QString> asText(const Json& v);
+// The text form of any value, for fields the server may send as any type: strings and numbers as
+// asText, booleans as "true"/"false", lists and objects as compact JSON; nothing for null.
+std::optional<QString> asAnyText(const Json& v);
+
+} // namespace json
+
+// A read-only view of one JSON object (or of nothing, when the value is not an object).
+class JsonReader {
+public:
+    JsonReader() = default;
+    explicit JsonReader(const Json& value) : m_value(value.is_object() ? &value : nullptr) {}
+
+    bool isObject() const { return m_value != nullptr; }
+    // Present and not null.
+    bool has(std::string_view key) const { return find(key) != nullptr; }
+    // The raw value, nullptr when absent or null.
+    const Json* find(std::string_view key) const;
+
+    std::optional<QString> string(std::string_view key) const;
+    std::optional<std::int64_t> integer(std::string_view key) const;
+    std::optional<double> number(std::string_view key) const;
+    std::optional<bool> boolean(std::string_view key) const;
+    std::optional<double> numberOrNumericText(std::string_view key) const;
+    std::optional<std::int64_t> integerOrNumericText(std::string_view key) const;
+    std::optional<QString> text(std::string_view key) const;
+    std::optional<QString> anyText(std::string_view key) const;
+
+    QString stringOr(std::string_view key, const QString& fallback = {}) const { return string(key).value_or(fallback); }
+    std::int64_t integerOr(std::string_view key, std::int64_t fallback) const { return integer(key).value_or(fallback); }
+    double numberOr(std::string_view key, double fallback) const { return number(key).value_or(fallback); }
+    bool boolOr(std::string_view key, bool fallback) const { return boolean(key).value_or(fallback); }
+
+    // Nested containers: nullptr when absent or of another type.
+    const Json* object(std::string_view key) const;
+    const Json* array(std::string_view key) const;
+    JsonReader reader(std::string_view key) const;
+
+private:
+    const Json* m_value = nullptr;
+};
+
+} // namespace tavo

@@ -1,0 +1,80 @@
+#include "config/signal_tags.h"
+
+namespace tavo {
+
+namespace {
+struct ServerTables {
+    std::optional<SignalTagNameMap> names;
+    std::optional<SignalTagNameMap> descriptions;
+    std::optional<SignalTagColorMap> colors;
+};
+
+ServerTables& tables()
+{
+    static ServerTables t;
+    return t;
+}
+} // namespace
+
+const QList<QPair<int, QString>>& builtInSignalTagNames()
+{
+    static const QList<QPair<int, QString>> names{
+        {1, QStringLiteral("缩量")},   {2, QStringLiteral("低J")},    {4, QStringLiteral("知长")},
+        {8, QStringLiteral("知短")},   {16, QStringLiteral("蓄势")},  {32, QStringLiteral("金叉")},
+        {64, QStringLiteral("银跃")},  {512, QStringLiteral("B2")},   {2048, QStringLiteral("下引")},
+        {4096, QStringLiteral("洗盘")}, {128, QStringLiteral("整理")},
+    };
+    return names;
+}
+
+const SignalTagColorMap& defaultSignalTagColors()
+{
+    static const SignalTagColorMap colors{
+        {1, 0xFF558B2F},   {2, 0xFFE91E63},   {4, 0xFFFB8C00},    {8, 0xFF2196F3},
+        {16, 0xFF3F51B5},  {32, 0xFFF4511E},  {64, 0xFF90A4AE},   {128, 0xFF0097A7},
+        {512, 0xFF9C27B0}, {2048, 0xFF8B5CF6}, {4096, 0xFF00BFA5},
+    };
+    return colors;
+}
+
+const std::optional<SignalTagNameMap>& SignalTags::serverNames() { return tables().names; }
+const std::optional<SignalTagNameMap>& SignalTags::serverDescriptions() { return tables().descriptions; }
+const std::optional<SignalTagColorMap>& SignalTags::serverColors() { return tables().colors; }
+
+void SignalTags::replaceServerTables(SignalTagNameMap names, SignalTagNameMap descriptions, SignalTagColorMap colors)
+{
+    ServerTables& t = tables();
+    t.names = std::move(names);
+    t.descriptions = std::move(descriptions);
+    t.colors = std::move(colors);
+}
+
+void SignalTags::resetForTests()
+{
+    tables() = ServerTables{};
+}
+
+QColor signalTagColor(int bit)
+{
+    if (const auto& server = tables().colors) {
+        auto it = server->constFind(bit);
+        if (it != server->cend())
+            return QColor::fromRgba(*it);
+    }
+    return QColor::fromRgba(defaultSignalTagColors().value(bit, kUnknownSignalTagColor));
+}
+
+QString signalTagName(int bit)
+{
+    if (const auto& server = tables().names) {
+        auto it = server->constFind(bit);
+        if (it != server->cend())
+            return *it;
+    }
+    for (const auto& [b, name] : builtInSignalTagNames())
+        if (b == bit)
+            return name;
+    return QString();
+}
+
+} // namespace tavo

@@ -1,0 +1,694 @@
+#include "net/api_client.h"
+
+#include "store/session.h"
+
+#include "net/api_response.h"
+#include "net/certificate_pinning.h"
+#include "net/fingerprint_header_interceptor.h"
+#include "net/network_error_table.h"
+#include "net/request_signing.h"
+#include "net/response_decoding_interceptor.h"
+#include "store/security_settings.h"
+#include "net/token_refresh_interceptor.h"
+#include "base/ui_presenter.h"
+#include "platform/clock.h"
+#include "platform/logger.h"
+#include "text/localization.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslSocket>
+
+namespace tavo {
+
+namespace {
+const QString kTag = QStringLiteral("HTTP");
+const QString kLoginPath = QStringLiteral("app/user/login");
+
+QString& baseUrlStore()
+{
+    static QString url = SecuritySettings::current().productionBaseUrl;
+    return url;
+}
+
+ApiClient::ReLoginCallback& reLogin()
+{
+    static ApiClient::ReLoginCallback cb;
+    return cb;
+}
+
+std::function<void()>& sessionEnded()
+{
+    static std::function<void()> cb;
+    return cb;
+}
+
+bool& verboseTrace()
+{
+    static bool on = false;
+    return on;
+}
+
+bool isConnectionCode(std::int64_t code)
+{
+    return code <= ApiErrorCode::ConnectTimeout && code >= ApiErrorCode::ConnectionFailed;
+}
+
+QByteArray verbOf(NWMethod m)
+{
+    switch (m) {
+    case NWMethod::GET: return "GET";
+    case NWMethod::POST: return "POST";
+    case NWMethod::DELETE: return "DELETE";
+    case NWMethod::PUT: return "PUT";
+    }
+    return "GET";
+}
+
+#ifndef NDEBUG
+// Secrets never reach the trace, not even at the verbose level.
+Json masked(const Json& v)
+{
+    static const char* const secretKeys[] = {"password", "pwd", "oldPassword", "newPassword", "code", "token", "secret"};
+    if (v.is_object()) {
+        Json out = Json::object();
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            bool secret = false;
+            for (const char* k : secretKeys)
+                secret = secret || it.key() == k;
+            out[it.key()] = secret ? Json("***") : masked(it.value());
+        }
+        return out;
+    }
+    if (v.is_array()) {
+        Json out = Json::array();
+        for (const Json& e : v)
+            out.push_back(masked(e));
+        return out;
+    }
+    return v;
+}
+#endif
+} // namespace
+
+struct ApiClient::Call {
+    NWMethod method = NWMethod::GET;
+    QString path;
+    ApiRequestOptions options;
+    int attempt = 0;
+    QPointer<QObject> context;
+    bool hasContext = false;
+    bool overlayActive = false;
+    QString sentToken;
+    bool completed = false;
+
+    bool alive() const { return !hasContext || context; }
+};
+
+struct ApiClient::Exchange {
+    enum class Phase { Connect, Send, Receive } phase = Phase::Connect;
+    std::uint64_t timer = 0;
+    std::optional<TransportKind> timedOut;
+    bool tlsRefused = false;
+    bool certificateChecked = false;
+    bool hasBody = false;
+};
+
+void logErrorWithTag(const QString& text, const QString& tag)
+{
+    Log::error(tag, text);
+}
+
+QString encodeQueryValue(const QString& value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+QString queryValueText(const Json& value)
+{
+    if (value.is_string())
+        return json::qs(value.get<std::string>());
+    if (value.is_boolean())
+        return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+    if (auto t = json::asText(value))
+        return *t;
+    return json::dump(value);
+}
+
+QByteArray buildQueryString(const Json& query)
+{
+    if (!query.is_object())
+        return {};
+    QByteArray out;
+    auto add = [&out](const std::string& key, const Json& v) {
+        if (v.is_null())
+            return;
+        if (!out.isEmpty())
+            out += '&';
+        out += encodeQueryValue(json::qs(key)).toLatin1() + '=' + encodeQueryValue(queryValueText(v)).toLatin1();
+    };
+    for (auto it = query.begin(); it != query.end(); ++it) {
+        if (it.value().is_array()) {
+            for (const Json& e : it.value())
+                add(it.key(), e);
+        } else {
+            add(it.key(), it.value());
+        }
+    }
+    return out;
+}
+
+ApiClient& ApiClient::instance()
+{
+    // Lives until the process ends.
+    static ApiClient* client = new ApiClient();
+    return *client;
+}
+
+ApiClient::ApiClient()
+    : m_network(new QNetworkAccessManager(this))
+{
+    m_ssl = QSslConfiguration::defaultConfiguration();
+    m_ssl.setCaCertificates({}); // also stops on-demand loading of the system roots
+    m_ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    m_certificateCheck = checkServerCertificate;
+    buildChain();
+}
+
+void ApiClient::buildChain()
+{
+    m_signing = std::make_shared<RequestSigningInterceptor>(SecuritySettings::current().signingKey);
+    m_interceptors = {
+        std::make_shared<ResponseDecodingInterceptor>(this),
+        std::make_shared<FingerprintHeaderInterceptor>(),
+        std::make_shared<TokenRefreshInterceptor>(),
+        m_signing,
+    };
+}
+
+void ApiClient::resetForTests()
+{
+    buildChain();
+    m_certificateCheck = checkServerCertificate;
+    m_timeouts = Timeouts{};
+    m_connected.setValue(true);
+    m_recoveryRunning = false;
+    m_recoveryWaiters.clear();
+    reLogin() = {};
+    sessionEnded() = {};
+    baseUrlStore() = SecuritySettings::current().productionBaseUrl;
+    m_network->clearConnectionCache();
+    m_network->clearAccessCache();
+}
+
+QString ApiClient::baseUrl() { return baseUrlStore(); }
+
+void ApiClient::setBaseUrl(const QString& url)
+{
+    baseUrlStore() = url.endsWith(QLatin1Char('/')) ? url : url + QLatin1Char('/');
+}
+
+void ApiClient::setReLoginCallback(ReLoginCallback callback) { reLogin() = std::move(callback); }
+bool ApiClient::hasReLoginCallback() { return bool(reLogin()); }
+void ApiClient::setSessionEndedCallback(std::function<void()> callback) { sessionEnded() = std::move(callback); }
+void ApiClient::setVerboseTrace(bool on) { verboseTrace() = on; }
+
+void ApiClient::insertInterceptor(int index, std::shared_ptr<ApiInterceptor> interceptor)
+{
+    if (!interceptor)
+        return;
+    m_interceptors.insert(std::clamp<qsizetype>(index, 0, m_interceptors.size()), std::move(interceptor));
+}
+
+void ApiClient::request(NWMethod method, const QString& path, ApiRequestOptions options)
+{
+    auto call = std::make_shared<Call>();
+    call->method = method;
+    call->path = path;
+    call->context = options.context;
+    call->hasContext = options.context != nullptr;
+    call->options = std::move(options);
+    startAttempt(call);
+}
+
+void ApiClient::startAttempt(const CallPtr& call)
+{
+    try {
+        const ApiRequestOptions& o = call->options;
+        if (!o.loadingText.isEmpty()) {
+            showLoadingOverlay(o.loadingText);
+            call->overlayActive = true;
+        }
+
+        auto out = std::make_shared<ApiOutgoing>();
+        out->method = call->method;
+        out->path = call->path;
+        out->attempt = call->attempt;
+        out->headers = buildDefaultHeaders();
+        for (auto it = o.headers.cbegin(); it != o.headers.cend(); ++it)
+            out->setHeader(it.key(), it.value());
+        const QString auth = out->header(QStringLiteral("Authorization"));
+        call->sentToken = auth.startsWith(QLatin1String("Bearer ")) ? auth.mid(7) : QString();
+
+        QByteArray target = (baseUrl() + call->path).toUtf8();
+        const QByteArray query = buildQueryString(o.query);
+        if (!query.isEmpty())
+            target += (target.contains('?') ? '&' : '?') + query;
+        out->url = QUrl::fromEncoded(target);
+        if (o.body) {
+            out->body = json::dumpBytes(*o.body);
+            out->hasBody = true;
+        }
+
+#ifndef NDEBUG
+        if (verboseTrace() && !o.quiet) {
+            Log::debug(QStringLiteral("HTTP | ") + out->url.toString(QUrl::RemoveQuery) + QStringLiteral(" >>> "));
+            if (o.body)
+                Log::debug(QStringLiteral("HTTP | body:") + json::dump(masked(*o.body)));
+            if (o.query.is_object() && !o.query.empty())
+                Log::debug(QStringLiteral("HTTP | params:") + json::dump(masked(o.query)));
+        }
+#endif
+
+        for (const auto& i : m_interceptors)
+            i->onRequest(*out);
+        send(call, out);
+    } catch (const std::exception& e) {
+        handleException(call, QString::fromUtf8(e.what()));
+    } catch (...) {
+        handleException(call, QStringLiteral("未知异常"));
+    }
+}
+
+void ApiClient::send(const CallPtr& call, const std::shared_ptr<ApiOutgoing>& out)
+{
+    QNetworkRequest req(out->url);
+    for (const auto& h : out->headers) {
+        // An empty value means "send none" (sign-in goes without a token).
+        if (h.second.isEmpty())
+            continue;
+        req.setRawHeader(h.first.toUtf8(), h.second.toUtf8());
+    }
+    req.setRawHeader("Accept-Encoding", "gzip, deflate, br");
+    if (out->hasBody)
+        req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    // HTTP/1.1 keeps the phases of an exchange visible to our time-outs.
+    req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    req.setSslConfiguration(m_ssl);
+
+    QNetworkReply* reply = nullptr;
+    switch (out->method) {
+    case NWMethod::GET:
+        reply = out->hasBody ? m_network->sendCustomRequest(req, "GET", out->body) : m_network->get(req);
+        break;
+    case NWMethod::POST: reply = m_network->post(req, out->body); break;
+    case NWMethod::PUT: reply = m_network->put(req, out->body); break;
+    case NWMethod::DELETE:
+        reply = out->hasBody ? m_network->sendCustomRequest(req, verbOf(out->method), out->body) : m_network->deleteResource(req);
+        break;
+    }
+
+    auto ex = std::make_shared<Exchange>();
+    ex->hasBody = out->hasBody && !out->body.isEmpty();
+    const int receiveMs = call->options.receiveTimeoutMs.value_or(m_timeouts.receiveMs);
+    auto arm = [reply, ex](std::int64_t ms, TransportKind kind) {
+        if (ex->timer)
+            Clock::instance().cancel(ex->timer);
+        ex->timer = Clock::instance().singleShot(ms, reply, [reply, ex, kind]() {
+            ex->timer = 0;
+            if (reply->isFinished())
+                return;
+            ex->timedOut = kind;
+            reply->abort();
+        });
+    };
+    auto enterReceive = [ex, arm, receiveMs]() {
+        ex->phase = Exchange::Phase::Receive;
+        arm(receiveMs, TransportKind::ReceiveTimeout);
+    };
+    auto leaveConnect = [this, ex, arm, enterReceive]() {
+        if (ex->phase != Exchange::Phase::Connect)
+            return;
+        if (ex->hasBody) {
+            ex->phase = Exchange::Phase::Send;
+            arm(m_timeouts.sendMs, TransportKind::SendTimeout);
+        } else {
+            enterReceive();
+        }
+    };
+    arm(m_timeouts.connectMs, TransportKind::ConnectTimeout);
+
+    connect(reply, &QNetworkReply::encrypted, reply, [this, reply, ex, leaveConnect]() {
+        // With no trusted roots the check runs from sslErrors; should a handshake ever pass
+        // without one, the pin still decides.
+        if (!ex->certificateChecked) {
+            ex->certificateChecked = true;
+            const QSslCertificate leaf = reply->sslConfiguration().peerCertificate();
+            bool ok = false;
+            try {
+                ok = m_certificateCheck && !leaf.isNull()
+                    && m_certificateCheck(leaf.toDer(), reply->url().host(), reply->url().port(443));
+            } catch (...) {
+                ok = false;
+            }
+            if (!ok) {
+                ex->tlsRefused = true;
+                reply->abort();
+                return;
+            }
+        }
+        leaveConnect();
+    });
+    connect(reply, &QNetworkReply::sslErrors, reply, [this, reply, ex](const QList<QSslError>&) {
+        ex->certificateChecked = true;
+        const QSslCertificate leaf = reply->sslConfiguration().peerCertificate();
+        bool ok = false;
+        try {
+            ok = m_certificateCheck && !leaf.isNull()
+                && m_certificateCheck(leaf.toDer(), reply->url().host(), reply->url().port(443));
+        } catch (...) {
+            ok = false;
+        }
+        if (ok)
+            reply->ignoreSslErrors();
+        else
+            ex->tlsRefused = true;
+    });
+    connect(reply, &QNetworkReply::uploadProgress, reply, [this, ex, arm, leaveConnect, enterReceive](qint64 sent, qint64 total) {
+        if (sent <= 0)
+            return;
+        leaveConnect();
+        if (ex->phase != Exchange::Phase::Send)
+            return;
+        if (total > 0 && sent >= total)
+            enterReceive();
+        else
+            arm(m_timeouts.sendMs, TransportKind::SendTimeout);
+    });
+    // Qt reports the request as sent once its headers are out; a body is done when the upload
+    // progress reaches its total.
+    connect(reply, &QNetworkReply::requestSent, reply, [ex, enterReceive, leaveConnect]() {
+        if (ex->hasBody)
+            leaveConnect();
+        else if (ex->phase != Exchange::Phase::Receive)
+            enterReceive();
+    });
+    auto onData = [ex, arm, enterReceive, receiveMs]() {
+        if (ex->phase != Exchange::Phase::Receive)
+            enterReceive();
+        else
+            arm(receiveMs, TransportKind::ReceiveTimeout);
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, onData);
+    connect(reply, &QNetworkReply::downloadProgress, reply, onData);
+    connect(reply, &QNetworkReply::finished, this, [this, call, out, reply, ex]() {
+        if (ex->timer)
+            Clock::instance().cancel(ex->timer);
+        ex->timer = 0;
+        onReplyFinished(call, out, reply, ex);
+    });
+}
+
+void ApiClient::onReplyFinished(const CallPtr& call, const std::shared_ptr<ApiOutgoing>& out, QNetworkReply* reply,
+                                const std::shared_ptr<Exchange>& ex)
+{
+    reply->deleteLater();
+    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    for (const auto& h : reply->rawHeaderPairs())
+        headers.append({h.first, h.second});
+    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
+    const QNetworkReply::NetworkError error = reply->error();
+    const QList<std::shared_ptr<ApiInterceptor>> chain = m_interceptors;
+
+    if (!ex->timedOut && !ex->tlsRefused && error == QNetworkReply::NoError && status >= 200 && status <= 299) {
+        auto answer = std::make_shared<ApiAnswer>();
+        answer->status = status;
+        answer->headers = headers;
+        answer->rawBody = body;
+        answer->request = out;
+        runResponseHooks(call, chain, 0, answer);
+        return;
+    }
+
+    const FailureClass cls = classifyNetworkError(error, status, ex->timedOut, ex->tlsRefused);
+    auto failure = std::make_shared<TransportFailure>();
+    failure->kind = cls.kind;
+    failure->underlying = cls.underlying;
+    failure->underlyingText = reply->errorString();
+    failure->hasAnswer = status > 0;
+    failure->httpStatus = status;
+    failure->reasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
+    failure->headers = headers;
+    failure->body = body;
+    runErrorHooks(call, chain, 0, failure);
+}
+
+void ApiClient::runResponseHooks(const CallPtr& call, const QList<std::shared_ptr<ApiInterceptor>>& chain, int index,
+                                 const std::shared_ptr<ApiAnswer>& answer)
+{
+    if (index >= chain.size()) {
+        handleAnswer(call, answer);
+        return;
+    }
+    try {
+        chain[index]->onResponse(answer, [this, call, chain, index, answer]() { runResponseHooks(call, chain, index + 1, answer); });
+    } catch (const std::exception& e) {
+        handleException(call, QString::fromUtf8(e.what()));
+    } catch (...) {
+        handleException(call, QStringLiteral("未知异常"));
+    }
+}
+
+void ApiClient::runErrorHooks(const CallPtr& call, const QList<std::shared_ptr<ApiInterceptor>>& chain, int index,
+                              const std::shared_ptr<TransportFailure>& failure)
+{
+    if (index >= chain.size()) {
+        handleFailure(call, *failure);
+        return;
+    }
+    try {
+        chain[index]->onError(*failure, [this, call, chain, index, failure]() { runErrorHooks(call, chain, index + 1, failure); });
+    } catch (const std::exception& e) {
+        handleException(call, QString::fromUtf8(e.what()));
+    } catch (...) {
+        handleException(call, QStringLiteral("未知异常"));
+    }
+}
+
+void ApiClient::handleAnswer(const CallPtr& call, const std::shared_ptr<ApiAnswer>& answer)
+{
+    // The server answered: it is reachable, whatever the envelope says.
+    m_connected.setValue(true);
+    const ApiRequestOptions& o = call->options;
+    try {
+        if (!answer->body)
+            throw ApiFormatError(QStringLiteral("响应解析失败：") + answer->decodeError);
+        const Json& body = *answer->body;
+#ifndef NDEBUG
+        if (verboseTrace() && !o.quiet)
+            Log::debug(QStringLiteral("HTTP | ") + call->path + QStringLiteral(" <<< ") + json::dump(masked(body)));
+#endif
+        // The data is read in place: a large answer is not copied on the UI thread.
+        const ApiResponse envelope = ApiResponse::fromJsonWithoutData(body);
+        if (!envelope.isSuccess()) {
+            reportApiError(envelope, body, call->alive() ? o.onError : std::function<void(const ApiError&)>(), o.showError);
+            finishAfterOverlay(call);
+            return;
+        }
+        static const Json kNull;
+        static const Json kEmptyList = Json::array();
+        static const Json kEmptyMap = Json::object();
+        const Json* data = ApiResponse::dataOf(body);
+        switch (o.expect) {
+        case ApiExpect::Raw: data = &body; break;
+        case ApiExpect::Nothing: data = &kNull; break;
+        case ApiExpect::Any:
+            if (!data)
+                data = &kNull;
+            break;
+        case ApiExpect::List:
+            if (!data)
+                data = &kEmptyList;
+            else if (!data->is_array())
+                throw ApiFormatError(QStringLiteral("服务器返回的数据格式不正确（应为列表）"));
+            break;
+        case ApiExpect::Map:
+            if (!data)
+                data = &kEmptyMap;
+            else if (!data->is_object())
+                throw ApiFormatError(QStringLiteral("服务器返回的数据格式不正确（应为对象）"));
+            break;
+        }
+        if (call->alive() && o.onSuccess)
+            o.onSuccess(*data);
+        finishAfterOverlay(call);
+    } catch (const std::exception& e) {
+        handleException(call, QString::fromUtf8(e.what()));
+    } catch (...) {
+        handleException(call, QStringLiteral("未知异常"));
+    }
+}
+
+void ApiClient::handleFailure(const CallPtr& call, const TransportFailure& failure)
+{
+    const ApiError error = mapTransportError(failure);
+    if (isConnectionCode(error.code))
+        m_connected.setValue(false);
+    Log::error(kTag, QStringLiteral("[%1] %2 (%3)").arg(error.code).arg(localizeText(error.message), call->path));
+
+    if (error.code == 401 && call->path != kLoginPath && call->attempt == 0 && reLogin()) {
+        Log::error(kTag, QStringLiteral("检测到 401！尝试自动重新登录..."));
+        recoverSession(call, error);
+        return;
+    }
+    if (error.code == 403 && localizeText(error.message).contains(QLatin1String("Timestamp")) && call->attempt == 0) {
+        // The error hook has already adopted the server clock from this answer's "date".
+        Log::error(kTag, QStringLiteral("检测到时钟偏差导致 403，已根据 Date 响应头自愈校准，正在自动重试: ") + call->path);
+        repeat(call);
+        return;
+    }
+    reportFailure(call, error);
+}
+
+void ApiClient::recoverSession(const CallPtr& call, const ApiError& error)
+{
+    // Another recovery already replaced the token this request went out with: just send it again.
+    const QString current = Session::token();
+    if (!current.isEmpty() && current != call->sentToken) {
+        Log::error(kTag, QStringLiteral("重新登录成功，重试请求: ") + call->path);
+        repeat(call);
+        return;
+    }
+
+    m_recoveryWaiters.append([this, call, error](const QString& token) {
+        if (!token.isEmpty()) {
+            Log::error(kTag, QStringLiteral("重新登录成功，重试请求: ") + call->path);
+            repeat(call);
+        } else {
+            reportFailure(call, error);
+        }
+    });
+    if (m_recoveryRunning)
+        return;
+    m_recoveryRunning = true;
+
+    auto done = [this, answered = std::make_shared<bool>(false)](const QString& token) {
+        if (*answered)
+            return;
+        *answered = true;
+        m_recoveryRunning = false;
+        const auto waiters = std::move(m_recoveryWaiters);
+        m_recoveryWaiters.clear();
+        if (token.isEmpty() && sessionEnded())
+            sessionEnded()();
+        for (const auto& w : waiters)
+            w(token);
+    };
+    // Only the token is dropped; the record and the remembered password stay for the sign-in.
+    Session::storeToken(QString());
+    try {
+        reLogin()(done);
+    } catch (const std::exception& e) {
+        Log::error(kTag, QStringLiteral("Exception: ") + QString::fromUtf8(e.what()));
+        done(QString());
+    } catch (...) {
+        done(QString());
+    }
+}
+
+void ApiClient::reportFailure(const CallPtr& call, const ApiError& error)
+{
+    const ApiRequestOptions& o = call->options;
+    removeOverlayNow(call);
+    const bool repeatable = isConnectionCode(error.code) || error.code == 429;
+    if (repeatable && o.retry && call->attempt == 0) {
+        Clock::instance().singleShot(error.code == 429 ? 600 : 1000, this, [this, call]() { repeat(call); });
+        return;
+    }
+    try {
+        if (o.showError)
+            showApiErrorToast(error);
+        if (call->alive() && o.onError)
+            o.onError(error);
+        complete(call);
+    } catch (const std::exception& e) {
+        handleException(call, QString::fromUtf8(e.what()));
+    } catch (...) {
+        handleException(call, QStringLiteral("未知异常"));
+    }
+}
+
+void ApiClient::handleException(const CallPtr& call, const QString& text)
+{
+    Log::error(kTag, QStringLiteral("Exception: ") + text + QStringLiteral("\n(") + call->path + QLatin1Char(')'));
+    ApiError error;
+    error.code = ApiErrorCode::Exception;
+    error.message = text;
+    const ApiRequestOptions& o = call->options;
+    try {
+        if (o.showError)
+            showApiErrorToast(error);
+        if (call->alive() && o.onError)
+            o.onError(error);
+    } catch (const std::exception& e) {
+        Log::error(kTag, QStringLiteral("Exception: ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+        Log::error(kTag, QStringLiteral("Exception in an error callback"));
+    }
+    removeOverlayNow(call);
+    complete(call);
+}
+
+void ApiClient::repeat(const CallPtr& call)
+{
+    if (!call->alive()) {
+        removeOverlayNow(call);
+        complete(call);
+        return;
+    }
+    auto next = std::make_shared<Call>(*call);
+    next->attempt = 1;
+    next->completed = false;
+    call->overlayActive = false; // the repeat shows and removes it from now on
+    call->completed = true;
+    startAttempt(next);
+}
+
+void ApiClient::finishAfterOverlay(const CallPtr& call)
+{
+    if (!call->overlayActive) {
+        complete(call);
+        return;
+    }
+    Clock::instance().singleShot(500, this, [this, call]() {
+        removeOverlayNow(call);
+        complete(call);
+    });
+}
+
+void ApiClient::removeOverlayNow(const CallPtr& call)
+{
+    if (!call->overlayActive)
+        return;
+    call->overlayActive = false;
+    dismissLoadingOverlay(call->options.loadingText);
+}
+
+void ApiClient::complete(const CallPtr& call)
+{
+    if (call->completed)
+        return;
+    call->completed = true;
+    if (call->alive() && call->options.onFinished) {
+        try {
+            call->options.onFinished();
+        } catch (...) {
+            Log::error(kTag, QStringLiteral("Exception in a completion callback"));
+        }
+    }
+}
+
+} // namespace tavo

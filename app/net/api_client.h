@@ -1,0 +1,153 @@
+#pragma once
+// The one HTTP client through which the app reaches the API server. request() signs, sends,
+// decodes and unwraps a call and reports its outcome through the caller's callbacks; around that
+// it shows the loading overlay, repeats a failed call once, recovers an expired session (401) and
+// a rejected timestamp (403), and keeps the app-wide server-connection state.
+#include "net/api_error.h"
+#include "net/api_interceptor.h"
+#include "base/json_reader.h"
+#include "base/value_notifier.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace tavo {
+
+class RequestSigningInterceptor;
+
+// What the success callback receives: the whole decoded body (Raw), the envelope's data as a list
+// or a map (an absent data gives an empty one; another type is an error), nothing (Nothing: a null
+// value), or the data as it is (Any: null when absent).
+enum class ApiExpect { Raw, List, Map, Nothing, Any };
+
+struct ApiRequestOptions {
+    Json query;                      // object of query parameters; values are percent-encoded
+    std::optional<Json> body;        // sent as JSON
+    QHash<QString, QString> headers; // laid over the defaults; an empty "Authorization" sends no token
+    std::function<void(const Json& data)> onSuccess;
+    std::function<void(const ApiError&)> onError;
+    bool showError = true;           // warning toast on failure
+    QString loadingText;             // non-empty: the loading overlay shows it while the call runs
+    bool quiet = false;              // no verbose trace of this call
+    bool retry = true;               // one repeat after a transport failure or a 429
+    std::optional<int> receiveTimeoutMs;
+    QObject* context = nullptr;      // when it is gone, no callback of this call runs
+    ApiExpect expect = ApiExpect::Any;
+    // Runs once the outcome has been reported (and the loading overlay is gone).
+    std::function<void()> onFinished;
+};
+
+class ApiClient : public QObject {
+    Q_OBJECT
+public:
+    // The pinning decision on the leaf certificate of a TLS connection; true lets it proceed.
+    // checkServerCertificate unless a test installs another.
+    using CertificateCheck = std::function<bool(const QByteArray& der, const QString& host, int port)>;
+    // Signs in again after a 401 and hands the new token (empty when it failed) to done.
+    using ReLoginCallback = std::function<void(std::function<void(const QString& token)> done)>;
+
+    struct Timeouts {
+        int connectMs = 10000;
+        int sendMs = 15000;
+        int receiveMs = 15000;
+    };
+
+    // Index of the certificate-fingerprint hook in the chain (after decoding, before token refresh).
+    static constexpr int kFingerprintSlot = 1;
+
+    static ApiClient& instance();
+
+    void request(NWMethod method, const QString& path, ApiRequestOptions options = {});
+
+    // Ends with "/"; paths are appended directly.
+    static QString baseUrl();
+    static void setBaseUrl(const QString& url);
+
+    // True until a connection-level failure, true again on any answer with an accepted status.
+    ValueNotifier<bool>& serverConnected() { return m_connected; }
+    ValueNotifier<bool>& serverReachable() { return m_connected; }
+
+    static void setReLoginCallback(ReLoginCallback callback);
+    static bool hasReLoginCallback();
+    // Called when an automatic re-login gave no token: the session owner signs the user out.
+    static void setSessionEndedCallback(std::function<void()> callback);
+
+    void setCertificateCheck(CertificateCheck check) { m_certificateCheck = std::move(check); }
+    // TLS set-up of every request: no built-in CA roots, so every certificate reaches the check.
+    const QSslConfiguration& sslConfiguration() const { return m_ssl; }
+
+    void insertInterceptor(int index, std::shared_ptr<ApiInterceptor> interceptor);
+    QList<std::shared_ptr<ApiInterceptor>> interceptors() const { return m_interceptors; }
+    RequestSigningInterceptor& signing() { return *m_signing; }
+
+    // The underlying HTTP client (multipart uploads post through it directly).
+    QNetworkAccessManager& network() { return *m_network; }
+
+    void setTimeouts(const Timeouts& t) { m_timeouts = t; }
+    const Timeouts& timeouts() const { return m_timeouts; }
+
+    // The verbose request trace ("HTTP | ..." lines, secrets masked); debug builds only, off by default.
+    static void setVerboseTrace(bool on);
+
+    // Back to the state of a fresh client (tests).
+    void resetForTests();
+
+private:
+    struct Call;
+    struct Exchange;
+    using CallPtr = std::shared_ptr<Call>;
+
+    ApiClient();
+    void buildChain();
+    void startAttempt(const CallPtr& call);
+    void send(const CallPtr& call, const std::shared_ptr<ApiOutgoing>& out);
+    void onReplyFinished(const CallPtr& call, const std::shared_ptr<ApiOutgoing>& out, QNetworkReply* reply,
+                         const std::shared_ptr<Exchange>& ex);
+    void runResponseHooks(const CallPtr& call, const QList<std::shared_ptr<ApiInterceptor>>& chain, int index,
+                          const std::shared_ptr<ApiAnswer>& answer);
+    void runErrorHooks(const CallPtr& call, const QList<std::shared_ptr<ApiInterceptor>>& chain, int index,
+                       const std::shared_ptr<TransportFailure>& failure);
+    void handleAnswer(const CallPtr& call, const std::shared_ptr<ApiAnswer>& answer);
+    void handleFailure(const CallPtr& call, const TransportFailure& failure);
+    void recoverSession(const CallPtr& call, const ApiError& error);
+    void reportFailure(const CallPtr& call, const ApiError& error);
+    void handleException(const CallPtr& call, const QString& text);
+    void repeat(const CallPtr& call);
+    void finishAfterOverlay(const CallPtr& call);
+    void removeOverlayNow(const CallPtr& call);
+    void complete(const CallPtr& call);
+
+    QNetworkAccessManager* m_network = nullptr;
+    QSslConfiguration m_ssl;
+    ValueNotifier<bool> m_connected{true};
+    CertificateCheck m_certificateCheck;
+    QList<std::shared_ptr<ApiInterceptor>> m_interceptors;
+    std::shared_ptr<RequestSigningInterceptor> m_signing;
+    Timeouts m_timeouts;
+    // One session recovery at a time; requests meeting 401 meanwhile wait for its result.
+    bool m_recoveryRunning = false;
+    QList<std::function<void(const QString& token)>> m_recoveryWaiters;
+};
+
+// An error-level line under the tag (the same logger the client writes its "HTTP" lines to).
+void logErrorWithTag(const QString& text, const QString& tag);
+
+// Percent-encodes a value as a URI component (UTF-8); "+" becomes "%2B".
+QString encodeQueryValue(const QString& value);
+// A JSON value as query text: texts as they are, numbers and booleans in their JSON form, other
+// values as compact JSON.
+QString queryValueText(const Json& value);
+// "k=v&k2=v2" from an object; a list value repeats its key; null values are left out.
+QByteArray buildQueryString(const Json& query);
+
+} // namespace tavo

@@ -1,0 +1,148 @@
+#include "net/response_decoding.h"
+
+#include <brotli/decode.h>
+#include <zlib.h>
+
+namespace tavo {
+
+namespace {
+void setError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+std::optional<QByteArray> inflateWith(const QByteArray& bytes, int windowBits, QString* error)
+{
+    z_stream zs{};
+    if (inflateInit2(&zs, windowBits) != Z_OK) {
+        setError(error, QStringLiteral("zlib init failed"));
+        return std::nullopt;
+    }
+    QByteArray out;
+    out.reserve(std::max<qsizetype>(bytes.size() * 4, 4096));
+    char chunk[64 * 1024];
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    zs.avail_in = uInt(bytes.size());
+    int rc = Z_OK;
+    for (;;) {
+        zs.next_out = reinterpret_cast<Bytef*>(chunk);
+        zs.avail_out = sizeof chunk;
+        rc = inflate(&zs, Z_NO_FLUSH);
+        out.append(chunk, qsizetype(sizeof chunk - zs.avail_out));
+        if (rc == Z_STREAM_END) {
+            // gzip allows several members one after another.
+            if (zs.avail_in > 0 && windowBits > 15) {
+                if (inflateReset(&zs) != Z_OK)
+                    break;
+                continue;
+            }
+            break;
+        }
+        if (rc != Z_OK) {
+            if (rc == Z_BUF_ERROR && zs.avail_in == 0)
+                rc = Z_DATA_ERROR; // truncated stream
+            break;
+        }
+    }
+    const QString msg = zs.msg ? QString::fromLatin1(zs.msg) : QString();
+    inflateEnd(&zs);
+    if (rc != Z_STREAM_END) {
+        setError(error, QStringLiteral("invalid compressed data") + (msg.isEmpty() ? QString() : QStringLiteral(": ") + msg));
+        return std::nullopt;
+    }
+    return out;
+}
+} // namespace
+
+std::optional<QByteArray> zlibDecompress(const QByteArray& bytes, bool gzip, QString* error)
+{
+    if (gzip)
+        return inflateWith(bytes, 15 + 16, error);
+    if (auto z = inflateWith(bytes, 15, nullptr))
+        return z;
+    return inflateWith(bytes, -15, error);
+}
+
+std::optional<QByteArray> brotliDecompress(const QByteArray& bytes, QString* error)
+{
+    BrotliDecoderState* st = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
+    if (!st) {
+        setError(error, QStringLiteral("brotli init failed"));
+        return std::nullopt;
+    }
+    QByteArray out;
+    out.reserve(std::max<qsizetype>(bytes.size() * 6, 4096));
+    size_t availIn = size_t(bytes.size());
+    const uint8_t* nextIn = reinterpret_cast<const uint8_t*>(bytes.constData());
+    uint8_t chunk[64 * 1024];
+    BrotliDecoderResult rc;
+    do {
+        size_t availOut = sizeof chunk;
+        uint8_t* nextOut = chunk;
+        rc = BrotliDecoderDecompressStream(st, &availIn, &nextIn, &availOut, &nextOut, nullptr);
+        out.append(reinterpret_cast<const char*>(chunk), qsizetype(sizeof chunk - availOut));
+    } while (rc == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT);
+    QString msg;
+    if (rc == BROTLI_DECODER_RESULT_ERROR)
+        msg = QString::fromLatin1(BrotliDecoderErrorString(BrotliDecoderGetErrorCode(st)));
+    else if (rc == BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT)
+        msg = QStringLiteral("truncated brotli data");
+    else if (availIn != 0)
+        msg = QStringLiteral("trailing bytes after brotli data");
+    BrotliDecoderDestroyInstance(st);
+    if (!msg.isEmpty()) {
+        setError(error, QStringLiteral("brotli: ") + msg);
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::optional<QByteArray> undoContentEncoding(const QByteArray& bytes, const QString& contentEncoding, QString* error)
+{
+    const QStringList codings = contentEncoding.toLower().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QByteArray data = bytes;
+    // Encodings are listed in the order they were applied.
+    for (auto it = codings.crbegin(); it != codings.crend(); ++it) {
+        const QString c = it->trimmed();
+        std::optional<QByteArray> next;
+        if (c == QLatin1String("br"))
+            next = brotliDecompress(data, error);
+        else if (c == QLatin1String("gzip") || c == QLatin1String("x-gzip"))
+            next = zlibDecompress(data, true, error);
+        else if (c == QLatin1String("deflate"))
+            next = zlibDecompress(data, false, error);
+        else
+            continue;
+        if (!next)
+            return std::nullopt;
+        data = std::move(*next);
+    }
+    return data;
+}
+
+DecodedBody decodeResponseBytes(const QByteArray& bytes, const QString& contentEncoding)
+{
+    DecodedBody out;
+    QString error;
+    std::optional<QByteArray> plain = contentEncoding.isEmpty() ? std::optional<QByteArray>(bytes)
+                                                                : undoContentEncoding(bytes, contentEncoding, &error);
+    if (!plain) {
+        out.error = error;
+        return out;
+    }
+    if (plain->isEmpty()) {
+        out.value = Json::object();
+        return out;
+    }
+    // The JSON parser checks UTF-8 strictly (bytes outside strings must be ASCII anyway).
+    try {
+        out.value = Json::parse(plain->constBegin(), plain->constEnd());
+    } catch (const std::exception& e) {
+        out.error = QString::fromUtf8(e.what());
+        out.value.reset();
+    }
+    return out;
+}
+
+} // namespace tavo

@@ -1,0 +1,64 @@
+#include "store/session.h"
+
+#include "platform/secret_store.h"
+
+namespace tavo {
+
+namespace {
+struct Values {
+    QString token;
+    std::optional<UserInfo> currentUser;
+    bool production = true;
+    bool forceDevelopment = false;
+};
+
+Values& values()
+{
+    static Values v;
+    return v;
+}
+
+Session::RestoreHook& restoreHook()
+{
+    static Session::RestoreHook hook;
+    return hook;
+}
+} // namespace
+
+const QString& Session::token() { return values().token; }
+void Session::setToken(const QString& token) { values().token = token; }
+
+void Session::storeToken(const QString& token, std::function<void(bool)> done)
+{
+    values().token = token;
+    if (token.isEmpty())
+        SecretStore::current().remove(kTokenKey, std::move(done));
+    else
+        SecretStore::current().write(kTokenKey, token, std::move(done));
+}
+
+const std::optional<UserInfo>& Session::currentUser() { return values().currentUser; }
+void Session::setCurrentUser(std::optional<UserInfo> user) { values().currentUser = std::move(user); }
+
+bool Session::useProductionServer() { return values().production && !values().forceDevelopment; }
+void Session::setStoredProductionChoice(bool production) { values().production = production; }
+void Session::setForceDevelopment(bool force) { values().forceDevelopment = force; }
+
+void Session::setRestoreHook(RestoreHook hook) { restoreHook() = std::move(hook); }
+
+void Session::restore(std::function<void()> done)
+{
+    if (restoreHook()) {
+        restoreHook()(std::move(done));
+        return;
+    }
+    if (done)
+        done();
+}
+
+void Session::reset()
+{
+    values() = Values{};
+}
+
+} // namespace tavo

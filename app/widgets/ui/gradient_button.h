@@ -1,0 +1,51 @@
+#pragma once
+// The shared action button: filled with the scheme's gradient (white icon and label), or
+// outlined in the accent colour. Without an on-pressed action it is disabled.
+#include "base/refresh_hub.h"
+
+#include <QAbstractButton>
+#include <functional>
+#include <optional>
+
+namespace tavo {
+
+class BoxShadowEffect;
+
+class GradientButton : public QAbstractButton, public Refreshable {
+    Q_OBJECT
+public:
+    struct Options {
+        std::function<void()> onPressed;
+        // Drawn as a mask in the label's colour.
+        QIcon icon;
+        QString label;
+        bool outlined = false;
+        // Exactly this tall; without it at least 36.
+        std::optional<double> height;
+        double labelSize = 14;
+    };
+
+    explicit GradientButton(Options options, QWidget* parent = nullptr);
+
+    void setOnPressed(std::function<void()> onPressed);
+    bool isOutlined() const { return m_options.outlined; }
+    // The colour of the icon and the label now.
+    QColor foregroundColor() const;
+
+    void refresh() override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    Options m_options;
+    BoxShadowEffect* m_shadow = nullptr;
+    bool m_hovered = false;
+};
+
+} // namespace tavo

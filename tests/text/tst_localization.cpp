@@ -1,0 +1,156 @@
+#include "platform/chinese_tables.h"
+#include "text/localization.h"
+#include "text/phrase_replacer.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+using namespace tavo;
+
+class TstLocalization : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void textWithoutCjkNeverBuildsTables();
+    void toTraditional_data();
+    void toTraditional();
+    void tablesAreComplete();
+    void phraseReplacerMatchesPlainReplacement();
+    void localePrefersTraditional_data();
+    void localePrefersTraditional();
+};
+
+// Runs first: nothing before it in this process has converted a Chinese text.
+void TstLocalization::textWithoutCjkNeverBuildsTables()
+{
+    QCOMPARE(toTraditionalChinese(QStringLiteral("ABC 123 kline")), QStringLiteral("ABC 123 kline"));
+    QCOMPARE(toTraditionalChinese(QString()), QString());
+    QCOMPARE(toTraditionalChinese(QStringLiteral("，。！")), QStringLiteral("，。！")); // CJK punctuation only
+    QVERIFY(!ChineseTables::isBuilt());
+    QCOMPARE(toTraditionalChinese(QStringLiteral("设置")), QStringLiteral("設定"));
+    QVERIFY(ChineseTables::isBuilt());
+}
+
+void TstLocalization::toTraditional_data()
+{
+    QTest::addColumn<QString>("simplified");
+    QTest::addColumn<QString>("traditional");
+
+    // Longest phrase first: the whole phrase wins over the shorter one inside it.
+    QTest::newRow("login") << "登录" << "登入";
+    QTest::newRow("logout-before-login") << "退出登录" << "登出";
+    QTest::newRow("login-in-sentence") << "请先登录账号" << "請先登入帳號";
+    QTest::newRow("restore-defaults") << "恢复默认设置" << "恢復預設設定";
+    QTest::newRow("every-occurrence") << "设置与设置" << "設定與設定";
+    // Character overrides win over the Unihan pairs (and settle one-to-many characters).
+    QTest::newRow("week-line") << "周线" << "週線";
+    QTest::newRow("override-beats-unihan") << "净流入" << "淨流入";
+    QTest::newRow("account-char") << "账单" << "帳單";
+    QTest::newRow("identity-rows") << "券跌算" << "券跌算";
+    QTest::newRow("after") << "稍后重试" << "稍後重試";
+    QTest::newRow("inside-lists") << "组里的" << "組裡的";
+    // Interface wording.
+    QTest::newRow("push") << "推送设置" << "推播設定";
+    QTest::newRow("support") << "四大平台全端支持" << "四大平台全端支援";
+    QTest::newRow("network") << "网络连接错误" << "網路連線錯誤";
+    QTest::newRow("tags") << "信号标签" << "訊號標籤";
+    QTest::newRow("copy") << "代码已复制" << "代號已複製";
+    QTest::newRow("review-kept") << "全景复盘" << "全景復盤";
+    QTest::newRow("stop-loss") << "止盈止损预警" << "停利停損預警";
+    QTest::newRow("highlight-not-cursor") << "代表性高光标的" << "代表性高光標的";
+    QTest::newRow("next-stock") << "下一只" << "下一檔";
+    QTest::newRow("units") << "亿万" << "億萬";
+    // Mixed scripts and what lies outside the map.
+    QTest::newRow("ascii-around") << "K线 MACD 金叉" << "K線 MACD 金叉";
+    QTest::newRow("already-traditional") << "繁體中文" << "繁體中文";
+    QTest::newRow("supplementary-plane") << QString::fromUtf8("\xF0\xA0\x80\x80线") << QString::fromUtf8("\xF0\xA0\x80\x80線");
+}
+
+void TstLocalization::toTraditional()
+{
+    QFETCH(QString, simplified);
+    QFETCH(QString, traditional);
+    QCOMPARE(toTraditionalChinese(simplified), traditional);
+}
+
+void TstLocalization::tablesAreComplete()
+{
+    const ChineseTables& t = ChineseTables::get();
+    // The one-to-one Unihan pairs plus the overrides: a full table, not a sample.
+    QVERIFY2(t.mappedCount() > 2300, qPrintable(QString::number(t.mappedCount())));
+    QVERIFY(t.interfacePhrases().size() > 100);
+    for (std::size_t i = 1; i < t.interfacePhrases().size(); ++i)
+        QVERIFY(t.interfacePhrases()[i - 1].simplified.size() >= t.interfacePhrases()[i].simplified.size());
+    // Common characters that need no override still convert.
+    QCOMPARE(toTraditionalChinese(QStringLiteral("东丝严书")), QStringLiteral("東絲嚴書"));
+}
+
+// The first-unit index must not change the result of applying every pair in order.
+void TstLocalization::phraseReplacerMatchesPlainReplacement()
+{
+    const QString alphabet = QStringLiteral("甲乙丙丁戊");
+    QRandomGenerator rng(20251215);
+    auto randomText = [&](int maxLen) {
+        QString s;
+        const int len = 1 + int(rng.bounded(maxLen));
+        for (int i = 0; i < len; ++i)
+            s += alphabet[int(rng.bounded(alphabet.size()))];
+        return s;
+    };
+    for (int round = 0; round < 200; ++round) {
+        QList<PhraseReplacer::Pair> pairs;
+        const int count = 1 + int(rng.bounded(8));
+        for (int i = 0; i < count; ++i)
+            pairs.push_back({randomText(3), randomText(3)});
+        std::stable_sort(pairs.begin(), pairs.end(),
+            [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+        const PhraseReplacer replacer(pairs);
+        for (int t = 0; t < 20; ++t) {
+            const QString text = randomText(12);
+            QString expected = text;
+            for (const auto& [from, to] : pairs)
+                expected.replace(from, to);
+            QCOMPARE(replacer.apply(text), expected);
+        }
+    }
+    // A replacement can bring in the first unit of a later phrase.
+    const PhraseReplacer chain({{QStringLiteral("甲乙"), QStringLiteral("丙丁")}, {QStringLiteral("丙"), QStringLiteral("戊")}});
+    QCOMPARE(chain.apply(QStringLiteral("甲乙")), QStringLiteral("戊丁"));
+}
+
+void TstLocalization::localePrefersTraditional_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("traditional");
+
+    QTest::newRow("zh_TW") << "zh_TW" << true;
+    QTest::newRow("zh_HK") << "zh_HK" << true;
+    QTest::newRow("zh_MO") << "zh_MO" << true;
+    QTest::newRow("zh-Hant") << "zh-Hant" << true;
+    QTest::newRow("zh-Hant-CN") << "zh-Hant-CN" << true;
+    QTest::newRow("zh_Hant_TW") << "zh_Hant_TW" << true;
+    QTest::newRow("posix-name") << "zh_TW.UTF-8" << true;
+    QTest::newRow("posix-modifier") << "zh_HK.big5hkscs@stroke" << true;
+    QTest::newRow("lower-region") << "zh-tw" << true;
+    QTest::newRow("upper-language") << "ZH_HK" << true;
+    QTest::newRow("glibc-mandarin") << "cmn_TW.UTF-8" << true;
+    QTest::newRow("zh_CN") << "zh_CN" << false;
+    QTest::newRow("zh-Hans-CN") << "zh-Hans-CN" << false;
+    QTest::newRow("zh_SG") << "zh_SG" << false;
+    QTest::newRow("bare-zh") << "zh" << false;
+    QTest::newRow("en_TW") << "en_TW" << false;
+    QTest::newRow("en-US") << "en-US" << false;
+    QTest::newRow("hebrew-legacy") << "iw_IL" << false;
+    QTest::newRow("posix-C") << "C" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("garbage") << "-_." << false;
+}
+
+void TstLocalization::localePrefersTraditional()
+{
+    QFETCH(QString, locale);
+    QFETCH(bool, traditional);
+    QCOMPARE(localePrefersTraditionalChinese(locale), traditional);
+}
+
+QTEST_MAIN(TstLocalization)
+#include "tst_localization.moc"
