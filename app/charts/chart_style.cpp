@@ -95,26 +95,8 @@ ChartStyle makeChartStyle(bool dark, bool greenUp, bool colorBlind, const ChartS
     s.riseFillColor = withAlpha(s.riseColor, 0.2);
     s.backdropColor = dark ? 0xF2303030 : 0x8A000000;
     s.dividerColor = dark ? 0xFF424242 : 0xFFE0E0E0;
-    s.showMacd = st.showMacd;
-    s.macdZxStyle = st.macdZxStyle;
-    s.macdHeightFactor = st.macdHeightFactor;
-    s.showRsi = st.showRsi;
-    s.showShortWashout = st.showShortWashout;
-    s.showZxShort = st.showZxShort;
-    s.showZxLong = st.showZxLong;
-    s.maMask = st.maMask;
-    s.showSingleNeedle = st.showSingleNeedle;
-    s.showFvg = st.showFvg;
-    s.showHistoryFvg = st.showHistoryFvg;
-    s.showAmvHit = st.showAmvHit;
-    s.showBrick = st.showBrick;
-    s.brickHeightFactor = st.brickHeightFactor;
-    s.brick4x4 = st.brick4x4;
-    s.brickTurnSignal = st.brickTurnSignal;
-    s.hiddenTagBits = st.hiddenTagBits;
-    s.volumeOpacity = st.volumeOpacity;
+    static_cast<ChartSettings&>(s) = st;
     s.isDark = dark;
-    s.showPulseAnimation = st.showPulseAnimation;
     return s;
 }
 

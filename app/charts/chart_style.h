@@ -40,12 +40,13 @@ struct ChartSettings {
     double brickHeightFactor = 0.2;
     bool brick4x4 = true;
     bool brickTurnSignal = true;
-    QList<int> hiddenTagBits = {1, 4, 8};
+    QList<int> hiddenTagBits = {1, 4, 8}; // insertion-ordered; compared as a set
     double volumeOpacity = 0.7;
     std::optional<bool> showPulseAnimation = false;
 };
 
-struct ChartStyle {
+// The settings part of the style is ChartSettings itself (one owner of those fields).
+struct ChartStyle : ChartSettings {
     double volumePaneRatio = 0.25;
     std::optional<double> oscillatorPaneRatio = 0.0;
     double priceAxisWidth = 50;
@@ -63,28 +64,9 @@ struct ChartStyle {
     QRgb dividerColor = 0;
     QRgb crosshairColor = 0xAAFF6B6B;
     QRgb labelBoxColor = 0xDD2D3748;
-    bool showMacd = true;
-    bool macdZxStyle = false;
-    double macdHeightFactor = 0.2;
-    bool showRsi = false;
-    bool showShortWashout = false;
-    bool showZxShort = true;
-    bool showZxLong = true;
-    int maMask = 0;
-    bool showSingleNeedle = true;
-    bool showFvg = true;
-    bool showHistoryFvg = false;
-    bool showAmvHit = false;
-    bool showBrick = true;
-    double brickHeightFactor = 0.2;
-    bool brick4x4 = true;
-    bool brickTurnSignal = true;
-    QList<int> hiddenTagBits; // compared as a set
-    double volumeOpacity = 0.7;
     QRgb signalColor = 0xFFFF8F00;
     bool isDark = false;
     QString colorScheme = QStringLiteral("standard");
-    std::optional<bool> showPulseAnimation;
 
     // An absent pulse setting counts as on.
     bool pulseAnimationOn() const { return showPulseAnimation.value_or(true); }
