@@ -7,6 +7,7 @@
 #include "charts/crosshair_tooltip.h"
 #include "charts/ui/crosshair_painter.h"
 #include "charts/ui/kline_composite_painter.h"
+#include "charts/ui/kline_chart_inner_view.h"
 #include "charts/ui/marker_layer.h"
 #include "text/formatters.h"
 
@@ -14,7 +15,10 @@
 #include <QDateTime>
 #include <QImage>
 #include <QPainter>
+#include <QMouseEvent>
 #include <QPixmap>
+#include <algorithm>
+#include <chrono>
 #include <benchmark/benchmark.h>
 
 #ifdef TAVO_HAVE_QTCHARTS
@@ -178,6 +182,46 @@ void BM_BareQPainterFloor(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BareQPainterFloor)->Unit(benchmark::kMicrosecond);
+
+// A left-button drag across 5000 loaded bars, frame by frame: each frame is one pointer move and
+// one synchronous repaint of the real view (build, composite when the viewport moved, overlay).
+void BM_DragFrame(benchmark::State& state)
+{
+    KlineChartInnerView::Inputs in;
+    in.candles = fixtures::sampleCandles(5000);
+    in.klineCount = 240;
+    ChartStyle st = benchStyle();
+    in.style = std::make_shared<const ChartStyle>(st);
+    in.chartKey = QStringLiteral("600519_day");
+    KlineChartInnerView view(in);
+    view.resize(kSize.toSize());
+    view.show();
+    QCoreApplication::processEvents();
+    std::vector<double> frames;
+    QPoint at(100, 200);
+    int dir = 1;
+    auto move = [&view](QPoint p, Qt::MouseButtons buttons) {
+        QMouseEvent e(QEvent::MouseMove, p, view.mapToGlobal(p), Qt::NoButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &e);
+    };
+    QMouseEvent press(QEvent::MouseButtonPress, at, view.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &press);
+    for (auto _ : state) {
+        at.rx() += 6 * dir;
+        if (at.x() > 900 || at.x() < 100)
+            dir = -dir;
+        const auto t0 = std::chrono::steady_clock::now();
+        move(at, Qt::LeftButton);
+        view.repaint();
+        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(frames.begin(), frames.end());
+    if (!frames.empty()) {
+        state.counters["median_ms"] = frames[frames.size() / 2];
+        state.counters["worst_ms"] = frames.back();
+    }
+}
+BENCHMARK(BM_DragFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 } // namespace
 

@@ -220,13 +220,9 @@ void MarkerLayer::paintFinish(QPainter& p, const ChartLayout& l)
     paintMarkerBoxes(p, l);
 }
 
-void MarkerLayer::paintHoldingLines(QPainter& p, const ChartLayout& l)
+QList<MarkerLayer::HoldingSegment> MarkerLayer::holdingSegments(const ChartLayout& l, const QList<TradeMarker>& markers)
 {
-    const ChartStyle& s = *l.style;
-    const double w = l.barWidth;
-    const double bottom = l.mainTop + l.mainHeight - 4;
-    auto yOf = [&](double price) { return safeClamp(l.priceToY(price), 36, bottom); };
-    const QList<TradeMarker>& markers = *m_markers;
+    QList<HoldingSegment> out;
     for (int k = 0; k < markers.size(); ++k) {
         const TradeMarker& m = markers[k];
         if (m.isEntry())
@@ -251,10 +247,23 @@ void MarkerLayer::paintHoldingLines(QPainter& p, const ChartLayout& l)
         }
         if (entry < 0 || entryPrice <= 0 || exit < entry)
             continue;
-        const double ret = m.returnRate.value_or((m.price - entryPrice) / entryPrice);
+        out.append({entry, exit, entryPrice, m.price, m.returnRate.value_or((m.price - entryPrice) / entryPrice), m.holdDays});
+    }
+    return out;
+}
+
+void MarkerLayer::paintHoldingLines(QPainter& p, const ChartLayout& l)
+{
+    const ChartStyle& s = *l.style;
+    const double w = l.barWidth;
+    const double bottom = l.mainTop + l.mainHeight - 4;
+    auto yOf = [&](double price) { return safeClamp(l.priceToY(price), 36, bottom); };
+    const QList<HoldingSegment> segments = holdingSegments(l, *m_markers);
+    for (const HoldingSegment& seg : segments) {
+        const double ret = seg.returnRate;
         const QRgb color = ret >= 0 ? (s.isDark ? 0xFFF87171 : 0xFFEF4444) : (s.isDark ? 0xFF34D399 : 0xFF10B981);
-        const QPointF a(entry * w, yOf(entryPrice));
-        const QPointF b(exit * w, yOf(m.price));
+        const QPointF a(seg.entryIndex * w, yOf(seg.entryPrice));
+        const QPointF b(seg.exitIndex * w, yOf(seg.exitPrice));
         QPen wide(colorWithAlpha(color, 0.12), 3.2);
         wide.setCapStyle(Qt::RoundCap);
         drawDashedSegment(p, a, b, wide, 5, 3.5);
@@ -264,8 +273,8 @@ void MarkerLayer::paintHoldingLines(QPainter& p, const ChartLayout& l)
         if (std::abs(b.x() - a.x()) < 36 || w < 7)
             continue;
         QString text = (ret >= 0 ? QStringLiteral("+") : QString()) + formatFixed(ret * 100, 1) + QStringLiteral("%");
-        if (m.holdDays && *m.holdDays > 0)
-            text += QStringLiteral(" · ") + QString::number(*m.holdDays) + localizeText(QStringLiteral("天"));
+        if (seg.holdDays && *seg.holdDays > 0)
+            text += QStringLiteral(" · ") + QString::number(*seg.holdDays) + localizeText(QStringLiteral("天"));
         const auto t = layoutText(text, ChartTextStyle{7.8, color, 700});
         const QPointF mid = (a + b) / 2;
         const QRectF box(mid.x() - (t->width() + 6) / 2, mid.y() - (t->height() + 4) / 2, t->width() + 6, t->height() + 4);
@@ -274,6 +283,23 @@ void MarkerLayer::paintHoldingLines(QPainter& p, const ChartLayout& l)
         p.drawRoundedRect(box, 3, 3);
         t->draw(p, QPointF(box.left() + 3, box.top() + 2));
     }
+}
+
+QString MarkerLayer::markerText(const TradeMarker& m, bool compact, int decimals)
+{
+    const bool entry = m.isEntry();
+    const QString sign = m.returnRate.value_or(0) >= 0 ? QStringLiteral("+") : QString();
+    if (compact) {
+        if (entry)
+            return localizeText(QStringLiteral("买"));
+        if (!m.returnRate)
+            return m.label.left(2);
+        return sign + formatFixed(*m.returnRate * 100, 0) + QStringLiteral("%");
+    }
+    QString text = m.label + QLatin1Char(' ') + formatFixed(m.price, decimals);
+    if (!entry && m.returnRate)
+        text += QLatin1Char(' ') + sign + formatFixed(*m.returnRate * 100, 1) + QStringLiteral("%");
+    return text;
 }
 
 void MarkerLayer::paintMarkerBoxes(QPainter& p, const ChartLayout& l)
@@ -297,20 +323,7 @@ void MarkerLayer::paintMarkerBoxes(QPainter& p, const ChartLayout& l)
         const bool gain = m.returnRate.value_or(0) >= 0;
         const QRgb color = entry ? (s.isDark ? 0xFF0284C7 : 0xFF0369A1)
                                  : (gain ? (s.isDark ? 0xFFDC2626 : 0xFFB91C1C) : (s.isDark ? 0xFF059669 : 0xFF047857));
-        QString text;
-        const QString sign = gain ? QStringLiteral("+") : QString();
-        if (compact) {
-            if (entry)
-                text = localizeText(QStringLiteral("买"));
-            else if (!m.returnRate)
-                text = m.label.left(2);
-            else
-                text = sign + formatFixed(*m.returnRate * 100, 0) + QStringLiteral("%");
-        } else {
-            text = m.label + QLatin1Char(' ') + formatFixed(m.price, l.decimals);
-            if (!entry && m.returnRate)
-                text += QLatin1Char(' ') + sign + formatFixed(*m.returnRate * 100, 1) + QStringLiteral("%");
-        }
+        const QString text = markerText(m, compact, l.decimals);
         const auto t = layoutText(text, ChartTextStyle{8.2, 0xFFFFFFFF, 700});
         const double bw = t->width() + 9;
         const double bh = t->height() + 4.8;

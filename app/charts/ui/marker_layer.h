@@ -26,6 +26,20 @@ public:
     // candle lacks the bit or hides it.
     static std::optional<double> tagY(const ChartLayout& l, const CandleData& c, int bit);
 
+    // One holding-period line: an exit and the entry it pairs with (its paired date, else the
+    // nearest earlier buy), both on visible candles.
+    struct HoldingSegment {
+        int entryIndex;
+        int exitIndex;
+        double entryPrice;
+        double exitPrice;
+        double returnRate;
+        std::optional<int> holdDays;
+    };
+    static QList<HoldingSegment> holdingSegments(const ChartLayout& l, const QList<TradeMarker>& markers);
+    // The text of a marker box; compact below 7 px per bar.
+    static QString markerText(const TradeMarker& m, bool compact, int decimals);
+
     static KlineCompositePainter::MarkerLayerFactory factory();
 
 private:
