@@ -1,5 +1,7 @@
 #include "charts/ui/chart_drawing.h"
 
+#include "theme/theme_text_style.h"
+
 #include <QFontMetricsF>
 #include <QHashFunctions>
 #include <QLineF>
@@ -50,9 +52,17 @@ double crispCoordinate(double v, double width)
     return (w % 2 == 1) ? std::floor(v) + 0.5 : std::round(v);
 }
 
+QFont chartUiFont(int pixelSize, int weight, bool numeric)
+{
+    const ThemeTextStyle base = numeric ? themeNumberTextStyle(false) : themeBodyTextStyle(false);
+    return base.withSize(pixelSize).withWeight(weight).toFont();
+}
+
 QFont chartFont(const ChartTextStyle& style)
 {
+    static const QStringList families = fontFamiliesFor(themeBodyTextStyle(false).family);
     QFont f;
+    f.setFamilies(families);
     // Whole pixel sizes keep glyphs on the pixel grid; the fractional sizes round half up.
     f.setPixelSize(std::max(1, int(std::floor(style.size + 0.5))));
     f.setWeight(QFont::Weight(std::clamp(style.weight, 100, 900)));

@@ -29,6 +29,9 @@ void drawDashedSegment(QPainter& p, QPointF from, QPointF to, const QPen& pen, d
 double crispCoordinate(double v, double width = 1.0);
 
 QFont chartFont(const ChartTextStyle& style);
+// The body face of the theme at a pixel size and weight (menus and settings rows); numeric: the
+// figures stack with even digits.
+QFont chartUiFont(int pixelSize, int weight = 400, bool numeric = false);
 
 // A laid-out, left-to-right text of one or more lines.
 class LaidOutText {
