@@ -47,6 +47,12 @@ double roundTo(double v, int decimals)
 }
 
 double r2(double v) { return roundTo(v, 2); }
+
+// A few stocks trade in the hundreds; they never run up in limit-up streaks.
+bool highPriced(const QString& code)
+{
+    return mix(fnv(code, 5)) % 33 == 0;
+}
 double r3(double v) { return roundTo(v, 3); }
 
 QString dateText(const QDate& d)
@@ -395,7 +401,7 @@ QDate DevKline::previousTradingDay(const QDate& d) const
 
 DevSecurityKind DevKline::kindOf(const QString& industry)
 {
-    if (industry == QLatin1String("指数"))
+    if (industry == QStringLiteral("指数"))
         return DevSecurityKind::Index;
     if (industry == QLatin1String("ETF"))
         return DevSecurityKind::Etf;
@@ -457,6 +463,7 @@ DevKline::Event DevKline::eventOf(const QString& code, const QDate& date) const
     const bool hot = base % 8 == 0;
     const double limitPct = limitPctOf(code, DevSecurityKind::Stock);
     const QDate listed = listingDate(code, DevSecurityKind::Stock);
+    const bool high = highPriced(code);
     Event prev = Event::None;
     for (const QDate& day : days) {
         if (day < listed.addDays(5)) {
@@ -464,6 +471,10 @@ DevKline::Event DevKline::eventOf(const QString& code, const QDate& date) const
             continue;
         }
         const double u = unit(base ^ std::uint64_t(day.toJulianDay()) * 0x2545F4914F6CDD1Dull);
+        if (high) {
+            prev = u > 1 - 0.004 ? Event::LimitDown : Event::None;
+            continue;
+        }
         const double pUp = prev == Event::LimitUp ? 0.38 : (hot ? 0.05 : 0.018) * (limitPct > 0.1 ? 0.6 : 1.0);
         if (u < pUp)
             prev = Event::LimitUp;
@@ -539,7 +550,7 @@ std::shared_ptr<DevSeries> DevKline::generate(const QString& code, const QString
     } else {
         // Most stocks trade at 4 to 60 yuan, a few far higher; always within 2 to 2000.
         const double roll = uniform(rng);
-        target = roll < 0.03 ? 200 + 1500 * uniform(rng) : std::exp(std::log(4.0) + uniform(rng) * std::log(15.0));
+        target = highPriced(code) ? 200 + 1000 * roll : std::exp(std::log(4.0) + roll * std::log(15.0));
         sigma = 0.022 + 0.012 * uniform(rng);
         shares = std::exp(std::log(1.5e8) + uniform(rng) * std::log(60.0));
         if (target > 200)
@@ -562,8 +573,8 @@ std::shared_ptr<DevSeries> DevKline::generate(const QString& code, const QString
         double drift = -0.02 * std::log(prev / target);
         if (kind == DevSecurityKind::Stock && prev < 2.6)
             drift += 0.01;
-        if (kind == DevSecurityKind::Stock && prev > 1800)
-            drift -= 0.01;
+        if (kind == DevSecurityKind::Stock && prev > 1500)
+            drift -= 0.03;
         double r = drift + sigma * normal(rng);
         const Event event = kind == DevSecurityKind::Stock ? eventOf(code, d) : Event::None;
         const double gap = sigma / 3 * normal(rng);
@@ -603,6 +614,8 @@ std::shared_ptr<DevSeries> DevKline::generate(const QString& code, const QString
             // An ordinary day never closes at a limit: those days come from the events.
             const double cap = lim - 0.006;
             r = std::clamp(r, -cap, cap);
+            if (kind == DevSecurityKind::Stock && prev * (1 + r) > 1990)
+                r = -std::fabs(r);
             close = roundTo(prev * (1 + r), decimals);
             open = std::clamp(open, downPrice, upPrice);
             high = std::min(upPrice, roundTo(std::max(open, close) * (1 + spread1), decimals));
