@@ -51,7 +51,7 @@ void BM_ParseKlineBars(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * f.bytes.size());
 }
 
-// What the UI thread pays to hand the list to a worker.
+// What handing the list to a worker would cost the UI thread as a copy (the loader moves it instead).
 void BM_CopyTreeForWorker(benchmark::State& state)
 {
     const Fixture& f = fixture();

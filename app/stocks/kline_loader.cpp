@@ -236,8 +236,14 @@ void KlineLoader::runWhenTokenReady(QObject* context, std::function<void()> acti
         if (guard)
             action();
     });
-    if (!AuthService::loginInProgress())
-        AuthService::loginWithPassword(std::nullopt, std::nullopt, false);
+    // The login marks itself running only once the remembered password has been read; until then
+    // a second waiting load must not start another one.
+    static bool gateLoginStarted = false;
+    if (AuthService::loginInProgress() || gateLoginStarted)
+        return;
+    gateLoginStarted = true;
+    AuthService::addLoginStateListener([] { gateLoginStarted = false; });
+    AuthService::loginWithPassword(std::nullopt, std::nullopt, false);
 }
 
 // --- Loading -------------------------------------------------------------------------------------
@@ -389,7 +395,7 @@ void KlineLoader::sendRequest(int generation, const Json& request, const QString
         m_slowLoading = false;
         rebuild();
     };
-    o.onSuccess = [this, generation, code, key, target](const Json& list) {
+    o.onSuccessTake = [this, generation, code, key, target](Json&& list) {
         if (!live() || generation != m_generation || m_requestedCode != code)
             return;
         try {
@@ -397,7 +403,7 @@ void KlineLoader::sendRequest(int generation, const Json& request, const QString
             m_waitingForData = false;
             m_slowLoading = false;
             rebuild();
-            applyAnswer(Answer::Series, generation, code, list, key, target);
+            applyAnswer(Answer::Series, generation, code, std::move(list), key, target);
         } catch (const std::exception& e) {
             Log::error(kTag, QStringLiteral("K线状态更新异常: ") + QString::fromUtf8(e.what()));
             m_waitingForData = false;
@@ -408,7 +414,7 @@ void KlineLoader::sendRequest(int generation, const Json& request, const QString
     ApiClient::instance().request(NWMethod::POST, kPath, std::move(o));
 }
 
-void KlineLoader::applyAnswer(Answer kind, int generation, const QString& code, const Json& list, const QString& key,
+void KlineLoader::applyAnswer(Answer kind, int generation, const QString& code, Json list, const QString& key,
                               const std::optional<QDate>& target)
 {
     auto job = std::make_shared<ParseJob>();
@@ -430,7 +436,9 @@ void KlineLoader::applyAnswer(Answer kind, int generation, const QString& code, 
             watcher->deleteLater();
             drainParseJobs();
         });
-        watcher->setFuture(QtConcurrent::run(parseOutcome, list, currentKlineParseOptions()));
+        // The worker owns the answer; nothing on the UI thread reads it again.
+        watcher->setFuture(QtConcurrent::run(
+            [list = std::move(list), options = currentKlineParseOptions()] { return parseOutcome(list, options); }));
         return;
     } else {
         job->outcome = parseOutcome(list, currentKlineParseOptions());
@@ -597,11 +605,11 @@ void KlineLoader::loadOlder()
             if (live() && generation == m_generation)
                 m_loadingOlder = false;
         };
-        o.onSuccess = [this, code, period, generation](const Json& list) {
+        o.onSuccessTake = [this, code, period, generation](Json&& list) {
             if (!live() || generation != m_generation || m_shownCode != code || m_period != period)
                 return;
             m_loadingOlder = false;
-            applyAnswer(Answer::Older, generation, code, list, QString(), std::nullopt);
+            applyAnswer(Answer::Older, generation, code, std::move(list), QString(), std::nullopt);
         };
         ApiClient::instance().request(NWMethod::POST, kPath, std::move(o));
     });
