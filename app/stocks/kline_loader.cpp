@@ -73,6 +73,17 @@ int barCount()
     return UserData::klineCount;
 }
 
+// Sent without the verbose trace; errors are shown by the client as usual.
+ApiRequestOptions barsRequest(const Json& body, QObject* context)
+{
+    ApiRequestOptions o;
+    o.body = body;
+    o.quiet = true;
+    o.expect = ApiExpect::List;
+    o.context = context;
+    return o;
+}
+
 struct ParseOutcome {
     std::optional<KlineParseResult> result;
     QString error;
@@ -382,11 +393,7 @@ void KlineLoader::sendRequest(int generation, const Json& request, const QString
     if (!live() || generation != m_generation)
         return;
     const QString code = *m_requestedCode;
-    ApiRequestOptions o;
-    o.body = request;
-    o.quiet = true;
-    o.expect = ApiExpect::List;
-    o.context = this;
+    ApiRequestOptions o = barsRequest(request, this);
     o.onError = [this, generation](const ApiError&) {
         if (!live() || generation != m_generation)
             return;
@@ -596,11 +603,7 @@ void KlineLoader::loadOlder()
         return;
     m_loadingOlder = true;
     runWhenTokenReady(this, [this, code, period, generation, request = *request] {
-        ApiRequestOptions o;
-        o.body = request;
-        o.quiet = true;
-        o.expect = ApiExpect::List;
-        o.context = this;
+        ApiRequestOptions o = barsRequest(request, this);
         o.onError = [this, generation](const ApiError&) {
             if (live() && generation == m_generation)
                 m_loadingOlder = false;
