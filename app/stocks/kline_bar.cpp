@@ -365,7 +365,7 @@ std::optional<KlineParseResult> parseKlineBars(const Json& list, const KlinePars
     }
     KlineParseResult result;
     result.bars.reserve(qsizetype(list.size()));
-    result.candles.reserve(qsizetype(list.size()));
+    result.candles.reserve(list.size());
     int index = 0;
     for (const Json& element : list) {
         KlineParseError barError;
@@ -375,7 +375,7 @@ std::optional<KlineParseResult> parseKlineBars(const Json& list, const KlinePars
                 error->message = QStringLiteral("第%1根K线%2").arg(index + 1).arg(barError.message);
             return std::nullopt;
         }
-        result.candles.append(candleFromBar(*bar));
+        result.candles.push_back(makeCandle(candleFromBar(*bar)));
         result.bars.append(std::move(*bar));
         ++index;
     }

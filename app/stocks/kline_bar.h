@@ -72,7 +72,7 @@ struct KlineBar {
 
 struct KlineParseResult {
     QList<KlineBar> bars;
-    QList<CandleData> candles; // same length and order
+    CandleVector candles; // same length and order
 };
 
 // What a failed parse reports; `message` is the text shown after "K线解析异常: ".

@@ -48,7 +48,7 @@ void cacheRemove(const QString& key)
         cache().removeAt(i);
 }
 
-void cacheStore(const QString& key, const QList<KlineBar>& bars, const QList<CandleData>& candles)
+void cacheStore(const QString& key, const QList<KlineBar>& bars, const CandleList& candles)
 {
     cacheRemove(key);
     auto& entries = cache();
@@ -310,7 +310,8 @@ void KlineLoader::load(const QString& rawCode, Json request, const QString& name
     if (const qsizetype i = cacheIndex(key); i >= 0) {
         auto entry = cache().takeAt(i);
         const KlineCacheEntry& e = entry.second;
-        if (!e.bars.isEmpty() && !e.candles.isEmpty() && Clock::instance().nowMs() - e.storedAt <= kCacheFreshMs) {
+        if (!e.bars.isEmpty() && e.candles && !e.candles->empty()
+            && Clock::instance().nowMs() - e.storedAt <= kCacheFreshMs) {
             fresh = e;
             cache().append(std::move(entry));
         }
@@ -323,9 +324,9 @@ void KlineLoader::load(const QString& rawCode, Json request, const QString& name
         m_slowLoading = false;
         m_fadeInNext = false;
     } else {
-        if (m_candles.isEmpty())
+        if (!hasCandles())
             m_fadeInNext = true;
-        m_waitingForData = m_candles.isEmpty();
+        m_waitingForData = !hasCandles();
         m_loadingOlder = false;
         m_slowLoading = false;
     }
@@ -333,7 +334,7 @@ void KlineLoader::load(const QString& rawCode, Json request, const QString& name
 
     // A cached series is shown at once and still replaced by the server's answer.
     cancelDebounce();
-    if (startedBefore && !m_candles.isEmpty()) {
+    if (startedBefore && hasCandles()) {
         m_debounceTimer = Clock::instance().singleShot(kDebounceMs, this, [this, generation, request, key, targetDate] {
             m_debounceTimer = 0;
             scheduleRequest(generation, request, key, targetDate);
@@ -477,7 +478,7 @@ void KlineLoader::finishParseJob(ParseJob& job)
         m_slowLoading = false;
         if (!older) {
             m_bars.clear();
-            m_candles.clear();
+            m_candles = makeCandleList(CandleVector{});
             m_selectedBar.setValue(std::nullopt);
             m_targetBar.reset();
         }
@@ -495,8 +496,17 @@ void KlineLoader::finishParseJob(ParseJob& job)
     }
     KlineParseResult& parsed = *job.outcome.result;
     // The series is good for its key even when the user has moved on meanwhile.
-    if (!older && !job.key.isEmpty() && !parsed.bars.isEmpty() && !parsed.candles.isEmpty())
-        cacheStore(job.key, parsed.bars, parsed.candles);
+    if (!older && !job.key.isEmpty() && !parsed.bars.isEmpty() && !parsed.candles.empty()) {
+        CandleList list = makeCandleList(std::move(parsed.candles));
+        cacheStore(job.key, parsed.bars, list);
+        if (current) {
+            m_waitingForData = false;
+            m_slowLoading = false;
+            showSeries(job.code, std::move(parsed.bars), std::move(list), job.target);
+            rebuild();
+        }
+        return;
+    }
     if (!current)
         return;
     m_waitingForData = false;
@@ -504,7 +514,7 @@ void KlineLoader::finishParseJob(ParseJob& job)
     if (older)
         mergeOlder(std::move(parsed.bars), std::move(parsed.candles));
     else
-        showSeries(job.code, std::move(parsed.bars), std::move(parsed.candles), job.target);
+        showSeries(job.code, std::move(parsed.bars), makeCandleList(std::move(parsed.candles)), job.target);
     rebuild();
 }
 
@@ -517,7 +527,7 @@ void KlineLoader::reportParseFailure(const QString& message)
     rebuild();
 }
 
-void KlineLoader::showSeries(const QString& code, QList<KlineBar> bars, QList<CandleData> candles,
+void KlineLoader::showSeries(const QString& code, QList<KlineBar> bars, CandleList candles,
                              const std::optional<QDate>& target)
 {
     m_shownCode = code;
@@ -540,11 +550,11 @@ void KlineLoader::showSeries(const QString& code, QList<KlineBar> bars, QList<Ca
         m_selectedBar.setValue(m_bars.isEmpty() ? std::nullopt : std::optional<KlineBar>(m_bars.last()));
 }
 
-void KlineLoader::mergeOlder(QList<KlineBar> bars, QList<CandleData> candles)
+void KlineLoader::mergeOlder(QList<KlineBar> bars, CandleVector candles)
 {
     if (m_bars.isEmpty()) {
         m_bars = std::move(bars);
-        m_candles = std::move(candles);
+        m_candles = makeCandleList(std::move(candles));
         return;
     }
     // Only bars dated before the current first one are added ("yyyy-MM-dd" compares as text).
@@ -560,11 +570,11 @@ void KlineLoader::mergeOlder(QList<KlineBar> bars, QList<CandleData> candles)
     if (cut < 0)
         cut = bars.size();
     QList<KlineBar> mergedBars = bars.mid(0, cut);
-    QList<CandleData> mergedCandles = candles.mid(0, cut);
+    CandleVector mergedCandles(candles.begin(), candles.begin() + cut);
     mergedBars.append(m_bars);
-    mergedCandles.append(m_candles);
+    mergedCandles.insert(mergedCandles.end(), m_candles->begin(), m_candles->end());
     m_bars = std::move(mergedBars);
-    m_candles = std::move(mergedCandles);
+    m_candles = makeCandleList(std::move(mergedCandles)); // a new list: the chart compares by identity
 }
 
 void KlineLoader::changePeriod(const QString& period)
@@ -618,13 +628,13 @@ void KlineLoader::loadOlder()
     });
 }
 
-void KlineLoader::onChartSelection(const std::optional<CandleData>& candle, int index)
+void KlineLoader::onChartSelection(const CandlePtr& candle, int index)
 {
     // After the current frame: the chart calls this while it paints.
     QTimer::singleShot(0, this, [this, candle, index] { applySelection(candle, index); });
 }
 
-void KlineLoader::applySelection(const std::optional<CandleData>& candle, int index)
+void KlineLoader::applySelection(const CandlePtr& candle, int index)
 {
     if (!live() || m_bars.isEmpty())
         return;

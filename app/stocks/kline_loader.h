@@ -41,7 +41,7 @@ inline const QString kKlinePeriodMonth = QStringLiteral("103");
 
 struct KlineCacheEntry {
     QList<KlineBar> bars;
-    QList<CandleData> candles;
+    CandleList candles; // never null
     std::int64_t storedAt = 0;
 };
 
@@ -59,7 +59,9 @@ public:
     ~KlineLoader() override;
 
     // --- What hosts read --------------------------------------------------------------------------
-    const QList<CandleData>& candles() const { return m_candles; }
+    // The series handed to the chart: a new list whenever it changes; never null.
+    const CandleList& candles() const { return m_candles; }
+    bool hasCandles() const { return !m_candles->empty(); }
     const QList<KlineBar>& bars() const { return m_bars; }
     bool loadingOlder() const { return m_loadingOlder; }
     bool waitingForData() const { return m_waitingForData; }
@@ -91,7 +93,7 @@ public:
     // The chart's left-edge callback: the history before the first bar.
     void loadOlder();
     // The chart's crosshair callback (index -1: nothing selected); applied after the current frame.
-    void onChartSelection(const std::optional<CandleData>& candle, int index);
+    void onChartSelection(const CandlePtr& candle, int index);
     // Display settings changes redraw the host.
     void listenToDisplaySettings();
     // Stops timers and listeners; no late answer reaches the host afterwards.
@@ -131,19 +133,18 @@ private:
                      const std::optional<QDate>& target);
     void drainParseJobs();
     void finishParseJob(ParseJob& job);
-    void showSeries(const QString& code, QList<KlineBar> bars, QList<CandleData> candles,
-                    const std::optional<QDate>& target);
-    void mergeOlder(QList<KlineBar> bars, QList<CandleData> candles);
+    void showSeries(const QString& code, QList<KlineBar> bars, CandleList candles, const std::optional<QDate>& target);
+    void mergeOlder(QList<KlineBar> bars, CandleVector candles);
     void reportParseFailure(const QString& message);
     void startSlowTimer();
     void cancelSlowTimer();
     void cancelDebounce();
-    void applySelection(const std::optional<CandleData>& candle, int index);
+    void applySelection(const CandlePtr& candle, int index);
     void lookUpName(const QString& code);
 
     KlineLoaderHost* m_host;
     KlineLoaderOptions m_options;
-    QList<CandleData> m_candles;
+    CandleList m_candles = makeCandleList(CandleVector{});
     QList<KlineBar> m_bars;
     bool m_loadingOlder = false;
     bool m_waitingForData = false;

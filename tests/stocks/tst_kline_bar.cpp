@@ -72,8 +72,8 @@ void TestKlineBar::numbersAndTimes()
     QCOMPARE(r->bars.size(), 1);
     QCOMPARE(r->bars[0].volume, volume);
     QCOMPARE(r->bars[0].marketCap, marketCap);
-    QCOMPARE(r->candles[0].time, candleTime);
-    QCOMPARE(r->candles[0].volume, double(volume));
+    QCOMPARE(r->candles[0]->time, candleTime);
+    QCOMPARE(r->candles[0]->volume, double(volume));
     // The bar's own time follows the same rule, so the crosshair can match candles to bars.
     QCOMPARE(r->bars[0].time(), candleTime);
 }
@@ -145,7 +145,7 @@ void TestKlineBar::candleCarriesChartFields()
         "zth":1.25,"amvh":1,"fvd":-1,"m5":10.2,"m10":10.1,"m20":10,"m30":9.9,"m60":9.8,"m90":9.7,"m120":9.6,"m250":9.5}}])"),
                                   {});
     QVERIFY(r);
-    const CandleData& c = r->candles[0];
+    const CandleData& c = *r->candles[0];
     QCOMPARE(c.open, 10.0);
     QCOMPARE(c.high, 11.0);
     QCOMPARE(c.low, 9.5);

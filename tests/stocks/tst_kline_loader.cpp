@@ -199,10 +199,10 @@ void TestKlineLoader::firstLoadAndPeriods()
     QVERIFY(l.waitingForData());
     QVERIFY(l.fadeInNext());
     QVERIFY(l.loadStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(!l.candles().isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!l.candles()->empty(), 20000);
     QCOMPARE(m_sent.size(), 1);
     QCOMPARE(json::dump(m_sent[0]), QStringLiteral(R"({"code":"600000","limit":140})"));
-    QCOMPARE(l.candles().size(), 140);
+    QCOMPARE(l.candles()->size(), std::size_t(140));
     QCOMPARE(l.bars().size(), 140);
     QCOMPARE(*l.shownCode(), QStringLiteral("600000"));
     QCOMPARE(l.chartKey(), QStringLiteral("600000_101"));
@@ -218,7 +218,7 @@ void TestKlineLoader::firstLoadAndPeriods()
     Host index;
     index.loader.load(QStringLiteral("sh000300"), latest(QStringLiteral("sh000300")));
     QCOMPARE(*index.loader.name(), QStringLiteral("沪深300"));
-    QTRY_VERIFY_WITH_TIMEOUT(!index.loader.candles().isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!index.loader.candles()->empty(), 20000);
     QCOMPARE(m_sent.last()["code"], "000300.SH");
     QVERIFY(!m_sent.last().contains("klt"));
 }
@@ -230,7 +230,7 @@ void TestKlineLoader::debounceWhileChartShown()
     const QStringList codes = universeCodes(3);
     Host host;
     host.loader.load(codes[0], latest(codes[0]));
-    QTRY_VERIFY_WITH_TIMEOUT(!host.loader.candles().isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!host.loader.candles()->empty(), 20000);
     m_sent.clear();
 
     host.loader.load(codes[1], latest(codes[1]));
@@ -257,7 +257,7 @@ void TestKlineLoader::staleAnswerDropped()
     host.loader.load(codes[0], latest(codes[0]));
     host.loader.load(codes[1], latest(codes[1]));
     QTRY_COMPARE(m_sent.size(), 2);
-    QTRY_VERIFY_WITH_TIMEOUT(!host.loader.candles().isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!host.loader.candles()->empty(), 20000);
     QCOMPARE(*host.loader.shownCode(), codes[1]);
     QTest::qWait(900); // the slow answer has arrived by now
     QCOMPARE(*host.loader.shownCode(), codes[1]);
@@ -274,7 +274,7 @@ void TestKlineLoader::cacheFreshAndStale()
     {
         Host first;
         first.loader.load(code, latest(code));
-        QTRY_VERIFY_WITH_TIMEOUT(!first.loader.candles().isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!first.loader.candles()->empty(), 20000);
     }
     QVERIFY(KlineLoader::cacheEntry(key));
 
@@ -283,7 +283,7 @@ void TestKlineLoader::cacheFreshAndStale()
     m_sent.clear();
     Host second;
     second.loader.load(code, latest(code));
-    QCOMPARE(second.loader.candles().size(), 140);
+    QCOMPARE(second.loader.candles()->size(), std::size_t(140));
     QVERIFY(!second.loader.waitingForData());
     QVERIFY(!second.loader.fadeInNext());
     QTRY_COMPARE(m_sent.size(), 1);
@@ -293,10 +293,10 @@ void TestKlineLoader::cacheFreshAndStale()
     clock.advance(46000);
     Host third;
     third.loader.load(code, latest(code));
-    QVERIFY(third.loader.candles().isEmpty());
+    QVERIFY(third.loader.candles()->empty());
     QVERIFY(third.loader.waitingForData());
     QVERIFY(!KlineLoader::cacheEntry(key));
-    QTRY_VERIFY_WITH_TIMEOUT(!third.loader.candles().isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!third.loader.candles()->empty(), 20000);
     QVERIFY(KlineLoader::cacheEntry(key));
 }
 
@@ -308,7 +308,7 @@ void TestKlineLoader::cacheEvictsOldest()
     for (const QString& code : codes) {
         Host host;
         host.loader.load(code, latest(code, 20));
-        QTRY_VERIFY_WITH_TIMEOUT(!host.loader.candles().isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!host.loader.candles()->empty(), 20000);
     }
     QCOMPARE(KlineLoader::cacheSize(), 30);
     QVERIFY(!KlineLoader::cacheEntry(KlineLoader::cacheKey(codes[0], kKlinePeriodDay, latest(codes[0], 20))));
@@ -344,8 +344,8 @@ void TestKlineLoader::olderHistoryMerge()
     for (const KlineBar& b : l.bars())
         dates << b.date;
     QCOMPARE(dates, QStringList({"2024-03-07", "2024-03-08", "2024-03-11", "2024-03-12", "2024-03-13"}));
-    QCOMPARE(l.candles().size(), 5);
-    QCOMPARE(l.candles().first().date, QStringLiteral("2024-03-07"));
+    QCOMPARE(l.candles()->size(), std::size_t(5));
+    QCOMPARE(l.candles()->front()->date, QStringLiteral("2024-03-07"));
     QCOMPARE(*l.selectedBar().value(), selected);
     QCOMPARE(server.requestCount(QStringLiteral("app/day/his")), 2);
     const Json older = *json::parse(server.lastRequest(QStringLiteral("app/day/his")).body);
@@ -376,7 +376,7 @@ void TestKlineLoader::emptyAnswerClearsChart()
 
     first.loader.reloadCurrent(); // through the debounce, with the cached series still shown
     QTRY_VERIFY_WITH_TIMEOUT(first.loader.bars().isEmpty(), 5000);
-    QVERIFY(first.loader.candles().isEmpty());
+    QVERIFY(first.loader.candles()->empty());
     QVERIFY(!first.loader.selectedBar().value());
     QVERIFY(!first.loader.targetBar());
     QCOMPARE(*first.loader.shownCode(), QStringLiteral("600000"));
@@ -390,7 +390,7 @@ void TestKlineLoader::parseFailureKeepsSeries()
     Host host;
     KlineLoader& l = host.loader;
     l.load(code, latest(code));
-    QTRY_VERIFY_WITH_TIMEOUT(!l.candles().isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!l.candles()->empty(), 20000);
     const QList<KlineBar> shown = l.bars();
     const auto cachedBefore = KlineLoader::cacheEntry(KlineLoader::cacheKey(code, kKlinePeriodDay, latest(code)));
 
@@ -444,7 +444,7 @@ void TestKlineLoader::tokenGateOneSilentLogin()
     a.loader.load(codes[0], latest(codes[0]));
     b.loader.load(codes[1], latest(codes[1]));
     QCOMPARE(m_sent.size(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!a.loader.candles().isEmpty() && !b.loader.candles().isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!a.loader.candles()->empty() && !b.loader.candles()->empty(), 20000);
     QCOMPARE(m_paths.count(QStringLiteral("app/user/login")), 1);
     QCOMPARE(m_sent.size(), 2);
     QVERIFY(!Session::token().isEmpty());
@@ -459,7 +459,7 @@ void TestKlineLoader::tokenGateWithoutCredentials()
     Host host;
     const QString code = universeCodes(1).first();
     host.loader.load(code, latest(code));
-    QTRY_VERIFY_WITH_TIMEOUT(!host.loader.candles().isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!host.loader.candles()->empty(), 20000);
     QCOMPARE(m_paths.count(QStringLiteral("app/user/login")), 0);
     QCOMPARE(m_sent.size(), 1);
 }
@@ -479,20 +479,20 @@ void TestKlineLoader::selectionAfterFrame()
     QCOMPARE(l.selectedBar().value()->date, QStringLiteral("2024-03-12"));
 
     const auto selected = [&l] { return l.selectedBar().value()->date; };
-    l.onChartSelection(l.candles()[0], 0);
+    l.onChartSelection((*l.candles())[0], 0);
     QCOMPARE(selected(), QStringLiteral("2024-03-12")); // not before the frame is done
     QTRY_COMPARE(selected(), QStringLiteral("2024-03-11"));
-    l.onChartSelection(std::nullopt, -1);
+    l.onChartSelection(nullptr, -1);
     QTRY_COMPARE(selected(), QStringLiteral("2024-03-12")); // the target bar
-    l.onChartSelection(l.candles()[2], 99); // out of range: matched by time
+    l.onChartSelection((*l.candles())[2], 99); // out of range: matched by time
     QTRY_COMPARE(selected(), QStringLiteral("2024-03-13"));
-    CandleData unknown = l.candles()[0];
+    CandleData unknown = *(*l.candles())[0];
     unknown.time = 1;
-    l.onChartSelection(unknown, 0); // index and time disagree, no time matches: the fallback
+    l.onChartSelection(makeCandle(unknown), 0); // index and time disagree, no time matches: the fallback
     QTRY_COMPARE(selected(), QStringLiteral("2024-03-12"));
-    l.onChartSelection(l.candles()[1], 0); // index 0's time differs: the bar with the candle's time
+    l.onChartSelection((*l.candles())[1], 0); // index 0's time differs: the bar with the candle's time
     QTRY_COMPARE(selected(), QStringLiteral("2024-03-12"));
-    l.onChartSelection(l.candles()[2], 2);
+    l.onChartSelection((*l.candles())[2], 2);
     QTRY_COMPARE(selected(), QStringLiteral("2024-03-13"));
 }
 
@@ -504,8 +504,8 @@ void TestKlineLoader::longAnswerParsedInWorker()
     KlineLoader& l = host.loader;
     // A 5000-bar answer, then a switch while it may still be parsing: only the second is shown.
     l.load(QStringLiteral("000001.SH"), latest(QStringLiteral("000001.SH"), 5000), QStringLiteral("上证指数"));
-    QTRY_VERIFY_WITH_TIMEOUT(!l.candles().isEmpty(), 30000);
-    QVERIFY(l.candles().size() >= 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!l.candles()->empty(), 30000);
+    QVERIFY(l.candles()->size() >= 5000);
     QCOMPARE(l.bars().last().code, QStringLiteral("000001.SH"));
 
     l.load(QStringLiteral("000001.SH"), latest(QStringLiteral("000001.SH"), 4000), QStringLiteral("上证指数"));
