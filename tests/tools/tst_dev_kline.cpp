@@ -255,7 +255,7 @@ void TestDevKline::overTheWire()
         QVERIFY2(parsed, qPrintable(e.message));
         QVERIFY(!parsed->bars.isEmpty());
         QCOMPARE(parsed->bars.last().code, QStringLiteral("600000"));
-        QVERIFY(parsed->candles.last().time > 0);
+        QVERIFY(parsed->candles.back()->time > 0);
     }
     // The switch for end-to-end runs: a price as text, which the strict parser refuses.
     server.addFault(dev::DevServer::Fault::WrongType, 1, 0, dev::DevServer::faultPathFromName("malformed-kline"));
