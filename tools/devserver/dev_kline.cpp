@@ -42,7 +42,8 @@ double unit(std::uint64_t x)
 
 double roundTo(double v, int decimals)
 {
-    const double f = std::pow(10.0, decimals);
+    static constexpr double kScale[] = {1, 10, 100, 1000, 10000};
+    const double f = kScale[std::clamp(decimals, 0, 4)];
     return std::round(v * f) / f;
 }
 
@@ -450,42 +451,72 @@ QDate DevKline::listingDate(const QString& code, DevSecurityKind kind)
     return within(1993, 18);
 }
 
+namespace {
+
+constexpr int kMaxStreak = 8;
+
+// The per-code odds of a fresh limit-up and the two other limit events.
+struct EventOdds {
+    std::uint64_t base = 0;
+    double freshUp = 0;
+    bool high = false;
+    QDate firstEventDay;
+};
+
+EventOdds eventOdds(const QString& code)
+{
+    EventOdds o;
+    o.base = fnv(code, 99);
+    const bool hot = o.base % 8 == 0;
+    const double limitPct = DevKline::limitPctOf(code, DevSecurityKind::Stock);
+    o.freshUp = (hot ? 0.035 : 0.012) * (limitPct > 0.1 ? 0.6 : 1.0);
+    o.high = highPriced(code);
+    o.firstEventDay = DevKline::listingDate(code, DevSecurityKind::Stock).addDays(5);
+    return o;
+}
+
+double dayUnit(const EventOdds& o, const QDate& day, std::uint64_t salt)
+{
+    return unit(o.base ^ (std::uint64_t(day.toJulianDay()) * 0x2545F4914F6CDD1Dull) ^ salt);
+}
+
+// The streak a fresh limit-up on this day starts (0: none): one day, and each further day with
+// odds of 0.38, at most kMaxStreak days.
+int streakStartingOn(const EventOdds& o, const QDate& day)
+{
+    if (o.high || day < o.firstEventDay || dayUnit(o, day, 0) >= o.freshUp)
+        return 0;
+    int length = 1;
+    while (length < kMaxStreak && dayUnit(o, day, 0x51ED270B27ull * std::uint64_t(length)) < 0.38)
+        ++length;
+    return length;
+}
+
+DevKline::Event otherEvent(const EventOdds& o, const QDate& day)
+{
+    if (day < o.firstEventDay)
+        return DevKline::Event::None;
+    const double u = dayUnit(o, day, 0xB5AD4ECEDA1CE2A9ull);
+    if (!o.high && u < 0.012)
+        return DevKline::Event::Broken;
+    if (u > 1 - 0.004)
+        return DevKline::Event::LimitDown;
+    return DevKline::Event::None;
+}
+
+} // namespace
+
 DevKline::Event DevKline::eventOf(const QString& code, const QDate& date) const
 {
-    // Streaks: a limit-up day makes another one much more likely; bounded so the walk back ends.
-    QList<QDate> days;
-    QDate d = date;
-    for (int i = 0; i < 12; ++i) {
-        days.prepend(d);
-        d = previousTradingDay(d);
+    // Limit-up when a streak that started within the last kMaxStreak trading days still runs.
+    const EventOdds o = eventOdds(code);
+    QDate day = date;
+    for (int back = 0; back < kMaxStreak; ++back) {
+        if (streakStartingOn(o, day) > back)
+            return Event::LimitUp;
+        day = previousTradingDay(day);
     }
-    const std::uint64_t base = fnv(code, 99);
-    const bool hot = base % 8 == 0;
-    const double limitPct = limitPctOf(code, DevSecurityKind::Stock);
-    const QDate listed = listingDate(code, DevSecurityKind::Stock);
-    const bool high = highPriced(code);
-    Event prev = Event::None;
-    for (const QDate& day : days) {
-        if (day < listed.addDays(5)) {
-            prev = Event::None;
-            continue;
-        }
-        const double u = unit(base ^ std::uint64_t(day.toJulianDay()) * 0x2545F4914F6CDD1Dull);
-        if (high) {
-            prev = u > 1 - 0.004 ? Event::LimitDown : Event::None;
-            continue;
-        }
-        const double pUp = prev == Event::LimitUp ? 0.38 : (hot ? 0.05 : 0.018) * (limitPct > 0.1 ? 0.6 : 1.0);
-        if (u < pUp)
-            prev = Event::LimitUp;
-        else if (u < pUp + 0.012)
-            prev = Event::Broken;
-        else if (u > 1 - 0.004)
-            prev = Event::LimitDown;
-        else
-            prev = Event::None;
-    }
-    return prev;
+    return otherEvent(o, date);
 }
 
 int DevKline::limitUpStreak(const QString& code, const QDate& date) const
@@ -563,6 +594,19 @@ std::shared_ptr<DevSeries> DevKline::generate(const QString& code, const QString
     const double lim = s->limitPct;
     const double baseTurnover = kind == DevSecurityKind::Index ? 0.9 : (kind == DevSecurityKind::Etf ? 3.0 : 1.2 + 3 * uniform(rng));
 
+    const EventOdds odds = eventOdds(code);
+    // Streaks that began before the first generated day.
+    int streakLeft = 0;
+    {
+        QList<QDate> before;
+        QDate back = start;
+        for (int i = 0; i < kMaxStreak - 1; ++i) {
+            back = previousTradingDay(back);
+            before.prepend(back);
+        }
+        for (const QDate& b : before)
+            streakLeft = std::max(streakLeft - 1, streakStartingOn(odds, b));
+    }
     for (QDate d = start; d <= today; d = d.addDays(1)) {
         if (!isTradingDay(d))
             continue;
@@ -576,7 +620,12 @@ std::shared_ptr<DevSeries> DevKline::generate(const QString& code, const QString
         if (kind == DevSecurityKind::Stock && prev > 1500)
             drift -= 0.03;
         double r = drift + sigma * normal(rng);
-        const Event event = kind == DevSecurityKind::Stock ? eventOf(code, d) : Event::None;
+        Event event = Event::None;
+        if (kind == DevSecurityKind::Stock) {
+            // The same events as eventOf, kept as the longest streak still running.
+            streakLeft = std::max(streakLeft - 1, streakStartingOn(odds, d));
+            event = streakLeft > 0 ? Event::LimitUp : otherEvent(odds, d);
+        }
         const double gap = sigma / 3 * normal(rng);
         double open = roundTo(prev * (1 + gap), decimals);
         double close = 0, high = 0, low = 0;
@@ -621,9 +670,9 @@ std::shared_ptr<DevSeries> DevKline::generate(const QString& code, const QString
             high = std::min(upPrice, roundTo(std::max(open, close) * (1 + spread1), decimals));
             low = std::max(downPrice, roundTo(std::min(open, close) * (1 - spread2), decimals));
             if (kind == DevSecurityKind::Stock && close >= upPrice)
-                close = roundTo(upPrice - std::pow(10.0, -decimals), decimals);
+                close = roundTo(upPrice - (decimals == 3 ? 0.001 : 0.01), decimals);
             if (kind == DevSecurityKind::Stock && close <= downPrice)
-                close = roundTo(downPrice + std::pow(10.0, -decimals), decimals);
+                close = roundTo(downPrice + (decimals == 3 ? 0.001 : 0.01), decimals);
             high = std::max({high, open, close});
             low = std::min({low, open, close});
             break;
