@@ -78,6 +78,7 @@ DevServer::DevServer(Options options, QObject* parent)
     registerDevRoutes(*this);
     registerStockRoutes(*this);
     registerSiteRoutes(*this);
+    registerStrategyRoutes(*this);
 }
 
 DevServer::~DevServer() = default;
