@@ -23,6 +23,9 @@ public:
     virtual ~ConditionNode() = default;
 
     virtual Json toJson() const = 0;
+    // The expression text the server executes (see formula_text.h); throws FormulaTextError for a
+    // token that cannot be written safely.
+    virtual QString toFormulaText() const = 0;
     virtual bool isLeaf() const = 0;
 
     // Reads a node object; a node without "id" (or every node when regenerateIds) gets
@@ -45,6 +48,7 @@ public:
     static ConditionLeafPtr create(QString nodeId, QList<ConditionToken> rowTokens);
 
     Json toJson() const override;
+    QString toFormulaText() const override;
     bool isLeaf() const override { return true; }
 
     QList<ConditionToken> tokens;
@@ -57,6 +61,7 @@ public:
     static LogicGroupPtr init(QString nodeId, QString type, QList<ConditionNodePtr> nodes = {});
 
     Json toJson() const override;
+    QString toFormulaText() const override;
     bool isLeaf() const override { return false; }
     // Any logicType other than "OR" evaluates as AND.
     bool isOr() const { return logicType == QLatin1String("OR"); }
