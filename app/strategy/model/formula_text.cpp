@@ -34,21 +34,11 @@ bool isComparator(const QString& op)
     return ops.contains(op);
 }
 
+// The symbol of an operator code ("Gt", "GTE", ...); "=" is not an expression operator and stays
+// as it is, to be refused.
 QString operatorText(const QString& v)
 {
-    if (v == QLatin1String("Gt") || v == QLatin1String("GT"))
-        return QStringLiteral(">");
-    if (v == QLatin1String("Gte") || v == QLatin1String("GTE"))
-        return QStringLiteral(">=");
-    if (v == QLatin1String("Lt") || v == QLatin1String("LT"))
-        return QStringLiteral("<");
-    if (v == QLatin1String("Lte") || v == QLatin1String("LTE"))
-        return QStringLiteral("<=");
-    if (v == QLatin1String("Eq") || v == QLatin1String("EQ"))
-        return QStringLiteral("==");
-    if (v == QLatin1String("NEq") || v == QLatin1String("NEQ"))
-        return QStringLiteral("!=");
-    return v;
+    return v == QLatin1String("=") ? v : normalizeOperatorToken(v);
 }
 
 QString prevName(int days, const QString& code)
