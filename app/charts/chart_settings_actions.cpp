@@ -152,20 +152,6 @@ void setVolumeOpacityLive(double value)
 
 void storeVolumeOpacity(double value) { writeDoublePreference(QStringLiteral("global_volume_opacity"), value); }
 
-QList<QPair<int, QString>> signalTagTable()
-{
-    const auto& builtIn = builtInSignalTagNames();
-    const auto& server = SignalTags::serverNames();
-    if (!server)
-        return builtIn;
-    QList<QPair<int, QString>> out;
-    for (const auto& [bit, name] : builtIn)
-        if (server->contains(bit))
-            out.append({bit, server->value(bit)});
-    for (auto it = server->cbegin(); it != server->cend(); ++it)
-        if (std::none_of(out.begin(), out.end(), [&](const auto& e) { return e.first == it.key(); }))
-            out.append({it.key(), it.value()});
-    return out;
-}
+QList<QPair<int, QString>> signalTagTable() { return activeSignalTagNames(); }
 
 } // namespace tavo::ChartSettingsActions

@@ -47,8 +47,8 @@ bool allTagsVisible(const QList<int>& tableBits);
 void setVolumeOpacityLive(double value);
 void storeVolumeOpacity(double value);
 
-// The tag table the settings list: the server's names once loaded (known bits in the built-in
-// display order, then any others by bit), else the built-in table.
+// The tag table the settings list: the table in force (the tag guides' names once loaded, else
+// the built-in table), in its order.
 QList<QPair<int, QString>> signalTagTable();
 
 } // namespace ChartSettingsActions
