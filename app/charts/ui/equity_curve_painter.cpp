@@ -39,28 +39,6 @@ QPolygonF polyline(const std::vector<double>& values, double step, const Frame& 
     return poly;
 }
 
-void strokePolyline(QPainter& p, const QPolygonF& poly, const QColor& color, double width)
-{
-    if (poly.isEmpty())
-        return;
-    QPen pen(color, width);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    if (poly.size() == 1)
-        p.drawPoint(poly.first());
-    else
-        p.drawPolyline(poly);
-}
-
-void dot(QPainter& p, QPointF at, double radius, const QColor& color)
-{
-    p.setPen(Qt::NoPen);
-    p.setBrush(color);
-    p.drawEllipse(at, radius, radius);
-}
-
 } // namespace
 
 EquityCurvePainter EquityCurvePainter::from(const EquityDisplayed& shown, std::optional<int> hoverIndex, bool isDark, bool showPercent,
@@ -168,7 +146,7 @@ void EquityCurvePainter::paint(QPainter& p, const QRectF& rect) const
             const EquityValues* values = curveOf(code);
             if (!values || !*values || (*values)->empty())
                 continue;
-            strokePolyline(p, polyline(**values, step, f), colorWithAlpha(seriesColors.value(code, kEquityUnknownColor), 0.7), 1.2);
+            drawRoundPolyline(p, polyline(**values, step, f), colorWithAlpha(seriesColors.value(code, kEquityUnknownColor), 0.7), 1.2);
         }
 
     // Strategy area and curve.
@@ -183,11 +161,11 @@ void EquityCurvePainter::paint(QPainter& p, const QRectF& rect) const
     fill.setColorAt(0, colorWithAlpha(accentColor, 0.15));
     fill.setColorAt(1, colorWithAlpha(accentColor, 0.0));
     p.fillPath(area, fill);
-    strokePolyline(p, mainLine, QColor::fromRgba(accentColor), 2.2);
+    drawRoundPolyline(p, mainLine, QColor::fromRgba(accentColor), 2.2);
 
     // Benchmark.
     if (benchmarkSeries && !benchmarkSeries->empty())
-        strokePolyline(p, polyline(*benchmarkSeries, step, f), QColor::fromRgba(equityBenchmarkColor(isDark)), 1.6);
+        drawRoundPolyline(p, polyline(*benchmarkSeries, step, f), QColor::fromRgba(equityBenchmarkColor(isDark)), 1.6);
 
     // Highlighted step.
     if (hoverIndex && *hoverIndex >= 0 && std::size_t(*hoverIndex) < main.size()) {
@@ -199,13 +177,13 @@ void EquityCurvePainter::paint(QPainter& p, const QRectF& rect) const
             for (const QString& code : *visibleCodes) {
                 const EquityValues* values = curveOf(code);
                 if (values && *values && (*values)->size() > i)
-                    dot(p, QPointF(x, f.y((**values)[i])), 2.5, QColor::fromRgba(seriesColors.value(code, kEquityUnknownColor)));
+                    drawDot(p, QPointF(x, f.y((**values)[i])), 2.5, QColor::fromRgba(seriesColors.value(code, kEquityUnknownColor)));
             }
         if (benchmarkSeries && i < benchmarkSeries->size())
-            dot(p, QPointF(x, f.y((*benchmarkSeries)[i])), 3, QColor::fromRgba(isDark ? 0xFF90A4AE : 0xFF607D8B));
+            drawDot(p, QPointF(x, f.y((*benchmarkSeries)[i])), 3, QColor::fromRgba(isDark ? 0xFF90A4AE : 0xFF607D8B));
         const QPointF at(x, f.y(main[i]));
-        dot(p, at, 6, colorWithAlpha(accentColor, 0.35));
-        dot(p, at, 3, QColor::fromRgba(accentColor));
+        drawDot(p, at, 6, colorWithAlpha(accentColor, 0.35));
+        drawDot(p, at, 3, QColor::fromRgba(accentColor));
     }
     p.restore();
 }

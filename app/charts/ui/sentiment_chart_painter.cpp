@@ -29,9 +29,7 @@ void drawSeries(QPainter& p, const QPolygonF& line, double baseY, QRgb color, do
     if (line.isEmpty())
         return;
     if (line.size() == 1) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(colorWithAlpha(color, lineAlpha));
-        p.drawEllipse(line.first(), 3.5, 3.5);
+        drawDot(p, line.first(), 3.5, colorWithAlpha(color, lineAlpha));
         return;
     }
     if (areaAlpha > 0) {
@@ -43,19 +41,7 @@ void drawSeries(QPainter& p, const QPolygonF& line, double baseY, QRgb color, do
         area.closeSubpath();
         p.fillPath(area, colorWithAlpha(color, areaAlpha));
     }
-    QPen pen(colorWithAlpha(color, lineAlpha), 2);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    p.drawPolyline(line);
-}
-
-void dot(QPainter& p, QPointF at, double r, const QColor& c)
-{
-    p.setPen(Qt::NoPen);
-    p.setBrush(c);
-    p.drawEllipse(at, r, r);
+    drawRoundPolyline(p, line, colorWithAlpha(color, lineAlpha), 2);
 }
 
 } // namespace
@@ -151,15 +137,15 @@ void SentimentChartPainter::paint(QPainter& p, const QRectF& rect) const
             return QPointF(x, mapValue(values[std::size_t(i)], range, h));
         };
         if (auto pt = at(index, indexRange))
-            dot(p, *pt, 3, QColor::fromRgba(indexColor));
+            drawDot(p, *pt, 3, QColor::fromRgba(indexColor));
         if (showNet) {
             if (auto pt = at(net, valueRange))
-                dot(p, *pt, 4, QColor::fromRgba(net[std::size_t(i)] >= 0 ? 0xFFF44336 : 0xFF4CAF50));
+                drawDot(p, *pt, 4, QColor::fromRgba(net[std::size_t(i)] >= 0 ? 0xFFF44336 : 0xFF4CAF50));
         } else {
             if (auto pt = at(panic, valueRange))
-                dot(p, *pt, 3.5, QColor::fromRgba(0xFF4CAF50));
+                drawDot(p, *pt, 3.5, QColor::fromRgba(0xFF4CAF50));
             if (auto pt = at(euphoria, valueRange))
-                dot(p, *pt, 3.5, QColor::fromRgba(0xFFF44336));
+                drawDot(p, *pt, 3.5, QColor::fromRgba(0xFFF44336));
         }
     }
     p.restore();

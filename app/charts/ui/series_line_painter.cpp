@@ -78,15 +78,7 @@ void drawTheme(QPainter& p, const DrawnLine& d, const MoneyFlowFrame& f, double 
     g.setColorAt(0, colorWithAlpha(d.color, areaAlpha));
     g.setColorAt(1, colorWithAlpha(d.color, 0));
     p.fillPath(area, g);
-    QPen pen(colorWithAlpha(d.color, lineAlpha), width);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    if (d.points.size() == 1)
-        p.drawPoint(d.points.first());
-    else
-        p.drawPolyline(d.points);
+    drawRoundPolyline(p, d.points, colorWithAlpha(d.color, lineAlpha), width);
 }
 
 } // namespace
@@ -196,11 +188,7 @@ void SeriesLinePainter::paint(QPainter& p, const QRectF& rect) const
         if (!d.highlighted)
             continue;
         drawTheme(p, d, f, 0.2, 0.22, 3.2);
-        QPen pen(QColor::fromRgba(d.color), 1.8);
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
-        p.setPen(pen);
-        p.drawPolyline(d.points);
+        drawRoundPolyline(p, d.points, QColor::fromRgba(d.color), 1.8);
     }
 
     // End labels.
