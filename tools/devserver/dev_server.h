@@ -19,6 +19,13 @@ namespace tavo::dev {
 class DevServer;
 class FingerprintSigner;
 
+// What a data fault asks the route to serve instead of its sample data.
+enum class DevDataFault {
+    None,
+    WrongType, // one value of the answer has the wrong JSON type (a price as text)
+    Thin,      // a short series
+};
+
 struct DevRequest {
     const HttpRequest& http;
     QString path;        // without the leading "/", e.g. "app/user/info"
@@ -26,6 +33,7 @@ struct DevRequest {
     bool bodyIsJson = false;
     QString token;       // the bearer token, empty when none
     DevUser* user = nullptr; // the signed-in user when the token is valid
+    DevDataFault dataFault = DevDataFault::None;
 
     QString query(const QString& name) const { return http.query.queryItemValue(name, QUrl::FullyDecoded); }
     // A body field as text ("" when absent or not text/number).
@@ -104,20 +112,33 @@ public:
         TooManyRequests,   // 429
         Slow,              // the answer waits delayMs
         NewToken,          // a fresh token in "x-new-token" (signed-in requests only)
+        ErrorEnvelope,     // HTTP 200 with an envelope that reports a failure (code 500)
+        NonObject,         // the envelope's data is a text instead of the route's data
+        WrongType,         // the route serves one value of the wrong type
+        Thin,              // the route serves a short series
     };
-    void addFault(Fault fault, int count = 1, int delayMs = 3000);
+    // pathPrefix: only requests whose path starts with it take the fault (empty: every path).
+    void addFault(Fault fault, int count = 1, int delayMs = 3000, const QString& pathPrefix = {});
     void clearFaults() { m_faults.clear(); }
+    // Also "malformed-kline": a wrong type in the bars of app/day/his (see faultPathFromName).
     static std::optional<Fault> faultFromName(const QString& name);
+    // The path a named fault is bound to ("app/day/his" for "malformed-kline"), else empty.
+    static QString faultPathFromName(const QString& name);
 
     // The signature the server expects (exposed for tests).
     static QByteArray expectedSignature(const QByteArray& key, const QString& fingerprint, const QByteArray& timestamp,
                                         const QByteArray& path, const QByteArray& token);
+
+Q_SIGNALS:
+    // Every request that reached a route (tests count what the client sent).
+    void requestServed(const QString& method, const QString& path, const nlohmann::ordered_json& body);
 
 private:
     struct PendingFault {
         Fault fault;
         int remaining;
         int delayMs;
+        QString pathPrefix;
     };
     void handle(const HttpRequest& req, HttpServer::Respond respond);
     std::optional<DevReply> checkSignature(const HttpRequest& req, const QString& token) const;
