@@ -181,6 +181,30 @@ QRectF PixelGrid::snap(const QRectF& r) const
     return QRectF(QPointF(l, t), QPointF(rt, b));
 }
 
+QPen seriesPen(const QPainter& p, const QColor& color, double width)
+{
+    QPen pen(color, width);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    const QPaintDevice* dev = p.device();
+    const double dpr = dev ? dev->devicePixelRatioF() : 1.0;
+    if (std::abs(width * dpr - 1.0) < 1e-9 && p.worldTransform().type() <= QTransform::TxTranslate) {
+        pen.setCosmetic(true);
+        pen.setCapStyle(Qt::FlatCap);
+    }
+    return pen;
+}
+
+void fillPixelRect(QPainter& p, const QRectF& snapped, const QColor& color)
+{
+    const bool aa = p.testRenderHint(QPainter::Antialiasing);
+    if (aa)
+        p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(snapped, color);
+    if (aa)
+        p.setRenderHint(QPainter::Antialiasing, true);
+}
+
 QColor colorWithAlpha(QRgb c, double alpha)
 {
     QColor col = QColor::fromRgba(c);
@@ -232,7 +256,7 @@ void drawBar(QPainter& p, const QRectF& rect, QRgb color, double radius, bool ho
     if (!hollow) {
         const QColor fill = colorWithAlpha(color, alphaScale);
         if (plain) {
-            p.fillRect(r, fill);
+            fillPixelRect(p, r, fill);
             return;
         }
         p.setPen(Qt::NoPen);
@@ -242,7 +266,7 @@ void drawBar(QPainter& p, const QRectF& rect, QRgb color, double radius, bool ho
     }
     const double stroke = 1.2;
     if (plain) {
-        p.fillRect(r, colorWithAlpha(color, 0.15 * alphaScale));
+        fillPixelRect(p, r, colorWithAlpha(color, 0.15 * alphaScale));
     } else {
         p.setPen(Qt::NoPen);
         p.setBrush(colorWithAlpha(color, 0.15 * alphaScale));
