@@ -320,7 +320,7 @@ void TstKlineChartPanel::tagsHideOneByOneThenShowAll()
     QCOMPARE(before.size(), 11); // the old list was replaced, not changed in place
     QCOMPARE(UserData::parseHiddenTags(QString()), QList<int>{});
     QCOMPARE(panel.tagsAction()->text(), QStringLiteral("全部隐藏"));
-    QVERIFY(!panel.control(QStringLiteral("tag_32"))->toolTip().isEmpty());
+    QCOMPARE(panel.control(QStringLiteral("tag_32"))->property("hoverText").toString(), QStringLiteral("MACD 0轴上方金叉"));
 }
 
 void TstKlineChartPanel::hideAllKeepsBitsOutsideTheTable()

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace tavo {
@@ -44,6 +46,20 @@ public:
         setAccessibleName(m_title);
     }
     bool isOn() const { return m_isOn(); }
+    // Shown as a tooltip after the pointer rests 500 ms on the tile.
+    void setHoverText(const QString& text)
+    {
+        m_hoverText = text;
+        setProperty("hoverText", text);
+        if (!m_hoverTimer) {
+            m_hoverTimer = new QTimer(this);
+            m_hoverTimer->setSingleShot(true);
+            m_hoverTimer->setInterval(500);
+            connect(m_hoverTimer, &QTimer::timeout, this, [this] {
+                QToolTip::showText(mapToGlobal(QPoint(width() / 2, height())), m_hoverText, this);
+            });
+        }
+    }
     void setColor(QColor c)
     {
         m_color = c;
@@ -51,6 +67,17 @@ public:
     }
 
 protected:
+    void enterEvent(QEnterEvent*) override
+    {
+        if (m_hoverTimer)
+            m_hoverTimer->start();
+    }
+    void leaveEvent(QEvent*) override
+    {
+        if (m_hoverTimer)
+            m_hoverTimer->stop();
+        QToolTip::hideText();
+    }
     void mousePressEvent(QMouseEvent* e) override { e->accept(); }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
@@ -119,6 +146,8 @@ private:
     bool m_numeric;
     std::function<bool()> m_isOn;
     std::function<void()> m_onTap;
+    QString m_hoverText;
+    QTimer* m_hoverTimer = nullptr;
 };
 
 QLabel* sectionTitle(const QString& text, QWidget* parent)
@@ -276,8 +305,7 @@ QWidget* MainChartSettingsPanel::buildTagsPage()
         const int b = bit;
         auto* chip = new ChoiceTile(name, signalTagColor(b), ChoiceTile::Mark::Dot, 30, 7, false,
             [b] { return UserData::isTagVisible(b); }, [b] { A::toggleTag(b); }, page);
-        chip->setToolTip(signalTagDescription(b));
-        chip->setToolTipDuration(-1);
+        chip->setHoverText(signalTagDescription(b));
         m_controls.insert(QStringLiteral("tag_%1").arg(b), chip);
         grid->addWidget(chip, k / 2, k % 2);
         ++k;
