@@ -5,6 +5,7 @@
 #include "base/refresh_hub.h"
 #include "charts/chart_viewport_snapshot.h"
 #include "charts/trade_marker.h"
+#include "charts/ui/chart_menu_rows.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,7 +15,6 @@
 namespace tavo {
 
 class KlineChartInnerView;
-class ChartSettingsMenu;
 
 // A small square chip with a tuning icon; a press opens a menu built at that moment.
 class PaneSettingsButton : public QWidget {
