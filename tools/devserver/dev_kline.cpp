@@ -773,6 +773,11 @@ Json DevKline::bars(const QString& code, const QDate& today, int limit, const QS
     return out;
 }
 
+double devUnit(const QString& key, std::uint64_t salt)
+{
+    return unit(fnv(key) ^ mix(salt));
+}
+
 QSet<QString> devConfiguredHolidays()
 {
     QSet<QString> out;

@@ -78,6 +78,7 @@ DevServer::DevServer(Options options, QObject* parent)
     registerDevRoutes(*this);
     registerStockRoutes(*this);
     registerSiteRoutes(*this);
+    registerMarketRoutes(*this);
 }
 
 DevServer::~DevServer() = default;

@@ -156,5 +156,6 @@ void registerUserRoutes(DevServer& server); // routes_user.cpp: app/user/...
 void registerDevRoutes(DevServer& server);  // routes_dev.cpp: dev/... control paths (unsigned)
 void registerStockRoutes(DevServer& server); // routes_stock.cpp: app/stock/list
 void registerSiteRoutes(DevServer& server); // routes_site.cpp: updates/... web site files (unsigned)
+void registerMarketRoutes(DevServer& server); // routes_market.cpp: app/market/..., app/numcat/...
 
 } // namespace tavo::dev
