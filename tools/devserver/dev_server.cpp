@@ -69,7 +69,8 @@ DevServer::Options DevServer::defaultOptions()
 }
 
 DevServer::DevServer(Options options, QObject* parent)
-    : QObject(parent), m_options(std::move(options)), m_http(new HttpServer(this)), m_random(m_options.seed), m_users(m_random)
+    : QObject(parent), m_options(std::move(options)), m_http(new HttpServer(this)), m_random(m_options.seed), m_users(m_random),
+      m_strategies(std::make_unique<DevStrategies>(m_options.dataDir))
 {
     m_users.ensureDemo();
     m_http->setHandler([this](const HttpRequest& req, HttpServer::Respond respond) { handle(req, std::move(respond)); });
@@ -79,6 +80,7 @@ DevServer::DevServer(Options options, QObject* parent)
     registerStockRoutes(*this);
     registerSiteRoutes(*this);
     registerMarketRoutes(*this);
+    registerStrategyRoutes(*this);
 }
 
 DevServer::~DevServer() = default;
@@ -321,7 +323,9 @@ void DevServer::handle(const HttpRequest& req, HttpServer::Respond respond)
         }
     }
 
-    const auto it = m_routes.constFind(routeKey(req.method, path));
+    auto it = m_routes.constFind(routeKey(req.method, path));
+    if (it == m_routes.cend() && path.contains(QLatin1Char('/')))
+        it = m_routes.constFind(routeKey(req.method, path.section(QLatin1Char('/'), 0, -2) + QStringLiteral("/*")));
     DevReply reply;
     if (it == m_routes.cend()) {
         reply = DevReply::httpError(404, QStringLiteral("接口不存在: /") + path);

@@ -4,6 +4,7 @@
 // valid timestamp and signature, as the real server demands. Routes live in per-subsystem files
 // (routes_*.cpp); adding a path is one addRoute call there.
 #include "tools/devserver/dev_json.h"
+#include "tools/devserver/dev_strategies.h"
 #include "tools/devserver/dev_users.h"
 #include "tools/devserver/http_server.h"
 
@@ -69,6 +70,7 @@ public:
         int timestampWindowSec = 300;     // allowed distance between client and server clocks
         qint64 clockSkewSec = 0;          // the server's clock runs this far ahead (tests of the offset)
         bool logRequests = true;
+        QString dataDir;                  // where the strategy store is kept; empty: in memory only
     };
     // The client's built-in signing key and signing fingerprints.
     static Options defaultOptions();
@@ -91,13 +93,15 @@ public:
     const Options& options() const { return m_options; }
     void setClockSkewSeconds(qint64 s) { m_options.clockSkewSec = s; }
 
-    // method "GET", "POST", "PUT", "DELETE"; path without the leading "/".
+    // method "GET", "POST", "PUT", "DELETE"; path without the leading "/". A path ending in "/*"
+    // takes every path with one more segment there ("strategy/*" answers strategy/42).
     void addRoute(const QByteArray& method, const QString& path, DevRoute handler);
     bool hasRoute(const QByteArray& method, const QString& path) const;
 
     // Sample data: everything random comes from here (fixed seed).
     std::mt19937_64& random() { return m_random; }
     DevUsers& users() { return m_users; }
+    DevStrategies& strategies() { return *m_strategies; }
     qint64 nowMs() const; // the server's clock (with the skew)
     void log(const QString& text) const;
 
@@ -147,6 +151,7 @@ private:
     QHash<QString, DevRoute> m_routes;
     std::mt19937_64 m_random;
     DevUsers m_users;
+    std::unique_ptr<DevStrategies> m_strategies;
     QList<PendingFault> m_faults;
 };
 
@@ -157,5 +162,6 @@ void registerDevRoutes(DevServer& server);  // routes_dev.cpp: dev/... control p
 void registerStockRoutes(DevServer& server); // routes_stock.cpp: app/stock/list
 void registerSiteRoutes(DevServer& server); // routes_site.cpp: updates/... web site files (unsigned)
 void registerMarketRoutes(DevServer& server); // routes_market.cpp: app/market/..., app/numcat/...
+void registerStrategyRoutes(DevServer& server); // routes_strategy.cpp: strategy/...
 
 } // namespace tavo::dev

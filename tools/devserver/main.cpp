@@ -65,7 +65,10 @@ int main(int argc, char** argv)
                        "public-key fingerprint headers of every answer with this Ed25519 key (a PEM file or the "
                        "32-byte seed as 64 hexadecimal digits)."),
         QStringLiteral("key"));
-    parser.addOptions({portOpt, seedOpt, faultOpt, skewOpt, quietOpt, fingerprintKeyOpt});
+    QCommandLineOption dataDirOpt(QStringLiteral("data-dir"),
+                                  QStringLiteral("Keep the users' strategies in strategies.json in this folder."),
+                                  QStringLiteral("dir"));
+    parser.addOptions({portOpt, seedOpt, faultOpt, skewOpt, quietOpt, fingerprintKeyOpt, dataDirOpt});
     parser.process(args);
 
     DevServer::Options options = DevServer::defaultOptions();
@@ -74,6 +77,7 @@ int main(int argc, char** argv)
     if (parser.isSet(skewOpt))
         options.clockSkewSec = parser.value(skewOpt).toLongLong();
     options.logRequests = !parser.isSet(quietOpt);
+    options.dataDir = parser.value(dataDirOpt);
 
     DevServer server(options);
     for (const QString& text : parser.values(faultOpt)) {
