@@ -191,14 +191,15 @@ protected:
 
         const QRectF inner = r.adjusted(10, 8, -10, -8);
         // Top line: date label and level chip.
+        const QFont chipFont = t.bodyFont(10, 600);
+        const bool hasLevel = !m_day.level.trimmed().isEmpty();
+        const qreal w = hasLevel ? QFontMetrics(chipFont).horizontalAdvance(m_day.level) + 10 : 0;
         p.setFont(t.numberFont(12, 600));
         p.setPen(selected() ? accent : t.text);
-        const QString dateLabel = SentimentCalendarState::cellDateLabel(m_day.date);
+        const QString dateLabel = QFontMetrics(p.font()).elidedText(SentimentCalendarState::cellDateLabel(m_day.date),
+                                                                    Qt::ElideRight, int(inner.width() - w - 4));
         p.drawText(QRectF(inner.left(), inner.top(), inner.width(), 18), Qt::AlignLeft | Qt::AlignVCenter, dateLabel);
-        if (!m_day.level.trimmed().isEmpty()) {
-            const QFont chipFont = t.bodyFont(10, 600);
-            const QFontMetrics fm(chipFont);
-            const qreal w = fm.horizontalAdvance(m_day.level) + 10;
+        if (hasLevel) {
             const QRectF chip(inner.right() - w, inner.top() + 1, w, 16);
             p.setPen(Qt::NoPen);
             p.setBrush(withOpacity(level, 0.16));
@@ -341,7 +342,16 @@ SentimentCalendarDialog::SentimentCalendarDialog(QWidget* context, std::optional
     m_grid->setContentsMargins(0, 0, 4, 0);
     m_grid->setSpacing(10);
     m_scroll->setWidget(gridHost);
+    // The card shows through the list.
+    m_scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea { background: transparent; }"
+        "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 0; }"
+        "QScrollBar::handle:vertical { background: rgba(128, 128, 128, 90); border-radius: 4px; min-height: 36px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
     m_scroll->viewport()->setAutoFillBackground(false);
+    gridHost->setAutoFillBackground(false);
+    gridHost->setStyleSheet(QStringLiteral("background: transparent;"));
     bodyLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
     bodyLayout->addWidget(m_empty, 1);
     bodyLayout->addWidget(m_scroll, 1);
@@ -410,8 +420,16 @@ void SentimentCalendarDialog::rebuildBody()
             m_grid->setColumnStretch(c, 1);
         m_grid->setRowStretch(int((days.size() + cols - 1) / cols), 1);
     }
-    for (SentimentDayCell* c : std::as_const(m_cells))
+    for (QAbstractButton* c : std::as_const(m_cells))
         c->update();
+}
+
+int SentimentCalendarDialog::selectedIndex() const
+{
+    for (int i = 0; i < m_cells.size(); ++i)
+        if (static_cast<SentimentDayCell*>(m_cells[i])->selected())
+            return i;
+    return -1;
 }
 
 void SentimentCalendarDialog::refresh()
@@ -462,9 +480,10 @@ SentimentCalendarDialog* showSentimentCalendarDialog(QWidget* context, std::func
         if (onPicked && (!guarded || guard))
             onPicked(picked);
     });
-    // A click outside the calendar closes it with a tap.
-    QObject::connect(dialog->barrier(), &DialogBarrier::clicked, dialog, [] { hapticLightImpact(); });
     dialog->present();
+    // A click outside the calendar closes it with a tap.
+    if (dialog->barrier())
+        QObject::connect(dialog->barrier(), &DialogBarrier::clicked, dialog, [] { hapticLightImpact(); });
     return dialog;
 }
 

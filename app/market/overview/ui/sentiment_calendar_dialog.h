@@ -9,13 +9,13 @@
 #include <functional>
 #include <optional>
 
+class QAbstractButton;
 class QLabel;
 class QScrollArea;
 class QGridLayout;
 
 namespace tavo {
 
-class SentimentDayCell;
 
 class SentimentCalendarDialog : public BarrierDialog, public Refreshable {
     Q_OBJECT
@@ -31,7 +31,9 @@ public:
     SentimentCalendarState& state() const { return *m_state; }
     QWidget* card() const { return m_card; }
     // The day cells in list order (after the answer).
-    QList<SentimentDayCell*> cells() const { return m_cells; }
+    QList<QAbstractButton*> cells() const { return m_cells; }
+    // The selected cell (-1 when the selected day is not listed).
+    int selectedIndex() const;
     QString emptyText() const;
     bool compact() const;
     int columns() const { return compact() ? 3 : 5; }
@@ -58,7 +60,7 @@ private:
     QGridLayout* m_grid = nullptr;
     QLabel* m_empty = nullptr;
     QWidget* m_spinner = nullptr;
-    QList<SentimentDayCell*> m_cells;
+    QList<QAbstractButton*> m_cells;
 };
 
 // Shows the calendar and returns at once; onPicked is not called after `receiver` is gone.
