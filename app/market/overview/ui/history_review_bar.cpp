@@ -1,6 +1,7 @@
 #include "market/overview/ui/history_review_bar.h"
 
 #include "base/ui_presenter.h"
+#include "market/overview/ui/round_icon_button.h"
 #include "market/overview/ui/sentiment_calendar_dialog.h"
 #include "platform/haptics.h"
 #include "text/formatters.h"
@@ -158,14 +159,11 @@ private:
     QVariantAnimation* m_anim = nullptr;
 };
 
-// The refresh button: a round icon button whose icon is a small spinner while busy.
-class RefreshButton : public QAbstractButton {
+// The refresh button: its icon is a small spinner while busy.
+class RefreshButton : public RoundIconButton {
 public:
-    explicit RefreshButton(QWidget* parent) : QAbstractButton(parent)
+    explicit RefreshButton(QWidget* parent) : RoundIconButton(kChipHeight, parent)
     {
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
-        setFixedSize(kChipHeight, kChipHeight);
         m_spin = new QTimer(this);
         m_spin->setInterval(33);
         connect(m_spin, &QTimer::timeout, this, [this] {
@@ -182,16 +180,9 @@ public:
     bool busy() const { return m_busy; }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintIcon(QPainter& p) override
     {
         const ThemeTokens& t = ThemeTokens::current();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (underMouse()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(t.dark ? withOpacity(Qt::white, 0.08) : withOpacity(Qt::black, 0.05));
-            p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-        }
         const QRectF box = QRectF(rect()).adjusted(7, 7, -7, -7);
         if (m_busy) {
             p.setPen(QPen(t.primary, 1.8, Qt::SolidLine, Qt::RoundCap));

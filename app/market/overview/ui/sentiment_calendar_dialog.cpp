@@ -1,6 +1,7 @@
 #include "market/overview/ui/sentiment_calendar_dialog.h"
 
 #include "market/overview/sentiment_calendar_state.h"
+#include "market/overview/ui/round_icon_button.h"
 #include "platform/haptics.h"
 #include "text/localization.h"
 #include "theme/colors.h"
@@ -54,27 +55,14 @@ protected:
     }
 };
 
-class CloseButton : public QAbstractButton {
+class CloseButton : public RoundIconButton {
 public:
-    explicit CloseButton(QWidget* parent) : QAbstractButton(parent)
-    {
-        setFixedSize(30, 30);
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
-    }
+    explicit CloseButton(QWidget* parent) : RoundIconButton(30, parent) {}
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintIcon(QPainter& p) override
     {
-        const ThemeTokens& t = ThemeTokens::current();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (underMouse()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(t.dark ? withOpacity(Qt::white, 0.08) : withOpacity(Qt::black, 0.05));
-            p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-        }
-        p.setPen(QPen(t.textMuted, 1.5, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(ThemeTokens::current().textMuted, 1.5, Qt::SolidLine, Qt::RoundCap));
         const QRectF b = QRectF(rect()).adjusted(10, 10, -10, -10);
         p.drawLine(b.topLeft(), b.bottomRight());
         p.drawLine(b.topRight(), b.bottomLeft());
