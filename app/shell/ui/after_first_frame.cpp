@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <vector>
 
 namespace tavo {
@@ -12,6 +13,7 @@ namespace tavo {
 namespace {
 
 constexpr int kLongestWaitMs = 1000;
+const QEvent::Type kOpenEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 class FirstFrameGate : public QObject {
 public:
@@ -38,15 +40,31 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
-            // Run when this paint pass has been flushed to the screen.
+        if (event->type() == QEvent::Paint && watched->isWidgetType() && isOnScreen(static_cast<QWidget*>(watched))) {
+            // Run when this paint pass has been flushed to the screen, after everything else
+            // already waiting in the event queue.
             QCoreApplication::instance()->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] { open(); });
+            QCoreApplication::postEvent(this, new QEvent(kOpenEvent), Qt::LowEventPriority);
         }
         return false;
     }
 
+    bool event(QEvent* event) override
+    {
+        if (event->type() != kOpenEvent)
+            return QObject::event(event);
+        open();
+        return true;
+    }
+
 private:
+    // Widgets painted into an image (shadows, measurements) are not a frame on the screen.
+    static bool isOnScreen(QWidget* widget)
+    {
+        const QWindow* window = widget->window()->windowHandle();
+        return widget->isVisible() && window && window->isExposed();
+    }
+
     FirstFrameGate() : QObject(QCoreApplication::instance()) {}
 
     void open()
