@@ -4,6 +4,7 @@
 #include <simdjson.h>
 
 #include <array>
+#include <stdexcept>
 #include <cstdint>
 #include <string_view>
 
@@ -107,10 +108,29 @@ private:
     }
 };
 
+QString depthError()
+{
+    return QStringLiteral("JSON nested deeper than %1 levels").arg(kFastParseMaxDepth);
+}
+
+struct TooDeep : std::runtime_error {
+    TooDeep() : std::runtime_error("too deep") {}
+};
+
+// The reader's parser, held to the same nesting limit.
 std::optional<Json> parseWithReader(const char* data, std::size_t size, QString* error)
 {
+    const Json::parser_callback_t limit = [](int depth, Json::parse_event_t event, Json&) {
+        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start)
+            && depth >= kFastParseMaxDepth)
+            throw TooDeep();
+        return true;
+    };
     try {
-        return Json::parse(data, data + size);
+        return Json::parse(data, data + size, limit);
+    } catch (const TooDeep&) {
+        if (error)
+            *error = depthError();
     } catch (const std::exception& e) {
         if (error)
             *error = QString::fromUtf8(e.what());
@@ -122,7 +142,6 @@ std::optional<Json> parseWithReader(const char* data, std::size_t size, QString*
 
 std::optional<Json> parseFast(const char* data, std::size_t size, std::size_t padding, QString* error)
 {
-    const QString depthError = QStringLiteral("JSON nested deeper than %1 levels").arg(kFastParseMaxDepth);
     // One level of slack: the builder itself decides at exactly the limit.
     dom::parser parser;
     if (parser.allocate(size, std::size_t(kFastParseMaxDepth) + 2) != simdjson::SUCCESS)
@@ -131,7 +150,7 @@ std::optional<Json> parseFast(const char* data, std::size_t size, std::size_t pa
     const auto rc = parser.parse(data, size, padding < simdjson::SIMDJSON_PADDING).get(root);
     if (rc == simdjson::DEPTH_ERROR) {
         if (error)
-            *error = depthError;
+            *error = depthError();
         return std::nullopt;
     }
     if (rc != simdjson::SUCCESS)
@@ -140,7 +159,7 @@ std::optional<Json> parseFast(const char* data, std::size_t size, std::size_t pa
     Json out = builder.make(root, 0);
     if (builder.tooDeep) {
         if (error)
-            *error = depthError;
+            *error = depthError();
         return std::nullopt;
     }
     return out;
