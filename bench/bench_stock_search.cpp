@@ -81,7 +81,7 @@ void BM_SearchKeystroke(benchmark::State& state, const char* query, const char* 
         benchmark::DoNotOptimize(found);
     };
     auto floor = [&] { benchmark::DoNotOptimize(plainScan(lower, lower)); };
-    bench::compareWithFloor(state, {.path = path, .floorName = "in-memory scan of the same records", .goal = goal}, 20,
+    bench::compareWithFloor(state, {.path = path, .floorName = "in-memory scan of the same records", .goal = goal, .extra = {}}, 20,
                             ours, floor);
     state.counters["results"] = found;
 }
