@@ -173,11 +173,5 @@ BENCHMARK(BM_JsonParseOnly)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::printFloorTable();
-    return 0;
+    return bench::runBenchmarksWithFloors(argc, argv);
 }

@@ -110,4 +110,16 @@ inline void printFloorTable()
     std::printf("%d of %zu within their goals\n", int(floorFigures().size()) - failed, floorFigures().size());
 }
 
+// The main of a benchmark program that needs no application object.
+inline int runBenchmarksWithFloors(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printFloorTable();
+    return 0;
+}
+
 } // namespace tavo::bench

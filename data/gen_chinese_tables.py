@@ -124,6 +124,15 @@ def word_list():
     return out
 
 
+def rows(out, declaration, items, per_row):
+    """A C array of the items' texts, several to a line."""
+    out.append(declaration)
+    for k in range(0, len(items), per_row):
+        out.append('    ' + ', '.join(items[k:k + per_row]) + ',')
+    out.append('};')
+    out.append('')
+
+
 def c_string(text):
     for ch in text:
         if ch in '"\\' or ord(ch) < 0x20:
@@ -218,29 +227,9 @@ def main():
     out.append('// Do not edit: edit the lists and run the script. Included by platform/chinese_tables.cpp only.')
     out.append('')
     out.append('// Simplified -> traditional, OpenCC\'s first choice in Taiwan form (%d pairs), by simplified.' % len(pairs))
-    out.append('static constexpr CharPair kCharacterPairs[] = {')
-    row = []
-    for s, t in pairs:
-        row.append("{u'%s', u'%s'}" % (s, t))
-        if len(row) == 8:
-            out.append('    ' + ', '.join(row) + ',')
-            row = []
-    if row:
-        out.append('    ' + ', '.join(row) + ',')
-    out.append('};')
-    out.append('')
+    rows(out, 'static constexpr CharPair kCharacterPairs[] = {', ["{u'%s', u'%s'}" % p for p in pairs], 8)
     out.append('// Simplified -> traditional overrides (%d rows, identity rows included); they win.' % len(overrides))
-    out.append('static constexpr CharPair kCharacterOverrides[] = {')
-    row = []
-    for a, b in overrides:
-        row.append("{u'%s', u'%s'}" % (a, b))
-        if len(row) == 8:
-            out.append('    ' + ', '.join(row) + ',')
-            row = []
-    if row:
-        out.append('    ' + ', '.join(row) + ',')
-    out.append('};')
-    out.append('')
+    rows(out, 'static constexpr CharPair kCharacterOverrides[] = {', ["{u'%s', u'%s'}" % p for p in overrides], 8)
     out.append('// Interface phrases, simplified -> Taiwan wording (%d rows), longest first.' % len(interface))
     out.append('static constexpr PhrasePair kInterfacePhrases[] = {')
     for a, b in interface:
@@ -264,17 +253,7 @@ def main():
         else:
             runs.append([key, n, 1, len(a)])
     out.append('// The words by their first two code units: (unit << 16 | next unit, first row, rows, longest).')
-    out.append('static constexpr WordRun kWordRuns[] = {')
-    row = []
-    for key, first, count, longest in runs:
-        row.append('{0x%08X, %d, %d, %d}' % (key, first, count, longest))
-        if len(row) == 4:
-            out.append('    ' + ', '.join(row) + ',')
-            row = []
-    if row:
-        out.append('    ' + ', '.join(row) + ',')
-    out.append('};')
-    out.append('')
+    rows(out, 'static constexpr WordRun kWordRuns[] = {', ['{0x%08X, %d, %d, %d}' % tuple(r) for r in runs], 4)
 
     with open(args.out, 'w', encoding='utf-8') as f:
         f.write('\n'.join(out))

@@ -347,7 +347,7 @@ QList<StockCode> databaseSearch(const QString& query)
     if (key.isEmpty())
         key = lower;
     QSqlQuery q(QSqlDatabase::database(QString::fromLatin1(LocalDatabase::kName)));
-    q.prepare(QStringLiteral("SELECT id, code, industry, name, pinyin, pinyinShort FROM StockCode WHERE "
+    q.prepare(QStringLiteral("SELECT code FROM StockCode WHERE "
                              "instr(code, ?) = 1 OR instr(lower(name), ?) > 0 OR instr(pinyin, ?) = 1 "
                              "OR instr(pinyinShort, ?) > 0 ORDER BY id LIMIT 80"));
     for (const QString& v : {lower, lower, key, key})
@@ -356,15 +356,8 @@ QList<StockCode> databaseSearch(const QString& query)
         return {};
     QList<StockCode> rows;
     while (q.next()) {
-        StockCode s;
-        s.id = q.value(0).toLongLong();
-        s.code = q.value(1).toString();
-        if (!q.value(2).isNull())
-            s.industry = q.value(2).toString();
-        s.name = q.value(3).toString();
-        s.pinyin = q.value(4).toString();
-        s.pinyinShort = q.value(5).toString();
-        rows << s;
+        if (const auto s = StockDataService::instance().findByCode(q.value(0).toString()); s.ok() && s.value())
+            rows << *s.value();
     }
     std::stable_sort(rows.begin(), rows.end(), [&](const StockCode& a, const StockCode& b) {
         return searchRank(a, lower, key) < searchRank(b, lower, key);
