@@ -142,9 +142,15 @@ std::optional<Json> parseWithReader(const char* data, std::size_t size, QString*
 
 std::optional<Json> parseFast(const char* data, std::size_t size, std::size_t padding, QString* error)
 {
+    // Each worker thread keeps its parser for the next answer: its buffers (sized for the largest
+    // text so far, up to 4 MB of text; a larger one gets a parser of its own) go with the thread,
+    // which the pool ends after a while without work.
+    constexpr std::size_t kKeptCapacity = 4 * 1024 * 1024;
+    thread_local dom::parser kept;
+    dom::parser own;
+    dom::parser& parser = size <= kKeptCapacity ? kept : own;
     // One level of slack: the builder itself decides at exactly the limit.
-    dom::parser parser;
-    if (parser.allocate(size, std::size_t(kFastParseMaxDepth) + 2) != simdjson::SUCCESS)
+    if (parser.allocate(std::max(size, parser.capacity()), std::size_t(kFastParseMaxDepth) + 2) != simdjson::SUCCESS)
         return parseWithReader(data, size, error);
     dom::element root;
     const auto rc = parser.parse(data, size, padding < simdjson::SIMDJSON_PADDING).get(root);
