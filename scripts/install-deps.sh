@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-tools-dev
   qt6-l10n-tools libqt6sql6-sqlite libqt6svg6 qtkeychain-qt6-dev
   libgl1-mesa-dev libxkbcommon-dev libxcb1-dev
-  libssl-dev libbrotli-dev zlib1g-dev nlohmann-json3-dev libqrencode-dev
+  libssl-dev libbrotli-dev zlib1g-dev nlohmann-json3-dev libsimdjson-dev libqrencode-dev
   unicode-data fonts-noto-cjk fonts-dejavu-core fonts-arphic-ukai
   xvfb xauth dbus dbus-x11
   libgtest-dev googletest libbenchmark-dev

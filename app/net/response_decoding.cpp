@@ -1,5 +1,7 @@
 #include "net/response_decoding.h"
 
+#include "base/json_fast_parse.h"
+
 #include <brotli/decode.h>
 #include <zlib.h>
 
@@ -135,13 +137,10 @@ DecodedBody decodeResponseBytes(const QByteArray& bytes, const QString& contentE
         out.value = Json::object();
         return out;
     }
-    // The JSON parser checks UTF-8 strictly (bytes outside strings must be ASCII anyway).
-    try {
-        out.value = Json::parse(plain->constBegin(), plain->constEnd());
-    } catch (const std::exception& e) {
-        out.error = QString::fromUtf8(e.what());
-        out.value.reset();
-    }
+    // Both parsers check UTF-8 strictly (bytes outside strings must be ASCII anyway). The
+    // decompressed buffer usually has room to spare, which saves the fast parser a copy.
+    const std::size_t padding = std::size_t(plain->capacity() - plain->size());
+    out.value = json::parseFast(plain->constData(), std::size_t(plain->size()), padding, &out.error);
     return out;
 }
 

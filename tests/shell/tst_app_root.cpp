@@ -91,7 +91,7 @@ void TstAppRoot::titleFollowsTheScript()
     QCOMPARE(root->homePage(), home);
     auto* text = home->findChildren<QLabel*>().value(1);
     QVERIFY(text);
-    QTRY_COMPARE(text->text(), QStringLiteral("登入頁面（占位）：尚未登入"));
+    QTRY_COMPARE(text->text(), QStringLiteral("登入頁面（佔位）：尚未登入"));
     LanguageController::instance().setScriptPreference(ScriptPreference::Simplified);
     QCOMPARE(QLocale().territory(), QLocale::China);
 }

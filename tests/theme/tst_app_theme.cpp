@@ -154,6 +154,7 @@ private Q_SLOTS:
     void cleanup();
     void paletteAndSheetFollowTokens();
     void changesRestyleOpenWindows();
+    void chevronImagesInTheTokensInks();
     void panelScreenshots_data();
     void panelScreenshots();
 
@@ -201,6 +202,43 @@ void TstAppTheme::paletteAndSheetFollowTokens()
     QVERIFY(sheet.contains(QStringLiteral("border-radius: 6px"))); // sunset radiusSm
     QVERIFY(sheet.contains(QStringLiteral("font-size: 20px"))); // filled button text 16 × 1.25
     QCOMPARE(appFontForTheme(t).pixelSize(), 18); // body 14 × 1.25, rounded
+}
+
+// The style sheet's chevrons come from resources: each in the muted or disabled ink of its
+// brightness, as the tokens give them, for every scheme.
+void TstAppTheme::chevronImagesInTheTokensInks()
+{
+    for (bool dark : {false, true}) {
+        for (ThemeScheme scheme : allThemeSchemes()) {
+            const ThemeTokens t = ThemeTokens::make(dark, scheme);
+            const QString sheet = appStyleSheet(t);
+            const QString shade = dark ? QStringLiteral("dark") : QStringLiteral("light");
+            const QColor disabledInk = dark ? withOpacity(Qt::white, 0.30) : withOpacity(Qt::black, 0.26);
+            for (const auto& [name, ink] : {std::pair{QStringLiteral("muted"), t.textMuted}, std::pair{QStringLiteral("off"), disabledInk}}) {
+                for (const char* direction : {"down", "up"}) {
+                    const QString path = QStringLiteral(":/tavo/style/chevron-%1-%2-%3.svg").arg(QLatin1String(direction), name, shade);
+                    QVERIFY2(sheet.contains(QStringLiteral("url(%1)").arg(path)), qPrintable(path));
+                    QFile f(path);
+                    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path));
+                    const QString svg = QString::fromUtf8(f.readAll());
+                    QVERIFY2(svg.contains(QStringLiteral("stroke=\"%1\"").arg(ink.name(QColor::HexRgb))), qPrintable(path));
+                    QVERIFY2(svg.contains(QStringLiteral("stroke-opacity=\"%1\"").arg(ink.alphaF(), 0, 'f', 3)), qPrintable(path));
+                }
+            }
+        }
+    }
+    // A combo box draws its arrow from the resource.
+    QComboBox box;
+    box.addItem(QStringLiteral("x"));
+    box.resize(120, 32);
+    QImage img(box.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    box.render(&img);
+    int inked = 0;
+    for (int y = 8; y < 24; ++y)
+        for (int x = 90; x < 116; ++x)
+            inked += qGray(img.pixel(x, y)) < 200 ? 1 : 0;
+    QVERIFY(inked > 0);
 }
 
 void TstAppTheme::changesRestyleOpenWindows()

@@ -14,6 +14,7 @@
 #include "shell/display_feature_overrides.h"
 #include "text/language_controller.h"
 #include "theme/theme_controller.h"
+#include "shell/ui/after_first_frame.h"
 #include "shell/ui/app_root.h"
 #include "theme/ui/app_theme.h"
 #include "shell/ui/update_offer_dialog.h"
@@ -31,8 +32,9 @@ StartupSteps defaultStartupSteps()
         UserData::load(std::move(then));
     };
     s.installReLoginHook = [] { AuthService::installReLoginCallback(); };
-    s.fetchUserInfo = [] { AuthService::fetchUserInfo(); };
-    s.initDesktopAutoUpdate = [] { DesktopUpdateCheck::initDesktopAutoUpdate(); };
+    // Requests (and the HTTP client and TLS backend they create) wait for the first frame.
+    s.fetchUserInfo = [] { runAfterFirstFrame([] { AuthService::fetchUserInfo(); }); };
+    s.initDesktopAutoUpdate = [] { runAfterFirstFrame([] { DesktopUpdateCheck::initDesktopAutoUpdate(); }); };
     s.createDisplayFeatureOverrides = [] { DisplayFeatureOverrides::instance(); };
     s.loadTheme = [](StartupSteps::Then then) {
         ThemeController::instance().load();
@@ -57,8 +59,8 @@ StartupSteps defaultStartupSteps()
         loadCachedTagGuides();
         then();
     };
-    s.fetchAppConfig = [] { fetchAppConfig(); };
-    s.refreshTagGuides = [] { refreshTagGuides(); };
+    s.fetchAppConfig = [] { runAfterFirstFrame([] { fetchAppConfig(); }); };
+    s.refreshTagGuides = [] { runAfterFirstFrame([] { refreshTagGuides(); }); };
     s.configureToasts = [] { ToastOverlay::instance().install(); };
     // Nothing to wait for: the host's window exists before the application starts.
     s.initWindowManager = [](StartupSteps::Then then) { then(); };

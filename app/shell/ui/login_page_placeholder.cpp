@@ -2,11 +2,12 @@
 
 #include "platform/app_version.h"
 #include "shell/desktop_update_check.h"
+#include "shell/ui/after_first_frame.h"
 #include "text/localization.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace tavo {
@@ -36,7 +37,10 @@ LoginPagePlaceholder::LoginPagePlaceholder(QWidget* parent)
     RefreshHub::instance().add(this, this);
     refresh();
     // As the login page does after its first frame.
-    QTimer::singleShot(0, this, [] { DesktopUpdateCheck::checkForUpdatesOnce(); });
+    runAfterFirstFrame([page = QPointer<LoginPagePlaceholder>(this)] {
+        if (page)
+            DesktopUpdateCheck::checkForUpdatesOnce();
+    });
 }
 
 void LoginPagePlaceholder::refresh()

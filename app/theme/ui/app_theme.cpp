@@ -5,10 +5,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryDir>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -30,35 +26,13 @@ QString css(const QColor& c)
 
 QString px(double v) { return QString::number(int(std::lround(v))) + QStringLiteral("px"); }
 
-// Style sheets take arrows only as image files: small SVG chevrons written once per colour into
-// a folder that lives as long as the process.
-QString chevronFile(const QString& direction, const QColor& color)
+// Style sheets take arrows only as image files: the chevrons in the muted ink and the disabled ink
+// of each brightness are resources (tst_app_theme checks their colours against the tokens).
+QString chevronFile(const QString& direction, bool disabled, bool dark)
 {
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tavo-style-XXXXXX"));
-    if (!dir.isValid())
-        return {};
-    const QString name = QStringLiteral("%1/chevron-%2-%3.svg").arg(dir.path(), direction, color.name(QColor::HexArgb).mid(1));
-    if (QFileInfo::exists(name))
-        return name;
-    QString points;
-    if (direction == QLatin1String("down"))
-        points = QStringLiteral("3,6 8,11 13,6");
-    else if (direction == QLatin1String("up"))
-        points = QStringLiteral("3,10 8,5 13,10");
-    else if (direction == QLatin1String("left"))
-        points = QStringLiteral("10,3 5,8 10,13");
-    else
-        points = QStringLiteral("6,3 11,8 6,13");
-    const QString svg = QStringLiteral(
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" viewBox=\"0 0 16 16\">"
-        "<polyline points=\"%1\" fill=\"none\" stroke=\"%2\" stroke-opacity=\"%3\" stroke-width=\"1.7\""
-        " stroke-linecap=\"round\" stroke-linejoin=\"round\"/></svg>")
-                            .arg(points, color.name(QColor::HexRgb), QString::number(color.alphaF(), 'f', 3));
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(svg.toUtf8());
-    return file.commit() ? name : QString();
+    return QStringLiteral(":/tavo/style/chevron-%1-%2-%3.svg")
+        .arg(direction, disabled ? QStringLiteral("off") : QStringLiteral("muted"),
+             dark ? QStringLiteral("dark") : QStringLiteral("light"));
 }
 
 QColor tooltipFill(bool dark) { return QColor::fromRgba(dark ? 0xFF2C2C2Eu : 0xE61C1C1Eu); }
@@ -341,10 +315,10 @@ QString appStyleSheet(const ThemeTokens& t)
              .arg(css(in.focusedBorder.color), css(withOpacity(t.primary, 0.45)), css(t.surface), css(t.muted),
                  css(selection), css(t.text));
 
-    const QString down = chevronFile(QStringLiteral("down"), t.textMuted);
-    const QString up = chevronFile(QStringLiteral("up"), t.textMuted);
-    const QString downOff = chevronFile(QStringLiteral("down"), disabledInk);
-    const QString upOff = chevronFile(QStringLiteral("up"), disabledInk);
+    const QString down = chevronFile(QStringLiteral("down"), false, t.dark);
+    const QString up = chevronFile(QStringLiteral("up"), false, t.dark);
+    const QString downOff = chevronFile(QStringLiteral("down"), true, t.dark);
+    const QString upOff = chevronFile(QStringLiteral("up"), true, t.dark);
     q += QStringLiteral(
         "QComboBox::down-arrow { image: url(%1); width: 14px; height: 14px; }\n"
         "QComboBox::down-arrow:disabled { image: url(%3); }\n"
