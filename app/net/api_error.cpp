@@ -62,13 +62,8 @@ ApiError mapTransportError(const TransportFailure& f)
         QString error;
         const QString encoding = QString::fromLatin1(f.header("content-encoding")).toLower();
         std::optional<QByteArray> plain = undoContentEncoding(f.body, encoding, &error);
-        if (plain && !plain->isEmpty()) {
-            try {
-                data = Json::parse(plain->constBegin(), plain->constEnd());
-            } catch (const std::exception& e) {
-                error = QString::fromUtf8(e.what());
-            }
-        }
+        if (plain && !plain->isEmpty())
+            data = json::parse(*plain, &error);
         if (!error.isEmpty())
             Log::error(QStringLiteral("HTTP"), QStringLiteral("解析错误响应失败: ") + error);
     }

@@ -136,12 +136,7 @@ DecodedBody decodeResponseBytes(const QByteArray& bytes, const QString& contentE
         return out;
     }
     // The JSON parser checks UTF-8 strictly (bytes outside strings must be ASCII anyway).
-    try {
-        out.value = Json::parse(plain->constBegin(), plain->constEnd());
-    } catch (const std::exception& e) {
-        out.error = QString::fromUtf8(e.what());
-        out.value.reset();
-    }
+    out.value = json::parse(*plain, &out.error);
     return out;
 }
 
