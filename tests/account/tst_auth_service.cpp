@@ -31,6 +31,7 @@ private Q_SLOTS:
     void passwordLogin_data();
     void passwordLogin();
     void automaticReLoginKeepsRecordAndPassword();
+    void unauthorizedDuringReLoginEnds();
     void loginWithoutCredentialsOnlyNotifies();
     void failedLoginKeepsSession();
     void listenerQueue();
@@ -325,6 +326,42 @@ void TstAuthService::automaticReLoginKeepsRecordAndPassword()
     QTRY_VERIFY_WITH_TIMEOUT(data, 10000);
     QCOMPARE(AuthService::token(), QStringLiteral("tok-re2"));
     QVERIFY(AuthService::currentUser());
+}
+
+void TstAuthService::unauthorizedDuringReLoginEnds()
+{
+    // The server revokes the token twice: the request's, then the one the re-login just got, so
+    // the re-login's user-record fetch meets 401 itself.
+    UserInfo record;
+    record.phone = QStringLiteral("13800000000");
+    bool stored = false;
+    AuthService::setCurrentUser(record, [&] { stored = true; });
+    QTRY_VERIFY(stored);
+    AuthService::rememberLogin(QStringLiteral("13800000000"), QStringLiteral("pw"));
+    AuthService::installReLoginCallback();
+    AuthService::setToken(QStringLiteral("revoked"));
+    routeLogin(QStringLiteral("tok-2"));
+    m_server->route("GET", "app/user/info", TestServer::envelope("", 401, QStringLiteral("expired"), 401));
+    m_server->route("GET", "app/data", TestServer::envelope("", 401, QStringLiteral("expired"), 401));
+
+    auto run = [this]() {
+        int outcomes = 0;
+        bool finished = false;
+        ApiRequestOptions o;
+        o.showError = false;
+        o.onSuccess = [&](const Json&) { ++outcomes; };
+        o.onError = [&](const ApiError&) { ++outcomes; };
+        o.onFinished = [&]() { finished = true; };
+        ApiClient::instance().request(NWMethod::GET, QStringLiteral("app/data"), o);
+        [&]() { QTRY_VERIFY_WITH_TIMEOUT(finished, 10000); }();
+        QTest::qWait(50);
+        return outcomes;
+    };
+    QCOMPARE(run(), 1);
+    QCOMPARE(m_server->requestCount(QStringLiteral("app/user/info")), 1);
+    // A later 401 is not stuck behind the first recovery.
+    AuthService::setToken(QStringLiteral("revoked-again"));
+    QCOMPARE(run(), 1);
 }
 
 void TstAuthService::loginWithoutCredentialsOnlyNotifies()
