@@ -7,6 +7,8 @@
 #include "store/security_settings.h"
 #include "recording_presenter.h"
 #include "store/user_data.h"
+#include "platform/facilities.h"
+#include "platform/secret_store.h"
 #include "test_env.h"
 #include "test_server.h"
 
@@ -32,6 +34,7 @@ private Q_SLOTS:
     void passwordLogin();
     void automaticReLoginKeepsRecordAndPassword();
     void unauthorizedDuringReLoginEnds();
+    void withoutSecretServiceTheSessionSurvives();
     void loginWithoutCredentialsOnlyNotifies();
     void failedLoginKeepsSession();
     void listenerQueue();
@@ -79,6 +82,7 @@ void TstAuthService::init()
 void TstAuthService::cleanup()
 {
     m_server.reset();
+    m_env->reinstallSecrets();
     AuthService::setBeforeLogout({});
     AuthService::setShowLoginPage({});
 }
@@ -362,6 +366,31 @@ void TstAuthService::unauthorizedDuringReLoginEnds()
     // A later 401 is not stuck behind the first recovery.
     AuthService::setToken(QStringLiteral("revoked-again"));
     QCOMPARE(run(), 1);
+}
+
+void TstAuthService::withoutSecretServiceTheSessionSurvives()
+{
+    // What start-up registers where no Secret Service runs.
+    const QString file = m_env->root() + QStringLiteral("/state/session_token");
+    auto store = std::make_shared<TokenFileSecretStore>(file, AuthService::kTokenKey);
+    Facilities::set<SecretStore>(store);
+    QVERIFY(!AuthService::canRememberPassword());
+    QVERIFY(!AuthService::rememberPasswordUnavailableText().isEmpty());
+
+    routeLogin(QStringLiteral("tok-file"));
+    routeInfo(R"({"id":1,"phone":"13800000000"})");
+    QCOMPARE(login(QStringLiteral("13800000000"), QStringLiteral("pw"), true).value_or(QString()), QStringLiteral("tok-file"));
+    QVERIFY(!remembered()); // never stored without a secret store
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(!f.readAll().contains("pw"));
+
+    // The next start finds the session.
+    AuthService::resetForTests();
+    bool restored = false;
+    AuthService::restoreSession([&] { restored = true; });
+    QTRY_VERIFY(restored);
+    QCOMPARE(AuthService::token(), QStringLiteral("tok-file"));
 }
 
 void TstAuthService::loginWithoutCredentialsOnlyNotifies()
