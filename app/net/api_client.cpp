@@ -563,7 +563,7 @@ void ApiClient::handleAnswer(const CallPtr& call, const std::shared_ptr<ApiAnswe
         // An undecodable body stays raw bytes: the envelope reads it as a body that is not an object.
         if (!answer->body)
             answer->body = Json::binary(std::vector<std::uint8_t>(answer->rawBody.cbegin(), answer->rawBody.cend()));
-        const Json& body = *answer->body;
+        Json& body = *answer->body;
 #ifndef NDEBUG
         if (verboseTrace() && !o.quiet)
             Log::debug(QStringLiteral("HTTP | ") + call->path + QStringLiteral(" <<< ") + json::dump(masked(body)));
@@ -600,8 +600,13 @@ void ApiClient::handleAnswer(const CallPtr& call, const std::shared_ptr<ApiAnswe
                 throw ApiFormatError(QStringLiteral("服务器返回的数据格式不正确（应为对象）"));
             break;
         }
-        if (call->alive() && o.onSuccess)
+        if (call->alive() && o.onSuccessTake) {
+            // The answer is not read again after this; the built-in empty values are copied.
+            const bool own = data != &kNull && data != &kEmptyList && data != &kEmptyMap;
+            o.onSuccessTake(own ? std::move(const_cast<Json&>(*data)) : Json(*data));
+        } else if (call->alive() && o.onSuccess) {
             o.onSuccess(*data);
+        }
         finishAfterOverlay(call);
     } catch (const std::exception& e) {
         handleException(call, QString::fromUtf8(e.what()));
