@@ -62,6 +62,15 @@ bool isLoopbackHost(const QString& host)
     return !address.isNull() && address.isLoopback();
 }
 
+// Refused for its size: not worth a repeat, and the server is reachable.
+ApiError bodyTooLargeError()
+{
+    ApiError e;
+    e.code = ApiErrorCode::Exception;
+    e.message = localizeText(bodyTooLargeMessage());
+    return e;
+}
+
 bool isConnectionCode(std::int64_t code)
 {
     return code <= ApiErrorCode::ConnectTimeout && code >= ApiErrorCode::ConnectionFailed;
@@ -476,10 +485,7 @@ void ApiClient::onReplyFinished(const CallPtr& call, const std::shared_ptr<ApiOu
 
     if (ex->tooLarge) {
         Log::error(kTag, QStringLiteral("answer of %1 passed %2 bytes, aborted").arg(call->path).arg(kMaxBodyBytes));
-        ApiError tooLarge;
-        tooLarge.code = ApiErrorCode::Exception;
-        tooLarge.message = localizeText(bodyTooLargeMessage());
-        reportFailure(call, tooLarge);
+        reportFailure(call, bodyTooLargeError());
         return;
     }
 
@@ -554,10 +560,7 @@ void ApiClient::handleAnswer(const CallPtr& call, const std::shared_ptr<ApiAnswe
     const ApiRequestOptions& o = call->options;
     try {
         if (answer->tooLarge) {
-            ApiError tooLarge;
-            tooLarge.code = ApiErrorCode::Exception;
-            tooLarge.message = localizeText(bodyTooLargeMessage());
-            reportFailure(call, tooLarge);
+            reportFailure(call, bodyTooLargeError());
             return;
         }
         // An undecodable body stays raw bytes: the envelope reads it as a body that is not an object.
