@@ -79,6 +79,7 @@ DevServer::DevServer(Options options, QObject* parent)
     registerDevRoutes(*this);
     registerStockRoutes(*this);
     registerSiteRoutes(*this);
+    registerMarketRoutes(*this);
     registerStrategyRoutes(*this);
 }
 

@@ -252,4 +252,26 @@ void drawBar(QPainter& p, const QRectF& rect, QRgb color, double radius, bool ho
     }
 }
 
+void drawDot(QPainter& p, QPointF at, double radius, const QColor& color)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawEllipse(at, radius, radius);
+}
+
+void drawRoundPolyline(QPainter& p, const QPolygonF& points, const QColor& color, double width)
+{
+    if (points.isEmpty())
+        return;
+    QPen pen(color, width);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    if (points.size() == 1)
+        p.drawPoint(points.first());
+    else
+        p.drawPolyline(points);
+}
+
 } // namespace tavo
