@@ -3,6 +3,7 @@
 #include "host/main_window.h"
 
 #include "account/auth_service.h"
+#include "platform/app_paths.h"
 #include "platform/facilities.h"
 #include "platform/notifications.h"
 #include "platform/secret_store.h"
@@ -32,7 +33,8 @@ int main(int argc, char** argv)
     Facilities::set<Notifier>(notifier);
     AppDelegate delegate(notifier);
     delegate.applicationDidFinishLaunching();
-    Facilities::set<SecretStore>(std::make_shared<KeychainSecretStore>(QStringLiteral("TavoDesk")));
+    Facilities::set<SecretStore>(SecretStore::createForDesktop(
+        QStringLiteral("TavoDesk"), AppPaths::current().stateDir() + QStringLiteral("/session_token"), AuthService::kTokenKey));
 
     MainWindow window;
     FirstPaintProbe::installFromEnvironment(&window);

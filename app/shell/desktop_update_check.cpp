@@ -1,6 +1,7 @@
 #include "shell/desktop_update_check.h"
 
 #include "base/ui_presenter.h"
+#include "net/response_decoding.h"
 #include "platform/app_version.h"
 #include "platform/logger.h"
 #include "platform/updater.h"
@@ -75,10 +76,28 @@ void DesktopUpdateCheck::checkForDesktopUpdate(bool background, QObject* context
     auto* network = new QNetworkAccessManager();
     QNetworkRequest request(SiteSettings::current().appcastUrl());
     request.setTransferTimeout(kTimeoutMs);
+    // The feed is read as it arrives (after Qt undid its compression) and refused past the size
+    // limit of every answer, so a compressed bomb cannot fill the memory.
+    auto body = std::make_shared<QByteArray>();
+    auto tooLarge = std::make_shared<bool>(false);
     QNetworkReply* reply = network->get(request);
+    QObject::connect(reply, &QNetworkReply::readyRead, network, [reply, body, tooLarge]() {
+        if (*tooLarge)
+            return;
+        *body += reply->readAll();
+        if (body->size() > kMaxBodyBytes) {
+            *tooLarge = true;
+            body->clear();
+            reply->abort();
+        }
+    });
     QObject::connect(reply, &QNetworkReply::finished, network, [=]() {
         network->deleteLater();
         reply->deleteLater();
+        if (*tooLarge) {
+            fail(bodyTooLargeMessage(), done);
+            return;
+        }
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!status.isValid()) {
             fail(reply->errorString(), done);
@@ -90,8 +109,13 @@ void DesktopUpdateCheck::checkForDesktopUpdate(bool background, QObject* context
                 done(false);
             return;
         }
-        const QString body = QString::fromUtf8(reply->readAll());
-        const std::optional<QString> serverBuild = AppcastFeed::enclosureBuild(body);
+        if (reply->error() != QNetworkReply::NoError) {
+            // Cut off, or refused by Qt's own check of what the compression unpacks to.
+            fail(reply->errorString(), done);
+            return;
+        }
+        *body += reply->readAll();
+        const std::optional<QString> serverBuild = AppcastFeed::enclosureBuild(QString::fromUtf8(*body));
         if (!serverBuild) {
             if (done)
                 done(false);

@@ -2,18 +2,11 @@
 // Display features (folds, hinges, cut-outs) added to what the platform reports. Desktops have
 // none and nothing adds any; the root merges the list into what it hands down.
 #include "base/value_notifier.h"
+#include "widgets/responsive_layout.h"
 
 #include <QList>
-#include <QRectF>
-#include <QString>
 
 namespace tavo {
-
-struct DisplayFeature {
-    QString type; // "fold", "hinge", "cutout"
-    QRectF bounds;
-    bool operator==(const DisplayFeature& o) const { return type == o.type && bounds == o.bounds; }
-};
 
 class DisplayFeatureOverrides : public ValueNotifier<QList<DisplayFeature>> {
 public:

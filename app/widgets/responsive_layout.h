@@ -21,6 +21,7 @@ struct DisplayFeature {
     QRectF bounds;
     Type type = Type::Fold;
     Posture posture = Posture::Unknown;
+    bool operator==(const DisplayFeature&) const = default;
 };
 
 // What a screen knows of its window: its logical size and the display features the platform
