@@ -7,9 +7,11 @@
 #include "platform/notifications.h"
 #include "platform/secret_store.h"
 #include "shell/site_settings.h"
+#include "store/security_settings.h"
 #include "shell/ui/app_main.h"
 
 #include <QApplication>
+#include <QUrl>
 
 using namespace tavo;
 
@@ -38,6 +40,16 @@ int main(int argc, char** argv)
     FirstPaintProbe::installFromEnvironment(&window);
 
     if (devServer) {
+        // scripts/run.sh starts the development server on $TAVO_DEV_PORT.
+        bool portGiven = false;
+        const int port = qEnvironmentVariableIntValue("TAVO_DEV_PORT", &portGiven);
+        if (portGiven && port > 0 && port < 65536) {
+            SecuritySettings settings = SecuritySettings::current();
+            QUrl url(settings.developmentBaseUrl);
+            url.setPort(port);
+            settings.developmentBaseUrl = url.toString();
+            SecuritySettings::install(settings);
+        }
         AuthService::forceDevelopmentServer(true);
         SiteSettings::install(SiteSettings{AuthService::apiBaseUrl()});
     }

@@ -5,6 +5,8 @@
 #include "recording_presenter.h"
 #include "shell/site_settings.h"
 #include "shell/ui/update_offer_dialog.h"
+#include "support/ui_test_helpers.h"
+#include "theme/ui/app_theme.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -35,6 +37,7 @@ void TstUpdateOfferDialog::init()
 {
     SiteSettings::install(SiteSettings{QStringLiteral("https://www.example.test/")});
     Facilities::set<Updater>(std::make_shared<BrowserUpdater>());
+    AppTheme::instance().install();
 }
 
 void TstUpdateOfferDialog::cleanup()
@@ -80,7 +83,7 @@ void TstUpdateOfferDialog::answer()
     QVERIFY(mentionsBuild);
     QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("前往下载"));
     if (confirm)
-        dialog->grab().save("/tmp/tst_update_offer_dialog.png");
+        dialog->grab().save(test::screenshotPath(QStringLiteral("update_offer_dialog")));
     QTest::mouseClick(confirm ? dialog->confirmButton() : dialog->cancelButton(), Qt::LeftButton);
     QTRY_COMPARE(launcher->opened.size(), pagesOpened);
     if (pagesOpened)

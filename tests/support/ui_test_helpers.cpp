@@ -21,9 +21,15 @@ void setTestTheme(bool dark, ThemeScheme scheme, double textScale)
 QString screenshotDir()
 {
     const QByteArray env = qgetenv("TAVO_SCREENSHOT_DIR");
-    const QString dir = env.isEmpty() ? QStringLiteral("/tmp/tavo-screens") : QString::fromLocal8Bit(env);
+    // Under the build folder by default, so two checkouts testing at once keep their own images.
+    const QString dir = env.isEmpty() ? QStringLiteral(TAVO_SCREENSHOT_DEFAULT_DIR) : QString::fromLocal8Bit(env);
     QDir().mkpath(dir);
     return dir;
+}
+
+QString screenshotPath(const QString& name)
+{
+    return QDir(screenshotDir()).absoluteFilePath(name + QStringLiteral(".png"));
 }
 
 QString saveScreenshot(QWidget* widget, const QString& name)

@@ -7,6 +7,7 @@
 #include "theme/ui/app_theme.h"
 #include "theme/ui/box_shadow_painter.h"
 #include "support/test_env.h"
+#include "support/ui_test_helpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -263,7 +264,7 @@ void TstAppTheme::panelScreenshots()
         focused->setFocus();
     }
     QApplication::processEvents();
-    const QString path = QStringLiteral("/tmp/tavo_theme_panel_%1.png").arg(QString::fromLatin1(QTest::currentDataTag()));
+    const QString path = test::screenshotPath(QStringLiteral("theme_panel_%1").arg(QString::fromLatin1(QTest::currentDataTag())));
     QVERIFY(page->grab().save(path));
 
     QMenu menu;
@@ -276,7 +277,7 @@ void TstAppTheme::panelScreenshots()
     QVERIFY(QTest::qWaitForWindowExposed(&menu));
     menu.setActiveAction(menu.actions().first());
     QApplication::processEvents();
-    QVERIFY(menu.grab().save(QStringLiteral("/tmp/tavo_theme_menu_%1.png").arg(QString::fromLatin1(QTest::currentDataTag()))));
+    QVERIFY(menu.grab().save(test::screenshotPath(QStringLiteral("theme_menu_%1").arg(QString::fromLatin1(QTest::currentDataTag())))));
     menu.close();
 }
 

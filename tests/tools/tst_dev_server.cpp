@@ -10,6 +10,8 @@
 #include "test_env.h"
 #include "tools/devserver/config_documents.h"
 #include "tools/devserver/dev_server.h"
+#include "tools/devserver/dev_stock_universe.h"
+#include "market/overview/sector_catalog_service.h"
 
 #include <QMessageAuthenticationCode>
 #include <QNetworkAccessManager>
@@ -46,6 +48,7 @@ private Q_SLOTS:
     void tooManyRequestsIsRepeated();
     void newTokenHandedOut();
     void sameSeedSameData();
+    void sectorCatalogueHasTheUniverseBoards();
 
 private:
     RawAnswer raw(const QByteArray& method, const QString& path, const QByteArray& timestamp, const QByteArray& signature,
@@ -311,6 +314,31 @@ void TstDevServer::sameSeedSameData()
     QCOMPARE(a.users().issueToken(1), b.users().issueToken(1));
     QCOMPARE(a.users().issueEmailCode(QStringLiteral("x@y.z"), QStringLiteral("bind")),
              b.users().issueEmailCode(QStringLiteral("x@y.z"), QStringLiteral("bind")));
+}
+
+void TstDevServer::sectorCatalogueHasTheUniverseBoards()
+{
+    // Through the client and the app's own catalogue service, as the sector search uses it.
+    SectorCatalogService service;
+    std::optional<QList<SectorEntry>> boards;
+    service.getSectors(false, this, [&](const QList<SectorEntry>& l) { boards = l; });
+    QTRY_VERIFY_WITH_TIMEOUT(boards.has_value(), 10000);
+    QVERIFY(boards->size() >= 10);
+    qint64 members = 0;
+    QSet<QString> symbols;
+    for (const SectorEntry& b : *boards) {
+        QCOMPARE(b.level, QStringLiteral("parent"));
+        QVERIFY(b.stockCount > 0);
+        QVERIFY(!b.themeName.isEmpty());
+        symbols.insert(b.themeSymbol);
+        members += b.stockCount;
+    }
+    QCOMPARE(symbols.size(), boards->size());
+    qint64 aShares = 0;
+    for (const DevStock& s : devStockUniverse().stocks)
+        aShares += s.industry && *s.industry != QLatin1String("ETF") && *s.industry != QLatin1String("指数");
+    QCOMPARE(members, aShares);
+    QVERIFY(!service.searchSectors(boards->first().themeName, 5).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstDevServer)

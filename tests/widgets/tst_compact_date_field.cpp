@@ -8,6 +8,7 @@
 #include "theme/theme_controller.h"
 #include "theme/ui/app_theme.h"
 #include "support/test_env.h"
+#include "support/ui_test_helpers.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -43,6 +44,22 @@ QPoint cellOfDay(QCalendarWidget* calendar, int day)
         }
     }
     return found == 1 ? at : QPoint(-1, -1);
+}
+
+// The cell of a day of the month before the shown one: the first row with that number (the
+// same number comes again in the shown month further down).
+QPoint cellOfLeadingDay(QCalendarWidget* calendar, int day)
+{
+    QAbstractItemView* view = calendarView(calendar);
+    QAbstractItemModel* model = view->model();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QModelIndex i = model->index(r, c);
+            if (model->data(i).toString() == QString::number(day))
+                return view->visualRect(i).center();
+        }
+    }
+    return QPoint(-1, -1);
 }
 
 } // namespace
@@ -188,13 +205,14 @@ void TstCompactDateField::limits()
     QTest::keyClick(view, Qt::Key_Left); // 2020-12-31 is not selectable
     QCOMPARE(calendar->selectedDate(), QDate(2021, 1, 1));
     // Days of December 2020 show in the first row, but clicking them picks nothing.
-    const QPoint previousMonthDay = cellOfDay(calendar, 28);
-    if (previousMonthDay.x() >= 0) {
-        QTest::mouseClick(calendarView(calendar)->viewport(), Qt::LeftButton, {}, previousMonthDay);
-        QTest::qWait(50);
-        for (const QDateTime& d : changes)
-            QVERIFY(d.date() >= QDate(2021, 1, 1));
-    }
+    const QPoint previousMonthDay = cellOfLeadingDay(calendar, 28);
+    QVERIFY(previousMonthDay.x() >= 0);
+    QVERIFY(previousMonthDay.y() < cellOfLeadingDay(calendar, 1).y() + 1);
+    QTest::mouseClick(calendarView(calendar)->viewport(), Qt::LeftButton, {}, previousMonthDay);
+    QTest::qWait(50);
+    QVERIFY(changes.isEmpty());
+    QVERIFY(!picker.isNull());
+    QCOMPARE(calendar->selectedDate(), QDate(2021, 1, 1));
     picker->dismiss();
     QTRY_VERIFY(picker.isNull());
 
@@ -294,7 +312,7 @@ void TstCompactDateField::screenshots()
         QPainter p(&shot);
         p.drawImage(host.mapFromGlobal(picker->pos()), picker->grab().toImage());
         p.end();
-        QVERIFY(shot.save(QStringLiteral("/tmp/tavo_date_picker_%1.png").arg(dark ? "dark" : "light")));
+        QVERIFY(shot.save(test::screenshotPath(QStringLiteral("date_picker_%1").arg(dark ? "dark" : "light"))));
         picker->dismiss();
         QTRY_VERIFY(picker.isNull());
         setOverlayHostWindow(nullptr);

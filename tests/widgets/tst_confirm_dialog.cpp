@@ -8,6 +8,7 @@
 #include "theme/theme_controller.h"
 #include "theme/ui/app_theme.h"
 #include "support/test_env.h"
+#include "support/ui_test_helpers.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -295,7 +296,7 @@ void TstConfirmDialog::screenshots()
         QPainter p(&shot);
         p.drawImage(m_host->mapFromGlobal(dialog->pos()), dialog->grab().toImage());
         p.end();
-        QVERIFY(shot.save(QStringLiteral("/tmp/tavo_confirm_%1.png").arg(QString::fromLatin1(s.name))));
+        QVERIFY(shot.save(test::screenshotPath(QStringLiteral("confirm_%1").arg(QString::fromLatin1(s.name)))));
         QPointer<ConfirmDialog> alive = dialog;
         dialog->dismiss();
         QTRY_VERIFY(alive.isNull());

@@ -133,7 +133,7 @@ private:
 void registerAppRoutes(DevServer& server);  // routes_app.cpp: app/config, app/guide/tags
 void registerUserRoutes(DevServer& server); // routes_user.cpp: app/user/...
 void registerDevRoutes(DevServer& server);  // routes_dev.cpp: dev/... control paths (unsigned)
-void registerStockRoutes(DevServer& server); // routes_stock.cpp: app/stock/list
+void registerStockRoutes(DevServer& server); // routes_stock.cpp: app/stock/list, app/numcat/theme/list
 void registerSiteRoutes(DevServer& server); // routes_site.cpp: updates/... web site files (unsigned)
 
 } // namespace tavo::dev

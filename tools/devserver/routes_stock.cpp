@@ -1,7 +1,10 @@
 // The stock universe: app/stock/list as a full list, as the changes since a version, or as the
-// version alone.
+// version alone; app/numcat/theme/list, the boards of that universe.
 #include "tools/devserver/dev_server.h"
 #include "tools/devserver/dev_stock_universe.h"
+
+#include <QMap>
+#include <random>
 
 namespace tavo::dev {
 
@@ -43,11 +46,38 @@ DevReply stockList(DevServer&, const DevRequest& request)
     return DevReply::ok(std::move(data));
 }
 
+// The board catalogue: one industry board ("parent") per industry of the universe's A shares, with
+// its member count and a net inflow that stays the same between runs of the same seed.
+DevReply themeList(DevServer& server, const DevRequest&)
+{
+    QMap<QString, qint64> members;
+    for (const DevStock& s : devStockUniverse().stocks) {
+        if (s.industry && *s.industry != QLatin1String("ETF") && *s.industry != QLatin1String("指数"))
+            ++members[*s.industry];
+    }
+    std::mt19937_64 dice(server.options().seed);
+    Json rows = Json::array();
+    int n = 0;
+    for (auto it = members.cbegin(); it != members.cend(); ++it, ++n) {
+        Json row = Json::object();
+        row["theme_symbol"] = QStringLiteral("BK%1").arg(400 + n, 4, 10, QLatin1Char('0')).toStdString();
+        row["theme_name"] = it.key().toStdString();
+        row["level"] = "parent";
+        row["p_symbol"] = "";
+        row["stock_count"] = it.value();
+        // Yuan, -2e9 .. 2e9 in steps of 10 000.
+        row["main_net_amount"] = double(qint64(dice() % 400001) - 200000) * 10000.0;
+        rows.push_back(std::move(row));
+    }
+    return DevReply::ok(std::move(rows));
+}
+
 } // namespace
 
 void registerStockRoutes(DevServer& server)
 {
     server.addRoute("GET", QStringLiteral("app/stock/list"), stockList);
+    server.addRoute("GET", QStringLiteral("app/numcat/theme/list"), themeList);
 }
 
 } // namespace tavo::dev
