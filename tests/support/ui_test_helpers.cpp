@@ -3,6 +3,7 @@
 #include "base/refresh_hub.h"
 #include "theme/theme_controller.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QWidget>
@@ -21,8 +22,10 @@ void setTestTheme(bool dark, ThemeScheme scheme, double textScale)
 QString screenshotDir()
 {
     const QByteArray env = qgetenv("TAVO_SCREENSHOT_DIR");
-    // Under the build folder by default, so two checkouts testing at once keep their own images.
-    const QString dir = env.isEmpty() ? QStringLiteral(TAVO_SCREENSHOT_DEFAULT_DIR) : QString::fromLocal8Bit(env);
+    // Under the build folder by default (tests run from <build>/bin), so two checkouts testing at
+    // once keep their own images.
+    const QString dir = env.isEmpty() ? QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../screenshots"))
+                                      : QString::fromLocal8Bit(env);
     QDir().mkpath(dir);
     return dir;
 }

@@ -54,7 +54,7 @@ void TstAdaptiveSheet::layout()
     QFETCH(double, heightFactor);
     QFETCH(double, maxHeight);
     QFETCH(double, maxWidth);
-    const AdaptiveSheetLayout l = adaptiveSheetLayout({window, features}, {560, factor}, {0, 0, 24});
+    const AdaptiveSheetLayout l = adaptiveSheetLayout({window, features}, {.maxWidth = 560, .maxHeightFactor = factor}, {0, 0, 24});
     QCOMPARE(l.large, large);
     QCOMPARE(l.heightFactor, heightFactor);
     QCOMPARE(l.maxHeight, maxHeight);
@@ -74,7 +74,7 @@ void TstAdaptiveSheet::looks()
     QCOMPARE(dark.shadow.color, withOpacity(Qt::black, 0.45));
     QCOMPARE(dark.shadow.offset, QPointF(0, -4));
     QCOMPARE(dark.shadow.blurRadius, 20.0);
-    const AdaptiveSheetLayout light = adaptiveSheetLayout({QSizeF(1200, 800), {}}, {560, 0.8});
+    const AdaptiveSheetLayout light = adaptiveSheetLayout({QSizeF(1200, 800), {}}, {.maxWidth = 560, .maxHeightFactor = 0.8});
     QCOMPARE(light.fill, QColor(Qt::white));
     QCOMPARE(light.shadow.color, withOpacity(Qt::black, 0.14));
     const AdaptiveSheetLayout given = adaptiveSheetLayout({QSizeF(1200, 800), {}},
@@ -122,7 +122,7 @@ void TstAdaptiveSheet::dialogPlacement()
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     auto* content = new QLabel(QStringLiteral("筛选条件"));
     content->setMinimumSize(300, 200);
-    auto* dialog = new AdaptiveSheetDialog(&host, content, {520, 0.8}, {});
+    auto* dialog = new AdaptiveSheetDialog(&host, content, {.maxWidth = 520, .maxHeightFactor = 0.8}, {});
     dialog->present();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     const int m = dialog->frame()->shadowMargin();
@@ -136,7 +136,7 @@ void TstAdaptiveSheet::dialogPlacement()
     host.resize(560, 420);
     auto* sheetContent = new QLabel(QStringLiteral("筛选条件"));
     sheetContent->setMinimumSize(300, 120);
-    auto* sheet = new AdaptiveSheetDialog(&host, sheetContent, {520, 0.8}, {});
+    auto* sheet = new AdaptiveSheetDialog(&host, sheetContent, {.maxWidth = 520, .maxHeightFactor = 0.8}, {});
     sheet->present();
     QVERIFY(QTest::qWaitForWindowExposed(sheet));
     const int sm = sheet->frame()->shadowMargin();

@@ -113,7 +113,7 @@ void TstCompactDateField::showsDateOrPlaceholder()
 {
     CompactDateField none;
     QCOMPARE(none.displayText(), QStringLiteral("选择日期"));
-    CompactDateField dated({QDate(2024, 3, 8)});
+    CompactDateField dated({.date = QDate(2024, 3, 8)});
     QCOMPARE(dated.displayText(), QStringLiteral("2024-03-08"));
     LanguageController::instance().setScriptPreference(ScriptPreference::Traditional);
     QCOMPARE(none.displayText(), QStringLiteral("選擇日期"));

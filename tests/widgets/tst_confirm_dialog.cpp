@@ -123,8 +123,8 @@ void TstConfirmDialog::results()
     QFETCH(std::optional<bool>, expected);
     int calls = 0;
     std::optional<bool> result;
-    ConfirmDialog* dialog = showConfirmDialog(m_host.get(), {QStringLiteral("确定"), QStringLiteral("确定要退出登录吗？"),
-        QStringLiteral("提示"), true}, [&](std::optional<bool> r) { ++calls; result = r; });
+    ConfirmDialog* dialog = showConfirmDialog(m_host.get(), {.confirmLabel = QStringLiteral("确定"), .content = QStringLiteral("确定要退出登录吗？"),
+        .title = QStringLiteral("提示"), .danger = true}, [&](std::optional<bool> r) { ++calls; result = r; });
     QPointer<ConfirmDialog> alive = dialog;
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     QVERIFY(dialog->isVisible());
@@ -157,7 +157,7 @@ void TstConfirmDialog::barrierDoesNotClose()
 {
     std::optional<bool> result;
     bool called = false;
-    ConfirmDialog* dialog = showConfirmDialog(m_host.get(), {QStringLiteral("确认删除"), QStringLiteral("删除后无法恢复")},
+    ConfirmDialog* dialog = showConfirmDialog(m_host.get(), {.confirmLabel = QStringLiteral("确认删除"), .content = QStringLiteral("删除后无法恢复")},
         [&](std::optional<bool> r) { called = true; result = r; });
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     QTest::mouseClick(dialog->barrier(), Qt::LeftButton, {}, QPoint(10, 10));
@@ -276,11 +276,11 @@ void TstConfirmDialog::screenshots()
         QString typed;
     };
     const QList<Shot> shots = {
-        {"plain_light", false, {QStringLiteral("确定"), QStringLiteral("确定要退出登录吗？退出后需要重新登录才能同步自选与策略。")}, {}},
-        {"danger_dark", true, {QStringLiteral("确认删除"), QStringLiteral("删除后该策略的回测记录也将一并清除，且无法恢复。"),
-                                  QStringLiteral("删除策略"), true}, {}},
-        {"phrase_light", false, {QStringLiteral("确认删除"), QStringLiteral("账号删除后，所有策略、自选和提醒都将被永久清除。"),
-                                    QStringLiteral("确认删除账号"), true, QStringLiteral("确认删除")}, {}},
+        {"plain_light", false, {.confirmLabel = QStringLiteral("确定"), .content = QStringLiteral("确定要退出登录吗？退出后需要重新登录才能同步自选与策略。")}, {}},
+        {"danger_dark", true, {.confirmLabel = QStringLiteral("确认删除"), .content = QStringLiteral("删除后该策略的回测记录也将一并清除，且无法恢复。"),
+                                  .title = QStringLiteral("删除策略"), .danger = true}, {}},
+        {"phrase_light", false, {.confirmLabel = QStringLiteral("确认删除"), .content = QStringLiteral("账号删除后，所有策略、自选和提醒都将被永久清除。"),
+                                    .title = QStringLiteral("确认删除账号"), .danger = true, .confirmPhrase = QStringLiteral("确认删除")}, {}},
         {"phrase_dark_typed", true, {QStringLiteral("确认删除"), QStringLiteral("账号删除后，所有策略、自选和提醒都将被永久清除。"),
                                         QStringLiteral("确认删除账号"), true, QStringLiteral("确认删除")}, QStringLiteral("确认删除")},
     };

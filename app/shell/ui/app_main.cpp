@@ -5,6 +5,7 @@
 #include "config/tag_guides.h"
 #include "widgets/ui/disclaimer_banner.h"
 #include "widgets/ui/overlay_host.h"
+#include "widgets/ui/loading_overlay.h"
 #include "widgets/ui/toast_overlay.h"
 #include "platform/facilities.h"
 #include "platform/window_manager.h"
@@ -59,7 +60,7 @@ StartupSteps defaultStartupSteps()
     };
     s.fetchAppConfig = [] { fetchAppConfig(); };
     s.refreshTagGuides = [] { refreshTagGuides(); };
-    s.configureToasts = [] { ToastOverlay::instance().install(); };
+    s.configureToasts = [] { ToastOverlay::instance().install(LoadingOverlay::presenter()); };
     // Nothing to wait for: the host's window exists before the application starts.
     s.initWindowManager = [](StartupSteps::Then then) { then(); };
     s.resolveWindowLayout = &DesktopWindowHelper::resolveCurrentWindowLayout;

@@ -48,15 +48,15 @@ private:
 };
 
 struct CompactDateFieldOptions {
-    std::optional<QDate> date;
-    std::function<void(const QDateTime&)> onChanged;
-    std::optional<int> height; // callers pass 26 or 32; none: fits the content
+    std::optional<QDate> date{};
+    std::function<void(const QDateTime&)> onChanged{};
+    std::optional<int> height{}; // callers pass 26 or 32; none: fits the content
     bool expand = false;       // the text takes the free width and the pill fills its row
     bool bordered = false;
-    std::optional<QColor> background;
-    std::optional<qreal> cornerRadius;
-    std::optional<QMargins> padding;
-    QString tooltip;
+    std::optional<QColor> background{};
+    std::optional<qreal> cornerRadius{};
+    std::optional<QMargins> padding{};
+    QString tooltip{};
 };
 
 class CompactDateField : public QAbstractButton, public Refreshable {

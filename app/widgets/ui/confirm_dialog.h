@@ -15,12 +15,12 @@ class QLineEdit;
 namespace tavo {
 
 struct ConfirmDialogOptions {
-    QString confirmLabel;
-    QString content;
+    QString confirmLabel{};
+    QString content{};
     QString title = QStringLiteral("提示");
     bool danger = false;
     // When present and not blank after trimming, typing it enables the confirming button.
-    std::optional<QString> confirmPhrase;
+    std::optional<QString> confirmPhrase{};
     QString cancelLabel = QStringLiteral("取消");
 };
 
