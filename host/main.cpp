@@ -5,6 +5,7 @@
 #include "account/auth_service.h"
 #include "platform/facilities.h"
 #include "platform/notifications.h"
+#include "platform/platform_brightness.h"
 #include "platform/secret_store.h"
 #include "shell/site_settings.h"
 #include "store/security_settings.h"
@@ -27,6 +28,9 @@ int main(int argc, char** argv)
     struct ReleaseFacilities {
         ~ReleaseFacilities() { Facilities::clear(); }
     } releaseFacilities;
+
+    // Before the app puts in its own palette: the platform's palette is the last fallback.
+    Facilities::set<PlatformBrightness>(std::make_shared<DesktopPlatformBrightness>());
 
     const bool devServer = QCoreApplication::arguments().contains(QStringLiteral("--dev-server"));
 

@@ -1,5 +1,6 @@
 #include "theme/ui/app_theme.h"
 
+#include "platform/platform_brightness.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_neutrals.h"
 
@@ -477,6 +478,11 @@ void AppTheme::install()
     // The controller's own notification restyles before the app-wide refresh repaints the screens;
     // the refresh also catches a change of the platform brightness in system mode.
     connect(&ThemeController::instance(), &ChangeNotifier::changed, this, [this]() { apply(); });
+    // In system mode the desktop's own switch between light and dark restyles at once.
+    connect(&PlatformBrightnessNotifier::instance(), &PlatformBrightnessNotifier::changed, this, [this]() {
+        apply();
+        RefreshHub::instance().requestRefresh();
+    });
     RefreshHub::instance().add(this, this);
     apply(true);
 }
