@@ -3,6 +3,7 @@
 #include "platform/platform_brightness.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_neutrals.h"
+#include "theme/ui/window_shape.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -72,9 +73,10 @@ public:
     void polish(QWidget* widget) override
     {
         QProxyStyle::polish(widget);
-        // Rounded menus need a see-through window behind their corners.
-        if (qobject_cast<QMenu*>(widget)) {
-            widget->setAttribute(Qt::WA_TranslucentBackground);
+        // Rounded menus need a see-through window behind their corners (or, without a
+        // compositor, a mask in their shape).
+        if (qobject_cast<QMenu*>(widget) && !widget->testAttribute(Qt::WA_WState_Created)) {
+            prepareShapedWindow(widget, roundedWindowShape(0, ThemeTokens::current().radii.md));
             widget->setWindowFlag(Qt::FramelessWindowHint);
             widget->setWindowFlag(Qt::NoDropShadowWindowHint);
         }

@@ -1,5 +1,7 @@
 #include "widgets/ui/barrier_dialog.h"
 
+#include "theme/ui/window_shape.h"
+#include "widgets/responsive_layout.h"
 #include "widgets/ui/overlay_host.h"
 
 #include <QCloseEvent>
@@ -115,7 +117,7 @@ BarrierDialog::BarrierDialog(QWidget* context, BarrierOptions options)
       m_options(std::move(options))
 {
     m_host = overlayHostWindow(context);
-    setAttribute(Qt::WA_TranslucentBackground);
+    prepareShapedWindow(this, [](const QWidget* w) { return static_cast<const BarrierDialog*>(w)->cardShape(); });
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setWindowModality(m_options.dismissible ? Qt::NonModal : (m_host ? Qt::WindowModal : Qt::ApplicationModal));
@@ -214,7 +216,9 @@ void BarrierDialog::applyProgress(qreal progress)
     if (!m_animated)
         return;
     const qreal scale = m_options.scaleCurve ? m_options.scaleCurve->valueForProgress(progress) : 1.0;
-    if (progress >= 1 && !m_closing) {
+    // An opaque, masked window cannot fade or shrink into what lies behind it: only the barrier
+    // animates, the card stands still.
+    if ((progress >= 1 && !m_closing) || isMaskedWindow(this)) {
         if (m_animated->graphicsEffect())
             m_animated->setGraphicsEffect(nullptr);
         return;
@@ -240,6 +244,21 @@ void BarrierDialog::finish()
     Q_EMIT closed(result);
     QDialog::done(m_answered ? m_result : QDialog::Rejected);
     deleteLater();
+}
+
+void BarrierDialog::setCardShape(qreal inset, qreal radius)
+{
+    m_cardInset = inset;
+    m_cardRadius = radius;
+}
+
+QPainterPath BarrierDialog::cardShape() const
+{
+    QRectF card = (m_animated && m_animated != this) ? QRectF(m_animated->geometry()) : QRectF(rect());
+    card.adjust(m_cardInset, m_cardInset, -m_cardInset, -m_cardInset);
+    QPainterPath shape;
+    shape.addRoundedRect(card, m_cardRadius, m_cardRadius);
+    return shape;
 }
 
 QRect BarrierDialog::targetGeometry(const QRect& hostGlobal) const

@@ -158,6 +158,7 @@ DatePickerDialog::DatePickerDialog(QWidget* context, std::optional<QDate> initia
     connect(m_calendar, &QCalendarWidget::clicked, this, &DatePickerDialog::pick);
     connect(m_calendar, &QCalendarWidget::activated, this, &DatePickerDialog::pick);
     setAnimatedWidget(m_panel);
+    setCardShape(0, UiRadii::xlarge);
     RefreshHub::instance().add(this, this);
     refresh();
     m_calendar->setFocus();

@@ -218,6 +218,7 @@ ConfirmDialog::ConfirmDialog(QWidget* context, ConfirmDialogOptions options)
     });
 
     setAnimatedWidget(card);
+    setCardShape(m, UiRadii::large);
     RefreshHub::instance().add(this, this);
     refresh();
     if (m_phraseEdit)
