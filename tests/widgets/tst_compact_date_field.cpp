@@ -14,6 +14,7 @@
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QtTest>
 #include <memory>
@@ -73,6 +74,7 @@ private Q_SLOTS:
     void pickingByMouseAndKeyboard();
     void limits();
     void dismissChangesNothing();
+    void keysDoNotReachTheWindowUnderThePicker();
     void tooltipAfterDelay();
     void screenshots();
 
@@ -252,6 +254,29 @@ void TstCompactDateField::dismissChangesNothing()
     QTest::keyClick(picker, Qt::Key_Escape);
     QTRY_VERIFY(picker.isNull());
     QCOMPARE(calls, 0);
+}
+
+void TstCompactDateField::keysDoNotReachTheWindowUnderThePicker()
+{
+    auto* edit = new QLineEdit(m_host.get());
+    edit->move(10, 200);
+    auto* field = new CompactDateField({.date = QDate(2024, 1, 10)}, m_host.get());
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+    setOverlayHostWindow(m_host.get());
+    edit->setFocus();
+    field->openPicker();
+    QPointer<DatePickerDialog> picker = field->picker();
+    QVERIFY(QTest::qWaitForWindowExposed(picker));
+    // Typing at the window under the open picker changes nothing there.
+    QTest::keyClicks(edit, QStringLiteral("2024"));
+    QCOMPARE(edit->text(), QString());
+    // Escape aimed at it still closes the picker.
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QTRY_VERIFY(picker.isNull());
+    QTest::keyClicks(edit, QStringLiteral("ok"));
+    QCOMPARE(edit->text(), QStringLiteral("ok"));
+    setOverlayHostWindow(nullptr);
 }
 
 void TstCompactDateField::tooltipAfterDelay()

@@ -70,6 +70,7 @@ private Q_SLOTS:
     void phrase();
     void phraseIsLocalised();
     void frameAndTransition();
+    void promptIsOneTextAndLinesKeepTheirHeight();
     void screenshots();
 
 private:
@@ -234,6 +235,29 @@ void TstConfirmDialog::phraseIsLocalised()
     dialog->phraseField()->clear();
     typeText(dialog->phraseField(), QStringLiteral("確認刪除"));
     QVERIFY(dialog->confirmButton()->isEnabled());
+    dialog->dismiss();
+}
+
+void TstConfirmDialog::promptIsOneTextAndLinesKeepTheirHeight()
+{
+    // A server override of the whole prompt line applies.
+    LanguageController::instance().applyTextOverrides(
+        {{QStringLiteral("请在下方输入“确认删除”以继续："), QStringLiteral("输入“确认删除”后方可删除：")}});
+    ConfirmDialog* dialog = showConfirmDialog(m_host.get(),
+        {.confirmLabel = QStringLiteral("确认删除"),
+         .content = QStringLiteral("账号删除后，所有策略、自选和提醒都将被永久清除，且无法恢复，请谨慎操作。删除前请先导出你需要保留的数据。"),
+         .title = QStringLiteral("确认删除账号"), .danger = true, .confirmPhrase = QStringLiteral("确认删除")}, {});
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QCOMPARE(dialog->promptLabel()->text(), QStringLiteral("输入“确认删除”后方可删除："));
+    LanguageController::instance().applyTextOverrides({});
+    QTRY_COMPARE(dialog->promptLabel()->text(), QStringLiteral("请在下方输入“确认删除”以继续："));
+    // The message's lines are 1.45 × 14 px apart, not that times the font's own spacing.
+    QLabel* content = dialog->contentLabel();
+    const int lines = int(std::lround(content->height() / dialog->contentLineHeight()));
+    QVERIFY(lines >= 2);
+    QVERIFY2(std::abs(content->height() - lines * dialog->contentLineHeight()) <= 4,
+             qPrintable(QStringLiteral("%1 px for %2 lines").arg(content->height()).arg(lines)));
+    QVERIFY(content->height() < lines * 14 * 1.45 * 1.25);
     dialog->dismiss();
 }
 

@@ -4,7 +4,9 @@
 #include "widgets/responsive_layout.h"
 #include "widgets/ui/overlay_host.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGraphicsEffect>
 #include <QMouseEvent>
 #include <QPainter>
@@ -127,6 +129,7 @@ BarrierDialog::BarrierDialog(QWidget* context, BarrierOptions options)
 
 BarrierDialog::~BarrierDialog()
 {
+    qApp->removeEventFilter(this);
     if (m_host)
         m_host->removeEventFilter(this);
     if (m_barrier)
@@ -152,6 +155,10 @@ void BarrierDialog::present()
             connect(m_barrier, &DialogBarrier::clicked, this, &BarrierDialog::dismiss);
         m_host->installEventFilter(this);
     }
+    // A dialog that a click on the barrier closes cannot be window-modal (the barrier lives in
+    // the host window), so keys meant for the window under it are held back here instead.
+    if (m_options.dismissible)
+        qApp->installEventFilter(this);
     if (!m_animated)
         m_animated = this;
     adjustSize();
@@ -240,6 +247,7 @@ void BarrierDialog::finish()
         m_barrier->deleteLater();
     if (m_host)
         m_host->removeEventFilter(this);
+    qApp->removeEventFilter(this);
     const std::optional<int> result = m_answered ? std::optional<int>(m_result) : std::nullopt;
     Q_EMIT closed(result);
     QDialog::done(m_answered ? m_result : QDialog::Rejected);
@@ -293,6 +301,20 @@ void BarrierDialog::closeEvent(QCloseEvent* event)
 
 bool BarrierDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+        if (auto* w = qobject_cast<QWidget*>(watched); w && m_host && !m_finished && w->window() == m_host->window()) {
+            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+                dismiss();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
     if (watched == m_host && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         reposition();
     return QDialog::eventFilter(watched, event);

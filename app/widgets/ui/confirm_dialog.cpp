@@ -232,6 +232,11 @@ bool ConfirmDialog::requiresPhrase() const
     return m_options.confirmPhrase && !m_options.confirmPhrase->trimmed().isEmpty();
 }
 
+double ConfirmDialog::contentLineHeight() const
+{
+    return ThemeTokens::current().scaled(14) * 1.45;
+}
+
 int ConfirmDialog::cardWidth() const
 {
     return requiresPhrase() ? kPhraseWidth : kWidth;
@@ -265,7 +270,11 @@ void ConfirmDialog::refresh()
 
     m_content->setFont(themeBodyTextStyle(dark, false, t.scheme).withSize(14).toFont(t.textScale));
     m_content->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.text.name()));
-    m_content->setText(QStringLiteral("<div style=\"line-height:145%;\">%1</div>").arg(escaped(localizeText(m_options.content))));
+    // Lines 1.45 times the text size apart. A percentage would multiply the font's own line
+    // spacing (already about 1.4 for CJK faces), so the height is given in pixels.
+    const double lineHeight = contentLineHeight();
+    m_content->setText(QStringLiteral("<div style=\"-qt-line-height-type:fixed; line-height:%1px;\">%2</div>")
+                           .arg(QString::number(lineHeight, 'f', 1), escaped(localizeText(m_options.content))));
     m_content->setVisible(!m_options.content.isEmpty());
 
     if (m_prompt) {
@@ -274,7 +283,8 @@ void ConfirmDialog::refresh()
         m_prompt->setFont(f);
         const QColor promptInk = m_options.danger ? danger : grey(dark);
         m_prompt->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(promptInk.name()));
-        m_prompt->setText(localizeText(QStringLiteral("请在下方输入“")) + phrase + localizeText(QStringLiteral("”以继续：")));
+        // One text, so a server override can replace the whole line.
+        m_prompt->setText(localizeText(QStringLiteral("请在下方输入“") + phrase + QStringLiteral("”以继续：")));
 
         m_phraseEdit->setPlaceholderText(phrase);
         m_phraseEdit->setFont(t.bodyFont(13.5, 600));
