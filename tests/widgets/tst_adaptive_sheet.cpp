@@ -1,6 +1,8 @@
 #include "widgets/adaptive_sheet_layout.h"
 #include "widgets/ui/adaptive_sheet_frame.h"
 #include "widgets/ui/overlay_host.h"
+#include "widgets/display_feature_overrides.h"
+#include "widgets/ui/layout_context.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -23,6 +25,7 @@ private Q_SLOTS:
     void regionAvoidsFolds();
     void topAlignedBox();
     void dialogPlacement();
+    void displayFeatureOverridesReachTheLayout();
 };
 
 void TstAdaptiveSheet::layout_data()
@@ -145,6 +148,27 @@ void TstAdaptiveSheet::dialogPlacement()
     QCOMPARE(sheetCard.bottom(), host.mapToGlobal(QPoint(0, host.height() - 1)).y());
     QVERIFY(!sheet->frame()->sheetLayout().roundBottomCorners);
     sheet->dismiss();
+}
+
+void TstAdaptiveSheet::displayFeatureOverridesReachTheLayout()
+{
+    QWidget host;
+    host.resize(1000, 800);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QVERIFY(layoutContextOf(&host).features.isEmpty());
+    auto* content = new QLabel(QStringLiteral("筛选条件"));
+    auto* dialog = new AdaptiveSheetDialog(&host, content, {.maxWidth = 520, .maxHeightFactor = 0.8}, {});
+    QCOMPARE(dialog->frame()->sheetLayout().heightFactor, 0.8);
+    // A half-opened horizontal fold added by the overrides: the tabletop height, after the
+    // app-wide refresh the change sets off.
+    const DisplayFeature fold{QRectF(0, 400, 1000, 0), DisplayFeature::Type::Fold, DisplayFeature::Posture::HalfOpened};
+    DisplayFeatureOverrides::instance().setValue({fold});
+    QCOMPARE(layoutContextOf(&host).features.size(), 1);
+    QTRY_COMPARE(dialog->frame()->sheetLayout().heightFactor, 0.45);
+    DisplayFeatureOverrides::instance().setValue({});
+    QTRY_COMPARE(dialog->frame()->sheetLayout().heightFactor, 0.8);
+    delete dialog;
 }
 
 QTEST_MAIN(TstAdaptiveSheet)
