@@ -1,6 +1,7 @@
 #include "widgets/ui/confirm_dialog.h"
 
 #include "theme/colors.h"
+#include "theme/ui/text_shadow_effect.h"
 #include "widgets/responsive_layout.h"
 #include "text/localization.h"
 #include "theme/theme_tokens.h"
@@ -265,6 +266,7 @@ void ConfirmDialog::refresh()
     const QColor action = m_options.danger ? danger : themeAccentColor(dark, t.scheme);
 
     m_title->setFont(themeTitleTextStyle(dark, t.scheme).withSize(16).toFont(t.textScale));
+    applyTextShadows(m_title, themeTitleTextStyle(dark, t.scheme));
     m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.text.name()));
     m_title->setText(localizeText(m_options.title));
 
