@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QPainter>
 #include <QtTest>
 #include <memory>
@@ -75,6 +76,7 @@ private Q_SLOTS:
     void limits();
     void dismissChangesNothing();
     void keysDoNotReachTheWindowUnderThePicker();
+    void headerIsYearThenMonth();
     void tooltipAfterDelay();
     void screenshots();
 
@@ -277,6 +279,23 @@ void TstCompactDateField::keysDoNotReachTheWindowUnderThePicker()
     QTest::keyClicks(edit, QStringLiteral("ok"));
     QCOMPARE(edit->text(), QStringLiteral("ok"));
     setOverlayHostWindow(nullptr);
+}
+
+void TstCompactDateField::headerIsYearThenMonth()
+{
+    CompactDateField field({.date = QDate(2025, 12, 15)});
+    field.openPicker();
+    QPointer<DatePickerDialog> picker = field.picker();
+    QVERIFY(QTest::qWaitForWindowExposed(picker));
+    auto* month = picker->calendar()->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    QVERIFY(month);
+    QCOMPARE(month->text(), QStringLiteral("2025年12月"));
+    auto* year = picker->calendar()->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+    QVERIFY(!year || !year->isVisible());
+    picker->calendar()->showNextMonth();
+    QCOMPARE(month->text(), QStringLiteral("2026年1月"));
+    picker->dismiss();
+    QTRY_VERIFY(picker.isNull());
 }
 
 void TstCompactDateField::tooltipAfterDelay()

@@ -33,6 +33,8 @@ public:
     std::optional<QDate> pickedDate() const { return m_picked; }
 
     void refresh() override;
+    // The month shown, as the header says it: "2025年12月".
+    QString headerText() const;
 
 Q_SIGNALS:
     void datePicked(QDate date);
@@ -42,6 +44,7 @@ protected:
 
 private:
     void pick(QDate date);
+    void updateHeader();
     QCalendarWidget* m_calendar = nullptr;
     QWidget* m_panel = nullptr;
     std::optional<QDate> m_picked;
