@@ -4,6 +4,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
+# ccache: paths inside the checkout count relative, so a fresh clone elsewhere reuses the objects.
+export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=true
 
 port="${TAVO_DEV_PORT:-8082}"
 if ! [[ "$port" =~ ^[0-9]+$ ]] || [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then

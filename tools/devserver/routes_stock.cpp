@@ -1,10 +1,10 @@
 // The stock universe: app/stock/list as a full list, as the changes since a version, or as the
-// version alone; app/numcat/theme/list, the boards of that universe.
+// version alone; app/day/his, the bars of one code.
+#include "tools/devserver/dev_kline.h"
 #include "tools/devserver/dev_server.h"
 #include "tools/devserver/dev_stock_universe.h"
 
-#include <QMap>
-#include <random>
+#include <QDateTime>
 
 namespace tavo::dev {
 
@@ -46,30 +46,33 @@ DevReply stockList(DevServer&, const DevRequest& request)
     return DevReply::ok(std::move(data));
 }
 
-// The board catalogue: one industry board ("parent") per industry of the universe's A shares, with
-// its member count and a net inflow that stays the same between runs of the same seed.
-DevReply themeList(DevServer& server, const DevRequest&)
+// POST {code, limit, start, end, klt?}: the latest `limit` bars when both dates are empty, the
+// date range when limit is 0; klt "102" week bars, "103" month bars. An unknown code has no bars.
+DevReply dayHistory(DevServer& server, const DevRequest& request)
 {
-    QMap<QString, qint64> members;
-    for (const DevStock& s : devStockUniverse().stocks) {
-        if (s.industry && *s.industry != QLatin1String("ETF") && *s.industry != QLatin1String("指数"))
-            ++members[*s.industry];
-    }
-    std::mt19937_64 dice(server.options().seed);
-    Json rows = Json::array();
-    int n = 0;
-    for (auto it = members.cbegin(); it != members.cend(); ++it, ++n) {
-        Json row = Json::object();
-        row["theme_symbol"] = QStringLiteral("BK%1").arg(400 + n, 4, 10, QLatin1Char('0')).toStdString();
-        row["theme_name"] = it.key().toStdString();
-        row["level"] = "parent";
-        row["p_symbol"] = "";
-        row["stock_count"] = it.value();
-        // Yuan, -2e9 .. 2e9 in steps of 10 000.
-        row["main_net_amount"] = double(qint64(dice() % 400001) - 200000) * 10000.0;
-        rows.push_back(std::move(row));
-    }
-    return DevReply::ok(std::move(rows));
+    const Json& body = request.body;
+    if (!body.is_object())
+        return DevReply::refuse(400, QStringLiteral("请求体应为 JSON 对象"));
+    const QString code = jsonText(body, "code").trimmed();
+    if (code.isEmpty())
+        return DevReply::refuse(400, QStringLiteral("缺少参数 code"));
+    const auto limitIt = body.find("limit");
+    if (limitIt != body.end() && !limitIt->is_null() && !limitIt->is_number())
+        return DevReply::refuse(400, QStringLiteral("参数 limit 应为数字"));
+    const std::int64_t limit = std::clamp<std::int64_t>(
+        limitIt != body.end() && limitIt->is_number() ? std::int64_t(limitIt->get<double>()) : 0, 0, 10000);
+    const QString start = jsonText(body, "start");
+    const QString end = jsonText(body, "end");
+    const QString klt = jsonText(body, "klt");
+    if (!klt.isEmpty() && klt != QLatin1String("101") && klt != QLatin1String("102") && klt != QLatin1String("103"))
+        return DevReply::refuse(400, QStringLiteral("不支持的周期 klt=") + klt);
+    if (limit == 0 && start.isEmpty() && end.isEmpty())
+        return DevReply::ok(Json::array());
+    const QDate today = QDateTime::fromMSecsSinceEpoch(server.nowMs()).date();
+    Json bars = devKline().bars(code, today, int(limit), start, end, klt, request.dataFault == DevDataFault::WrongType);
+    if (request.dataFault == DevDataFault::Thin && bars.size() > 3)
+        bars.erase(bars.begin(), bars.end() - 3);
+    return DevReply::ok(std::move(bars));
 }
 
 } // namespace
@@ -77,7 +80,7 @@ DevReply themeList(DevServer& server, const DevRequest&)
 void registerStockRoutes(DevServer& server)
 {
     server.addRoute("GET", QStringLiteral("app/stock/list"), stockList);
-    server.addRoute("GET", QStringLiteral("app/numcat/theme/list"), themeList);
+    server.addRoute("POST", QStringLiteral("app/day/his"), dayHistory);
 }
 
 } // namespace tavo::dev
