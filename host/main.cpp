@@ -6,11 +6,14 @@
 #include "platform/app_paths.h"
 #include "platform/facilities.h"
 #include "platform/notifications.h"
+#include "platform/platform_brightness.h"
 #include "platform/secret_store.h"
 #include "shell/site_settings.h"
+#include "store/security_settings.h"
 #include "shell/ui/app_main.h"
 
 #include <QApplication>
+#include <QUrl>
 
 using namespace tavo;
 
@@ -27,6 +30,9 @@ int main(int argc, char** argv)
         ~ReleaseFacilities() { Facilities::clear(); }
     } releaseFacilities;
 
+    // Before the app puts in its own palette: the platform's palette is the last fallback.
+    Facilities::set<PlatformBrightness>(std::make_shared<DesktopPlatformBrightness>());
+
     const bool devServer = QCoreApplication::arguments().contains(QStringLiteral("--dev-server"));
 
     auto notifier = std::make_shared<FreedesktopNotifier>(QStringLiteral("TavoDesk"));
@@ -40,6 +46,16 @@ int main(int argc, char** argv)
     FirstPaintProbe::installFromEnvironment(&window);
 
     if (devServer) {
+        // scripts/run.sh starts the development server on $TAVO_DEV_PORT.
+        bool portGiven = false;
+        const int port = qEnvironmentVariableIntValue("TAVO_DEV_PORT", &portGiven);
+        if (portGiven && port > 0 && port < 65536) {
+            SecuritySettings settings = SecuritySettings::current();
+            QUrl url(settings.developmentBaseUrl);
+            url.setPort(port);
+            settings.developmentBaseUrl = url.toString();
+            SecuritySettings::install(settings);
+        }
         AuthService::forceDevelopmentServer(true);
         SiteSettings::install(SiteSettings{AuthService::apiBaseUrl()});
     }

@@ -24,6 +24,7 @@ struct State {
     bool onceStarted = false;
     bool onceRunning = false;
     DesktopUpdateCheck::OfferHandler offer;
+    DesktopUpdateCheck::LatestNotice latestNotice;
 };
 
 State& state()
@@ -127,8 +128,13 @@ void DesktopUpdateCheck::checkForDesktopUpdate(bool background, QObject* context
                 offerUpdate(*serverBuild);
         } else {
             updateAvailableNotifier().setValue(false);
-            if (!background && hasContext && screen)
-                showToast(ToastKind::Info, localizeText(QStringLiteral("当前已是最新版本")));
+            if (!background && hasContext && screen) {
+                const QString text = localizeText(QStringLiteral("当前已是最新版本"));
+                if (state().latestNotice)
+                    state().latestNotice(screen, text);
+                else
+                    showToast(ToastKind::Info, text);
+            }
         }
         if (done)
             done(true);
@@ -157,6 +163,11 @@ void DesktopUpdateCheck::checkForUpdatesInteractive(QObject* context, Done done)
 void DesktopUpdateCheck::setOfferHandler(OfferHandler handler)
 {
     state().offer = std::move(handler);
+}
+
+void DesktopUpdateCheck::setLatestNotice(LatestNotice notice)
+{
+    state().latestNotice = std::move(notice);
 }
 
 void DesktopUpdateCheck::offerUpdate(const QString& build)

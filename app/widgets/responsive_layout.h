@@ -21,7 +21,7 @@ struct DisplayFeature {
     QRectF bounds;
     Type type = Type::Fold;
     Posture posture = Posture::Unknown;
-    bool operator==(const DisplayFeature&) const = default;
+    friend bool operator==(const DisplayFeature&, const DisplayFeature&) = default;
 };
 
 // What a screen knows of its window: its logical size and the display features the platform

@@ -4,6 +4,7 @@
 #include "shell/app_navigator.h"
 #include "text/language_controller.h"
 #include "text/localization.h"
+#include "text/qt_translations.h"
 #include "theme/theme_controller.h"
 #include "shell/ui/main_shell_placeholder.h"
 #include "store/user_data.h"
@@ -44,6 +45,7 @@ void AppRoot::rebuildFrame()
 {
     QLocale::setDefault(m_language.locale());
     setLocale(m_language.locale());
+    installQtTranslations(m_language.locale());
     window()->setWindowTitle(title());
     ensureHome(false);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Display features (folds, hinges, cut-outs) added to what the platform reports. Desktops have
-// none and nothing adds any; the root merges the list into what it hands down.
+// none and nothing adds any; every layout context of a window carries them after the inherited
+// ones, and a change refreshes the screens that lay out by them.
 #include "base/value_notifier.h"
 #include "widgets/responsive_layout.h"
 
