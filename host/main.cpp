@@ -3,10 +3,11 @@
 #include "host/main_window.h"
 
 #include "account/auth_service.h"
+#include "account/wechat_settings.h"
 #include "platform/facilities.h"
 #include "platform/notifications.h"
 #include "platform/secret_store.h"
-#include "shell/site_settings.h"
+#include "config/site_settings.h"
 #include "shell/ui/app_main.h"
 
 #include <QApplication>
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     if (devServer) {
         AuthService::forceDevelopmentServer(true);
         SiteSettings::install(SiteSettings{AuthService::apiBaseUrl()});
+        WechatSettings::install(WechatSettings::forDevelopmentServer(AuthService::apiBaseUrl()));
     }
 
     appMain();

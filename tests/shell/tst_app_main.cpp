@@ -8,7 +8,7 @@
 #include "platform/facilities.h"
 #include "platform/window_manager.h"
 #include "shell/desktop_update_check.h"
-#include "shell/site_settings.h"
+#include "config/site_settings.h"
 #include "shell/ui/app_main.h"
 #include "shell/ui/app_root.h"
 #include "store/user_data.h"

@@ -2,7 +2,7 @@
 #include "shell/ui/login_page_placeholder.h"
 #include "shell/app_navigator.h"
 #include "text/language_controller.h"
-#include "shell/site_settings.h"
+#include "config/site_settings.h"
 #include "theme/theme_controller.h"
 #include "shell/ui/app_root.h"
 #include "shell/ui/main_shell_placeholder.h"

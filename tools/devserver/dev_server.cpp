@@ -1,12 +1,14 @@
 #include "tools/devserver/dev_server.h"
 
 #include "tools/devserver/dev_security.h"
+#include "tools/devserver/dev_wechat.h"
 #include "tools/devserver/fingerprint_signer.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QLocale>
 #include <QMessageAuthenticationCode>
+#include <QPointer>
 #include <QTimeZone>
 #include <cstdio>
 
@@ -72,12 +74,14 @@ DevServer::DevServer(Options options, QObject* parent)
     : QObject(parent), m_options(std::move(options)), m_http(new HttpServer(this)), m_random(m_options.seed), m_users(m_random)
 {
     m_users.ensureDemo();
+    m_wechat = std::make_unique<DevWechat>(*this);
     m_http->setHandler([this](const HttpRequest& req, HttpServer::Respond respond) { handle(req, std::move(respond)); });
     registerAppRoutes(*this);
     registerUserRoutes(*this);
     registerDevRoutes(*this);
     registerStockRoutes(*this);
     registerSiteRoutes(*this);
+    registerWechatRoutes(*this);
 }
 
 DevServer::~DevServer() = default;
@@ -119,6 +123,17 @@ void DevServer::addRoute(const QByteArray& method, const QString& path, DevRoute
 {
     const QString p = path.startsWith(QLatin1Char('/')) ? path.mid(1) : path;
     m_routes.insert(routeKey(method, p), std::move(handler));
+}
+
+void DevServer::addDeferredRoute(const QByteArray& method, const QString& path, DevDeferredRoute handler)
+{
+    const QString p = path.startsWith(QLatin1Char('/')) ? path.mid(1) : path;
+    m_deferredRoutes.insert(routeKey(method, p), std::move(handler));
+}
+
+void DevServer::addPrefixRoute(const QByteArray& method, const QString& prefix, DevRoute handler)
+{
+    m_prefixRoutes.append({routeKey(method, prefix), std::move(handler)});
 }
 
 bool DevServer::hasRoute(const QByteArray& method, const QString& path) const
@@ -242,17 +257,28 @@ void DevServer::handle(const HttpRequest& req, HttpServer::Respond respond)
     const QByteArray auth = req.header("Authorization");
     const QString token = auth.startsWith("Bearer ") ? QString::fromUtf8(auth.mid(7)).trimmed() : QString();
 
-    auto finish = [this, &req, &respond, &path](const DevReply& reply) {
-        if (m_options.logRequests)
-            log(QStringLiteral("%1 /%2 -> %3 (code %4)")
-                    .arg(QString::fromLatin1(req.method), path)
-                    .arg(reply.httpStatus)
-                    .arg(reply.code));
-        respond(render(reply, req.header("Accept-Encoding").contains("br")));
+    // Copies only: a deferred route answers after the request object is gone.
+    const QByteArray method = req.method;
+    const bool acceptsBrotli = req.header("Accept-Encoding").contains("br");
+    QPointer<DevServer> self(this);
+    auto finish = [self, method, path, acceptsBrotli, respond](const DevReply& reply) {
+        if (!self)
+            return;
+        if (self->m_options.logRequests)
+            self->log(QStringLiteral("%1 /%2 -> %3 (code %4)")
+                          .arg(QString::fromLatin1(method), path)
+                          .arg(reply.httpStatus)
+                          .arg(reply.code));
+        respond(self->render(reply, acceptsBrotli));
     };
 
-    // Control paths and the web site's files are not API calls: no signature, no faults.
-    const bool control = path.startsWith(QLatin1String("dev/")) || path.startsWith(QLatin1String("updates/"));
+    // Control paths, the web site's files and the open platform are not API calls: no
+    // signature, no faults.
+    static const QStringList unsignedPrefixes = {QStringLiteral("dev/"), QStringLiteral("updates/"), QStringLiteral("wechat/")};
+    static const QStringList sitePages = {QString(), QStringLiteral("agreement"), QStringLiteral("privacy")};
+    bool control = sitePages.contains(path);
+    for (const QString& prefix : unsignedPrefixes)
+        control = control || path.startsWith(prefix);
     if (!control) {
         if (auto refused = checkSignature(req, token)) {
             finish(*refused);
@@ -290,7 +316,25 @@ void DevServer::handle(const HttpRequest& req, HttpServer::Respond respond)
         }
     }
 
-    const auto it = m_routes.constFind(routeKey(req.method, path));
+    const QString key = routeKey(req.method, path);
+    if (const auto deferred = m_deferredRoutes.constFind(key); deferred != m_deferredRoutes.cend()) {
+        try {
+            (*deferred)(*this, dreq, finish);
+        } catch (const std::exception& e) {
+            finish(DevReply::httpError(500, QString::fromUtf8(e.what())));
+        }
+        return;
+    }
+    auto it = m_routes.constFind(key);
+    if (it == m_routes.cend()) {
+        for (const auto& prefixRoute : m_prefixRoutes) {
+            if (key.startsWith(prefixRoute.first)) {
+                m_routes.insert(key, prefixRoute.second);
+                it = m_routes.constFind(key);
+                break;
+            }
+        }
+    }
     DevReply reply;
     if (it == m_routes.cend()) {
         reply = DevReply::httpError(404, QStringLiteral("接口不存在: /") + path);

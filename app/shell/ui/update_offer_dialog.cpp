@@ -6,7 +6,7 @@
 #include "shell/app_navigator.h"
 #include "shell/desktop_update_check.h"
 #include "text/localization.h"
-#include "shell/site_settings.h"
+#include "config/site_settings.h"
 
 #include <QWidget>
 

@@ -1,0 +1,24 @@
+#pragma once
+// The frosted card the sign-in screens and dialogs sit on: a rounded translucent panel with a
+// thin outline and a soft shadow, following the theme.
+#include <QWidget>
+
+namespace tavo {
+
+class SignInCard : public QWidget {
+    Q_OBJECT
+public:
+    explicit SignInCard(qreal radius = 24, QWidget* parent = nullptr);
+    // Light and dark fills (the dark one is also used by the QR dialog's card).
+    void setFillOpacity(double light, double dark);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    qreal m_radius;
+    double m_lightOpacity = 0.72;
+    double m_darkOpacity = 0.55;
+};
+
+} // namespace tavo

@@ -1,0 +1,126 @@
+#include "account/ui/sign_in_controls.h"
+
+#include "text/localization.h"
+#include "theme/theme_palette.h"
+#include "theme/theme_tokens.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QVariantAnimation>
+
+namespace tavo {
+
+SubmitButton::SubmitButton(const QString& label, QWidget* parent)
+    : QAbstractButton(parent), m_label(label), m_spin(new QVariantAnimation(this))
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedHeight(48);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_spin->setStartValue(0.0);
+    m_spin->setEndValue(360.0);
+    m_spin->setDuration(900);
+    m_spin->setLoopCount(-1);
+    connect(m_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        m_angle = v.toDouble();
+        update();
+    });
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (!m_busy)
+            Q_EMIT activated();
+    });
+    RefreshHub::instance().add(this, this);
+    refresh();
+}
+
+QString SubmitButton::label() const { return m_busy ? QString() : localizeText(m_label); }
+
+void SubmitButton::setBusy(bool busy)
+{
+    m_busy = busy;
+    if (busy)
+        m_spin->start();
+    else
+        m_spin->stop();
+    refresh();
+}
+
+void SubmitButton::refresh()
+{
+    setAccessibleName(localizeText(m_label));
+    update();
+}
+
+void SubmitButton::paintEvent(QPaintEvent*)
+{
+    const ThemeTokens& t = ThemeTokens::current();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(t.primaryGradient.toLinearGradient(r));
+    p.drawRoundedRect(r, 14, 14);
+    if (isDown() || underMouse()) {
+        p.setBrush(isDown() ? QColor(0, 0, 0, 30) : QColor(255, 255, 255, 24));
+        p.drawRoundedRect(r, 14, 14);
+    }
+    if (hasFocus()) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(255, 255, 255, 190), 1.5));
+        p.drawRoundedRect(r.adjusted(2.5, 2.5, -2.5, -2.5), 12, 12);
+    }
+    if (m_busy) {
+        p.setPen(QPen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(r.center().x() - 10, r.center().y() - 10, 20, 20), int(-m_angle * 16), 270 * 16);
+        return;
+    }
+    p.setPen(Qt::white);
+    p.setFont(t.bodyFont(16, 700));
+    p.drawText(r, Qt::AlignCenter, label());
+}
+
+TextLink::TextLink(const QString& text, double size, QWidget* parent)
+    : QAbstractButton(parent), m_text(text), m_size(size)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    RefreshHub::instance().add(this, this);
+    refresh();
+}
+
+void TextLink::setMuted(bool muted)
+{
+    m_muted = muted;
+    update();
+}
+
+void TextLink::refresh()
+{
+    setText(localizeText(m_text));
+    setFont(ThemeTokens::current().bodyFont(m_size, 600));
+    updateGeometry();
+    update();
+}
+
+QSize TextLink::sizeHint() const
+{
+    const QFontMetricsF fm(font());
+    return QSize(int(std::ceil(fm.horizontalAdvance(text()))) + 4, int(std::ceil(fm.height())) + 4);
+}
+
+void TextLink::paintEvent(QPaintEvent*)
+{
+    const ThemeTokens& t = ThemeTokens::current();
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QColor c = m_muted ? t.textMuted : t.primary;
+    if (underMouse())
+        c = c.lighter(115);
+    p.setPen(c);
+    QFont f = font();
+    f.setUnderline(hasFocus() || underMouse());
+    p.setFont(f);
+    p.drawText(rect(), Qt::AlignCenter, text());
+}
+
+} // namespace tavo

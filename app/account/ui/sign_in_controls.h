@@ -1,0 +1,53 @@
+#pragma once
+// Small controls of the sign-in forms: the full-width submit button on the scheme gradient that
+// shows a white spinner while its request runs, and a text link in the accent colour.
+#include "base/refresh_hub.h"
+
+#include <QAbstractButton>
+
+class QVariantAnimation;
+
+namespace tavo {
+
+class SubmitButton : public QAbstractButton, public Refreshable {
+    Q_OBJECT
+public:
+    explicit SubmitButton(const QString& label, QWidget* parent = nullptr);
+    // While busy the label gives way to a spinner and clicks do nothing.
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
+    QString label() const;
+    void refresh() override;
+    QSize sizeHint() const override { return {360, 48}; }
+
+Q_SIGNALS:
+    void activated();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_label;
+    bool m_busy = false;
+    double m_angle = 0;
+    QVariantAnimation* m_spin;
+};
+
+class TextLink : public QAbstractButton, public Refreshable {
+    Q_OBJECT
+public:
+    explicit TextLink(const QString& text, double size = 13, QWidget* parent = nullptr);
+    void setMuted(bool muted);
+    void refresh() override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+    double m_size;
+    bool m_muted = false;
+};
+
+} // namespace tavo

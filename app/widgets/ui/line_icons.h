@@ -1,0 +1,21 @@
+#pragma once
+// The sign-in screens' small line icons, drawn with the painter so they take any colour at any
+// size without image files.
+#include <QColor>
+#include <QIcon>
+#include <QRectF>
+
+class QPainter;
+
+namespace tavo {
+
+enum class LineIcon {
+    Person, Lock, LockClock, LockReset, Eye, EyeOff, Phone, Mail, Shield, Close, Back, Refresh,
+    PhoneLink, CheckCircle, QrScan, BrokenImage, Wechat, Apple, Info, Verified, Devices,
+};
+
+void drawLineIcon(QPainter& painter, const QRectF& box, LineIcon icon, const QColor& color);
+// A square icon of the given logical size (drawn at twice the pixels).
+QIcon lineIcon(LineIcon icon, const QColor& color, int size = 18);
+
+} // namespace tavo
