@@ -87,7 +87,7 @@ void TstAppMain::firstRunThenStoredSessionAndBounds()
     QVERIFY(PreferencesStore::openDefault()->flush());
     start();
     QVERIFY(root());
-    QCOMPARE(root()->homePage()->objectName(), QStringLiteral("LoginPagePlaceholder"));
+    QCOMPARE(root()->homePage()->objectName(), QStringLiteral("LoginPage"));
     QCOMPARE(m_firstFrameButton, QStringLiteral("检查新版本"));
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Tavo量化 | 智能投资伙伴"));
     // Default size fitted onto the display, centred.

@@ -1,5 +1,5 @@
 #include "account/auth_service.h"
-#include "shell/ui/login_page_placeholder.h"
+#include "account/ui/login_page.h"
 #include "shell/app_navigator.h"
 #include "text/language_controller.h"
 #include "config/site_settings.h"
@@ -57,7 +57,7 @@ void TstAppRoot::homeFollowsTheSession_data()
 {
     QTest::addColumn<QString>("token");
     QTest::addColumn<QString>("page");
-    QTest::newRow("first start: login") << QString() << "LoginPagePlaceholder";
+    QTest::newRow("first start: login") << QString() << "LoginPage";
     QTest::newRow("stored session: main shell") << "tok" << "MainShellPlaceholder";
 }
 
@@ -119,13 +119,13 @@ void TstAppRoot::sessionChangeResetsTheHome()
 {
     auto* root = new AppRoot(ThemeController::instance(), LanguageController::instance());
     m_window->setCentralWidget(root);
-    QCOMPARE(root->homePage()->objectName(), QStringLiteral("LoginPagePlaceholder"));
+    QCOMPARE(root->homePage()->objectName(), QStringLiteral("LoginPage"));
     AuthService::setToken("tok");
     AppNavigator::instance().resetToHome();
     QCOMPARE(root->homePage()->objectName(), QStringLiteral("MainShellPlaceholder"));
     AuthService::setToken(QString());
     AppNavigator::instance().resetToHome();
-    QCOMPARE(root->homePage()->objectName(), QStringLiteral("LoginPagePlaceholder"));
+    QCOMPARE(root->homePage()->objectName(), QStringLiteral("LoginPage"));
 }
 
 QTEST_MAIN(TstAppRoot)

@@ -175,7 +175,7 @@ LoginPage::LoginPage(QWidget* parent)
     col->addSpacing(12);
 
     auto* row = new QHBoxLayout;
-    m_remember = new QCheckBox(card);
+    m_remember = new SignInCheckBox(QStringLiteral("自动登录并记住密码"), card);
     m_remember->setObjectName(QStringLiteral("rememberBox"));
     m_remember->setCursor(Qt::PointingHandCursor);
     m_forgot = new TextLink(QStringLiteral("忘记密码？"), 13, card);
@@ -298,9 +298,6 @@ void LoginPage::refresh()
     m_divider->setText(localizeText(QStringLiteral("其他登录方式")));
     style(m_noAccount, 13, true);
     m_noAccount->setText(localizeText(QStringLiteral("还没有账号？")));
-    m_remember->setText(localizeText(QStringLiteral("自动登录并记住密码")));
-    m_remember->setFont(t.bodyFont(13));
-    m_remember->setStyleSheet(QStringLiteral("QCheckBox { color: %1; background: transparent; }").arg(t.textMuted.name()));
     for (auto* f : findChildren<QFrame*>(QStringLiteral("loginDividerLine")))
         f->setStyleSheet(QStringLiteral("color: %1;").arg(t.border.name(QColor::HexArgb)));
     m_eye->setIcon(m_showPassword ? LineIcon::Eye : LineIcon::EyeOff);

@@ -229,10 +229,9 @@ RegisterPage::RegisterPage(QWidget* parent)
     auto* agreementLayout = new QHBoxLayout(agreementRow);
     agreementLayout->setContentsMargins(0, 0, 0, 0);
     agreementLayout->setSpacing(2);
-    m_agreement = new QCheckBox(agreementRow);
+    m_agreement = new SignInCheckBox(QString(), agreementRow);
     m_agreement->setObjectName(QStringLiteral("agreementBox"));
     m_agreement->setCursor(Qt::PointingHandCursor);
-    connect(m_agreement, &QCheckBox::toggled, this, [this] { refresh(); });
     m_agreeText = plainLabel(agreementRow);
     m_agreementLink = new TextLink(QStringLiteral("《用户服务协议》"), 12.5, agreementRow);
     m_agreementLink->setObjectName(QStringLiteral("agreementLink"));
@@ -391,11 +390,6 @@ void RegisterPage::refresh()
     m_agreeText->setText(localizeText(QStringLiteral("我已阅读并同意")));
     style(m_andText, 12.5, t.textMuted);
     m_andText->setText(localizeText(QStringLiteral("与")));
-    // The box's border is the scheme colour when ticked and grey otherwise.
-    const QColor boxBorder = m_agreement->isChecked() ? t.primary : QColor(0xA0, 0xAE, 0xC0);
-    m_agreement->setStyleSheet(QStringLiteral("QCheckBox { background: transparent; } QCheckBox::indicator { width: 16px; height: 16px;"
-                                              " border: 1.5px solid %1; border-radius: 4px; background: %2; }")
-                                   .arg(boxBorder.name(), m_agreement->isChecked() ? t.primary.name() : QStringLiteral("transparent")));
     m_eye->setIcon(m_showPassword ? LineIcon::Eye : LineIcon::EyeOff);
     m_eye->setToolTip(localizeText(m_showPassword ? QStringLiteral("隐藏密码") : QStringLiteral("显示密码")));
     m_back->setToolTip(localizeText(QStringLiteral("返回")));

@@ -123,4 +123,49 @@ void TextLink::paintEvent(QPaintEvent*)
     p.drawText(rect(), Qt::AlignCenter, text());
 }
 
+SignInCheckBox::SignInCheckBox(const QString& label, QWidget* parent)
+    : QCheckBox(parent), m_label(label)
+{
+    setCursor(Qt::PointingHandCursor);
+    connect(this, &QCheckBox::toggled, this, [this] { update(); });
+    RefreshHub::instance().add(this, this);
+    refresh();
+}
+
+void SignInCheckBox::refresh()
+{
+    setText(localizeText(m_label));
+    setFont(ThemeTokens::current().bodyFont(13));
+    updateGeometry();
+    update();
+}
+
+QSize SignInCheckBox::sizeHint() const
+{
+    const QFontMetricsF fm(font());
+    const int textW = text().isEmpty() ? 0 : int(std::ceil(fm.horizontalAdvance(text()))) + 8;
+    return QSize(20 + textW, qMax(22, int(std::ceil(fm.height())) + 4));
+}
+
+void SignInCheckBox::paintEvent(QPaintEvent*)
+{
+    const ThemeTokens& t = ThemeTokens::current();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(1.5, (height() - 17) / 2.0, 17, 17);
+    const bool on = isChecked();
+    p.setPen(QPen(on ? t.primary : QColor(0xA0, 0xAE, 0xC0), hasFocus() ? 2.0 : 1.5));
+    p.setBrush(on ? t.primary : Qt::transparent);
+    p.drawRoundedRect(box, 4.5, 4.5);
+    if (on) {
+        p.setPen(QPen(t.onPrimary, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({box.topLeft() + QPointF(4, 8.8), box.topLeft() + QPointF(7.2, 12), box.topLeft() + QPointF(13, 5.4)}));
+    }
+    if (!text().isEmpty()) {
+        p.setPen(t.textMuted);
+        p.setFont(font());
+        p.drawText(QRectF(box.right() + 8, 0, width() - box.right() - 8, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+}
+
 } // namespace tavo

@@ -4,6 +4,7 @@
 #include "base/refresh_hub.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 
 class QVariantAnimation;
 
@@ -48,6 +49,23 @@ private:
     QString m_text;
     double m_size;
     bool m_muted = false;
+};
+
+// The forms' checkbox: a rounded box whose border is the scheme colour when ticked and grey
+// otherwise, with its label; a click on the label toggles it too.
+class SignInCheckBox : public QCheckBox, public Refreshable {
+    Q_OBJECT
+public:
+    explicit SignInCheckBox(const QString& label = QString(), QWidget* parent = nullptr);
+    void refresh() override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+private:
+    QString m_label;
 };
 
 } // namespace tavo

@@ -114,6 +114,11 @@ protected:
             break;
         case WechatQrStatus::Expired:
         case WechatQrStatus::Error: {
+            // The overlay darkens the old code, where there is one.
+            if (!m_dialog->m_image.isNull()) {
+                const QSizeF s = QSizeF(m_dialog->m_image.size()).scaled(r.size() - QSizeF(12, 12), Qt::KeepAspectRatio);
+                p.drawImage(QRectF(c.x() - s.width() / 2, c.y() - s.height() / 2, s.width(), s.height()), m_dialog->m_image);
+            }
             p.fillRect(r, QColor(0, 0, 0, 199));
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(255, 255, 255, 46));
@@ -248,6 +253,7 @@ WechatQrLoginDialog::WechatQrLoginDialog(QWidget* context)
     m_pulseAnim->start();
     m_spinAnim->start();
     m_login->fetchQrCode();
+    setFocus();
 }
 
 WechatQrLoginDialog::~WechatQrLoginDialog()
