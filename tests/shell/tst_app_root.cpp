@@ -1,5 +1,6 @@
 #include "account/auth_service.h"
 #include "account/ui/login_page.h"
+#include "account/ui/sign_in_controls.h"
 #include "shell/app_navigator.h"
 #include "text/language_controller.h"
 #include "config/site_settings.h"
@@ -89,9 +90,9 @@ void TstAppRoot::titleFollowsTheScript()
     QCOMPARE(QLocale().script(), QLocale::TraditionalHanScript);
     // A script change re-texts the page; it does not recreate it.
     QCOMPARE(root->homePage(), home);
-    auto* text = home->findChildren<QLabel*>().value(1);
-    QVERIFY(text);
-    QTRY_COMPARE(text->text(), QStringLiteral("登入頁面（占位）：尚未登入"));
+    auto* login = qobject_cast<LoginPage*>(home);
+    QVERIFY(login);
+    QTRY_COMPARE(login->submitButton()->label(), QStringLiteral("立即進入"));
     LanguageController::instance().setScriptPreference(ScriptPreference::Simplified);
     QCOMPARE(QLocale().territory(), QLocale::China);
 }
@@ -102,16 +103,16 @@ void TstAppRoot::newOverridesRecreateTheHome()
     m_window->setCentralWidget(root);
     QPointer<QWidget> first = root->homePage();
     const int revision = LanguageController::instance().revision();
-    LanguageController::instance().applyTextOverrides({{QStringLiteral("检查更新"), QStringLiteral("检查新版本")}});
+    LanguageController::instance().applyTextOverrides({{QStringLiteral("立即进入"), QStringLiteral("马上进入")}});
     QCOMPARE(root->homeKey(), QStringLiteral("hotfix_%1").arg(revision + 1));
     QVERIFY(root->homePage() != first.data());
     QTRY_VERIFY(first.isNull());
-    QVERIFY(!root->homePage()->findChildren<QPushButton*>().isEmpty());
-    QCOMPARE(root->homePage()->findChildren<QPushButton*>().first()->text(), QStringLiteral("检查新版本"));
+    QVERIFY(qobject_cast<LoginPage*>(root->homePage()));
+    QCOMPARE(static_cast<LoginPage*>(root->homePage())->submitButton()->label(), QStringLiteral("马上进入"));
 
     // The same overrides again: nothing is recreated.
     QWidget* second = root->homePage();
-    LanguageController::instance().applyTextOverrides({{QStringLiteral("检查更新"), QStringLiteral("检查新版本")}});
+    LanguageController::instance().applyTextOverrides({{QStringLiteral("立即进入"), QStringLiteral("马上进入")}});
     QCOMPARE(root->homePage(), second);
 }
 
