@@ -1,0 +1,13 @@
+#pragma once
+// A deterministic daily candle series with plausible indicator values (moving averages, MACD,
+// KDJ J, RSI, brick values, tags, gap flags) for chart tests, screenshots and benchmarks.
+#include "charts/candle_data.h"
+
+#include <QDate>
+
+namespace tavo::fixtures {
+
+// `count` trading days ending on `lastDay` (weekends skipped), seeded for repeatable shapes.
+CandleList sampleCandles(int count, quint32 seed = 7, QDate lastDay = QDate(2025, 6, 30));
+
+} // namespace tavo::fixtures
