@@ -17,6 +17,7 @@
 #include "platform/apple_sign_in.h"
 #include "platform/facilities.h"
 #include "recording_presenter.h"
+#include "session_fixture.h"
 #include "shell/ui/app_root.h"
 #include "store/preferences_store.h"
 #include "store/user_data.h"
@@ -179,29 +180,12 @@ void TstSignInPages::cleanup()
 
 void TstSignInPages::restoreWith(const std::function<void(PreferencesStore&)>& fill)
 {
-    PreferencesStore* shared = PreferencesStore::openDefault();
-    QFile::remove(shared->filePath());
-    {
-        PreferencesStore store(shared->filePath());
-        fill(store);
-        QVERIFY(store.flush());
-    }
-    shared->load();
-    bool done = false;
-    AuthService::restoreSession([&] { done = true; });
-    QTRY_VERIFY(done);
+    QVERIFY(restoreSessionWith(fill));
 }
 
 std::optional<RememberedLogin> TstSignInPages::remembered()
 {
-    std::optional<RememberedLogin> out;
-    bool read = false;
-    AuthService::readRememberedLogin([&](std::optional<RememberedLogin> r) {
-        out = r;
-        read = true;
-    });
-    [&]() { QTRY_VERIFY(read); }();
-    return out;
+    return rememberedLoginNow();
 }
 
 bool TstSignInPages::waitFor(const std::function<bool()>& cond, int timeoutMs)

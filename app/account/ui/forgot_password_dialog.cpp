@@ -2,6 +2,7 @@
 
 #include "account/ui/icon_button.h"
 #include "account/ui/sign_in_card.h"
+#include "account/ui/sign_in_dialog_header.h"
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
@@ -64,22 +65,11 @@ ForgotPasswordDialog::ForgotPasswordDialog(QWidget* context)
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(24, 20, 18, 24);
     col->setSpacing(16);
-    auto* header = new QHBoxLayout;
-    header->setSpacing(10);
-    auto* badge = new QLabel(card);
-    badge->setObjectName(QStringLiteral("forgotBadge"));
-    badge->setFixedSize(34, 34);
-    badge->setAlignment(Qt::AlignCenter);
-    m_title = new QLabel(card);
-    m_title->setTextFormat(Qt::PlainText);
-    auto* close = new IconButton(LineIcon::Close, 30, 16, card);
-    close->setObjectName(QStringLiteral("closeButton"));
-    m_close = close;
-    connect(close, &QAbstractButton::clicked, this, [this] { dismiss(); });
-    header->addWidget(badge);
-    header->addWidget(m_title, 1);
-    header->addWidget(close);
-    col->addLayout(header);
+    auto* header = new SignInDialogHeader(LineIcon::LockReset, [] { return ThemeTokens::current().primary; },
+                                          QStringLiteral("找回密码"), QStringLiteral("关闭"), card);
+    m_close = header->closeButton();
+    connect(header, &SignInDialogHeader::closeRequested, this, [this] { dismiss(); });
+    col->addWidget(header);
     auto onSuccess = [self = QPointer<ForgotPasswordDialog>(this)] {
         if (self)
             self->closeWithResult(QDialog::Accepted);
@@ -94,17 +84,6 @@ ForgotPasswordDialog::ForgotPasswordDialog(QWidget* context)
 
 void ForgotPasswordDialog::refresh()
 {
-    const ThemeTokens& t = ThemeTokens::current();
-    m_title->setFont(t.titleFont(17, 700));
-    m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.text.name()));
-    m_title->setText(localizeText(QStringLiteral("找回密码")));
-    m_close->setToolTip(localizeText(QStringLiteral("关闭")));
-    if (auto* badge = findChild<QLabel*>(QStringLiteral("forgotBadge"))) {
-        badge->setPixmap(lineIcon(LineIcon::LockReset, t.primary, 20).pixmap(20, 20));
-        const QColor tint = withOpacity(t.primary, 0.12);
-        badge->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,%4); border-radius: 10px;")
-                                 .arg(tint.red()).arg(tint.green()).arg(tint.blue()).arg(tint.alphaF(), 0, 'f', 2));
-    }
     m_card->update();
 }
 

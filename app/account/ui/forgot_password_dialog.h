@@ -26,7 +26,6 @@ public:
     void refresh() override;
 
 private:
-    QLabel* m_title;
     QAbstractButton* m_close;
     QWidget* m_content;
     QWidget* m_card;

@@ -47,13 +47,8 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setFixedSize(112, 52);
-        m_spin = new QVariantAnimation(this);
-        m_spin->setStartValue(0.0);
-        m_spin->setEndValue(360.0);
-        m_spin->setDuration(900);
-        m_spin->setLoopCount(-1);
-        connect(m_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-            m_angle = v.toDouble();
+        m_spin = makeSpinnerAnimation(this, [this](double a) {
+            m_angle = a;
             update();
         });
     }
@@ -85,8 +80,7 @@ protected:
             p.drawRoundedRect(r.adjusted(2, 2, -2, -2), 12, 12);
         }
         if (m_page->isSendingCode()) {
-            p.setPen(QPen(t.primary, 2.2, Qt::SolidLine, Qt::RoundCap));
-            p.drawArc(QRectF(r.center().x() - 9, r.center().y() - 9, 18, 18), int(-m_angle * 16), 270 * 16);
+            drawSpinner(p, r.center(), 9, t.primary, 2.2, m_angle);
             return;
         }
         p.setPen(t.primary);

@@ -10,21 +10,36 @@
 
 namespace tavo {
 
+QVariantAnimation* makeSpinnerAnimation(QObject* parent, std::function<void(double)> onAngle)
+{
+    auto* spin = new QVariantAnimation(parent);
+    spin->setStartValue(0.0);
+    spin->setEndValue(360.0);
+    spin->setDuration(900);
+    spin->setLoopCount(-1);
+    QObject::connect(spin, &QVariantAnimation::valueChanged, parent, [onAngle](const QVariant& v) { onAngle(v.toDouble()); });
+    return spin;
+}
+
+void drawSpinner(QPainter& p, const QPointF& c, qreal radius, const QColor& color, qreal width, double degrees)
+{
+    p.save();
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(QRectF(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius), int(-degrees * 16), 270 * 16);
+    p.restore();
+}
+
 SubmitButton::SubmitButton(const QString& label, QWidget* parent)
-    : QAbstractButton(parent), m_label(label), m_spin(new QVariantAnimation(this))
+    : QAbstractButton(parent), m_label(label), m_spin(makeSpinnerAnimation(this, [this](double a) {
+          m_angle = a;
+          update();
+      }))
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setFixedHeight(48);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_spin->setStartValue(0.0);
-    m_spin->setEndValue(360.0);
-    m_spin->setDuration(900);
-    m_spin->setLoopCount(-1);
-    connect(m_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_angle = v.toDouble();
-        update();
-    });
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (!m_busy)
             Q_EMIT activated();
@@ -70,8 +85,7 @@ void SubmitButton::paintEvent(QPaintEvent*)
         p.drawRoundedRect(r.adjusted(2.5, 2.5, -2.5, -2.5), 12, 12);
     }
     if (m_busy) {
-        p.setPen(QPen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(QRectF(r.center().x() - 10, r.center().y() - 10, 20, 20), int(-m_angle * 16), 270 * 16);
+        drawSpinner(p, r.center(), 10, Qt::white, 2.4, m_angle);
         return;
     }
     p.setPen(Qt::white);

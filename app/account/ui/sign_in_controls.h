@@ -6,9 +6,17 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 
+#include <functional>
+
+class QPainter;
 class QVariantAnimation;
 
 namespace tavo {
+
+// The busy spinner of the sign-in controls: a repeating turn (its angle in degrees) and the
+// three-quarter ring drawn at that angle.
+QVariantAnimation* makeSpinnerAnimation(QObject* parent, std::function<void(double degrees)> onAngle);
+void drawSpinner(QPainter& painter, const QPointF& centre, qreal radius, const QColor& color, qreal width, double degrees);
 
 class SubmitButton : public QAbstractButton, public Refreshable {
     Q_OBJECT

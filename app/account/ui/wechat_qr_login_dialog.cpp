@@ -2,6 +2,8 @@
 
 #include "account/ui/icon_button.h"
 #include "account/ui/sign_in_card.h"
+#include "account/ui/sign_in_controls.h"
+#include "account/ui/sign_in_dialog_header.h"
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
@@ -67,9 +69,7 @@ protected:
         p.setFont(f);
         switch (login.status()) {
         case WechatQrStatus::Loading: {
-            p.setPen(QPen(kWechatGreen, 3, Qt::SolidLine, Qt::RoundCap));
-            const QRectF ring(c.x() - 16, c.y() - 30, 32, 32);
-            p.drawArc(ring, int(-m_dialog->m_spin * 16), 270 * 16);
+            drawSpinner(p, QPointF(c.x(), c.y() - 14), 16, kWechatGreen, 3, m_dialog->m_spin);
             p.setPen(QColor(0x71, 0x80, 0x96));
             p.drawText(QRectF(0, c.y() + 12, width(), 24), Qt::AlignCenter, localizeText(QStringLiteral("正在生成二维码...")));
             break;
@@ -85,8 +85,7 @@ protected:
                 p.drawEllipse(c, 20, 20);
                 drawLineIcon(p, QRectF(c.x() - 13, c.y() - 13, 26, 26), LineIcon::Wechat, kWechatGreen);
             } else {
-                p.setPen(QPen(withOpacity(kWechatGreen, 0.6), 3, Qt::SolidLine, Qt::RoundCap));
-                p.drawArc(QRectF(c.x() - 14, c.y() - 14, 28, 28), int(-m_dialog->m_spin * 16), 270 * 16);
+                drawSpinner(p, c, 14, withOpacity(kWechatGreen, 0.6), 3, m_dialog->m_spin);
             }
             break;
         case WechatQrStatus::Scanned: {
@@ -163,23 +162,11 @@ WechatQrLoginDialog::WechatQrLoginDialog(QWidget* context)
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(22, 18, 18, 22);
     col->setSpacing(0);
-    auto* header = new QHBoxLayout;
-    header->setSpacing(10);
-    auto* badge = new QLabel(card);
-    badge->setFixedSize(34, 34);
-    badge->setPixmap(lineIcon(LineIcon::Wechat, kWechatGreen, 20).pixmap(20, 20));
-    badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(QStringLiteral("background: rgba(7,193,96,0.12); border-radius: 10px;"));
-    m_title = new QLabel(card);
-    m_title->setTextFormat(Qt::PlainText);
-    auto* close = new IconButton(LineIcon::Close, 30, 16, card);
-    close->setObjectName(QStringLiteral("closeButton"));
-    m_close = close;
-    connect(close, &QAbstractButton::clicked, this, [this] { dismiss(); });
-    header->addWidget(badge);
-    header->addWidget(m_title, 1);
-    header->addWidget(close);
-    col->addLayout(header);
+    auto* header = new SignInDialogHeader(LineIcon::Wechat, [] { return kWechatGreen; }, QStringLiteral("微信扫码登录"),
+                                          QStringLiteral("关闭 (Esc)"), card);
+    m_close = header->closeButton();
+    connect(header, &SignInDialogHeader::closeRequested, this, [this] { dismiss(); });
+    col->addWidget(header);
     col->addSpacing(18);
     m_area = new WechatQrArea(this);
     m_area->setParent(card);
@@ -219,13 +206,8 @@ WechatQrLoginDialog::WechatQrLoginDialog(QWidget* context)
         if (m_login->status() == WechatQrStatus::Scanned)
             m_area->update();
     });
-    m_spinAnim = new QVariantAnimation(this);
-    m_spinAnim->setDuration(900);
-    m_spinAnim->setStartValue(0.0);
-    m_spinAnim->setEndValue(360.0);
-    m_spinAnim->setLoopCount(-1);
-    connect(m_spinAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_spin = v.toDouble();
+    m_spinAnim = makeSpinnerAnimation(this, [this](double a) {
+        m_spin = a;
         const auto s = m_login->status();
         if (s == WechatQrStatus::Loading || (s == WechatQrStatus::Ready && !hasImage() && !m_imageFailed))
             m_area->update();
@@ -334,10 +316,6 @@ void WechatQrLoginDialog::loadImage()
 void WechatQrLoginDialog::refresh()
 {
     const ThemeTokens& t = ThemeTokens::current();
-    m_title->setFont(t.titleFont(17, 700));
-    m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.text.name()));
-    m_title->setText(localizeText(QStringLiteral("微信扫码登录")));
-    m_close->setToolTip(localizeText(QStringLiteral("关闭 (Esc)")));
 
     QColor ink = t.textMuted;
     int weight = 500;

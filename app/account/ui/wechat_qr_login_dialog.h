@@ -58,7 +58,6 @@ private:
     bool m_imageFailed = false;
     QString m_code;
     QWidget* m_card = nullptr;
-    QLabel* m_title = nullptr;
     QLabel* m_status = nullptr;
     QLabel* m_statusIcon = nullptr;
     QLabel* m_sub = nullptr;
