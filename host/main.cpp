@@ -1,12 +1,14 @@
 #include "host/app_delegate.h"
 #include "host/first_paint_probe.h"
 #include "host/main_window.h"
+#include "host/web_page_main.h"
 
 #include "account/auth_service.h"
 #include "account/wechat_settings.h"
 #include "platform/facilities.h"
 #include "platform/notifications.h"
 #include "platform/secret_store.h"
+#include "platform/web_page_window.h"
 #include "config/site_settings.h"
 #include "shell/ui/app_main.h"
 
@@ -16,8 +18,11 @@ using namespace tavo;
 
 int main(int argc, char** argv)
 {
+    // Web pages run in a helper process of this executable (it needs shared GL contexts).
+    if (isWebPageInvocation(argc, argv))
+        return runWebPageWindow(argc, argv);
     // No Qt::AA_ShareOpenGLContexts: it creates a GL context at start (on X11 that doubles the
-    // start-up time and memory); the web engine, loaded on first use, renders without it.
+    // start-up time and memory); web pages open in the helper process instead.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TavoDesk"));
     QApplication::setOrganizationName(QStringLiteral("Tavo"));
@@ -34,6 +39,7 @@ int main(int argc, char** argv)
     AppDelegate delegate(notifier);
     delegate.applicationDidFinishLaunching();
     Facilities::set<SecretStore>(std::make_shared<KeychainSecretStore>(QStringLiteral("TavoDesk")));
+    Facilities::set<WebPageWindow>(std::make_shared<HelperProcessWebPageWindow>(QCoreApplication::applicationFilePath(), QStringList()));
 
     MainWindow window;
     FirstPaintProbe::installFromEnvironment(&window);

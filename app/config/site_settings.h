@@ -8,6 +8,7 @@ namespace tavo {
 
 struct SiteSettings {
     QString websiteBaseUrl; // ends with "/"
+    QString helpEmail = QStringLiteral("support@tavoquant.cn"); // the maker's help mailbox
 
     QUrl appcastUrl() const;        // <site>updates/appcast.xml
     QUrl downloadPageUrl() const;   // <site>#download

@@ -30,6 +30,12 @@ public:
         });
     }
 
+    ~ModuleView() override
+    {
+        // The page goes before its profile.
+        delete page();
+    }
+
     Q_INVOKABLE bool canGoBack() const { return history()->canGoBack(); }
     Q_INVOKABLE void goBack() { back(); }
     Q_INVOKABLE QUrl currentUrl() const { return url(); }

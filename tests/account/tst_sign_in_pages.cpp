@@ -6,7 +6,7 @@
 #include "account/wechat_settings.h"
 #include "account/ui/auth_text_field.h"
 #include "account/ui/forgot_password_dialog.h"
-#include "account/ui/icon_button.h"
+#include "widgets/ui/icon_button.h"
 #include "account/ui/login_page.h"
 #include "account/ui/register_page.h"
 #include "account/ui/sign_in_buttons.h"

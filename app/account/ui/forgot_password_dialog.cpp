@@ -1,8 +1,8 @@
 #include "account/ui/forgot_password_dialog.h"
 
-#include "account/ui/icon_button.h"
-#include "account/ui/sign_in_card.h"
-#include "account/ui/sign_in_dialog_header.h"
+#include "widgets/ui/icon_button.h"
+#include "widgets/ui/frosted_card.h"
+#include "widgets/ui/dialog_header.h"
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
@@ -56,7 +56,7 @@ ForgotPasswordDialog::ForgotPasswordDialog(QWidget* context)
     setObjectName(QStringLiteral("ForgotPasswordDialog"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 24, 16, 24);
-    auto* card = new SignInCard(20, this);
+    auto* card = new FrostedCard(20, this);
     card->setFillOpacity(0.85, 0.6);
     m_card = card;
     const QWidget* host = overlayHostWindow(context);
@@ -65,10 +65,10 @@ ForgotPasswordDialog::ForgotPasswordDialog(QWidget* context)
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(24, 20, 18, 24);
     col->setSpacing(16);
-    auto* header = new SignInDialogHeader(LineIcon::LockReset, [] { return ThemeTokens::current().primary; },
+    auto* header = new DialogHeader(LineIcon::LockReset, [] { return ThemeTokens::current().primary; },
                                           QStringLiteral("找回密码"), QStringLiteral("关闭"), card);
     m_close = header->closeButton();
-    connect(header, &SignInDialogHeader::closeRequested, this, [this] { dismiss(); });
+    connect(header, &DialogHeader::closeRequested, this, [this] { dismiss(); });
     col->addWidget(header);
     auto onSuccess = [self = QPointer<ForgotPasswordDialog>(this)] {
         if (self)

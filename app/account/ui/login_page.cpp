@@ -4,10 +4,10 @@
 #include "account/sign_in_checks.h"
 #include "account/ui/auth_text_field.h"
 #include "account/ui/forgot_password_dialog.h"
-#include "account/ui/icon_button.h"
+#include "widgets/ui/icon_button.h"
 #include "account/ui/register_page.h"
 #include "account/ui/sign_in_buttons.h"
-#include "account/ui/sign_in_card.h"
+#include "widgets/ui/frosted_card.h"
 #include "account/ui/sign_in_controls.h"
 #include "base/ui_presenter.h"
 #include "platform/app_version.h"
@@ -141,7 +141,7 @@ LoginPage::LoginPage(QWidget* parent)
     centre->setContentsMargins(24, 32, 24, 32);
     centre->addStretch(1);
 
-    auto* card = new SignInCard(28, canvas);
+    auto* card = new FrostedCard(28, canvas);
     card->setFixedWidth(kColumnWidth + 2 * 36);
     centre->addWidget(card, 0, Qt::AlignHCenter);
     centre->addStretch(1);

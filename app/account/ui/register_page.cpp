@@ -3,8 +3,8 @@
 #include "account/auth_service.h"
 #include "account/sign_in_checks.h"
 #include "account/ui/auth_text_field.h"
-#include "account/ui/icon_button.h"
-#include "account/ui/sign_in_card.h"
+#include "widgets/ui/icon_button.h"
+#include "widgets/ui/frosted_card.h"
 #include "account/ui/sign_in_controls.h"
 #include "base/ui_presenter.h"
 #include "config/site_settings.h"
@@ -124,7 +124,7 @@ RegisterPage::RegisterPage(QWidget* parent)
     auto* centre = new QVBoxLayout(canvas);
     centre->setContentsMargins(24, 8, 24, 32);
     centre->addStretch(1);
-    auto* card = new SignInCard(28, canvas);
+    auto* card = new FrostedCard(28, canvas);
     card->setFixedWidth(kCardWidth + 2 * 32);
     centre->addWidget(card, 0, Qt::AlignHCenter);
     centre->addStretch(1);
@@ -233,10 +233,10 @@ RegisterPage::RegisterPage(QWidget* parent)
     m_privacyLink = new TextLink(QStringLiteral("《隐私政策》"), 12.5, agreementRow);
     m_privacyLink->setObjectName(QStringLiteral("privacyLink"));
     connect(m_agreementLink, &QAbstractButton::clicked, this, [] {
-        PageNavigator::push(new InAppWebPage(SiteSettings::current().agreementUrl(), localizeText(QStringLiteral("用户服务协议"))));
+        openInAppWebPage(SiteSettings::current().agreementUrl(), localizeText(QStringLiteral("用户服务协议")));
     });
     connect(m_privacyLink, &QAbstractButton::clicked, this, [] {
-        PageNavigator::push(new InAppWebPage(SiteSettings::current().privacyUrl(), localizeText(QStringLiteral("隐私政策"))));
+        openInAppWebPage(SiteSettings::current().privacyUrl(), localizeText(QStringLiteral("隐私政策")));
     });
     agreementLayout->addWidget(m_agreement);
     agreementLayout->addWidget(m_agreeText);

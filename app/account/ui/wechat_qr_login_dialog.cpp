@@ -1,9 +1,9 @@
 #include "account/ui/wechat_qr_login_dialog.h"
 
-#include "account/ui/icon_button.h"
-#include "account/ui/sign_in_card.h"
+#include "widgets/ui/icon_button.h"
+#include "widgets/ui/frosted_card.h"
 #include "account/ui/sign_in_controls.h"
-#include "account/ui/sign_in_dialog_header.h"
+#include "widgets/ui/dialog_header.h"
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
@@ -151,7 +151,7 @@ WechatQrLoginDialog::WechatQrLoginDialog(QWidget* context)
     setObjectName(QStringLiteral("WechatQrLoginDialog"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 24, 16, 24);
-    auto* card = new SignInCard(20, this);
+    auto* card = new FrostedCard(20, this);
     card->setFillOpacity(0.97, 0.96);
     m_card = card;
     const QWidget* host = overlayHostWindow(context);
@@ -162,10 +162,10 @@ WechatQrLoginDialog::WechatQrLoginDialog(QWidget* context)
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(22, 18, 18, 22);
     col->setSpacing(0);
-    auto* header = new SignInDialogHeader(LineIcon::Wechat, [] { return kWechatGreen; }, QStringLiteral("微信扫码登录"),
+    auto* header = new DialogHeader(LineIcon::Wechat, [] { return kWechatGreen; }, QStringLiteral("微信扫码登录"),
                                           QStringLiteral("关闭 (Esc)"), card);
     m_close = header->closeButton();
-    connect(header, &SignInDialogHeader::closeRequested, this, [this] { dismiss(); });
+    connect(header, &DialogHeader::closeRequested, this, [this] { dismiss(); });
     col->addWidget(header);
     col->addSpacing(18);
     m_area = new WechatQrArea(this);

@@ -1,7 +1,9 @@
 #include "widgets/ui/in_app_web_page.h"
 
 #include "platform/logger.h"
+#include "base/ui_presenter.h"
 #include "platform/url_launcher.h"
+#include "platform/web_page_window.h"
 #include "platform/web_view.h"
 #include "text/localization.h"
 #include "theme/theme_tokens.h"
@@ -47,7 +49,8 @@ protected:
 
 class TopBar : public QWidget {
 public:
-    using QWidget::QWidget;
+    TopBar(const QString& title, QWidget* parent) : QWidget(parent), m_title(title) {}
+    QString title() const { return m_title; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -56,7 +59,14 @@ protected:
         QPainter p(this);
         p.fillRect(rect(), t.subtleSurface);
         p.fillRect(QRectF(0, height() - 1, width(), 1), t.divider);
+        p.setPen(t.text);
+        p.setFont(t.titleFont(16, 600));
+        p.drawText(QRectF(58, 0, width() - 74, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetricsF(p.font()).elidedText(m_title, Qt::ElideRight, width() - 74));
     }
+
+private:
+    QString m_title;
 };
 
 bool isWebAddress(const QUrl& url)
@@ -74,18 +84,15 @@ InAppWebPage::InAppWebPage(const QUrl& url, const QString& title, QWidget* paren
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    m_bar = new TopBar(this);
+    m_bar = new TopBar(title, this);
     m_bar->setFixedHeight(52);
     auto* row = new QHBoxLayout(m_bar);
     row->setContentsMargins(10, 0, 16, 0);
     m_back = new BackButton(m_bar);
     m_back->setObjectName(QStringLiteral("backButton"));
     connect(m_back, &QAbstractButton::clicked, this, &InAppWebPage::handleBack);
-    m_titleLabel = new QLabel(m_bar);
-    m_titleLabel->setTextFormat(Qt::PlainText);
     row->addWidget(m_back);
-    row->addSpacing(6);
-    row->addWidget(m_titleLabel, 1);
+    row->addStretch(1);
     col->addWidget(m_bar);
 
     // Only web addresses open here, as in the browser hand-over.
@@ -121,9 +128,6 @@ void InAppWebPage::refresh()
 {
     const ThemeTokens& t = ThemeTokens::current();
     setStyleSheet(QStringLiteral("#InAppWebPage { background: %1; }").arg(t.pageBackground.name()));
-    m_titleLabel->setFont(t.titleFont(16, 600));
-    m_titleLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.text.name()));
-    m_titleLabel->setText(m_title);
     m_back->setToolTip(localizeText(QStringLiteral("返回")));
     if (m_message) {
         m_message->setFont(t.bodyFont(14));
@@ -132,6 +136,32 @@ void InAppWebPage::refresh()
                                        : localizeText(QStringLiteral("无法打开该页面")));
     }
     m_bar->update();
+}
+
+void openInAppWebPage(const QUrl& url, const QString& title)
+{
+    if (!isWebAddress(url)) {
+        Log::debug(QStringLiteral("WebView Error: not a web address: ") + url.toString());
+        return;
+    }
+    if (WebViewFactory::current().isAvailable()) {
+        PageNavigator::push(new InAppWebPage(url, title));
+        return;
+    }
+    auto inBrowser = [url] {
+        if (UrlLauncher::current().launch(url))
+            showToast(ToastKind::Info, QStringLiteral("页面已在浏览器中打开"));
+        else
+            showToast(ToastKind::Info, QStringLiteral("无法打开该页面"));
+    };
+    if (WebPageWindow* window = WebPageWindow::current()) {
+        window->open(url, title, ThemeTokens::current().dark, [inBrowser](bool shown) {
+            if (!shown)
+                inBrowser();
+        });
+        return;
+    }
+    inBrowser();
 }
 
 void InAppWebPage::handleBack()

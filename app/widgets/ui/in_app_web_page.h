@@ -43,9 +43,13 @@ private:
     WebView* m_view = nullptr;
     bool m_inBrowser = false;
     QAbstractButton* m_back;
-    QLabel* m_titleLabel;
     QLabel* m_message = nullptr;
     QWidget* m_bar;
 };
+
+// Opens url under title the best way this process can: as a pushed page when the web engine runs
+// here, else in a web page window of its own process, else in the browser (with a toast saying
+// so). Only http(s) addresses open.
+void openInAppWebPage(const QUrl& url, const QString& title);
 
 } // namespace tavo

@@ -190,6 +190,145 @@ void drawLineIcon(QPainter& p, const QRectF& b, LineIcon icon, const QColor& c)
         p.drawLine(at(b, 0.5, 0.46), at(b, 0.5, 0.7));
         p.drawPoint(at(b, 0.5, 0.32));
         break;
+    case LineIcon::Gear: {
+        for (int i = 0; i < 8; ++i) {
+            const qreal a = i * M_PI / 4;
+            p.drawLine(at(b, 0.5 + 0.3 * qCos(a), 0.5 + 0.3 * qSin(a)), at(b, 0.5 + 0.42 * qCos(a), 0.5 + 0.42 * qSin(a)));
+        }
+        p.drawEllipse(at(b, 0.5, 0.5), b.width() * 0.27, b.width() * 0.27);
+        p.drawEllipse(at(b, 0.5, 0.5), b.width() * 0.1, b.width() * 0.1);
+        break;
+    }
+    case LineIcon::Cloud: {
+        QPainterPath c;
+        c.moveTo(at(b, 0.26, 0.74));
+        c.arcTo(part(b, 0.06, 0.42, 0.34, 0.32), 270, -180);
+        c.arcTo(part(b, 0.24, 0.2, 0.44, 0.44), 160, -150);
+        c.arcTo(part(b, 0.58, 0.4, 0.36, 0.34), 90, -180);
+        c.closeSubpath();
+        p.drawPath(c);
+        break;
+    }
+    case LineIcon::Star: {
+        QPolygonF star;
+        for (int i = 0; i < 10; ++i) {
+            const qreal r = i % 2 ? 0.18 : 0.42;
+            const qreal a = -M_PI / 2 + i * M_PI / 5;
+            star << at(b, 0.5 + r * qCos(a), 0.54 + r * qSin(a));
+        }
+        p.drawPolygon(star);
+        break;
+    }
+    case LineIcon::Stats:
+        p.drawLine(at(b, 0.12, 0.88), at(b, 0.88, 0.88));
+        p.drawLine(at(b, 0.26, 0.8), at(b, 0.26, 0.56));
+        p.drawLine(at(b, 0.5, 0.8), at(b, 0.5, 0.3));
+        p.drawLine(at(b, 0.74, 0.8), at(b, 0.74, 0.44));
+        break;
+    case LineIcon::Bell: {
+        QPainterPath bell;
+        bell.moveTo(at(b, 0.2, 0.72));
+        bell.lineTo(at(b, 0.26, 0.62));
+        bell.lineTo(at(b, 0.26, 0.44));
+        bell.arcTo(part(b, 0.26, 0.16, 0.48, 0.52), 180, -180);
+        bell.lineTo(at(b, 0.74, 0.62));
+        bell.lineTo(at(b, 0.8, 0.72));
+        bell.closeSubpath();
+        p.drawPath(bell);
+        p.drawArc(part(b, 0.4, 0.72, 0.2, 0.16), 180 * 16, 180 * 16);
+        break;
+    }
+    case LineIcon::Copy:
+        p.drawRoundedRect(part(b, 0.32, 0.3, 0.5, 0.56), 2, 2);
+        p.drawPolyline(QPolygonF({at(b, 0.2, 0.68), at(b, 0.2, 0.14), at(b, 0.64, 0.14)}));
+        break;
+    case LineIcon::External:
+        p.drawPolyline(QPolygonF({at(b, 0.46, 0.18), at(b, 0.16, 0.18), at(b, 0.16, 0.84), at(b, 0.82, 0.84), at(b, 0.82, 0.54)}));
+        p.drawLine(at(b, 0.44, 0.56), at(b, 0.84, 0.16));
+        p.drawPolyline(QPolygonF({at(b, 0.58, 0.16), at(b, 0.84, 0.16), at(b, 0.84, 0.42)}));
+        break;
+    case LineIcon::Globe:
+        p.drawEllipse(part(b, 0.1, 0.1, 0.8, 0.8));
+        p.drawEllipse(part(b, 0.32, 0.1, 0.36, 0.8));
+        p.drawLine(at(b, 0.12, 0.5), at(b, 0.88, 0.5));
+        break;
+    case LineIcon::Palette:
+        p.drawEllipse(part(b, 0.1, 0.1, 0.8, 0.8));
+        p.setBrush(c);
+        for (const QPointF& d : {at(b, 0.34, 0.36), at(b, 0.56, 0.28), at(b, 0.7, 0.48), at(b, 0.36, 0.6)})
+            p.drawEllipse(d, b.width() * 0.05, b.width() * 0.05);
+        break;
+    case LineIcon::TextSize:
+        p.drawPolyline(QPolygonF({at(b, 0.1, 0.86), at(b, 0.34, 0.18), at(b, 0.58, 0.86)}));
+        p.drawLine(at(b, 0.2, 0.6), at(b, 0.48, 0.6));
+        p.drawPolyline(QPolygonF({at(b, 0.62, 0.86), at(b, 0.76, 0.46), at(b, 0.9, 0.86)}));
+        break;
+    case LineIcon::Candles:
+        p.drawLine(at(b, 0.3, 0.1), at(b, 0.3, 0.9));
+        p.drawRect(part(b, 0.2, 0.3, 0.2, 0.38));
+        p.drawLine(at(b, 0.7, 0.16), at(b, 0.7, 0.8));
+        p.drawRect(part(b, 0.6, 0.26, 0.2, 0.3));
+        break;
+    case LineIcon::Sliders:
+        for (qreal y : {0.26, 0.5, 0.74})
+            p.drawLine(at(b, 0.12, y), at(b, 0.88, y));
+        p.setBrush(c);
+        p.drawEllipse(at(b, 0.34, 0.26), b.width() * 0.07, b.width() * 0.07);
+        p.drawEllipse(at(b, 0.66, 0.5), b.width() * 0.07, b.width() * 0.07);
+        p.drawEllipse(at(b, 0.42, 0.74), b.width() * 0.07, b.width() * 0.07);
+        break;
+    case LineIcon::Logout:
+        p.drawPolyline(QPolygonF({at(b, 0.5, 0.16), at(b, 0.16, 0.16), at(b, 0.16, 0.84), at(b, 0.5, 0.84)}));
+        p.drawLine(at(b, 0.38, 0.5), at(b, 0.86, 0.5));
+        p.drawPolyline(QPolygonF({at(b, 0.68, 0.32), at(b, 0.86, 0.5), at(b, 0.68, 0.68)}));
+        break;
+    case LineIcon::Trash:
+        p.drawLine(at(b, 0.14, 0.24), at(b, 0.86, 0.24));
+        p.drawPolyline(QPolygonF({at(b, 0.38, 0.24), at(b, 0.4, 0.12), at(b, 0.6, 0.12), at(b, 0.62, 0.24)}));
+        p.drawPolyline(QPolygonF({at(b, 0.24, 0.24), at(b, 0.3, 0.88), at(b, 0.7, 0.88), at(b, 0.76, 0.24)}));
+        p.drawLine(at(b, 0.44, 0.4), at(b, 0.44, 0.72));
+        p.drawLine(at(b, 0.56, 0.4), at(b, 0.56, 0.72));
+        break;
+    case LineIcon::Ticket:
+        p.drawRoundedRect(part(b, 0.1, 0.24, 0.8, 0.52), 2, 2);
+        p.drawLine(at(b, 0.3, 0.42), at(b, 0.7, 0.42));
+        p.drawLine(at(b, 0.3, 0.58), at(b, 0.56, 0.58));
+        break;
+    case LineIcon::Desktop:
+        p.drawRoundedRect(part(b, 0.08, 0.14, 0.84, 0.56), 2, 2);
+        p.drawLine(at(b, 0.5, 0.7), at(b, 0.5, 0.86));
+        p.drawLine(at(b, 0.3, 0.86), at(b, 0.7, 0.86));
+        break;
+    case LineIcon::ChevronRight:
+        p.drawPolyline(QPolygonF({at(b, 0.38, 0.2), at(b, 0.66, 0.5), at(b, 0.38, 0.8)}));
+        break;
+    case LineIcon::Sparkle: {
+        QPainterPath s;
+        s.moveTo(at(b, 0.5, 0.08));
+        s.quadTo(at(b, 0.56, 0.44), at(b, 0.92, 0.5));
+        s.quadTo(at(b, 0.56, 0.56), at(b, 0.5, 0.92));
+        s.quadTo(at(b, 0.44, 0.56), at(b, 0.08, 0.5));
+        s.quadTo(at(b, 0.44, 0.44), at(b, 0.5, 0.08));
+        p.drawPath(s);
+        break;
+    }
+    case LineIcon::AspectRatio:
+        p.drawRoundedRect(part(b, 0.08, 0.2, 0.84, 0.6), 2, 2);
+        p.drawPolyline(QPolygonF({at(b, 0.22, 0.44), at(b, 0.22, 0.34), at(b, 0.34, 0.34)}));
+        p.drawPolyline(QPolygonF({at(b, 0.78, 0.56), at(b, 0.78, 0.66), at(b, 0.66, 0.66)}));
+        break;
+    case LineIcon::Blur:
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                const qreal r = (i == 1 && j == 1) ? 0.1 : 0.055;
+                p.drawEllipse(at(b, 0.22 + 0.28 * i, 0.22 + 0.28 * j), b.width() * r, b.width() * r);
+            }
+        break;
+    case LineIcon::Warning:
+        p.drawPolygon(QPolygonF({at(b, 0.5, 0.1), at(b, 0.92, 0.86), at(b, 0.08, 0.86)}));
+        p.drawLine(at(b, 0.5, 0.38), at(b, 0.5, 0.6));
+        p.drawPoint(at(b, 0.5, 0.74));
+        break;
     case LineIcon::Devices:
         p.drawRoundedRect(part(b, 0.06, 0.18, 0.62, 0.46), 1.5, 1.5);
         p.drawLine(at(b, 0.2, 0.8), at(b, 0.54, 0.8));

@@ -1,5 +1,5 @@
 #pragma once
-// The sign-in screens' small line icons, drawn with the painter so they take any colour at any
+// Small line icons of forms, dialogs and settings rows, drawn with the painter so they take any colour at any
 // size without image files.
 #include <QColor>
 #include <QIcon>
@@ -12,6 +12,8 @@ namespace tavo {
 enum class LineIcon {
     Person, Lock, LockClock, LockReset, Eye, EyeOff, Phone, Mail, Shield, Close, Back, Refresh,
     PhoneLink, CheckCircle, QrScan, BrokenImage, Wechat, Apple, Info, Verified, Devices,
+    Gear, Cloud, Star, Stats, Bell, Copy, External, Globe, Palette, TextSize, Candles, Sliders, Logout, Trash,
+    Ticket, Desktop, ChevronRight, Sparkle, AspectRatio, Blur, Warning,
 };
 
 void drawLineIcon(QPainter& painter, const QRectF& box, LineIcon icon, const QColor& color);

@@ -1,5 +1,5 @@
 #pragma once
-// The header row of the sign-in dialogs: an icon in a tinted square, the title, and a close
+// The header row of the app's card dialogs: an icon in a tinted square, the title, and a close
 // button at the right.
 #include "base/refresh_hub.h"
 #include "widgets/ui/line_icons.h"
@@ -12,11 +12,11 @@ class QLabel;
 
 namespace tavo {
 
-class SignInDialogHeader : public QWidget, public Refreshable {
+class DialogHeader : public QWidget, public Refreshable {
     Q_OBJECT
 public:
     // accent: the icon's colour (its tint fills the square); title in simplified Chinese.
-    SignInDialogHeader(LineIcon icon, std::function<QColor()> accent, const QString& title, const QString& closeTip,
+    DialogHeader(LineIcon icon, std::function<QColor()> accent, const QString& title, const QString& closeTip,
                        QWidget* parent = nullptr);
     QAbstractButton* closeButton() const { return m_close; }
     void refresh() override;

@@ -1,4 +1,4 @@
-#include "account/ui/sign_in_card.h"
+#include "widgets/ui/frosted_card.h"
 
 #include "theme/theme_tokens.h"
 
@@ -6,20 +6,20 @@
 
 namespace tavo {
 
-SignInCard::SignInCard(qreal radius, QWidget* parent)
+FrostedCard::FrostedCard(qreal radius, QWidget* parent)
     : QWidget(parent), m_radius(radius)
 {
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void SignInCard::setFillOpacity(double light, double dark)
+void FrostedCard::setFillOpacity(double light, double dark)
 {
     m_lightOpacity = light;
     m_darkOpacity = dark;
     update();
 }
 
-void SignInCard::paintEvent(QPaintEvent*)
+void FrostedCard::paintEvent(QPaintEvent*)
 {
     const ThemeTokens& t = ThemeTokens::current();
     QPainter p(this);

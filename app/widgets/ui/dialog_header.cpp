@@ -1,6 +1,6 @@
-#include "account/ui/sign_in_dialog_header.h"
+#include "widgets/ui/dialog_header.h"
 
-#include "account/ui/icon_button.h"
+#include "widgets/ui/icon_button.h"
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
@@ -10,7 +10,7 @@
 
 namespace tavo {
 
-SignInDialogHeader::SignInDialogHeader(LineIcon icon, std::function<QColor()> accent, const QString& title,
+DialogHeader::DialogHeader(LineIcon icon, std::function<QColor()> accent, const QString& title,
                                        const QString& closeTip, QWidget* parent)
     : QWidget(parent), m_icon(icon), m_accent(std::move(accent)), m_titleText(title), m_closeTip(closeTip),
       m_badge(new QLabel(this)), m_title(new QLabel(this))
@@ -24,7 +24,7 @@ SignInDialogHeader::SignInDialogHeader(LineIcon icon, std::function<QColor()> ac
     auto* close = new IconButton(LineIcon::Close, 30, 16, this);
     close->setObjectName(QStringLiteral("closeButton"));
     m_close = close;
-    connect(close, &QAbstractButton::clicked, this, &SignInDialogHeader::closeRequested);
+    connect(close, &QAbstractButton::clicked, this, &DialogHeader::closeRequested);
     row->addWidget(m_badge);
     row->addWidget(m_title, 1);
     row->addWidget(close);
@@ -32,7 +32,7 @@ SignInDialogHeader::SignInDialogHeader(LineIcon icon, std::function<QColor()> ac
     refresh();
 }
 
-void SignInDialogHeader::refresh()
+void DialogHeader::refresh()
 {
     const ThemeTokens& t = ThemeTokens::current();
     const QColor accent = m_accent ? m_accent() : t.primary;

@@ -1,14 +1,14 @@
 #pragma once
-// The frosted card the sign-in screens and dialogs sit on: a rounded translucent panel with a
-// thin outline and a soft shadow, following the theme.
+// The frosted card forms and dialogs sit on: a rounded translucent panel with a thin outline,
+// following the theme.
 #include <QWidget>
 
 namespace tavo {
 
-class SignInCard : public QWidget {
+class FrostedCard : public QWidget {
     Q_OBJECT
 public:
-    explicit SignInCard(qreal radius = 24, QWidget* parent = nullptr);
+    explicit FrostedCard(qreal radius = 24, QWidget* parent = nullptr);
     // Light and dark fills (the dark one is also used by the QR dialog's card).
     void setFillOpacity(double light, double dark);
 

@@ -1,4 +1,4 @@
-#include "account/ui/icon_button.h"
+#include "widgets/ui/icon_button.h"
 
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
