@@ -100,7 +100,7 @@ ClientDownloadsDialog::ClientDownloadsDialog(QWidget* context)
     card->setFillOpacity(0.95, 0.92);
     const QWidget* host = overlayHostWindow(context);
     card->setFixedWidth(qMin(kWidth, (host ? host->width() : 1440) - 40));
-    card->setMaximumHeight(qMin(kMaxHeight, (host ? host->height() : 900) - 40));
+    card->setFixedHeight(qMin(kMaxHeight, (host ? host->height() : 900) - 40));
     outer->addWidget(card);
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(22, 18, 18, 20);

@@ -48,6 +48,7 @@ public:
     ActionLabel(const QString& text, std::function<QColor()> ink, QWidget* parent = nullptr)
         : QWidget(parent), m_text(text), m_ink(std::move(ink))
     {
+        setProperty("actionText", text);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         RefreshHub::instance().add(this, this);
         refresh();
@@ -55,6 +56,7 @@ public:
     void setText(const QString& text)
     {
         m_text = text;
+        setProperty("actionText", text);
         refresh();
     }
     QString text() const { return localizeText(m_text); }

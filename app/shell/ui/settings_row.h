@@ -33,6 +33,8 @@ public:
     static QAbstractButton* makeSwitch(QWidget* parent = nullptr);
 
     void setTitle(const QString& title);
+    const QString& title() const { return m_options.title; }
+    const QString& subtitle() const { return m_options.subtitle; }
     void setSubtitle(const QString& subtitle);
     void setSwitchValue(bool value);
     void setIcon(const QIcon& icon, std::optional<QColor> color);
