@@ -642,7 +642,7 @@ void TstSignInPages::rootSignsInToShell()
     QTest::mouseClick(page->submitButton(), Qt::LeftButton);
     QVERIFY(waitFor([&] { return !qobject_cast<LoginPage*>(root->homePage()); }));
     QVERIFY(!AuthService::token().isEmpty());
-    QVERIFY(root->homePage()->isVisible());
+    QTRY_VERIFY(root->homePage()->isVisible());
 }
 
 void TstSignInPages::screenshots()

@@ -39,7 +39,7 @@ public:
     {
         const ThemeTokens& t = ThemeTokens::current();
         setFont(t.bodyFont(14));
-        setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.textMuted.name()));
+        setInk(this, t.textMuted);
         setText(localizeText(QStringLiteral("通过安全邮箱重置密码的功能即将开放。\n如需立即找回账号，请联系官方客服。")));
     }
 };

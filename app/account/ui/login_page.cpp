@@ -132,11 +132,13 @@ LoginPage::LoginPage(QWidget* parent)
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_scroll->viewport()->setAutoFillBackground(false);
     root->addWidget(m_scroll);
     auto* canvas = new QWidget;
     canvas->setAttribute(Qt::WA_TranslucentBackground);
     m_scroll->setWidget(canvas);
+    // The scroll area fills the widget it is given; the backdrop must show through.
+    canvas->setAutoFillBackground(false);
     auto* centre = new QVBoxLayout(canvas);
     centre->setContentsMargins(24, 32, 24, 32);
     centre->addStretch(1);
@@ -290,7 +292,7 @@ void LoginPage::refresh()
     const ThemeTokens& t = ThemeTokens::current();
     auto style = [&t](QLabel* l, double size, bool muted, int weight = 400) {
         l->setFont(t.bodyFont(size, weight));
-        l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg((muted ? t.textMuted : t.text).name()));
+        setInk(l, muted ? t.textMuted : t.text);
     };
     style(m_tagline, 14, true);
     m_tagline->setText(localizeText(QStringLiteral("智能投资伙伴")));
@@ -299,7 +301,7 @@ void LoginPage::refresh()
     style(m_noAccount, 13, true);
     m_noAccount->setText(localizeText(QStringLiteral("还没有账号？")));
     for (auto* f : findChildren<QFrame*>(QStringLiteral("loginDividerLine")))
-        f->setStyleSheet(QStringLiteral("color: %1;").arg(t.border.name(QColor::HexArgb)));
+        setInk(f, t.border);
     m_eye->setIcon(m_showPassword ? LineIcon::Eye : LineIcon::EyeOff);
     m_eye->setToolTip(localizeText(m_showPassword ? QStringLiteral("隐藏密码") : QStringLiteral("显示密码")));
     auto* version = static_cast<VersionButton*>(m_version);

@@ -116,11 +116,13 @@ RegisterPage::RegisterPage(QWidget* parent)
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
     root->addWidget(scroll, 1);
     auto* canvas = new QWidget;
     canvas->setAttribute(Qt::WA_TranslucentBackground);
     scroll->setWidget(canvas);
+    // The scroll area fills the widget it is given; the backdrop must show through.
+    canvas->setAutoFillBackground(false);
     auto* centre = new QVBoxLayout(canvas);
     centre->setContentsMargins(24, 8, 24, 32);
     centre->addStretch(1);
@@ -370,7 +372,7 @@ void RegisterPage::refresh()
     const ThemeTokens& t = ThemeTokens::current();
     auto style = [&t](QLabel* l, double size, const QColor& ink, int weight = 400) {
         l->setFont(t.bodyFont(size, weight));
-        l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(ink.name()));
+        setInk(l, ink);
     };
     style(m_join, 24, t.text, 700);
     m_join->setFont(t.titleFont(24, 700));

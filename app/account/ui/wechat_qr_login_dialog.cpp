@@ -326,12 +326,12 @@ void WechatQrLoginDialog::refresh()
     default: break;
     }
     m_status->setFont(t.bodyFont(13.5, weight));
-    m_status->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(ink.name()));
+    setInk(m_status, ink);
     // In the ready state a small scanner mark stands before the text.
     m_statusIcon->setVisible(m_login->status() == WechatQrStatus::Ready);
     m_status->setText(statusText());
     m_sub->setFont(t.bodyFont(11.5));
-    m_sub->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(withOpacity(t.textMuted, 0.8).name(QColor::HexArgb)));
+    setInk(m_sub, withOpacity(t.textMuted, 0.8));
     m_sub->setText(localizeText(QStringLiteral("安全快捷 · 资产与自选数据全端实时同步")));
     m_card->update();
     m_area->update();

@@ -6,6 +6,14 @@
 
 namespace tavo {
 
+void setInk(QWidget* widget, const QColor& color)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::WindowText, color);
+    pal.setColor(QPalette::Text, color);
+    widget->setPalette(pal);
+}
+
 FrostedCard::FrostedCard(qreal radius, QWidget* parent)
     : QWidget(parent), m_radius(radius)
 {

@@ -5,6 +5,10 @@
 
 namespace tavo {
 
+// Text colour of a label or link through its palette (cheaper than a style sheet, which every
+// refresh would parse again).
+void setInk(QWidget* widget, const QColor& color);
+
 class FrostedCard : public QWidget {
     Q_OBJECT
 public:
