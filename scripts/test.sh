@@ -3,6 +3,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
+# ccache: paths inside the checkout count relative, so a fresh clone elsewhere reuses the objects.
+export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=true
 
 bash scripts/install-deps.sh
 

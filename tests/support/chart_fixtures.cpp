@@ -1,5 +1,7 @@
 #include "chart_fixtures.h"
 
+#include "charts/fvg_detector.h"
+
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <algorithm>
@@ -121,6 +123,60 @@ CandleList sampleCandles(int count, quint32 seed, QDate lastDay)
             b.fvd = -1;
     }
     return makeCandleList(std::move(out));
+}
+
+ChartLayout layoutOf(const CandleList& all, int first, int count, QSizeF size, const ChartStyle& style)
+{
+    ChartLayout l;
+    const int n = int(all->size());
+    const int end = std::min(n, first + count);
+    CandleVector visible(all->begin() + first, all->begin() + end);
+    l.visibleCandles = std::make_shared<const CandleVector>(visible);
+    l.style = std::make_shared<const ChartStyle>(style);
+    l.size = size;
+    l.barWidth = (size.width() - 50) / count;
+    l.firstIndex = first;
+    l.scrollOffset = first * l.barWidth;
+    l.firstBarCenterX = l.barWidth / 2 - (l.scrollOffset - first * l.barWidth);
+    l.lastCandle = all->back();
+    if (first > 0)
+        l.candleBeforeFirst = (*all)[size_t(first - 1)];
+    if (end + 1 < n)
+        l.candleAfterEnd = (*all)[size_t(end + 1)];
+    if (n >= 2)
+        l.previousCandle = (*all)[size_t(n - 2)];
+    double lo = INFINITY, hi = -INFINITY, vhi = -INFINITY, jlo = INFINITY, jhi = -INFINITY, mlo = INFINITY,
+           mhi = -INFINITY, blo = INFINITY, bhi = -INFINITY;
+    for (const CandlePtr& c : visible) {
+        lo = std::min(lo, c->low);
+        hi = std::max(hi, c->high);
+        for (double m : {c->m5, c->m10, c->m20, c->m60, c->zxs, c->zxl})
+            if (m > 0) {
+                lo = std::min(lo, m);
+                hi = std::max(hi, m);
+            }
+        vhi = std::max(vhi, c->volume);
+        jlo = std::min(jlo, c->j);
+        jhi = std::max(jhi, c->j);
+        mlo = std::min({mlo, c->dif, c->dea, c->mcd});
+        mhi = std::max({mhi, c->dif, c->dea, c->mcd});
+        blo = std::min(blo, c->zxt);
+        bhi = std::max(bhi, c->zxt);
+    }
+    l.minPrice = lo;
+    l.maxPrice = hi;
+    l.minVolume = 0;
+    l.maxVolume = vhi;
+    l.minJ = jlo;
+    l.maxJ = jhi;
+    l.minMacd = mlo;
+    l.maxMacd = mhi;
+    l.minBrick = blo;
+    l.maxBrick = bhi;
+    const FvgZoneVector zones = FvgDetector::selectFvgZones(*all, false);
+    l.fvgZones = std::make_shared<const FvgZoneVector>(zones);
+    l.finish();
+    return l;
 }
 
 } // namespace tavo::fixtures

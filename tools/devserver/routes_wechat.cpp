@@ -95,7 +95,7 @@ DevReply appleLogin(DevServer&, const DevRequest&)
 void registerWechatRoutes(DevServer& server)
 {
     server.addRoute("GET", QStringLiteral("wechat/connect/qrconnect"), qrConnect);
-    server.addPrefixRoute("GET", QStringLiteral("wechat/connect/qrcode/"), qrImage);
+    server.addRoute("GET", QStringLiteral("wechat/connect/qrcode/*"), qrImage);
     server.addDeferredRoute("GET", QStringLiteral("wechat/connect/l/qrconnect"), longPoll);
     server.addRoute("POST", QStringLiteral("dev/wechat/scan"), scan);
     server.addRoute("POST", QStringLiteral("dev/wechat/hold"), hold);

@@ -216,8 +216,9 @@ void drawBar(QPainter& p, const QRectF& rect, QRgb color, double radius, bool ho
         return;
     const PixelGrid grid(p);
     const QRectF r = grid.snap(rect);
-    // Below about two device pixels a rounded corner cannot show; a plain fill is exact and fast.
-    const bool plain = r.width() * grid.dpr() < 2.5 || r.height() * grid.dpr() < 2.5;
+    // A corner under one device pixel cannot show: plain rectangles are exact there, and much
+    // cheaper than flattening a rounded path per bar.
+    const bool plain = radius * grid.dpr() < 1.0 || r.width() * grid.dpr() < 2.5 || r.height() * grid.dpr() < 2.5;
     if (!hollow) {
         const QColor fill = colorWithAlpha(color, alphaScale);
         if (plain) {
@@ -230,20 +231,47 @@ void drawBar(QPainter& p, const QRectF& rect, QRgb color, double radius, bool ho
         return;
     }
     const double stroke = 1.2;
-    p.setPen(Qt::NoPen);
-    p.setBrush(colorWithAlpha(color, 0.15 * alphaScale));
-    if (plain)
+    if (plain) {
         p.fillRect(r, colorWithAlpha(color, 0.15 * alphaScale));
-    else
+    } else {
+        p.setPen(Qt::NoPen);
+        p.setBrush(colorWithAlpha(color, 0.15 * alphaScale));
         p.drawPath(barPath(r, radius, corners));
+    }
     // The outline sits inside the bar so that neighbouring bars never bleed into each other.
     const QRectF inner = r.adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
     QPen pen(colorWithAlpha(color, 0.9 * alphaScale), stroke);
     pen.setJoinStyle(Qt::MiterJoin);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-    if (inner.width() > 0 && inner.height() > 0)
-        p.drawPath(barPath(inner, std::max(0.0, radius - stroke / 2), corners));
+    if (inner.width() > 0 && inner.height() > 0) {
+        if (plain)
+            p.drawRect(inner);
+        else
+            p.drawPath(barPath(inner, std::max(0.0, radius - stroke / 2), corners));
+    }
+}
+
+void drawDot(QPainter& p, QPointF at, double radius, const QColor& color)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawEllipse(at, radius, radius);
+}
+
+void drawRoundPolyline(QPainter& p, const QPolygonF& points, const QColor& color, double width)
+{
+    if (points.isEmpty())
+        return;
+    QPen pen(color, width);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    if (points.size() == 1)
+        p.drawPoint(points.first());
+    else
+        p.drawPolyline(points);
 }
 
 } // namespace tavo

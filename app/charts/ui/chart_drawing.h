@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <cmath>
 #include <QPointF>
+#include <QPolygonF>
 #include <QSizeF>
 #include <QStaticText>
 #include <QString>
@@ -119,5 +120,10 @@ void drawBar(QPainter& p, const QRectF& rect, QRgb color, double radius, bool ho
     double alphaScale = 1.0);
 
 QColor colorWithAlpha(QRgb c, double alpha);
+
+// A filled dot without outline.
+void drawDot(QPainter& p, QPointF at, double radius, const QColor& color);
+// A polyline with round caps and joins; a single point is drawn as a point of that width.
+void drawRoundPolyline(QPainter& p, const QPolygonF& points, const QColor& color, double width);
 
 } // namespace tavo
