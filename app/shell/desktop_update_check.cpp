@@ -7,7 +7,7 @@
 #include "platform/updater.h"
 #include "shell/appcast_feed.h"
 #include "text/localization.h"
-#include "shell/site_settings.h"
+#include "config/site_settings.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

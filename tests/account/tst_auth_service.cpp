@@ -6,6 +6,7 @@
 #include "store/preferences_store.h"
 #include "store/security_settings.h"
 #include "recording_presenter.h"
+#include "session_fixture.h"
 #include "store/user_data.h"
 #include "platform/facilities.h"
 #include "platform/secret_store.h"
@@ -89,29 +90,12 @@ void TstAuthService::cleanup()
 
 void TstAuthService::restoreWith(const std::function<void(PreferencesStore&)>& fill)
 {
-    PreferencesStore* shared = PreferencesStore::openDefault();
-    QFile::remove(shared->filePath());
-    {
-        PreferencesStore store(shared->filePath());
-        fill(store);
-        QVERIFY(store.flush());
-    }
-    shared->load();
-    bool done = false;
-    AuthService::restoreSession([&] { done = true; });
-    QTRY_VERIFY(done);
+    QVERIFY(restoreSessionWith(fill));
 }
 
 std::optional<RememberedLogin> TstAuthService::remembered()
 {
-    std::optional<RememberedLogin> out;
-    bool read = false;
-    AuthService::readRememberedLogin([&](std::optional<RememberedLogin> r) {
-        out = r;
-        read = true;
-    });
-    [&]() { QTRY_VERIFY(read); }();
-    return out;
+    return rememberedLoginNow();
 }
 
 std::optional<QString> TstAuthService::login(std::optional<QString> account, std::optional<QString> password, bool remember)

@@ -62,7 +62,7 @@ void TstMainWindow::registersTheFacilitiesInOrder()
     // Started without shared GL contexts (as TavoDesk is), the web engine is not offered: it
     // would crash; callers open pages in the browser.
     QVERIFY(!WebViewFactory::current().isAvailable());
-    QCOMPARE(WebViewFactory::current().create(QUrl("https://www.tavoquant.cn/"), nullptr), nullptr);
+    QVERIFY(!WebViewFactory::current().create(QUrl("https://www.tavoquant.cn/"), WebViewOptions{}, nullptr));
 
     auto displays = Facilities::get<Displays>()->allDisplays();
     QVERIFY(std::holds_alternative<QVector<DisplayInfo>>(displays));

@@ -2,13 +2,15 @@
 // shows the login page, a stored session the main shell, and the window comes back where the
 // user left it.
 #include "account/auth_service.h"
+#include "account/ui/login_page.h"
+#include "account/ui/sign_in_controls.h"
 #include "store/preferences_store.h"
 #include "store/security_settings.h"
 #include "platform/displays.h"
 #include "platform/facilities.h"
 #include "platform/window_manager.h"
 #include "shell/desktop_update_check.h"
-#include "shell/site_settings.h"
+#include "config/site_settings.h"
 #include "shell/ui/app_main.h"
 #include "shell/ui/app_root.h"
 #include "store/user_data.h"
@@ -71,8 +73,8 @@ void TstAppMain::start()
     bool mounted = false;
     runStartup(defaultStartupSteps(), [&] {
         mounted = true;
-        if (auto* button = root() ? root()->homePage()->findChild<QPushButton*>() : nullptr)
-            m_firstFrameButton = button->text();
+        if (auto* login = root() ? qobject_cast<LoginPage*>(root()->homePage()) : nullptr)
+            m_firstFrameButton = login->submitButton()->label();
     });
     QTRY_VERIFY(mounted);
     QTRY_VERIFY(m_window->isVisible());
@@ -84,12 +86,12 @@ void TstAppMain::firstRunThenStoredSessionAndBounds()
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     // A cached configuration with a text override: the first frame already shows it.
     PreferencesStore::openDefault()->setString(
-        "sys_config_cache", QStringLiteral(R"({"version":"c1","text_hotfix":{"检查更新":"检查新版本"}})"));
+        "sys_config_cache", QStringLiteral(R"({"version":"c1","text_hotfix":{"立即进入":"马上进入"}})"));
     QVERIFY(PreferencesStore::openDefault()->flush());
     start();
     QVERIFY(root());
-    QCOMPARE(root()->homePage()->objectName(), QStringLiteral("LoginPagePlaceholder"));
-    QCOMPARE(m_firstFrameButton, QStringLiteral("检查新版本"));
+    QCOMPARE(root()->homePage()->objectName(), QStringLiteral("LoginPage"));
+    QCOMPARE(m_firstFrameButton, QStringLiteral("马上进入"));
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Tavo量化 | 智能投资伙伴"));
     // Default size fitted onto the display, centred.
     const WindowLayout expected = computeWindowLayout([&] {

@@ -6,7 +6,7 @@
 #include "platform/url_launcher.h"
 #include "shell/appcast_feed.h"
 #include "shell/desktop_update_check.h"
-#include "shell/site_settings.h"
+#include "config/site_settings.h"
 #include "recording_presenter.h"
 #include "test_env.h"
 #include "test_server.h"

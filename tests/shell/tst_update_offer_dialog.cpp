@@ -3,7 +3,7 @@
 #include "platform/updater.h"
 #include "platform/url_launcher.h"
 #include "recording_presenter.h"
-#include "shell/site_settings.h"
+#include "config/site_settings.h"
 #include "shell/ui/update_offer_dialog.h"
 #include "shell/desktop_update_check.h"
 #include "support/test_env.h"

@@ -7,7 +7,7 @@
 #include "shell/desktop_update_check.h"
 #include "widgets/ui/snack_bar.h"
 #include "text/localization.h"
-#include "shell/site_settings.h"
+#include "config/site_settings.h"
 
 #include <QWidget>
 
