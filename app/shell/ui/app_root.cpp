@@ -5,7 +5,7 @@
 #include "text/language_controller.h"
 #include "text/localization.h"
 #include "theme/theme_controller.h"
-#include "shell/ui/main_shell_placeholder.h"
+#include "shell/ui/main_shell.h"
 #include "store/user_data.h"
 
 #include <QEvent>
@@ -16,7 +16,7 @@ namespace tavo {
 
 AppRoot::HomePages& AppRoot::homePages()
 {
-    static HomePages pages{[] { return static_cast<QWidget*>(new MainShellPlaceholder); },
+    static HomePages pages{[] { return static_cast<QWidget*>(new MainShell); },
                            [] { return static_cast<QWidget*>(new LoginPagePlaceholder); }};
     return pages;
 }

@@ -1,0 +1,390 @@
+#include "shell/ui/main_shell.h"
+
+#include "platform/haptics.h"
+#include "shell/desktop_update_check.h"
+#include "shell/sidebar_index.h"
+#include "shell/ui/account_button.h"
+#include "shell/ui/app_sidebar.h"
+#include "shell/ui/main_shell_pages.h"
+#include "shell/ui/shell_dialog.h"
+#include "shell/ui/shell_style.h"
+#include "shell/ui/top_bar.h"
+#include "shell/ui/top_bar_action_button.h"
+#include "shell/ui/top_tab_switcher.h"
+#include "store/preferences.h"
+#include "store/user_data.h"
+#include "text/localization.h"
+#include "theme/colors.h"
+#include "theme/theme_tokens.h"
+#include "widgets/ui/glyphs.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace tavo {
+
+namespace {
+
+// Stands in the top bar until the search field is built: the field's resting look.
+class SearchFieldPlaceholder : public QWidget, public Refreshable {
+public:
+    SearchFieldPlaceholder()
+    {
+        setObjectName(QStringLiteral("TopSearchField"));
+        setFixedSize(196, 28);
+        RefreshHub::instance().add(this, this);
+    }
+    void refresh() override { update(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const ThemeTokens& t = ThemeTokens::current();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(t.fieldFill);
+        p.drawRoundedRect(QRectF(rect()), 14, 14);
+        drawSearchGlyph(p, QRectF(10, 7, 14, 14), t.textMuted, 1.4);
+        p.setPen(t.hint);
+        p.setFont(t.bodyFont(13, 600));
+        p.drawText(QRectF(30, 0, width() - 40, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   localizeText(QStringLiteral("搜索代码/名称/拼音")));
+    }
+};
+
+QWidget* holderWidget(QWidget* parent)
+{
+    auto* w = new QWidget(parent);
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    return w;
+}
+
+void putIn(QWidget* holder, QWidget* page)
+{
+    page->setParent(holder);
+    holder->layout()->addWidget(page);
+    page->show();
+}
+
+} // namespace
+
+MainShell::MainShell(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("MainShell"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    // Top bar: account and tabs; the search field; reminders, tickets, settings.
+    auto* leading = new QWidget;
+    auto* leadRow = new QHBoxLayout(leading);
+    leadRow->setContentsMargins(0, 0, 0, 0);
+    leadRow->setSpacing(12);
+    m_account = new AccountButton(leading);
+    m_tabs = new TopTabSwitcher(leading);
+    leadRow->addWidget(m_account);
+    leadRow->addWidget(m_tabs);
+    leading->setFixedSize(AccountButton::kWidth + 12 + TopTabSwitcher::kWidth, TopTabSwitcher::kHeight);
+
+    auto* trailing = new QWidget;
+    auto* trailRow = new QHBoxLayout(trailing);
+    trailRow->setContentsMargins(0, 0, 0, 0);
+    trailRow->setSpacing(8);
+    const auto accent = [] { return ThemeTokens::current().primary; };
+    const auto strong = [] { return shellstyle::strongText(ThemeTokens::current().dark); };
+    auto* reminders = new TopBarActionButton(ShellGlyph::Bell, QStringLiteral("提醒管理"), accent, trailing);
+    auto* tickets = new TopBarActionButton(ShellGlyph::Support, QStringLiteral("工单与反馈"), accent, trailing);
+    auto* settings = new TopBarActionButton(ShellGlyph::Gear, QStringLiteral("系统设置"), strong, trailing);
+    reminders->setObjectName(QStringLiteral("topBarReminders"));
+    tickets->setObjectName(QStringLiteral("topBarTickets"));
+    settings->setObjectName(QStringLiteral("topBarSettings"));
+    m_actions = {reminders, tickets, settings};
+    for (auto* b : std::as_const(m_actions))
+        trailRow->addWidget(b);
+    trailing->setFixedSize(3 * TopBarActionButton::kSize + 2 * 8, TopBarActionButton::kSize);
+
+    m_topBar = new TopBar(leading, new SearchFieldPlaceholder, trailing, this);
+    col->addWidget(m_topBar);
+
+    // Working area.
+    m_workspaces = new QStackedWidget(this);
+    m_workspaces->setObjectName(QStringLiteral("shellWorkspaces"));
+    auto* screening = new QWidget(m_workspaces);
+    screening->setObjectName(QStringLiteral("screeningWorkspace"));
+    auto* row = new QHBoxLayout(screening);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_sidebar = new AppSidebar(screening);
+    row->addWidget(m_sidebar);
+    m_slots = new QStackedWidget(screening);
+    m_slots->setObjectName(QStringLiteral("shellPageSlots"));
+    for (int i = 0; i < kSlotCount; ++i)
+        m_slots->addWidget(holderWidget(m_slots));
+    row->addWidget(m_slots, 1);
+    m_workspaces->addWidget(screening);
+    m_marketHolder = holderWidget(m_workspaces);
+    m_workbenchHolder = holderWidget(m_workspaces);
+    m_workspaces->addWidget(m_marketHolder);
+    m_workspaces->addWidget(m_workbenchHolder);
+    col->addWidget(m_workspaces, 1);
+
+    const auto& pages = MainShellPages::instance();
+    m_statusBar = pages.statusBar ? pages.statusBar() : new QWidget;
+    m_statusBar->setParent(this);
+    col->addWidget(m_statusBar);
+
+    m_tabs->setOnSelect([this](int index) { setTopTab(index); });
+    m_sidebar->setOnSelect([this](int index) { onSidebarSelect(index); });
+    connect(m_account, &QAbstractButton::clicked, this, [this] {
+        if (const auto& open = MainShellPages::instance().accountCentre)
+            open(this, std::nullopt);
+    });
+    connect(reminders, &QAbstractButton::clicked, this, [this] {
+        if (const auto& open = MainShellPages::instance().reminderManagement)
+            open(this, {});
+    });
+    connect(tickets, &QAbstractButton::clicked, this, [this] {
+        if (const auto& open = MainShellPages::instance().supportCenter)
+            open(this, {});
+    });
+    connect(settings, &QAbstractButton::clicked, this, &MainShell::openSettings);
+    // Only the settings button follows the update notice.
+    connect(&updateAvailableNotifier(), &ChangeNotifier::changed, this, &MainShell::updateSettingsDot);
+    connect(&NavigationRequestBus::instance(), &NavigationRequestBus::requested, this,
+            [this](const NavigationRequest& request) { applyNavigationRequest(request); });
+
+    RefreshHub::instance().add(this, this);
+    m_sidebar->setGroups(menuGroups());
+    updateSettingsDot();
+    rebuild();
+    reloadSettings();
+}
+
+MainShell::~MainShell() = default;
+
+QWidget* MainShell::page(int slot) const
+{
+    return slot >= 0 && slot < kSlotCount ? m_pages[size_t(slot)].data() : nullptr;
+}
+
+void MainShell::ensurePage(int slot)
+{
+    if (slot < 0 || slot >= kSlotCount || m_pages[size_t(slot)])
+        return;
+    const auto& factory = MainShellPages::instance().slotPages[size_t(slot)];
+    QWidget* page = factory ? factory() : new QWidget;
+    m_pages[size_t(slot)] = page;
+    putIn(m_slots->widget(slot), page);
+}
+
+void MainShell::ensureWorkspace(int tab)
+{
+    const auto& pages = MainShellPages::instance();
+    if (tab == 1 && !m_market) {
+        m_market = pages.marketPage ? pages.marketPage() : new QWidget;
+        putIn(m_marketHolder, m_market);
+    } else if (tab == 2 && !m_workbench) {
+        m_workbench = pages.workbenchPage ? pages.workbenchPage() : new QWidget;
+        putIn(m_workbenchHolder, m_workbench);
+    }
+}
+
+void MainShell::rebuild()
+{
+    ++m_rebuilds;
+    m_visited.insert(m_topTab);
+    for (int tab : std::as_const(m_visited))
+        ensureWorkspace(tab);
+    ensurePage(m_pageSlot);
+    m_slots->setCurrentIndex(m_pageSlot);
+    m_workspaces->setCurrentIndex(m_topTab);
+    m_tabs->setSelected(m_topTab);
+    m_sidebar->setSelectedIndex(sidebarSelectedIndex());
+}
+
+void MainShell::setTopTab(int tab)
+{
+    tab = std::clamp(tab, 0, 2);
+    if (tab == m_topTab)
+        return;
+    m_topTab = tab;
+    rebuild();
+    hapticLightImpact();
+}
+
+void MainShell::applyNavigationRequest(const NavigationRequest& request)
+{
+    const QString target = request.target.value_or(QString());
+    if (target == QLatin1String("profile")) {
+        const auto taken = NavigationRequestBus::instance().take(QStringLiteral("profile"));
+        const std::optional<QString> section = taken ? taken->tab : request.tab;
+        if (const auto& open = MainShellPages::instance().accountCentre)
+            open(this, section);
+        return;
+    }
+    if (target == QLatin1String("market")) {
+        m_topTab = 1;
+    } else if (target == QLatin1String("backtest")) {
+        m_topTab = 2;
+    } else if (target == QLatin1String("portfolio")) {
+        m_topTab = 0;
+        m_pageSlot = SidebarIndex::kPortfolioSlot;
+    } else if (target == QLatin1String("custom_strategy")) {
+        m_topTab = 0;
+        m_pageSlot = SidebarIndex::kCustomSlot;
+        if (request.sid && *request.sid >= 1) {
+            m_selectedPinnedSid = *request.sid;
+            writeStringPreference(kCustomStrategySidKey, QString::number(*request.sid));
+        }
+    } else {
+        m_topTab = 0;
+        m_pageSlot = SidebarIndex::kWatchlistSlot;
+    }
+    // The page shown takes its own request from the bus.
+    rebuild();
+}
+
+void MainShell::setPinnedStrategies(const QList<PinnedStrategyEntry>& pinned)
+{
+    m_pinned = pinned;
+    m_sidebar->setGroups(menuGroups());
+    rebuild();
+}
+
+void MainShell::selectPinnedStrategy(std::int64_t sid, bool edit)
+{
+    writeStringPreference(kCustomStrategySidKey, QString::number(sid));
+    m_topTab = 0;
+    m_pageSlot = SidebarIndex::kCustomSlot;
+    m_selectedPinnedSid = sid;
+    rebuild();
+    NavigationRequestBus::instance().post(NavigationRequest::make(
+        QStringLiteral("custom_strategy"), {}, {}, edit ? std::optional<QString>(QStringLiteral("edit")) : std::nullopt, sid));
+}
+
+void MainShell::openManagePinnedDialog()
+{
+    openPlaceholderDialog(this, QStringLiteral("ManagePinnedStrategiesDialog"), QStringLiteral("管理首页自定义选股"),
+                          QStringLiteral("勾选后将直接挂载在左侧导航栏【自定义选股】分组，支持一键全市场选股"),
+                          ShellGlyph::Sparkle);
+}
+
+QList<SidebarMenuGroup> MainShell::menuGroups()
+{
+    QList<SidebarMenuGroup> groups;
+    SidebarMenuGroup builtIn;
+    builtIn.title = QStringLiteral("策略选股");
+    builtIn.entries = {
+        {QStringLiteral("B1"), ShellGlyph::LineChart, QStringLiteral("b1"), {}, {}, {}, {}},
+        {QStringLiteral("倍量"), ShellGlyph::BarChart, QStringLiteral("bl"), {}, {}, {}, {}},
+        {QStringLiteral("异动"), ShellGlyph::Bolt, QStringLiteral("yd"), {}, {}, {}, {}},
+        {QStringLiteral("打胜仗"), ShellGlyph::Medal, QStringLiteral("wins"), {}, {}, {}, {}},
+    };
+    groups.append(builtIn);
+
+    SidebarMenuGroup custom;
+    custom.title = QStringLiteral("自定义选股");
+    custom.counter = QString::number(m_pinned.size());
+    if (m_pinned.isEmpty()) {
+        custom.entries = {{QStringLiteral("添加策略"), ShellGlyph::PlusCircle, QStringLiteral("custom_add"), {}, {},
+                           QStringLiteral("添加已有选股策略到首页或新建自定义选股策略"), {}}};
+    } else {
+        for (const PinnedStrategyEntry& s : m_pinned) {
+            SidebarMenuEntry e;
+            e.label = s.name.isEmpty() ? QStringLiteral("未命名策略") : s.name;
+            e.icon = ShellGlyph::Sparkle;
+            e.key = QStringLiteral("pinned_%1").arg(s.sid);
+            custom.entries.append(e);
+        }
+        custom.addIcon = ShellGlyph::Plus;
+        custom.addHint = QStringLiteral("管理或添加首页自定义选股策略");
+        custom.addAction = [self = QPointer<MainShell>(this)] {
+            if (self)
+                self->openManagePinnedDialog();
+        };
+    }
+    groups.append(custom);
+
+    SidebarMenuGroup mine;
+    mine.title = QStringLiteral("我的");
+    mine.entries = {
+        {QStringLiteral("自选"), ShellGlyph::Heart, QStringLiteral("fav"), {}, {}, {}, {}},
+        {QStringLiteral("模拟组合"), ShellGlyph::Wallet, QStringLiteral("portfolio"), {}, {}, {}, {}},
+    };
+    groups.append(mine);
+    return groups;
+}
+
+int MainShell::sidebarSelectedIndex() const
+{
+    QList<std::int64_t> sids;
+    for (const auto& s : m_pinned)
+        sids.append(s.sid);
+    return SidebarIndex::selectedIndex(m_pageSlot, sids, m_selectedPinnedSid);
+}
+
+void MainShell::onSidebarSelect(int index)
+{
+    const SidebarIndex::Choice choice = SidebarIndex::choiceFor(index, int(m_pinned.size()));
+    switch (choice.kind) {
+    case SidebarIndex::Choice::Slot:
+        m_pageSlot = choice.slot;
+        rebuild();
+        break;
+    case SidebarIndex::Choice::PinnedStrategy:
+        selectPinnedStrategy(m_pinned[choice.pinnedIndex].sid, false);
+        break;
+    case SidebarIndex::Choice::ManagePinned:
+        openManagePinnedDialog();
+        break;
+    case SidebarIndex::Choice::Nothing:
+        break;
+    }
+}
+
+void MainShell::reloadSettings()
+{
+    QPointer<MainShell> self(this);
+    UserData::load([self] {
+        if (!self)
+            return;
+        self->rebuild();
+        DesktopUpdateCheck::checkForUpdatesOnce();
+    });
+}
+
+void MainShell::openSettings()
+{
+    const auto& open = MainShellPages::instance().settings;
+    if (!open)
+        return;
+    QPointer<MainShell> self(this);
+    open(this, [self] {
+        // Settings take effect as they are changed; closing announces them once more.
+        UserData::displayRevision().bump();
+        if (self)
+            self->rebuild();
+    });
+}
+
+void MainShell::updateSettingsDot()
+{
+    if (m_actions.size() == 3)
+        m_actions[2]->setDotShown(updateAvailableNotifier().value());
+}
+
+void MainShell::refresh()
+{
+    const ThemeTokens& t = ThemeTokens::current();
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, t.pageBackground);
+    setPalette(pal);
+    setAutoFillBackground(true);
+}
+
+} // namespace tavo
