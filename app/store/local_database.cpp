@@ -3,6 +3,7 @@
 #include "platform/app_paths.h"
 #include "platform/logger.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -146,6 +147,13 @@ DbResult<LocalDatabase*> LocalDatabase::get()
     if (!opened.ok())
         return DbResult<LocalDatabase*>::failure(opened.error());
     kept() = std::move(opened.value());
+    // Closed while the application object still exists: QtSql's own statics are gone by the
+    // time this file's statics are destroyed.
+    static const bool closesAtExit = [] {
+        qAddPostRoutine([] { kept().reset(); });
+        return true;
+    }();
+    Q_UNUSED(closesAtExit);
     return kept().get();
 }
 

@@ -1,4 +1,5 @@
 #include "base/navigation_request_bus.h"
+#include "net/api_client.h"
 #include "platform/facilities.h"
 #include "platform/haptics.h"
 #include "platform/platform_brightness.h"
@@ -93,6 +94,8 @@ void TstMainShell::initTestCase()
 {
     // The shell runs the once-per-run update check: keep it on this machine (nothing listens).
     SiteSettings::install(SiteSettings{QStringLiteral("http://127.0.0.1:9/")});
+    // The search box fills the stock library on creation: nothing listens here.
+    ApiClient::setBaseUrl(QStringLiteral("http://127.0.0.1:9/"));
     m_savedPages = MainShellPages::instance();
 }
 

@@ -548,6 +548,7 @@ AppSidebar::AppSidebar(QWidget* parent) : QWidget(parent)
     m_list->setContentsMargins(kListMargin, 10, kListMargin, 10);
     m_list->setSpacing(3);
     m_scroll->setWidget(m_content);
+    m_content->setAutoFillBackground(false); // setWidget turns it on
     col->addWidget(m_scroll, 1);
     auto* divider = new QWidget(this);
     divider->setObjectName(QStringLiteral("sidebarDivider"));

@@ -8,7 +8,7 @@
 #include "shell/ui/main_shell_pages.h"
 #include "shell/ui/shell_dialog.h"
 #include "shell/ui/shell_style.h"
-#include "shell/ui/top_bar.h"
+#include "shell/ui/top_search_box.h"
 #include "shell/ui/top_bar_action_button.h"
 #include "shell/ui/top_tab_switcher.h"
 #include "store/preferences.h"
@@ -16,7 +16,6 @@
 #include "text/localization.h"
 #include "theme/colors.h"
 #include "theme/theme_tokens.h"
-#include "widgets/ui/glyphs.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -26,34 +25,6 @@
 namespace tavo {
 
 namespace {
-
-// Stands in the top bar until the search field is built: the field's resting look.
-class SearchFieldPlaceholder : public QWidget, public Refreshable {
-public:
-    SearchFieldPlaceholder()
-    {
-        setObjectName(QStringLiteral("TopSearchField"));
-        setFixedSize(196, 28);
-        RefreshHub::instance().add(this, this);
-    }
-    void refresh() override { update(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const ThemeTokens& t = ThemeTokens::current();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(t.fieldFill);
-        p.drawRoundedRect(QRectF(rect()), 14, 14);
-        drawSearchGlyph(p, QRectF(10, 7, 14, 14), t.textMuted, 1.4);
-        p.setPen(t.hint);
-        p.setFont(t.bodyFont(13, 600));
-        p.drawText(QRectF(30, 0, width() - 40, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   localizeText(QStringLiteral("搜索代码/名称/拼音")));
-    }
-};
 
 QWidget* holderWidget(QWidget* parent)
 {
@@ -108,7 +79,7 @@ MainShell::MainShell(QWidget* parent) : QWidget(parent)
         trailRow->addWidget(b);
     trailing->setFixedSize(3 * TopBarActionButton::kSize + 2 * 8, TopBarActionButton::kSize);
 
-    m_topBar = new TopBar(leading, new SearchFieldPlaceholder, trailing, this);
+    m_topBar = new TopSearchBox(leading, trailing, this);
     col->addWidget(m_topBar);
 
     // Working area.

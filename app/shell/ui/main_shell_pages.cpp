@@ -4,6 +4,8 @@
 #include "shell/ui/shell_dialog.h"
 #include "shell/ui/status_bar_placeholder.h"
 
+#include <QPushButton>
+
 namespace tavo {
 
 namespace {
@@ -46,6 +48,12 @@ MainShellPages MainShellPages::placeholders()
     p.reminderManagement = placeholderDialog("ReminderManagementPage", u"提醒管理", u"管理个股的监控规则与提醒记录。", ShellGlyph::Bell);
     p.supportCenter = placeholderDialog("SupportCenterDialog", u"工单与反馈", u"提交问题与建议，查看工单回复。", ShellGlyph::Support);
     p.settings = placeholderDialog("SettingsPage", u"系统设置", u"外观、行情显示与账户相关的设置。", ShellGlyph::Gear);
+    p.stockLookupPage = [](const QString& code, const QString& name, std::function<void()> close) -> QWidget* {
+        auto* page = new PlaceholderDialogContent(QStringLiteral("StockLookupDialog"), name + QStringLiteral(" ") + code,
+                                                  QStringLiteral("个股 K 线、信号标签与提醒设置即将推出。"), ShellGlyph::Candles);
+        QObject::connect(page->closeButton(), &QPushButton::clicked, page, [close] { close(); });
+        return page;
+    };
     return p;
 }
 

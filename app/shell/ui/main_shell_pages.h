@@ -27,6 +27,9 @@ struct MainShellPages {
     DialogOpener reminderManagement;
     DialogOpener supportCenter;
     DialogOpener settings;
+    // The stock lookup dialog's page, shown by the top search box inside its "KlineDetail"
+    // dialog (90 % of the window); close closes that dialog.
+    std::function<QWidget*(const QString& code, const QString& name, std::function<void()> close)> stockLookupPage;
 
     static MainShellPages& instance();
     // Every entry as its placeholder.

@@ -4,7 +4,7 @@
 #include "theme/colors.h"
 #include "theme/theme_tokens.h"
 #include "theme/ui/app_theme.h"
-#include "theme/ui/box_shadow_painter.h"
+#include "widgets/ui/surface_card.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -16,24 +16,6 @@ namespace tavo {
 namespace {
 
 constexpr int kShadowRoom = 24;
-
-class Card : public QWidget {
-public:
-    explicit Card(QWidget* parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const ThemeTokens& t = ThemeTokens::current();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(kShadowRoom, kShadowRoom, -kShadowRoom, -kShadowRoom);
-        paintBoxShadows(p, box, 16, t.cardShadows);
-        p.setBrush(t.surface);
-        p.setPen(QPen(mutedColor(t.dark), 0.8));
-        p.drawRoundedRect(box.adjusted(0.4, 0.4, -0.4, -0.4), 16, 16);
-    }
-};
 
 class PlaceholderIcon : public QWidget {
 public:
@@ -63,7 +45,7 @@ ShellDialog::ShellDialog(QWidget* context, QWidget* content, QSize size, const Q
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_card = new Card(this);
+    m_card = new SurfaceCard(16, kShadowRoom, this);
     outer->addWidget(m_card);
     auto* inner = new QVBoxLayout(m_card);
     inner->setContentsMargins(kShadowRoom, kShadowRoom, kShadowRoom, kShadowRoom);

@@ -36,7 +36,8 @@ QSize TopBar::minimumSizeHint() const
 
 bool TopBar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+    const bool child = watched == m_leading || watched == m_field || watched == m_trailing;
+    if (child && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
         relayout();
     return QWidget::eventFilter(watched, event);
 }
