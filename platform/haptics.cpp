@@ -17,4 +17,9 @@ void hapticLightImpact()
     Haptics::current().lightImpact();
 }
 
+void hapticSelectionClick()
+{
+    Haptics::current().selectionClick();
+}
+
 } // namespace tavo

@@ -7,9 +7,12 @@ class Haptics {
 public:
     virtual ~Haptics() = default;
     virtual void lightImpact() {}
+    // The selection click (a crosshair moving onto another bar, a tab or tick changing).
+    virtual void selectionClick() {}
     static Haptics& current();
 };
 
 void hapticLightImpact();
+void hapticSelectionClick();
 
 } // namespace tavo

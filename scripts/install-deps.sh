@@ -12,6 +12,7 @@ PACKAGES=(
   unicode-data fonts-noto-cjk fonts-dejavu-core fonts-arphic-ukai
   xvfb xauth dbus dbus-x11
   libgtest-dev googletest libbenchmark-dev
+  qt6-charts-dev
   python3 rime-data-luna-pinyin
 )
 

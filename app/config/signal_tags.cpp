@@ -1,5 +1,7 @@
 #include "config/signal_tags.h"
 
+#include "text/localization.h"
+
 namespace tavo {
 
 namespace {
@@ -64,17 +66,25 @@ QColor signalTagColor(int bit)
     return QColor::fromRgba(defaultSignalTagColors().value(bit, kUnknownSignalTagColor));
 }
 
+QList<QPair<int, QString>> activeSignalTagNames()
+{
+    const auto& server = tables().names;
+    if (!server || server->isEmpty())
+        return builtInSignalTagNames();
+    QList<QPair<int, QString>> out;
+    out.reserve(server->size());
+    for (auto it = server->cbegin(); it != server->cend(); ++it)
+        out.append({it.key(), it.value()});
+    return out;
+}
+
 QString signalTagName(int bit)
 {
-    if (const auto& server = tables().names) {
-        auto it = server->constFind(bit);
-        if (it != server->cend())
-            return *it;
-    }
-    for (const auto& [b, name] : builtInSignalTagNames())
+    // The server's table replaces the built-in one as a whole: a bit it leaves out is unknown.
+    for (const auto& [b, name] : activeSignalTagNames())
         if (b == bit)
-            return name;
-    return QString();
+            return localizeText(name);
+    return localizeText(QStringLiteral("未知"));
 }
 
 } // namespace tavo

@@ -34,7 +34,10 @@ public:
 
 // The server's colour for the bit, else the built-in one, else neutral grey.
 QColor signalTagColor(int bit);
-// The server's name for the bit, else the built-in one, else the empty text.
+// The tag-name table in force, in its order: the tag guides' names as a whole once they name at
+// least one tag, else the eleven built-in entries.
+QList<QPair<int, QString>> activeSignalTagNames();
+// The active table's name for the bit, "未知" when it has none; localised for display.
 QString signalTagName(int bit);
 
 } // namespace tavo

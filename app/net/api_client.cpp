@@ -486,7 +486,7 @@ void ApiClient::handleAnswer(const CallPtr& call, const std::shared_ptr<ApiAnswe
     try {
         if (!answer->body)
             throw ApiFormatError(QStringLiteral("响应解析失败：") + answer->decodeError);
-        const Json& body = *answer->body;
+        Json& body = *answer->body;
 #ifndef NDEBUG
         if (verboseTrace() && !o.quiet)
             Log::debug(QStringLiteral("HTTP | ") + call->path + QStringLiteral(" <<< ") + json::dump(masked(body)));
@@ -522,8 +522,13 @@ void ApiClient::handleAnswer(const CallPtr& call, const std::shared_ptr<ApiAnswe
                 throw ApiFormatError(QStringLiteral("服务器返回的数据格式不正确（应为对象）"));
             break;
         }
-        if (call->alive() && o.onSuccess)
+        if (call->alive() && o.onSuccessTake) {
+            // The answer is not read again after this; the built-in empty values are copied.
+            const bool own = data != &kNull && data != &kEmptyList && data != &kEmptyMap;
+            o.onSuccessTake(own ? std::move(const_cast<Json&>(*data)) : Json(*data));
+        } else if (call->alive() && o.onSuccess) {
             o.onSuccess(*data);
+        }
         finishAfterOverlay(call);
     } catch (const std::exception& e) {
         handleException(call, QString::fromUtf8(e.what()));

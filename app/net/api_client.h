@@ -35,6 +35,9 @@ struct ApiRequestOptions {
     std::optional<Json> body;        // sent as JSON
     QHash<QString, QString> headers; // laid over the defaults; an empty "Authorization" sends no token
     std::function<void(const Json& data)> onSuccess;
+    // In place of onSuccess: the data itself, moved out of the answer, so a large answer can go to
+    // a worker without a copy on the UI thread.
+    std::function<void(Json&& data)> onSuccessTake;
     std::function<void(const ApiError&)> onError;
     bool showError = true;           // warning toast on failure
     QString loadingText;             // non-empty: the loading overlay shows it while the call runs

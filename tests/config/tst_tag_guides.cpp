@@ -249,7 +249,8 @@ void TstTagGuides::signalTagColorSources()
     QCOMPARE(signalTagColor(4096).rgba(), QRgb(0xFF00BFA5)); // copied from the built-in table
     QCOMPARE(signalTagColor(256).rgba(), QRgb(0xFF9E9E9E));
     QCOMPARE(signalTagName(1), QStringLiteral("缩量"));
-    QCOMPARE(signalTagName(128), QStringLiteral("整理"));
+    // The guides' names replace the built-in table as a whole.
+    QCOMPARE(signalTagName(128), QStringLiteral("未知"));
 }
 
 void TstTagGuides::devServerGuidesCoverEveryTag()

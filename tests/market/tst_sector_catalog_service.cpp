@@ -41,6 +41,7 @@ private Q_SLOTS:
     void parsesEntries();
     void sharesOneRequestAndCachesFiveMinutes();
     void failuresKeepTheCatalogue();
+    void olderAnswerNeverOverwritesNewer();
     void searchSectors_data();
     void searchSectors();
     void searchRefreshesStaleCatalogue();
@@ -126,6 +127,24 @@ void TestSectorCatalogService::failuresKeepTheCatalogue()
         QCOMPARE(got.size(), 5); // the previous list
         QCOMPARE(service.fetchedAtMs(), stamped);
     }
+}
+
+void TestSectorCatalogService::olderAnswerNeverOverwritesNewer()
+{
+    FakeApiGet api; // held until answered
+    SectorCatalogService service(api.get());
+    QList<SectorEntry> first;
+    service.getSectors(false, this, [&](const QList<SectorEntry>& l) { first = l; });
+    service.getSectors(true); // a forced refresh overtakes the request in flight
+    QCOMPARE(api.count(), 2);
+    api.succeed(1, catalogue());
+    QCOMPARE(service.sectors().size(), 5);
+    const auto stamped = service.fetchedAtMs();
+    m_clock->advance(1000);
+    api.succeed(0, Json::array()); // the older answer arrives last
+    QCOMPARE(service.sectors().size(), 5);
+    QCOMPARE(service.fetchedAtMs(), stamped);
+    QCOMPARE(first.size(), 5); // its caller gets the catalogue held now
 }
 
 void TestSectorCatalogService::searchSectors_data()

@@ -69,7 +69,8 @@ DevServer::Options DevServer::defaultOptions()
 }
 
 DevServer::DevServer(Options options, QObject* parent)
-    : QObject(parent), m_options(std::move(options)), m_http(new HttpServer(this)), m_random(m_options.seed), m_users(m_random)
+    : QObject(parent), m_options(std::move(options)), m_http(new HttpServer(this)), m_random(m_options.seed), m_users(m_random),
+      m_strategies(std::make_unique<DevStrategies>(m_options.dataDir))
 {
     m_users.ensureDemo();
     m_http->setHandler([this](const HttpRequest& req, HttpServer::Respond respond) { handle(req, std::move(respond)); });
@@ -78,6 +79,7 @@ DevServer::DevServer(Options options, QObject* parent)
     registerDevRoutes(*this);
     registerStockRoutes(*this);
     registerSiteRoutes(*this);
+    registerStrategyRoutes(*this);
 }
 
 DevServer::~DevServer() = default;
@@ -137,10 +139,13 @@ void DevServer::log(const QString& text) const
     std::fflush(stderr);
 }
 
-void DevServer::addFault(Fault fault, int count, int delayMs)
+void DevServer::addFault(Fault fault, int count, int delayMs, const QString& pathPrefix)
 {
+    QString prefix = pathPrefix.trimmed();
+    if (prefix.startsWith(QLatin1Char('/')))
+        prefix.remove(0, 1);
     if (count > 0)
-        m_faults.append({fault, count, delayMs});
+        m_faults.append({fault, count, delayMs, prefix});
 }
 
 std::optional<DevServer::Fault> DevServer::faultFromName(const QString& name)
@@ -156,7 +161,22 @@ std::optional<DevServer::Fault> DevServer::faultFromName(const QString& name)
         return Fault::Slow;
     if (n == QLatin1String("new-token"))
         return Fault::NewToken;
+    if (n == QLatin1String("error-envelope"))
+        return Fault::ErrorEnvelope;
+    if (n == QLatin1String("non-object"))
+        return Fault::NonObject;
+    if (n == QLatin1String("wrong-type") || n == QLatin1String("malformed-kline"))
+        return Fault::WrongType;
+    if (n == QLatin1String("thin"))
+        return Fault::Thin;
     return std::nullopt;
+}
+
+QString DevServer::faultPathFromName(const QString& name)
+{
+    if (name.trimmed().toLower() == QLatin1String("malformed-kline"))
+        return QStringLiteral("app/day/his");
+    return {};
 }
 
 QByteArray DevServer::expectedSignature(const QByteArray& key, const QString& fingerprint, const QByteArray& timestamp,
@@ -197,6 +217,8 @@ std::optional<DevServer::PendingFault> DevServer::takeFault(const QString& path,
 {
     for (qsizetype i = 0; i < m_faults.size(); ++i) {
         PendingFault& f = m_faults[i];
+        if (!f.pathPrefix.isEmpty() && !path.startsWith(f.pathPrefix))
+            continue;
         if (f.fault == Fault::Unauthorized && path == QLatin1String("app/user/login"))
             continue;
         if (f.fault == Fault::NewToken && !signedIn)
@@ -284,18 +306,31 @@ void DevServer::handle(const HttpRequest& req, HttpServer::Respond respond)
         case Fault::TooManyRequests:
             finish(DevReply::httpError(429, QString()));
             return;
+        case Fault::ErrorEnvelope:
+            finish(DevReply::refuse(500, QStringLiteral("服务暂时不可用")));
+            return;
+        case Fault::WrongType:
+            dreq.dataFault = DevDataFault::WrongType;
+            break;
+        case Fault::Thin:
+            dreq.dataFault = DevDataFault::Thin;
+            break;
         case Fault::Slow:
         case Fault::NewToken:
+        case Fault::NonObject:
             break;
         }
     }
 
-    const auto it = m_routes.constFind(routeKey(req.method, path));
+    auto it = m_routes.constFind(routeKey(req.method, path));
+    if (it == m_routes.cend() && path.contains(QLatin1Char('/')))
+        it = m_routes.constFind(routeKey(req.method, path.section(QLatin1Char('/'), 0, -2) + QStringLiteral("/*")));
     DevReply reply;
     if (it == m_routes.cend()) {
         reply = DevReply::httpError(404, QStringLiteral("接口不存在: /") + path);
     } else {
         try {
+            Q_EMIT requestServed(QString::fromLatin1(req.method), path, dreq.body);
             reply = (*it)(*this, dreq);
         } catch (const std::exception& e) {
             reply = DevReply::httpError(500, QString::fromUtf8(e.what()));
@@ -303,6 +338,8 @@ void DevServer::handle(const HttpRequest& req, HttpServer::Respond respond)
     }
     if (fault && fault->fault == Fault::Slow)
         reply.delayMs += fault->delayMs;
+    if (fault && fault->fault == Fault::NonObject && reply.httpStatus == 200 && reply.code == 0 && !reply.rawBody)
+        reply.data = "unexpected";
     if (fault && fault->fault == Fault::NewToken && dreq.user)
         reply.headers.append({"x-new-token", m_users.issueToken(dreq.user->id).toLatin1()});
     finish(reply);

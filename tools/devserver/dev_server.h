@@ -4,6 +4,7 @@
 // valid timestamp and signature, as the real server demands. Routes live in per-subsystem files
 // (routes_*.cpp); adding a path is one addRoute call there.
 #include "tools/devserver/dev_json.h"
+#include "tools/devserver/dev_strategies.h"
 #include "tools/devserver/dev_users.h"
 #include "tools/devserver/http_server.h"
 
@@ -18,6 +19,13 @@ namespace tavo::dev {
 class DevServer;
 class FingerprintSigner;
 
+// What a data fault asks the route to serve instead of its sample data.
+enum class DevDataFault {
+    None,
+    WrongType, // one value of the answer has the wrong JSON type (a price as text)
+    Thin,      // a short series
+};
+
 struct DevRequest {
     const HttpRequest& http;
     QString path;        // without the leading "/", e.g. "app/user/info"
@@ -25,6 +33,7 @@ struct DevRequest {
     bool bodyIsJson = false;
     QString token;       // the bearer token, empty when none
     DevUser* user = nullptr; // the signed-in user when the token is valid
+    DevDataFault dataFault = DevDataFault::None;
 
     QString query(const QString& name) const { return http.query.queryItemValue(name, QUrl::FullyDecoded); }
     // A body field as text ("" when absent or not text/number).
@@ -61,6 +70,7 @@ public:
         int timestampWindowSec = 300;     // allowed distance between client and server clocks
         qint64 clockSkewSec = 0;          // the server's clock runs this far ahead (tests of the offset)
         bool logRequests = true;
+        QString dataDir;                  // where the strategy store is kept; empty: in memory only
     };
     // The client's built-in signing key and signing fingerprints.
     static Options defaultOptions();
@@ -83,13 +93,15 @@ public:
     const Options& options() const { return m_options; }
     void setClockSkewSeconds(qint64 s) { m_options.clockSkewSec = s; }
 
-    // method "GET", "POST", "PUT", "DELETE"; path without the leading "/".
+    // method "GET", "POST", "PUT", "DELETE"; path without the leading "/". A path ending in "/*"
+    // takes every path with one more segment there ("strategy/*" answers strategy/42).
     void addRoute(const QByteArray& method, const QString& path, DevRoute handler);
     bool hasRoute(const QByteArray& method, const QString& path) const;
 
     // Sample data: everything random comes from here (fixed seed).
     std::mt19937_64& random() { return m_random; }
     DevUsers& users() { return m_users; }
+    DevStrategies& strategies() { return *m_strategies; }
     qint64 nowMs() const; // the server's clock (with the skew)
     void log(const QString& text) const;
 
@@ -100,20 +112,33 @@ public:
         TooManyRequests,   // 429
         Slow,              // the answer waits delayMs
         NewToken,          // a fresh token in "x-new-token" (signed-in requests only)
+        ErrorEnvelope,     // HTTP 200 with an envelope that reports a failure (code 500)
+        NonObject,         // the envelope's data is a text instead of the route's data
+        WrongType,         // the route serves one value of the wrong type
+        Thin,              // the route serves a short series
     };
-    void addFault(Fault fault, int count = 1, int delayMs = 3000);
+    // pathPrefix: only requests whose path starts with it take the fault (empty: every path).
+    void addFault(Fault fault, int count = 1, int delayMs = 3000, const QString& pathPrefix = {});
     void clearFaults() { m_faults.clear(); }
+    // Also "malformed-kline": a wrong type in the bars of app/day/his (see faultPathFromName).
     static std::optional<Fault> faultFromName(const QString& name);
+    // The path a named fault is bound to ("app/day/his" for "malformed-kline"), else empty.
+    static QString faultPathFromName(const QString& name);
 
     // The signature the server expects (exposed for tests).
     static QByteArray expectedSignature(const QByteArray& key, const QString& fingerprint, const QByteArray& timestamp,
                                         const QByteArray& path, const QByteArray& token);
+
+Q_SIGNALS:
+    // Every request that reached a route (tests count what the client sent).
+    void requestServed(const QString& method, const QString& path, const nlohmann::ordered_json& body);
 
 private:
     struct PendingFault {
         Fault fault;
         int remaining;
         int delayMs;
+        QString pathPrefix;
     };
     void handle(const HttpRequest& req, HttpServer::Respond respond);
     std::optional<DevReply> checkSignature(const HttpRequest& req, const QString& token) const;
@@ -126,6 +151,7 @@ private:
     QHash<QString, DevRoute> m_routes;
     std::mt19937_64 m_random;
     DevUsers m_users;
+    std::unique_ptr<DevStrategies> m_strategies;
     QList<PendingFault> m_faults;
 };
 
@@ -135,5 +161,6 @@ void registerUserRoutes(DevServer& server); // routes_user.cpp: app/user/...
 void registerDevRoutes(DevServer& server);  // routes_dev.cpp: dev/... control paths (unsigned)
 void registerStockRoutes(DevServer& server); // routes_stock.cpp: app/stock/list
 void registerSiteRoutes(DevServer& server); // routes_site.cpp: updates/... web site files (unsigned)
+void registerStrategyRoutes(DevServer& server); // routes_strategy.cpp: strategy/...
 
 } // namespace tavo::dev

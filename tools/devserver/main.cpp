@@ -51,8 +51,10 @@ int main(int argc, char** argv)
     QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("Port to listen on (default 8082)."), QStringLiteral("port"), QStringLiteral("8082"));
     QCommandLineOption seedOpt(QStringLiteral("seed"), QStringLiteral("Seed of the sample data."), QStringLiteral("N"));
     QCommandLineOption faultOpt(QStringLiteral("fault"),
-                                QStringLiteral("Fault for the next requests: MODE[:COUNT[:DELAYMS]], MODE one of 401, "
-                                               "403-timestamp, 429, slow, new-token. May be repeated."),
+                                QStringLiteral("Fault for the next requests: MODE[:COUNT[:DELAYMS[:PATH]]], MODE one of 401, "
+                                               "403-timestamp, 429, slow, new-token, error-envelope, non-object, "
+                                               "wrong-type, thin, malformed-kline; PATH limits it to paths that "
+                                               "begin so. May be repeated."),
                                 QStringLiteral("fault"));
     QCommandLineOption skewOpt(QStringLiteral("clock-skew"), QStringLiteral("Run the server clock this many seconds ahead."),
                                QStringLiteral("seconds"));
@@ -63,7 +65,10 @@ int main(int argc, char** argv)
                        "public-key fingerprint headers of every answer with this Ed25519 key (a PEM file or the "
                        "32-byte seed as 64 hexadecimal digits)."),
         QStringLiteral("key"));
-    parser.addOptions({portOpt, seedOpt, faultOpt, skewOpt, quietOpt, fingerprintKeyOpt});
+    QCommandLineOption dataDirOpt(QStringLiteral("data-dir"),
+                                  QStringLiteral("Keep the users' strategies in strategies.json in this folder."),
+                                  QStringLiteral("dir"));
+    parser.addOptions({portOpt, seedOpt, faultOpt, skewOpt, quietOpt, fingerprintKeyOpt, dataDirOpt});
     parser.process(args);
 
     DevServer::Options options = DevServer::defaultOptions();
@@ -72,6 +77,7 @@ int main(int argc, char** argv)
     if (parser.isSet(skewOpt))
         options.clockSkewSec = parser.value(skewOpt).toLongLong();
     options.logRequests = !parser.isSet(quietOpt);
+    options.dataDir = parser.value(dataDirOpt);
 
     DevServer server(options);
     for (const QString& text : parser.values(faultOpt)) {
@@ -81,7 +87,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "unknown fault: %s\n", qPrintable(text));
             return 2;
         }
-        server.addFault(*fault, parts.size() > 1 ? parts[1].toInt() : 1, parts.size() > 2 ? parts[2].toInt() : 3000);
+        const QString path = parts.size() > 3 ? parts[3] : DevServer::faultPathFromName(parts.value(0));
+        server.addFault(*fault, parts.size() > 1 ? parts[1].toInt() : 1, parts.size() > 2 ? parts[2].toInt() : 3000, path);
     }
     if (!tlsCert.isEmpty()) {
         const QSslCertificate certificate(readFile(tlsCert), QSsl::Pem);

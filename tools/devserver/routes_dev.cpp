@@ -4,13 +4,17 @@
 namespace tavo::dev {
 
 namespace {
-// POST dev/fault {"mode": "401" | "403-timestamp" | "429" | "slow" | "new-token", "count": 1, "delayMs": 3000}
+// POST dev/fault {"mode": "401" | "403-timestamp" | "429" | "slow" | "new-token" | "error-envelope" | "non-object"
+// | "wrong-type" | "thin" | "malformed-kline", "count": 1, "delayMs": 3000, "path": "app/market/"}
 DevReply fault(DevServer& server, const DevRequest& req)
 {
-    const auto f = DevServer::faultFromName(req.field("mode"));
+    const QString mode = req.field("mode");
+    const auto f = DevServer::faultFromName(mode);
     if (!f)
         return DevReply::refuse(400, QStringLiteral("unknown mode"));
-    server.addFault(*f, int(jsonInteger(req.body, "count", 1)), int(jsonInteger(req.body, "delayMs", 3000)));
+    const QString path = req.field("path");
+    server.addFault(*f, int(jsonInteger(req.body, "count", 1)), int(jsonInteger(req.body, "delayMs", 3000)),
+                    path.isEmpty() ? DevServer::faultPathFromName(mode) : path);
     return DevReply::ok();
 }
 

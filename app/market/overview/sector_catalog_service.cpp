@@ -38,6 +38,7 @@ void SectorCatalogService::getSectors(bool force, QObject* context, Done done)
         return;
     }
     auto request = std::make_shared<Request>();
+    request->sequence = ++m_started;
     request->waiters.push_back(std::move(waiter));
     m_inFlight = request;
     fetch(request);
@@ -57,16 +58,17 @@ void SectorCatalogService::fetch(const std::shared_ptr<Request>& request)
     req.query = {{QStringLiteral("level"), QStringLiteral("all")}};
     req.showError = false;
     m_get(req, this,
-          [this, finish](const Json& data) {
-              applyAnswer(data);
+          [this, finish, sequence = request->sequence](const Json& data) {
+              applyAnswer(data, sequence);
               finish();
           },
           [finish](const ApiError&) { finish(); });
 }
 
-void SectorCatalogService::applyAnswer(const Json& data)
+void SectorCatalogService::applyAnswer(const Json& data, std::uint64_t sequence)
 {
-    if (!data.is_array())
+    // A forced request that overtook this one has already answered with newer data.
+    if (sequence < m_applied || !data.is_array())
         return;
     QList<SectorEntry> parsed;
     for (const Json& element : data) {
@@ -81,6 +83,7 @@ void SectorCatalogService::applyAnswer(const Json& data)
     }
     m_sectors = std::move(parsed);
     m_fetchedAtMs = Clock::instance().nowMs();
+    m_applied = sequence;
 }
 
 QList<SectorEntry> SectorCatalogService::searchSectors(const QString& query, int limit)

@@ -53,15 +53,19 @@ private:
     };
     struct Request {
         std::vector<Waiter> waiters;
+        std::uint64_t sequence = 0;
     };
     bool isFresh() const;
     void fetch(const std::shared_ptr<Request>& request);
-    void applyAnswer(const Json& data);
+    void applyAnswer(const Json& data, std::uint64_t sequence);
 
     ApiGet m_get;
     QList<SectorEntry> m_sectors;
     std::optional<std::int64_t> m_fetchedAtMs;
     std::shared_ptr<Request> m_inFlight;
+    // Requests are numbered as they start; an answer older than the one applied is dropped.
+    std::uint64_t m_started = 0;
+    std::uint64_t m_applied = 0;
 };
 
 } // namespace tavo

@@ -1,0 +1,123 @@
+#pragma once
+// Drawing operations every chart painter shares: dashed lines and laid-out texts from one
+// process-wide least-recently-used cache.
+#include "charts/chart_style.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <cmath>
+#include <QPointF>
+#include <QSizeF>
+#include <QStaticText>
+#include <QString>
+#include <list>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class QPainter;
+class QPen;
+
+namespace tavo {
+
+// Segments of length `dash` every dash + gap px; floor(length / (dash + gap)) of them.
+void drawDashedLine(QPainter& p, QPointF from, QPointF to, const QPen& pen, double dash = 4, double gap = 3);
+// Dashes of `dash` separated by `gap` from the start; the last one is cut at the end.
+void drawDashedSegment(QPainter& p, QPointF from, QPointF to, const QPen& pen, double dash, double gap);
+// Pixel-snapped coordinate for a hairline of `width` so that 1 px strokes stay crisp.
+double crispCoordinate(double v, double width = 1.0);
+
+QFont chartFont(const ChartTextStyle& style);
+
+// A laid-out, left-to-right text of one or more lines.
+class LaidOutText {
+public:
+    LaidOutText(const QString& text, const ChartTextStyle& style);
+
+    double width() const { return m_size.width(); }
+    double height() const { return m_size.height(); }
+    QSizeF size() const { return m_size; }
+    // Lines left-aligned, or centred on the widest line.
+    void draw(QPainter& p, QPointF topLeft, bool centred = false) const;
+    void draw(QPainter& p, QPointF topLeft, QRgb color, bool centred = false) const;
+
+private:
+    struct Line {
+        QStaticText text;
+        double width;
+    };
+    QFont m_font;
+    QRgb m_color;
+    double m_lineHeight;
+    QSizeF m_size;
+    std::vector<Line> m_lines;
+};
+
+class TextLayoutCache {
+public:
+    static constexpr size_t kCapacity = 384;
+    static TextLayoutCache& instance();
+
+    std::shared_ptr<const LaidOutText> get(const QString& text, const ChartTextStyle& style);
+    size_t size() const { return m_map.size(); }
+    void clear();
+    // Whether the entry is cached (tests).
+    bool contains(const QString& text, const ChartTextStyle& style) const;
+
+private:
+    struct Key {
+        QString text;
+        ChartTextStyle style;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const;
+    };
+    using Entry = std::pair<Key, std::shared_ptr<const LaidOutText>>;
+    std::list<Entry> m_order; // most recent first
+    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> m_map;
+};
+
+// Shared so that an entry evicted while a painter still holds it stays valid.
+inline std::shared_ptr<const LaidOutText> layoutText(const QString& text, const ChartTextStyle& style)
+{
+    return TextLayoutCache::instance().get(text, style);
+}
+
+} // namespace tavo
+
+namespace tavo {
+
+// Maps logical coordinates of a (translated) painter to device pixels, so that edges and
+// hairlines land on the pixel grid at any device pixel ratio.
+class PixelGrid {
+public:
+    explicit PixelGrid(const QPainter& p);
+    // The centre of a line `width` px wide, on a device-pixel centre or edge as its width needs.
+    double lineX(double x, double width = 1) const { return line(x, m_tx, width); }
+    double lineY(double y, double width = 1) const { return line(y, m_ty, width); }
+    // An edge on the nearest device-pixel boundary.
+    double edgeX(double x) const { return std::round((x + m_tx) * m_dpr) / m_dpr - m_tx; }
+    double edgeY(double y) const { return std::round((y + m_ty) * m_dpr) / m_dpr - m_ty; }
+    // A rectangle with its edges on device pixels, at least one device pixel each way.
+    QRectF snap(const QRectF& r) const;
+    double dpr() const { return m_dpr; }
+
+private:
+    double line(double v, double t, double width) const;
+    double m_dpr;
+    double m_tx;
+    double m_ty;
+};
+
+enum class BarCorners { All, Top, Bottom };
+
+// A bar (candle body, volume, MACD, brick): filled solid, or hollow (fill at 15 %, outline at
+// 90 %, 1.2 px), with the given rounded corners. `alphaScale` multiplies every alpha.
+void drawBar(QPainter& p, const QRectF& rect, QRgb color, double radius, bool hollow, BarCorners corners,
+    double alphaScale = 1.0);
+
+QColor colorWithAlpha(QRgb c, double alpha);
+
+} // namespace tavo

@@ -1,0 +1,338 @@
+#include "tools/devserver/dev_strategies.h"
+
+#include "tools/devserver/dev_stock_universe.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <cmath>
+#include <functional>
+#include <random>
+
+namespace tavo::dev {
+
+namespace {
+
+Json token(const char* type, const char* label, const char* value, int shift = 0)
+{
+    Json t = Json::object();
+    t["type"] = type;
+    t["label"] = label;
+    t["value"] = value;
+    if (shift > 0)
+        t["shift"] = shift;
+    return t;
+}
+
+Json leaf(const char* id, Json tokens)
+{
+    return Json{{"type", "condition"}, {"id", id}, {"tokens", std::move(tokens)}};
+}
+
+Json root(const char* id, Json children = Json::array())
+{
+    return Json{{"type", "logical"}, {"id", id}, {"logicType", "OR"}, {"children", std::move(children)}};
+}
+
+Json starter(const char* name, const char* buyExpr, const char* sellExpr, const char* tpExpr, const char* slExpr, Json meta)
+{
+    Json r = Json::object();
+    r["name"] = name;
+    r["buyExpr"] = buyExpr;
+    r["sellExpr"] = sellExpr;
+    r["stopLossesExpr"] = slExpr;
+    r["takeProfitExpr"] = tpExpr;
+    r["uiMeta"] = std::move(meta);
+    r["t0"] = false;
+    r["tradeOn"] = false;
+    r["on"] = false;
+    r["radarOn"] = false;
+    r["quantity"] = 100;
+    r["max"] = 0;
+    r["min"] = 0;
+    r["timeLevel"] = "1d";
+    r["costPrice"] = 0.0;
+    r["mode"] = 0;
+    r["type"] = 1;
+    return r;
+}
+
+// Every leaf object of a tree, depth first.
+void collectLeaves(const Json& node, QList<const Json*>& out)
+{
+    if (!node.is_object())
+        return;
+    if (jsonText(node, "type") == QLatin1String("condition")) {
+        out.append(&node);
+        return;
+    }
+    const auto it = node.find("children");
+    if (it != node.end() && it->is_array())
+        for (const Json& c : *it)
+            collectLeaves(c, out);
+}
+
+QString leafText(const Json& tokens)
+{
+    QStringList parts;
+    for (const Json& t : tokens)
+        parts << jsonText(t, "label");
+    return parts.join(QLatin1Char(' '));
+}
+
+bool isNumber(const QString& text, double* value)
+{
+    bool ok = false;
+    *value = text.toDouble(&ok);
+    return ok;
+}
+
+} // namespace
+
+DevStrategies::DevStrategies(QString dataDir)
+{
+    if (!dataDir.isEmpty()) {
+        QDir().mkpath(dataDir);
+        m_file = QDir(dataDir).filePath(QStringLiteral("strategies.json"));
+        load();
+    }
+}
+
+QList<Json> DevStrategies::starterStrategies()
+{
+    Json cross = root("buy_root", Json::array({leaf("cond_starter_1", Json::array({token("indicator", "MA5", "MA5"),
+                                                                                  token("operator", "金叉", "OverUp"),
+                                                                                  token("indicator", "MA20", "MA20")}))}));
+    Json surge = root("buy_root", Json::array({leaf("cond_starter_2",
+                                                    Json::array({token("indicator", "成交量", "Volume"), token("operator", "大于", ">"),
+                                                                 token("indicator", "5日均量", "VolMA5"), token("mathOp", "×", "*"),
+                                                                 token("constant", "2.0", "2.0")}))}));
+    Json macd = root("buy_root", Json::array({leaf("cond_starter_3", Json::array({token("indicator", "DIFF", "DIFF"),
+                                                                                 token("operator", "金叉", "OverUp"),
+                                                                                 token("indicator", "DEA", "DEA")}))}));
+    Json tp = root("takeProfit_root",
+                   Json::array({leaf("cond_starter_4", Json::array({token("indicator", "当前盈利%", "RuntimeProfitRatio"),
+                                                                   token("operator", "大于等于", ">="), token("constant", "10", "10")}))}));
+    Json sl = root("stopLoss_root",
+                   Json::array({leaf("cond_starter_5", Json::array({token("indicator", "当前盈利%", "RuntimeProfitRatio"),
+                                                                   token("operator", "小于等于", "<="), token("constant", "-5", "-5")}))}));
+    return {
+        starter("均线金叉", "(prev1_MA5 < prev1_MA20 && MA5 > MA20 && MA5 > prev1_MA5)", "", "", "",
+                Json{{"buyTree", cross}, {"sellTree", root("sell_root")}, {"takeProfitTree", root("takeProfit_root")},
+                     {"stopLossTree", root("stopLoss_root")}, {"radarInterval", 15}, {"pinnedToHome", true}}),
+        starter("放量突破", "Volume > VolMA5 * 2.0", "", "", "",
+                Json{{"buyTree", surge}, {"sellTree", root("sell_root")}, {"takeProfitTree", root("takeProfit_root")},
+                     {"stopLossTree", root("stopLoss_root")}, {"radarInterval", 30}}),
+        starter("MACD金叉 止盈止损", "(prev1_DIFF < prev1_DEA && DIFF > DEA && DIFF > prev1_DIFF)", "", "RuntimeProfitRatio >= 10",
+                "RuntimeProfitRatio <= -5",
+                Json{{"buyTree", macd}, {"sellTree", root("sell_root")}, {"takeProfitTree", tp}, {"stopLossTree", sl},
+                     {"radarInterval", 15}}),
+    };
+}
+
+Json DevStrategies::normalized(const Json& record, qint64 sid, qint64 userId)
+{
+    Json out = Json::object();
+    out["sid"] = sid;
+    out["userId"] = userId;
+    if (record.is_object())
+        for (auto it = record.begin(); it != record.end(); ++it)
+            if (it.key() != "sid" && it.key() != "userId")
+                out[it.key()] = it.value();
+    return out;
+}
+
+QList<Json> DevStrategies::list(qint64 userId, bool withStarters)
+{
+    if (!m_seen.contains(userId)) {
+        m_seen.insert(userId);
+        if (withStarters && !m_byUser.contains(userId))
+            for (const Json& s : starterStrategies())
+                create(userId, s);
+        save();
+    }
+    return m_byUser.value(userId).values();
+}
+
+std::optional<Json> DevStrategies::get(qint64 userId, qint64 sid) const
+{
+    const auto user = m_byUser.constFind(userId);
+    if (user == m_byUser.cend() || !user->contains(sid))
+        return std::nullopt;
+    return user->value(sid);
+}
+
+Json DevStrategies::create(qint64 userId, const Json& record)
+{
+    const qint64 sid = m_nextSid++;
+    Json stored = normalized(record, sid, userId);
+    m_byUser[userId].insert(sid, stored);
+    m_seen.insert(userId);
+    save();
+    return stored;
+}
+
+std::optional<Json> DevStrategies::update(qint64 userId, const Json& record)
+{
+    const qint64 sid = jsonInteger(record, "sid", 0);
+    auto user = m_byUser.find(userId);
+    if (sid <= 0 || user == m_byUser.end() || !user->contains(sid))
+        return std::nullopt;
+    Json stored = normalized(record, sid, userId);
+    user->insert(sid, stored);
+    save();
+    return stored;
+}
+
+bool DevStrategies::remove(qint64 userId, qint64 sid)
+{
+    auto user = m_byUser.find(userId);
+    if (user == m_byUser.end() || !user->remove(sid))
+        return false;
+    save();
+    return true;
+}
+
+void DevStrategies::load()
+{
+    QFile f(m_file);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const auto doc = parseJson(f.readAll());
+    if (!doc || !doc->is_object())
+        return;
+    m_nextSid = std::max<qint64>(1001, jsonInteger(*doc, "nextSid", 1001));
+    const auto users = doc->find("users");
+    if (users == doc->end() || !users->is_object())
+        return;
+    for (auto it = users->begin(); it != users->end(); ++it) {
+        const qint64 uid = QString::fromStdString(it.key()).toLongLong();
+        m_seen.insert(uid);
+        if (!it.value().is_array())
+            continue;
+        for (const Json& r : it.value()) {
+            const qint64 sid = jsonInteger(r, "sid", 0);
+            if (sid > 0) {
+                m_byUser[uid].insert(sid, r);
+                m_nextSid = std::max(m_nextSid, sid + 1);
+            }
+        }
+    }
+}
+
+void DevStrategies::save() const
+{
+    if (m_file.isEmpty())
+        return;
+    Json users = Json::object();
+    for (qint64 uid : m_seen) {
+        Json list = Json::array();
+        for (const Json& r : m_byUser.value(uid))
+            list.push_back(r);
+        users[QString::number(uid).toStdString()] = std::move(list);
+    }
+    QSaveFile f(m_file);
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    f.write(dumpJson(Json{{"nextSid", m_nextSid}, {"users", std::move(users)}}));
+    f.commit();
+}
+
+QStringList strategyWarnings(const Json& uiMeta)
+{
+    QStringList warnings;
+    if (!uiMeta.is_object())
+        return warnings;
+    static const Json kNone;
+    const auto tree = [&uiMeta](const char* key) -> const Json& {
+        const auto it = uiMeta.find(key);
+        return it == uiMeta.end() ? kNone : *it;
+    };
+    QList<const Json*> buy;
+    collectLeaves(tree("buyTree"), buy);
+    if (buy.isEmpty())
+        warnings << QStringLiteral("买入条件为空，策略不会产生任何买入信号");
+
+    static const QSet<QString> nonNegative = {"Volume", "VolumeR", "Tun", "Ampl", "VolMA5", "VolMA10", "Close", "Open",
+                                              "High", "Low", "MA5", "MA10", "MA20", "MA30", "MA60", "MA90", "MA120", "MA250"};
+    const auto check = [&](const char* key, const char* setName) {
+        QList<const Json*> leaves;
+        collectLeaves(tree(key), leaves);
+        for (const Json* l : leaves) {
+            const auto tokens = l->find("tokens");
+            if (tokens == l->end() || !tokens->is_array() || tokens->size() != 3)
+                continue;
+            const Json& a = (*tokens)[0];
+            const Json& b = (*tokens)[2];
+            const QString op = jsonText((*tokens)[1], "value");
+            const QString left = jsonText(a, "value");
+            const QString right = jsonText(b, "value");
+            const QString text = leafText(*tokens);
+            double number = 0;
+            const bool rightIsNumber = isNumber(right, &number);
+            if (left == right && jsonInteger(a, "shift", 0) == jsonInteger(b, "shift", 0) && !rightIsNumber)
+                warnings << QStringLiteral("%1「%2」两边是同一指标，条件永远不会成立").arg(QString::fromUtf8(setName), text);
+            if (nonNegative.contains(left) && rightIsNumber && ((op == "<" && number <= 0) || (op == "<=" && number < 0)))
+                warnings << QStringLiteral("%1「%2」永远不会成立：%3 不会小于 0").arg(QString::fromUtf8(setName), text, jsonText(a, "label"));
+            if (left != QLatin1String("RuntimeProfitRatio") || !rightIsNumber)
+                continue;
+            const bool above = op == ">" || op == ">=";
+            const bool below = op == "<" || op == "<=";
+            if (QByteArray(key) == "stopLossTree" && above && number > 0)
+                warnings << QStringLiteral("止损条件「%1」方向可能写反：止损通常在亏损达到一定幅度时离场").arg(text);
+            if (QByteArray(key) == "takeProfitTree" && below && number < 0)
+                warnings << QStringLiteral("止盈条件「%1」方向可能写反：止盈通常在盈利达到一定幅度时离场").arg(text);
+        }
+    };
+    check("buyTree", "买入条件");
+    check("sellTree", "卖出条件");
+    check("takeProfitTree", "止盈条件");
+    check("stopLossTree", "止损条件");
+    return warnings;
+}
+
+Json scanAnswer(qint64 sid, const QString& date, const QString& klt)
+{
+    QList<const DevStock*> pool;
+    for (const DevStock& s : devStockUniverse().stocks)
+        if (s.industry != QStringLiteral("指数"))
+            pool.append(&s);
+    std::mt19937_64 rng(std::hash<std::string>{}(QStringLiteral("%1|%2|%3").arg(sid).arg(date, klt).toStdString()));
+    std::shuffle(pool.begin(), pool.end(), rng);
+    const int count = pool.isEmpty() ? 0 : int(8 + rng() % 17);
+    static const int kTags[] = {1, 2, 4, 8, 16, 32, 64, 128, 512, 2048, 4096};
+    const auto tags = [&rng]() {
+        int mask = 0;
+        for (int bit : kTags)
+            if (rng() % 5 == 0)
+                mask |= bit;
+        return mask;
+    };
+    const auto real = [&rng](double lo, double hi) {
+        return std::round((lo + double(rng() % 10000) / 10000.0 * (hi - lo)) * 100.0) / 100.0;
+    };
+    Json list = Json::array();
+    for (int i = 0; i < count && i < pool.size(); ++i) {
+        const DevStock& s = *pool.at(i);
+        const double inc = real(-4, 10);
+        Json hit = Json::object();
+        hit["code"] = s.code.toStdString();
+        hit["name"] = s.name.toStdString();
+        hit["industry"] = s.industry.value_or(QStringLiteral("其他")).toStdString();
+        hit["mcap"] = real(20, 3000);
+        hit["j"] = real(-15, 110);
+        hit["hflsCount"] = int(rng() % 6);
+        hit["dvc"] = int(rng() % 8);
+        hit["score"] = int(rng() % 100);
+        hit["tags"] = tags();
+        hit["weekTags"] = tags();
+        hit["monthTags"] = tags();
+        hit["inc"] = inc;
+        hit["latestInc"] = real(-4, 10);
+        list.push_back(std::move(hit));
+    }
+    const int total = int(list.size());
+    return Json{{"date", date.toStdString()}, {"list", std::move(list)}, {"total", total}, {"originalTotal", total + int(rng() % 40)}};
+}
+
+} // namespace tavo::dev

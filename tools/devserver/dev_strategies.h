@@ -1,0 +1,50 @@
+#pragma once
+// The development server's strategy store: each user's strategies, kept while the server runs and,
+// with a data folder, in "strategies.json" there. The demo account starts with a few strategies.
+#include "tools/devserver/dev_json.h"
+
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <optional>
+
+namespace tavo::dev {
+
+class DevStrategies {
+public:
+    // dataDir empty: in memory only.
+    explicit DevStrategies(QString dataDir = QString());
+
+    // In sid order. withStarters: a user seen for the first time gets the starter strategies.
+    QList<Json> list(qint64 userId, bool withStarters);
+    std::optional<Json> get(qint64 userId, qint64 sid) const;
+    // Assigns a new sid; the stored record (sid and userId first).
+    Json create(qint64 userId, const Json& record);
+    // Nothing when the user has no strategy with the record's sid.
+    std::optional<Json> update(qint64 userId, const Json& record);
+    bool remove(qint64 userId, qint64 sid);
+
+    // The record with sid and userId set, the other keys as sent.
+    static Json normalized(const Json& record, qint64 sid, qint64 userId);
+    static QList<Json> starterStrategies();
+
+private:
+    void load();
+    void save() const;
+
+    QString m_file;
+    qint64 m_nextSid = 1001;
+    QMap<qint64, QMap<qint64, Json>> m_byUser;
+    QSet<qint64> m_seen;
+};
+
+// Semantic warnings for a few recognisable mistakes in the four trees of a validation request's
+// uiMeta (an empty buy tree, a stop-loss or take-profit on the wrong side, a series compared with
+// itself, a never-negative series below zero).
+QStringList strategyWarnings(const Json& uiMeta);
+
+// A deterministic screening answer for a strategy, date and period: {date, list, total, originalTotal}.
+Json scanAnswer(qint64 sid, const QString& date, const QString& klt);
+
+} // namespace tavo::dev
