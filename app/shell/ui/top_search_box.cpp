@@ -2,7 +2,7 @@
 
 #include "base/toast.h"
 #include "market/overview/sector_catalog_service.h"
-#include "market/overview/theme_flow_series.h"
+#include "market/overview/money_flow_timeline.h"
 #include "market/ui/theme_stocks_dialog.h"
 #include "platform/logger.h"
 #include "shell/ui/global_search_panel.h"
