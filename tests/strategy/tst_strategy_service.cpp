@@ -23,14 +23,6 @@ using namespace tavo;
 
 namespace {
 
-Json parse(const QByteArray& text)
-{
-    auto j = json::parse(text);
-    if (!j)
-        qFatal("bad JSON: %s", text.constData());
-    return *j;
-}
-
 StrategyRecord newRecord(const QString& name)
 {
     StrategyRecord r(0, QString(), name);
