@@ -10,6 +10,7 @@
 #include "stocks/ui/stock_search_result_list.h"
 #include "store/local_database.h"
 #include "support/fake_api_get.h"
+#include "support/stock_list_fixture.h"
 #include "support/test_env.h"
 #include "support/ui_test_helpers.h"
 #include "theme/ui/app_theme.h"
@@ -29,30 +30,19 @@ using test::FakeApiGet;
 
 namespace {
 
+using test::stockRow;
+
 StockCode row(const QString& code, const QString& name, std::optional<QString> industry = std::nullopt)
 {
-    StockCode s;
-    s.code = code;
-    s.name = name;
-    s.industry = std::move(industry);
-    return s;
+    return stockRow(code, name, std::move(industry));
 }
 
 Json listAnswer(const QList<StockCode>& rows)
 {
-    Json data = Json::object();
-    data["data"] = Json::array();
-    for (const StockCode& s : rows) {
-        Json r = Json::object();
-        r["code"] = s.code.toStdString();
-        r["name"] = s.name.toStdString();
-        if (s.industry)
-            r["industry"] = s.industry->toStdString();
-        data["data"].push_back(r);
-    }
-    data["version"] = "v1";
-    return data;
+    return test::stockListAnswer(rows);
 }
+
+
 
 QList<StockCode> universe()
 {

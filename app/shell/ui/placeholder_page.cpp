@@ -1,5 +1,6 @@
 #include "shell/ui/placeholder_page.h"
 
+#include "shell/ui/glyph_tile.h"
 #include "text/localization.h"
 #include "theme/colors.h"
 #include "theme/theme_tokens.h"
@@ -10,30 +11,6 @@
 
 namespace tavo {
 
-namespace {
-
-class IconDisc : public QWidget {
-public:
-    IconDisc(ShellGlyph glyph, QWidget* parent) : QWidget(parent), m_glyph(glyph) { setFixedSize(72, 72); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const ThemeTokens& t = ThemeTokens::current();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(t.primary, t.dark ? 0.16 : 0.10));
-        p.drawRoundedRect(QRectF(rect()), 22, 22);
-        drawShellGlyph(p, m_glyph, QRectF(rect()).adjusted(20, 20, -20, -20), t.primary, 1.8);
-    }
-
-private:
-    ShellGlyph m_glyph;
-};
-
-} // namespace
-
 PlaceholderPage::PlaceholderPage(const QString& objectName, QString title, QString description, ShellGlyph glyph,
                                  QWidget* parent)
     : QWidget(parent), m_title(std::move(title)), m_description(std::move(description)), m_glyph(glyph)
@@ -42,7 +19,7 @@ PlaceholderPage::PlaceholderPage(const QString& objectName, QString title, QStri
     auto* col = new QVBoxLayout(this);
     col->setAlignment(Qt::AlignCenter);
     col->setSpacing(0);
-    m_icon = new IconDisc(glyph, this);
+    m_icon = new GlyphTile(glyph, 72, this);
     col->addWidget(m_icon, 0, Qt::AlignHCenter);
     col->addSpacing(18);
     m_titleLabel = new QLabel(this);

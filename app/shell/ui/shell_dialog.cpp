@@ -1,5 +1,6 @@
 #include "shell/ui/shell_dialog.h"
 
+#include "shell/ui/glyph_tile.h"
 #include "text/localization.h"
 #include "theme/colors.h"
 #include "theme/theme_tokens.h"
@@ -16,26 +17,6 @@ namespace tavo {
 namespace {
 
 constexpr int kShadowRoom = 24;
-
-class PlaceholderIcon : public QWidget {
-public:
-    PlaceholderIcon(ShellGlyph glyph, QWidget* parent) : QWidget(parent), m_glyph(glyph) { setFixedSize(56, 56); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const ThemeTokens& t = ThemeTokens::current();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(t.primary, t.dark ? 0.16 : 0.10));
-        p.drawRoundedRect(QRectF(rect()), 16, 16);
-        drawShellGlyph(p, m_glyph, QRectF(rect()).adjusted(15, 15, -15, -15), t.primary, 1.8);
-    }
-
-private:
-    ShellGlyph m_glyph;
-};
 
 } // namespace
 
@@ -81,7 +62,7 @@ PlaceholderDialogContent::PlaceholderDialogContent(const QString& objectName, QS
     col->setContentsMargins(28, 28, 28, 24);
     col->setSpacing(0);
     col->addStretch(1);
-    col->addWidget(new PlaceholderIcon(glyph, this), 0, Qt::AlignHCenter);
+    col->addWidget(new GlyphTile(glyph, 56, this), 0, Qt::AlignHCenter);
     col->addSpacing(16);
     m_titleLabel = new QLabel(this);
     m_titleLabel->setAlignment(Qt::AlignCenter);
