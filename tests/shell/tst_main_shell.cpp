@@ -9,6 +9,7 @@
 #include "shell/ui/app_sidebar.h"
 #include "shell/ui/main_shell.h"
 #include "shell/ui/main_shell_pages.h"
+#include "shell/ui/manage_pinned_dialog.h"
 #include "shell/ui/placeholder_page.h"
 #include "shell/ui/shell_dialog.h"
 #include "shell/ui/top_bar.h"
@@ -17,11 +18,14 @@
 #include "store/preferences.h"
 #include "store/preferences_store.h"
 #include "store/user_data.h"
+#include "strategy/model/strategy_record.h"
 #include "support/test_env.h"
+#include "support/test_server.h"
 #include "support/ui_test_helpers.h"
 #include "theme/ui/app_theme.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScreen>
@@ -39,19 +43,27 @@ public:
     int taps = 0;
 };
 
-ShellDialog* openDialog()
+template <class T = ShellDialog>
+T* openDialog()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<ShellDialog*>(w); d && d->isVisible() && !d->isClosing())
+        if (auto* d = qobject_cast<T*>(w); d && d->isVisible() && !d->isClosing())
             return d;
     return nullptr;
 }
 
-QList<PinnedStrategyEntry> pinned(int n)
+StrategyRecord strategy(std::int64_t sid, const QString& name, bool pin, const QString& buy = QStringLiteral("MA5 > MA20"))
 {
-    QList<PinnedStrategyEntry> list;
+    StrategyRecord s(sid, QString(), name);
+    s.buyExpr = buy;
+    return s.withPinnedToHome(pin);
+}
+
+QList<StrategyRecord> pinned(int n)
+{
+    QList<StrategyRecord> list;
     for (int i = 0; i < n; ++i)
-        list.append({100 + i, QStringLiteral("策略%1").arg(i + 1)});
+        list.append(strategy(100 + i, QStringLiteral("策略%1").arg(i + 1), true));
     return list;
 }
 
@@ -83,6 +95,7 @@ private Q_SLOTS:
 private:
     MainShell* makeShell(QSize size = QSize(1440, 900));
 
+    std::unique_ptr<test::TestServer> m_server;
     std::unique_ptr<test::TestEnv> m_env;
     std::unique_ptr<PreferencesStore> m_store;
     std::unique_ptr<QMainWindow> m_window;
@@ -94,8 +107,12 @@ void TstMainShell::initTestCase()
 {
     // The shell runs the once-per-run update check: keep it on this machine (nothing listens).
     SiteSettings::install(SiteSettings{QStringLiteral("http://127.0.0.1:9/")});
-    // The search box fills the stock library on creation: nothing listens here.
-    ApiClient::setBaseUrl(QStringLiteral("http://127.0.0.1:9/"));
+    // The shell's services ask at once (stock library, boards, strategies): every path answers an
+    // empty list, so the start-up loads end at once and apply nothing.
+    m_server = std::make_unique<test::TestServer>();
+    m_server->setFallback([](const test::HttpRequest&) { return test::TestServer::envelope("[]"); });
+    QVERIFY(m_server->start());
+    ApiClient::setBaseUrl(m_server->baseUrl());
     m_savedPages = MainShellPages::instance();
 }
 
@@ -134,6 +151,9 @@ MainShell* TstMainShell::makeShell(QSize size)
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window.get()))
         qWarning("window not exposed");
+    // The start-up loads of the strategies (nothing listens here: empty lists) end first.
+    if (!QTest::qWaitFor([shell] { return shell->pendingStrategyLoads() == 0; }, 10000))
+        qWarning("strategy loads did not end");
     return shell;
 }
 
@@ -305,7 +325,7 @@ void TstMainShell::flatIndexMapping()
     QFETCH(int, watchlist);
     QFETCH(int, portfolio);
     MainShell* shell = makeShell();
-    shell->setPinnedStrategies(pinned(pinnedCount));
+    shell->applyStrategies(pinned(pinnedCount));
     AppSidebar* sidebar = shell->sidebar();
     QCOMPARE(sidebar->tiles().size(), portfolio + 1);
     const QStringList builtIn{"b1", "bl", "yd", "wins"};
@@ -337,11 +357,12 @@ void TstMainShell::flatIndexMapping()
         QVERIFY(sidebar->tile(4)->toolTipText().startsWith(QStringLiteral("添加已有选股策略")));
         QTest::mouseClick(sidebar->tile(4), Qt::LeftButton);
         QCOMPARE(shell->pageSlot(), 6);
-        ShellDialog* dialog = nullptr;
-        QTRY_VERIFY((dialog = openDialog()));
-        QCOMPARE(dialog->content()->objectName(), QStringLiteral("ManagePinnedStrategiesDialog"));
+        ManagePinnedStrategiesDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = openDialog<ManagePinnedStrategiesDialog>()));
+        QVERIFY(dialog->emptyState()->isVisible());
+        QCOMPARE(dialog->countChip()->text(), QStringLiteral("0"));
         dialog->dismiss();
-        QTRY_VERIFY(!openDialog());
+        QTRY_VERIFY(!openDialog<ManagePinnedStrategiesDialog>());
         NavigationRequestBus::instance().post(NavigationRequest::make(QStringLiteral("custom_strategy")));
         QTRY_COMPARE(shell->pageSlot(), 4);
         QCOMPARE(sidebar->selectedIndex(), -1);
@@ -370,7 +391,7 @@ void TstMainShell::flatIndexMapping()
 void TstMainShell::customSlotHighlight()
 {
     MainShell* shell = makeShell();
-    shell->setPinnedStrategies(pinned(3));
+    shell->applyStrategies(pinned(3));
     // A strategy that is not pinned shows on the custom page: the first pinned entry lights up.
     NavigationRequestBus::instance().post(
         NavigationRequest::make(QStringLiteral("custom_strategy"), {}, {}, {}, std::int64_t(999)));
@@ -380,7 +401,7 @@ void TstMainShell::customSlotHighlight()
     // A pinned one lights its own entry; it stays selected when the strategy is unpinned.
     shell->selectPinnedStrategy(102);
     QCOMPARE(shell->sidebar()->selectedIndex(), 6);
-    shell->setPinnedStrategies(pinned(2));
+    shell->applyStrategies(pinned(2));
     QCOMPARE(shell->selectedPinnedSid(), std::optional<std::int64_t>(102));
     QCOMPARE(shell->sidebar()->selectedIndex(), 4);
     QTRY_VERIFY(shell->sidebar()->tile(4)->selectionBarHeight() == SidebarEntryTile::kSelectionBarHeight);
@@ -532,7 +553,7 @@ void TstMainShell::screenshots()
     writeBoolPreference(AppSidebar::kExpandedKey, !collapsed);
     test::setTestTheme(dark);
     MainShell* shell = makeShell(QSize(1440, 900));
-    shell->setPinnedStrategies({{11, QStringLiteral("均线多头")}, {12, QStringLiteral("放量突破")}});
+    shell->applyStrategies({strategy(11, QStringLiteral("均线多头"), true), strategy(12, QStringLiteral("放量突破"), true)});
     updateAvailableNotifier().setValue(true);
     shell->onSidebarSelect(1);
     QTest::qWait(400);

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QWidgetAction>
 
 namespace tavo {
 
@@ -71,6 +72,62 @@ protected:
 
 private:
     AppSidebar* m_sidebar;
+};
+
+// A menu row with its own colour for label and icon; a click or Enter triggers its action.
+class ColouredMenuRow : public QWidget {
+public:
+    ColouredMenuRow(QWidgetAction* action, ShellGlyph glyph, QColor ink) : m_action(action), m_glyph(glyph), m_ink(ink)
+    {
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_Hover);
+        setMinimumHeight(30);
+    }
+    QSize sizeHint() const override
+    {
+        return QSize(40 + fontMetrics().horizontalAdvance(m_action->text()) + 28, 30);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const ThemeTokens& t = ThemeTokens::current();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (underMouse() || hasFocus()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(withOpacity(m_ink, 0.12));
+            p.drawRoundedRect(QRectF(rect()).adjusted(6, 1, -6, -1), 6, 6);
+        }
+        drawShellGlyph(p, m_glyph, QRectF(16, height() / 2.0 - 8, 16, 16), m_ink, 1.4);
+        p.setPen(m_ink);
+        p.setFont(t.bodyFont(13, 500));
+        p.drawText(QRectF(40, 0, width() - 48, height()), Qt::AlignLeft | Qt::AlignVCenter, m_action->text());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            fire();
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
+            fire();
+        else
+            QWidget::keyPressEvent(event);
+    }
+
+private:
+    void fire()
+    {
+        if (auto* menu = qobject_cast<QMenu*>(parentWidget()))
+            menu->close();
+        m_action->trigger();
+    }
+    QWidgetAction* m_action;
+    ShellGlyph m_glyph;
+    QColor m_ink;
 };
 
 class HeaderAddButton : public QAbstractButton {
@@ -424,7 +481,17 @@ void SidebarEntryTile::openContextMenu(const QPoint& globalPos)
         if (item.separatorBefore)
             menu->addSeparator();
         const QColor ink = item.color.value_or(t.text);
-        QAction* action = menu->addAction(glyphIcon(item.icon, ink), localizeText(item.label));
+        QAction* action = nullptr;
+        if (item.color) {
+            // The menu's style sheet gives every label one ink; a coloured item draws its own row.
+            auto* wa = new QWidgetAction(menu);
+            wa->setText(localizeText(item.label));
+            wa->setDefaultWidget(new ColouredMenuRow(wa, item.icon, ink));
+            menu->addAction(wa);
+            action = wa;
+        } else {
+            action = menu->addAction(glyphIcon(item.icon, ink), localizeText(item.label));
+        }
         auto run = item.run;
         connect(action, &QAction::triggered, this, [run] {
             if (run)

@@ -6,12 +6,18 @@
 #include "shell/ui/account_button.h"
 #include "shell/ui/app_sidebar.h"
 #include "shell/ui/main_shell_pages.h"
+#include "shell/ui/manage_pinned_dialog.h"
+#include "shell/ui/rename_strategy_dialog.h"
 #include "shell/ui/shell_dialog.h"
 #include "shell/ui/shell_style.h"
 #include "shell/ui/top_search_box.h"
 #include "shell/ui/top_bar_action_button.h"
 #include "shell/ui/top_tab_switcher.h"
 #include "store/preferences.h"
+#include "strategy/model/pin_to_home.h"
+#include "strategy/model/rule_trees.h"
+#include "strategy/model/strategy_change_bus.h"
+#include "strategy/model/strategy_summary.h"
 #include "store/user_data.h"
 #include "text/localization.h"
 #include "theme/colors.h"
@@ -20,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tavo {
@@ -129,11 +136,16 @@ MainShell::MainShell(QWidget* parent) : QWidget(parent)
     connect(&NavigationRequestBus::instance(), &NavigationRequestBus::requested, this,
             [this](const NavigationRequest& request) { applyNavigationRequest(request); });
 
+    connect(&UserData::userRevision(), &ChangeNotifier::changed, this, [this] { loadPinnedStrategies(); });
+    // Every change of any kind reloads the pinned entries.
+    StrategyChangeBus::instance().subscribe(this, [this](const StrategyChangeEvent&) { loadPinnedStrategies(); });
+
     RefreshHub::instance().add(this, this);
     m_sidebar->setGroups(menuGroups());
     updateSettingsDot();
     rebuild();
     reloadSettings();
+    loadPinnedStrategies();
 }
 
 MainShell::~MainShell() = default;
@@ -220,11 +232,45 @@ void MainShell::applyNavigationRequest(const NavigationRequest& request)
     rebuild();
 }
 
-void MainShell::setPinnedStrategies(const QList<PinnedStrategyEntry>& pinned)
+void MainShell::loadPinnedStrategies(std::function<void()> done)
 {
-    m_pinned = pinned;
+    QPointer<MainShell> self(this);
+    ++m_pendingLoads;
+    // Overlapping loads each apply their own answer; the last to complete wins.
+    m_strategyService.fetchStrategies(this, [self, done](QList<StrategyRecord> fetched) {
+        if (!self)
+            return;
+        --self->m_pendingLoads;
+        self->applyStrategies(fetched);
+        if (done)
+            done();
+    });
+}
+
+void MainShell::applyStrategies(const QList<StrategyRecord>& fetched)
+{
+    m_strategies.clear();
+    m_pinned.clear();
+    for (const StrategyRecord& s : fetched) {
+        if (s.buyExpr.trimmed().isEmpty())
+            continue; // without a buy condition a strategy never reaches the sidebar
+        m_strategies.append(s);
+        if (s.isPinnedToHome())
+            m_pinned.append(s);
+    }
+    if (!m_selectedPinnedSid) {
+        try {
+            bool ok = false;
+            const qlonglong sid = readStringPreference(kCustomStrategySidKey).value_or(QString()).toLongLong(&ok);
+            if (ok && sid > 0)
+                m_selectedPinnedSid = sid;
+        } catch (const std::exception&) {
+            // A value of another type counts as absent.
+        }
+    }
     m_sidebar->setGroups(menuGroups());
     rebuild();
+    Q_EMIT strategiesApplied();
 }
 
 void MainShell::selectPinnedStrategy(std::int64_t sid, bool edit)
@@ -238,11 +284,78 @@ void MainShell::selectPinnedStrategy(std::int64_t sid, bool edit)
         QStringLiteral("custom_strategy"), {}, {}, edit ? std::optional<QString>(QStringLiteral("edit")) : std::nullopt, sid));
 }
 
+SidebarMenuEntry MainShell::pinnedEntryFor(const StrategyRecord& strategy)
+{
+    SidebarMenuEntry e;
+    e.label = strategy.name.isEmpty() ? QStringLiteral("未命名策略") : strategy.name;
+    e.icon = ShellGlyph::Sparkle;
+    e.key = QStringLiteral("pinned_%1").arg(strategy.sid);
+    QString hint = strategy.name;
+    if (strategy.radarOn) {
+        const int minutes = radarIntervalOf(strategy);
+        e.badge = QStringLiteral("%1m").arg(minutes);
+        hint += QStringLiteral(" [") + QStringLiteral("雷达") + QStringLiteral("·") + QStringLiteral("%1m]").arg(minutes);
+    }
+    e.badgeColor = QColor::fromRgba(SidebarMenuEntry::kDefaultBadgeColor);
+    e.hint = hint + QLatin1Char('\n') + strategySummaryText(strategy) + QLatin1Char('\n')
+             + QStringLiteral("(右键可微调条件/重命名/去回测/移除)");
+    e.contextMenu = [self = QPointer<MainShell>(this), strategy] {
+        return self ? self->pinnedContextMenu(strategy) : QList<SidebarMenuAction>();
+    };
+    return e;
+}
+
+QList<SidebarMenuAction> MainShell::pinnedContextMenu(const StrategyRecord& strategy)
+{
+    QPointer<MainShell> self(this);
+    // Every action waits for the menu to close first.
+    auto later = [self](std::function<void(MainShell*)> fn) {
+        return [self, fn] {
+            QTimer::singleShot(kMenuActionDelayMs, self, [self, fn] {
+                if (self)
+                    fn(self);
+            });
+        };
+    };
+    const std::int64_t sid = strategy.sid;
+    QList<SidebarMenuAction> items;
+    items.append({QStringLiteral("微调选股条件"), ShellGlyph::NotePen, {}, false,
+                  later([sid](MainShell* s) { s->selectPinnedStrategy(sid, true); })});
+    items.append({QStringLiteral("重命名策略"), ShellGlyph::Rename, {}, false,
+                  later([strategy](MainShell* s) { s->showRenameDialog(strategy); })});
+    items.append({QStringLiteral("去策略回测"), ShellGlyph::Timeline, {}, false, later([sid](MainShell*) {
+                      NavigationRequestBus::instance().post(
+                          NavigationRequest::make(QStringLiteral("backtest"), {}, {}, std::nullopt, sid));
+                  })});
+    items.append({QStringLiteral("从首页侧栏移除"), ShellGlyph::MinusCircle, QColor::fromRgba(0xFFFF9800), true,
+                  later([strategy](MainShell* s) { togglePinToHome(s->m_strategyService, strategy, s); })});
+    return items;
+}
+
+void MainShell::showCustomPage()
+{
+    m_topTab = 0;
+    m_pageSlot = SidebarIndex::kCustomSlot;
+    rebuild();
+}
+
+void MainShell::showRenameDialog(const StrategyRecord& strategy)
+{
+    auto* dialog = new RenameStrategyDialog(this, strategy.name);
+    QPointer<MainShell> self(this);
+    connect(dialog, &RenameStrategyDialog::saveRequested, this, [self, strategy](const QString& name) {
+        if (!self)
+            return;
+        // The change event of the save reloads the sidebar; no toast follows a rename.
+        self->m_strategyService.saveStrategy(strategy.withName(name), self, [](std::optional<StrategyRecord>) {});
+    });
+    dialog->present();
+}
+
 void MainShell::openManagePinnedDialog()
 {
-    openPlaceholderDialog(this, QStringLiteral("ManagePinnedStrategiesDialog"), QStringLiteral("管理首页自定义选股"),
-                          QStringLiteral("勾选后将直接挂载在左侧导航栏【自定义选股】分组，支持一键全市场选股"),
-                          ShellGlyph::Sparkle);
+    auto* dialog = new ManagePinnedStrategiesDialog(this);
+    dialog->present();
 }
 
 QList<SidebarMenuGroup> MainShell::menuGroups()
@@ -265,13 +378,8 @@ QList<SidebarMenuGroup> MainShell::menuGroups()
         custom.entries = {{QStringLiteral("添加策略"), ShellGlyph::PlusCircle, QStringLiteral("custom_add"), {}, {},
                            QStringLiteral("添加已有选股策略到首页或新建自定义选股策略"), {}}};
     } else {
-        for (const PinnedStrategyEntry& s : m_pinned) {
-            SidebarMenuEntry e;
-            e.label = s.name.isEmpty() ? QStringLiteral("未命名策略") : s.name;
-            e.icon = ShellGlyph::Sparkle;
-            e.key = QStringLiteral("pinned_%1").arg(s.sid);
-            custom.entries.append(e);
-        }
+        for (const StrategyRecord& s : std::as_const(m_pinned))
+            custom.entries.append(pinnedEntryFor(s));
         custom.addIcon = ShellGlyph::Plus;
         custom.addHint = QStringLiteral("管理或添加首页自定义选股策略");
         custom.addAction = [self = QPointer<MainShell>(this)] {
@@ -325,6 +433,7 @@ void MainShell::reloadSettings()
         if (!self)
             return;
         self->rebuild();
+        self->loadPinnedStrategies();
         DesktopUpdateCheck::checkForUpdatesOnce();
     });
 }

@@ -7,6 +7,8 @@
 #include "base/navigation_request_bus.h"
 #include "base/refresh_hub.h"
 #include "shell/ui/sidebar_menu.h"
+#include "strategy/model/strategy_record.h"
+#include "strategy/model/strategy_service.h"
 
 #include <QList>
 #include <QPointer>
@@ -14,6 +16,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class QStackedWidget;
@@ -25,12 +28,6 @@ class AppSidebar;
 class TopBar;
 class TopBarActionButton;
 class TopTabSwitcher;
-
-// What the sidebar needs of a pinned strategy.
-struct PinnedStrategyEntry {
-    std::int64_t sid = 0;
-    QString name;
-};
 
 class MainShell : public QWidget, public Refreshable {
     Q_OBJECT
@@ -55,11 +52,24 @@ public:
     void setTopTab(int tab);
     void applyNavigationRequest(const NavigationRequest& request);
 
-    // The pinned strategies in sidebar order.
-    void setPinnedStrategies(const QList<PinnedStrategyEntry>& pinned);
-    const QList<PinnedStrategyEntry>& pinnedStrategies() const { return m_pinned; }
+    // Fetches the user's strategies and keeps those with a buy condition, and the pinned ones.
+    void loadPinnedStrategies(std::function<void()> done = {});
+    // What a load applies: strategies whose trimmed buy expression is not empty, in server order.
+    void applyStrategies(const QList<StrategyRecord>& fetched);
+    const QList<StrategyRecord>& strategies() const { return m_strategies; }
+    // Loads started and not answered yet.
+    int pendingStrategyLoads() const { return m_pendingLoads; }
+    const QList<StrategyRecord>& pinnedStrategies() const { return m_pinned; }
+    const StrategyService& strategyService() const { return m_strategyService; }
+    SidebarMenuEntry pinnedEntryFor(const StrategyRecord& strategy);
+    QList<SidebarMenuAction> pinnedContextMenu(const StrategyRecord& strategy);
     void selectPinnedStrategy(std::int64_t sid, bool edit = false);
+    void showRenameDialog(const StrategyRecord& strategy);
+    // The custom screening page in the screening workspace, in one rebuild.
+    void showCustomPage();
     void openManagePinnedDialog();
+    // The delay of the context menu's actions (the menu closes first).
+    static constexpr int kMenuActionDelayMs = 50;
 
     QList<SidebarMenuGroup> menuGroups();
     int sidebarSelectedIndex() const;
@@ -80,6 +90,9 @@ public:
 
     void refresh() override;
 
+Q_SIGNALS:
+    void strategiesApplied();
+
 private:
     void rebuild();
     void ensurePage(int slot);
@@ -90,11 +103,14 @@ private:
     int m_pageSlot = 0;
     std::optional<std::int64_t> m_selectedPinnedSid;
     QSet<int> m_visited{0};
-    QList<PinnedStrategyEntry> m_pinned;
+    StrategyService m_strategyService;
+    QList<StrategyRecord> m_strategies;
+    QList<StrategyRecord> m_pinned;
     std::array<QPointer<QWidget>, kSlotCount> m_pages{};
     QPointer<QWidget> m_market;
     QPointer<QWidget> m_workbench;
     int m_rebuilds = 0;
+    int m_pendingLoads = 0;
 
     TopBar* m_topBar = nullptr;
     AccountButton* m_account = nullptr;

@@ -265,6 +265,58 @@ void drawShellGlyph(QPainter& painter, ShellGlyph glyph, const QRectF& box, cons
         p.drawPath(low);
         break;
     }
+    case ShellGlyph::NotePen: {
+        p.drawRoundedRect(QRectF(4, 4, 13, 16), 2, 2);
+        p.drawLine(QPointF(7, 9), QPointF(13, 9));
+        p.drawLine(QPointF(7, 13), QPointF(11, 13));
+        QPainterPath pen;
+        pen.moveTo(20.5, 8.5);
+        pen.lineTo(13.5, 15.5);
+        pen.lineTo(12.5, 18.5);
+        pen.lineTo(15.5, 17.5);
+        pen.lineTo(22, 11);
+        pen.closeSubpath();
+        p.drawPath(pen);
+        break;
+    }
+    case ShellGlyph::Rename:
+        p.drawRoundedRect(QRectF(3, 7, 18, 10), 2, 2);
+        p.drawLine(QPointF(12, 4), QPointF(12, 20));
+        p.drawLine(QPointF(10, 4), QPointF(14, 4));
+        p.drawLine(QPointF(10, 20), QPointF(14, 20));
+        break;
+    case ShellGlyph::Timeline: {
+        QPainterPath line;
+        line.moveTo(3, 17);
+        line.lineTo(8.5, 11);
+        line.lineTo(13, 14.5);
+        line.lineTo(21, 6);
+        p.drawPath(line);
+        p.setBrush(color);
+        for (const QPointF& c : {QPointF(8.5, 11), QPointF(13, 14.5), QPointF(21, 6)})
+            p.drawEllipse(c, 1.4, 1.4);
+        break;
+    }
+    case ShellGlyph::MinusCircle:
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        p.drawLine(QPointF(8, 12), QPointF(16, 12));
+        break;
+    case ShellGlyph::CheckCircle: {
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(QPointF(12, 12), 9.5, 9.5);
+        QPainterPath tick;
+        tick.moveTo(7.5, 12.3);
+        tick.lineTo(10.6, 15.3);
+        tick.lineTo(16.5, 9);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(tick);
+        break;
+    }
+    case ShellGlyph::Circle:
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        break;
     }
     painter.restore();
 }

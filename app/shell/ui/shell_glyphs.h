@@ -31,6 +31,12 @@ enum class ShellGlyph {
     Close,
     List,
     Layers,
+    NotePen,
+    Rename,
+    Timeline,
+    MinusCircle,
+    CheckCircle,
+    Circle,
 };
 
 void drawShellGlyph(QPainter& painter, ShellGlyph glyph, const QRectF& box, const QColor& color,
