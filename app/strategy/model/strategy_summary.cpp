@@ -50,8 +50,13 @@ QString strategyExpressionText(const QString& buyExpression)
     QStringList codes = names.keys();
     // Longest first, so MA_Vol5 is not broken up by Vol.
     std::stable_sort(codes.begin(), codes.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    for (const QString& code : std::as_const(codes))
-        text.replace(code, names.value(code));
+    // Whole codes only: a plain substring replacement turns the one-letter codes of the
+    // catalogue (K, D, J) inside other names into nonsense.
+    for (const QString& code : std::as_const(codes)) {
+        const QRegularExpression whole(QStringLiteral("(?<![A-Za-z0-9_])") + QRegularExpression::escape(code)
+                                       + QStringLiteral("(?![A-Za-z0-9_])"));
+        text.replace(whole, names.value(code));
+    }
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     return text.replace(blanks, QStringLiteral(" ")).trimmed();
 }
