@@ -80,6 +80,7 @@ DevServer::DevServer(Options options, QObject* parent)
     registerStockRoutes(*this);
     registerSiteRoutes(*this);
     registerStrategyRoutes(*this);
+    registerSentimentRoutes(*this);
 }
 
 DevServer::~DevServer() = default;

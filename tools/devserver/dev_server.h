@@ -162,5 +162,6 @@ void registerDevRoutes(DevServer& server);  // routes_dev.cpp: dev/... control p
 void registerStockRoutes(DevServer& server); // routes_stock.cpp: app/stock/list
 void registerSiteRoutes(DevServer& server); // routes_site.cpp: updates/... web site files (unsigned)
 void registerStrategyRoutes(DevServer& server); // routes_strategy.cpp: strategy/...
+void registerSentimentRoutes(DevServer& server); // routes_sentiment.cpp: app/market/sentiment
 
 } // namespace tavo::dev

@@ -2,8 +2,9 @@
 
 #include "shell/ui/placeholder_page.h"
 #include "shell/ui/shell_dialog.h"
-#include "shell/ui/status_bar_placeholder.h"
+#include "shell/ui/app_status_bar.h"
 
+#include <QPointer>
 #include <QPushButton>
 
 namespace tavo {
@@ -40,7 +41,21 @@ MainShellPages MainShellPages::placeholders()
     p.slotPages[6] = placeholder("SimulatedTrackingPage", u"模拟组合", u"跟踪模拟持仓的收益，平仓后生成复盘海报。", ShellGlyph::Wallet);
     p.marketPage = placeholder("MarketPage", u"行情", u"资金流向、涨跌统计、市场情绪与每日复盘。", ShellGlyph::Candles);
     p.workbenchPage = placeholder("StrategyWorkbenchPage", u"策略工作台", u"管理您的选股策略，编辑条件并进行回测。", ShellGlyph::Flask);
-    p.statusBar = []() -> QWidget* { return new StatusBarPlaceholder; };
+    p.statusBar = []() -> QWidget* {
+        auto* bar = new AppStatusBar({});
+        QPointer<AppStatusBar> guard(bar);
+        bar->setOnOpenMonitor([guard] {
+            const auto& open = MainShellPages::instance().sentimentMonitor;
+            if (guard && open)
+                open(guard->window(), {});
+        });
+        return bar;
+    };
+    p.sentimentMonitor = [](QWidget* context, std::function<void()> closed) {
+        auto* content = new PlaceholderDialogContent(QStringLiteral("SentimentPanel"), QStringLiteral("观察市场"),
+                                                     QStringLiteral("全市场情绪指数、情绪日历与历史走势即将推出。"), ShellGlyph::Timeline);
+        ShellDialog::open(context, content, QSize(1000, 700), std::move(closed));
+    };
     p.accountCentre = [](QWidget* context, std::optional<QString>) {
         openPlaceholderDialog(context, QStringLiteral("AccountCentreDialog"), QStringLiteral("账户中心"),
                               QStringLiteral("查看账户信息、安全设置与登录方式。"), ShellGlyph::Person);

@@ -27,6 +27,9 @@ struct MainShellPages {
     DialogOpener reminderManagement;
     DialogOpener supportCenter;
     DialogOpener settings;
+    // The large market sentiment dialog the status bar's chip opens (1000 × 700, the sentiment
+    // panel in its dialog form).
+    DialogOpener sentimentMonitor;
     // The stock lookup dialog's page, shown by the top search box inside its "KlineDetail"
     // dialog (90 % of the window); close closes that dialog.
     std::function<QWidget*(const QString& code, const QString& name, std::function<void()> close)> stockLookupPage;
