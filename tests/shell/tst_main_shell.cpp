@@ -4,7 +4,7 @@
 #include "platform/haptics.h"
 #include "platform/platform_brightness.h"
 #include "shell/desktop_update_check.h"
-#include "shell/site_settings.h"
+#include "config/site_settings.h"
 #include "shell/ui/account_button.h"
 #include "shell/ui/app_sidebar.h"
 #include "shell/ui/main_shell.h"

@@ -5,7 +5,7 @@
 #include "platform/facilities.h"
 #include "platform/platform_brightness.h"
 #include "recording_presenter.h"
-#include "shell/site_settings.h"
+#include "config/site_settings.h"
 #include "shell/ui/app_sidebar.h"
 #include "shell/ui/main_shell.h"
 #include "shell/ui/manage_pinned_dialog.h"

@@ -3,6 +3,7 @@
 #include "store/preferences_store.h"
 #include "store/security_settings.h"
 #include "store/user_data.h"
+#include "session_fixture.h"
 #include "test_env.h"
 
 #include <QFile>
@@ -46,15 +47,7 @@ void TstUserData::init()
 
 void TstUserData::loadWith(const std::function<void(PreferencesStore&)>& fill)
 {
-    // The default store is opened once per process: rewrite its file, then reload it.
-    PreferencesStore* shared = PreferencesStore::openDefault();
-    QFile::remove(shared->filePath());
-    {
-        PreferencesStore store(shared->filePath());
-        fill(store);
-        QVERIFY(store.flush());
-    }
-    shared->load();
+    QVERIFY(test::rewriteDefaultPreferences(fill));
     bool done = false;
     UserData::load([&] { done = true; });
     QTRY_VERIFY(done);
@@ -92,7 +85,7 @@ void TstUserData::firstStartGivesDefaults()
     QCOMPARE(UserData::forceAspectRatio, false);
     QCOMPARE(UserData::textScaleFactor, 1.0);
     QCOMPARE(UserData::themeScheme, QStringLiteral("standard"));
-    QCOMPARE(UserData::hiddenTags, (QSet<int>{1, 4, 8}));
+    QCOMPARE(UserData::hiddenTags, (QList<int>{1, 4, 8}));
     QCOMPARE(UserData::trustedFingerprints.size(), 6);
     QCOMPARE(UserData::trustedFingerprints, SecuritySettings::current().builtInFingerprints());
     QCOMPARE(UserData::hasStoredWindowSize, false);
@@ -141,6 +134,7 @@ void TstUserData::hiddenTags_data()
     QTest::newRow("4, x,8") << "4, x,8" << QList<int>{4, 8};
     QTest::newRow("duplicates") << "2,2, 2" << QList<int>{2};
     QTest::newRow("default") << "1,4,8" << QList<int>{1, 4, 8};
+    QTest::newRow("order kept") << "8,1" << QList<int>{8, 1};
 }
 
 void TstUserData::hiddenTags()
@@ -148,7 +142,7 @@ void TstUserData::hiddenTags()
     QFETCH(QString, text);
     QFETCH(QList<int>, expected);
     loadWith([&](PreferencesStore& s) { s.setString("global_hidden_tags", text); });
-    QCOMPARE(UserData::hiddenTags, QSet<int>(expected.begin(), expected.end()));
+    QCOMPARE(UserData::hiddenTags, expected);
 }
 
 void TstUserData::fingerprintRestore()

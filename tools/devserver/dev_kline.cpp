@@ -590,6 +590,8 @@ std::shared_ptr<DevSeries> DevKline::generate(const QString& code, const QString
     double price = target * std::exp(normal(rng) * 0.35);
     if (kind == DevSecurityKind::Stock)
         price = std::clamp(price, 2.5, 1900.0);
+    if (kind == DevSecurityKind::Etf)
+        price = std::clamp(price, 0.8, 5.0);
     price = roundTo(price, decimals);
     const double lim = s->limitPct;
     const double baseTurnover = kind == DevSecurityKind::Index ? 0.9 : (kind == DevSecurityKind::Etf ? 3.0 : 1.2 + 3 * uniform(rng));
@@ -619,6 +621,10 @@ std::shared_ptr<DevSeries> DevKline::generate(const QString& code, const QString
             drift += 0.01;
         if (kind == DevSecurityKind::Stock && prev > 1500)
             drift -= 0.03;
+        if (kind == DevSecurityKind::Etf && prev > 5.2)
+            drift -= 0.02;
+        if (kind == DevSecurityKind::Etf && prev < 0.7)
+            drift += 0.02;
         double r = drift + sigma * normal(rng);
         Event event = Event::None;
         if (kind == DevSecurityKind::Stock) {
@@ -771,6 +777,11 @@ Json DevKline::bars(const QString& code, const QDate& today, int limit, const QS
         out.push_back(std::move(bar));
     }
     return out;
+}
+
+double devUnit(const QString& key, std::uint64_t salt)
+{
+    return unit(fnv(key) ^ mix(salt));
 }
 
 QSet<QString> devConfiguredHolidays()

@@ -82,6 +82,9 @@ private:
     QList<QString> m_cacheOrder;
 };
 
+// A deterministic draw in [0, 1) from a text and a number (a date's julian day, a salt).
+double devUnit(const QString& key, std::uint64_t salt);
+
 // The holidays of the configuration document the server hands out.
 QSet<QString> devConfiguredHolidays();
 // One generator for the whole process.

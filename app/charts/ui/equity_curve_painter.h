@@ -1,0 +1,41 @@
+#pragma once
+// Paints the equity curves of a backtest: grid with value labels, the selected stocks' thin
+// curves, the strategy curve over its gradient area, the benchmark and the highlighted step.
+#include "charts/equity_curve_series.h"
+
+#include <QColor>
+#include <QRectF>
+
+class QPainter;
+
+namespace tavo {
+
+struct EquityCurvePainter {
+    EquityValues mainSeries;
+    EquityValues benchmarkSeries;
+    std::shared_ptr<const QList<QPair<QString, EquityValues>>> stockSeries;
+    std::shared_ptr<const QStringList> visibleCodes;
+    std::optional<int> hoverIndex;
+    bool isDark = false;
+    bool showPercent = true;
+    QRgb accentColor = 0xFF2196F3;
+    QHash<QString, QRgb> seriesColors;
+
+    static EquityCurvePainter from(const EquityDisplayed& shown, std::optional<int> hoverIndex, bool isDark, bool showPercent,
+                                   QRgb accent);
+
+    void paint(QPainter& p, const QRectF& rect) const;
+    bool shouldRepaint(const EquityCurvePainter& previous) const;
+
+    // The value range over every displayed curve: {minimum, maximum}; 0..100 when there is none.
+    QPair<double, double> valueRange() const;
+    // y of a value on a canvas of height h.
+    double yOf(double value, double h) const;
+    // The five grid labels, top first.
+    QStringList gridLabels() const;
+
+private:
+    const EquityValues* curveOf(const QString& code) const;
+};
+
+} // namespace tavo

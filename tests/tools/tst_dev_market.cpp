@@ -1,0 +1,232 @@
+// The development server's market paths through the real API client on a real socket: every
+// answer passes the app's strict readers, for the latest day and a past one; the limit-up list
+// matches the day bars; the data switches give the failures the screens must survive.
+#include "base/json_reader.h"
+#include "market/boards/sector_constituents.h"
+#include "market/overview/daily_wrap.h"
+#include "market/overview/dragon_tiger_board.h"
+#include "market/overview/limit_pool.h"
+#include "market/overview/market_json.h"
+#include "market/overview/money_flow_timeline.h"
+#include "market/overview/sector_entry.h"
+#include "market/overview/sentiment_calendar_day.h"
+#include "market/overview/sentiment_point.h"
+#include "market/overview/up_down_stats.h"
+#include "net/api_client.h"
+#include "recording_presenter.h"
+#include "stocks/kline_bar.h"
+#include "test_env.h"
+#include "tools/devserver/dev_server.h"
+
+#include <QtTest>
+
+using namespace tavo;
+
+class TestDevMarket : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void everyPathPassesTheReaders_data();
+    void everyPathPassesTheReaders();
+    void limitUpsClosedAtTheLimit();
+    void switches();
+
+private:
+    struct Outcome {
+        std::optional<Json> data;
+        std::optional<ApiError> error;
+    };
+    // GET through the client; `parse` runs inside the success callback, as the screens do.
+    Outcome get(const QString& path, const Json& query, std::function<void(const Json&)> parse = {});
+
+    std::unique_ptr<test::TestEnv> m_env;
+    std::unique_ptr<dev::DevServer> m_server;
+};
+
+void TestDevMarket::initTestCase()
+{
+    m_env = std::make_unique<test::TestEnv>();
+    test::RecordingPresenter::install();
+    ApiClient::instance().resetForTests();
+    dev::DevServer::Options o = dev::DevServer::defaultOptions();
+    o.logRequests = false;
+    m_server = std::make_unique<dev::DevServer>(o);
+    QVERIFY(m_server->listen(0));
+    ApiClient::setBaseUrl(m_server->baseUrl());
+}
+
+void TestDevMarket::cleanupTestCase()
+{
+    m_server.reset();
+    ApiClient::instance().resetForTests();
+    test::RecordingPresenter::uninstall();
+    m_env.reset();
+}
+
+TestDevMarket::Outcome TestDevMarket::get(const QString& path, const Json& query, std::function<void(const Json&)> parse)
+{
+    auto out = std::make_shared<Outcome>();
+    bool done = false;
+    ApiRequestOptions o;
+    o.query = query;
+    o.showError = false;
+    o.onSuccess = [out, parse](const Json& data) {
+        if (parse)
+            parse(data);
+        out->data = data;
+    };
+    o.onError = [out](const ApiError& e) { out->error = e; };
+    o.onFinished = [&done] { done = true; };
+    ApiClient::instance().request(NWMethod::GET, path, std::move(o));
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(done, 60000); }();
+    return *out;
+}
+
+Q_DECLARE_METATYPE(Json)
+
+using Reader = std::function<void(const Json&)>;
+Q_DECLARE_METATYPE(Reader)
+
+namespace {
+template <class R>
+Reader objectReader()
+{
+    return [](const Json& v) { R::fromJson(v); };
+}
+template <class R>
+Reader listReader(bool nonEmpty = true)
+{
+    return [nonEmpty](const Json& v) {
+        if (!v.is_array() || (nonEmpty && v.empty()))
+            throw MarketJsonError(QStringLiteral("not a non-empty list"));
+        for (const Json& e : v)
+            R::fromJson(e);
+    };
+}
+} // namespace
+
+void TestDevMarket::everyPathPassesTheReaders_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<Json>("query");
+    QTest::addColumn<Reader>("reader");
+    const Json none = Json::object();
+    const Json past = Json{{"date", "20240607"}};
+    QTest::newRow("limit pool") << "app/market/limit-pool" << none << objectReader<LimitPool>();
+    QTest::newRow("limit pool, past day") << "app/market/limit-pool" << past << objectReader<LimitPool>();
+    QTest::newRow("dragon-tiger") << "app/market/dragon-tiger" << none << objectReader<DragonTigerBoard>();
+    QTest::newRow("dragon-tiger, past day") << "app/market/dragon-tiger" << past << objectReader<DragonTigerBoard>();
+    QTest::newRow("breadth") << "app/market/updown/stats" << none << objectReader<UpDownStats>();
+    QTest::newRow("money flow") << "app/numcat/moneyflow/timeline" << none << objectReader<MoneyFlowTimeline>();
+    QTest::newRow("sentiment sh") << "app/market/sentiment" << Json{{"market", "sh"}, {"limit", 500}}
+                                  << listReader<SentimentPoint>();
+    QTest::newRow("sentiment all") << "app/market/sentiment" << Json{{"market", "all"}, {"limit", 1}}
+                                   << Reader([](const Json& v) {
+                                          if (parseSentimentByMarket(v).size() != 4)
+                                              throw MarketJsonError(QStringLiteral("four markets"));
+                                      });
+    QTest::newRow("close review") << "app/market/wrap" << none << objectReader<DailyWrap>();
+    QTest::newRow("close review, past day") << "app/market/wrap" << past << objectReader<DailyWrap>();
+    QTest::newRow("calendar") << "app/market/wrap/calendar" << Json{{"limit", 30}} << listReader<SentimentCalendarDay>();
+    QTest::newRow("catalogue") << "app/numcat/theme/list" << Json{{"level", "all"}} << Reader([](const Json& v) {
+        if (!v.is_array() || v.empty())
+            throw MarketJsonError(QStringLiteral("catalogue"));
+        for (const Json& e : v)
+            if (!SectorEntry::fromJson(e))
+                throw MarketJsonError(QStringLiteral("entry"));
+    });
+    QTest::newRow("constituents") << "app/numcat/moneyflow/theme/stocks"
+                                  << Json{{"theme_symbol", "BK2000"}, {"theme_name", "人工智能"}, {"level", "child"}}
+                                  << objectReader<SectorConstituents>();
+    QTest::newRow("theme tiers") << "app/market/theme/tier-ladder" << Json{{"theme_symbol", "BK2001"}, {"theme_name", "算力"}}
+                                 << Reader([](const Json& v) {
+                                        for (const char* key : {"leading_stocks", "following_stocks", "volume_leaders"})
+                                            if (!v.contains(key) || !v[key].is_array())
+                                                throw MarketJsonError(QStringLiteral("tiers"));
+                                    });
+}
+
+void TestDevMarket::everyPathPassesTheReaders()
+{
+    QFETCH(QString, path);
+    QFETCH(Json, query);
+    QFETCH(Reader, reader);
+    const Outcome o = get(path, query, reader);
+    QVERIFY2(!o.error, qPrintable(o.error ? o.error->message : QString()));
+    QVERIFY(o.data);
+}
+
+void TestDevMarket::limitUpsClosedAtTheLimit()
+{
+    LimitPool pool;
+    const Outcome o = get(QStringLiteral("app/market/limit-pool"), Json{{"date", "20240607"}},
+                          [&pool](const Json& v) { pool = LimitPool::fromJson(v); });
+    QVERIFY(o.data);
+    QCOMPARE(pool.date, QStringLiteral("2024-06-07"));
+    QVERIFY(!pool.ladderGroups.isEmpty());
+    QVERIFY(pool.stats.limitUpCount > 10);
+    QCOMPARE(pool.stats.maxHeight, pool.ladderGroups.first().height);
+    int listed = 0;
+    for (const LadderTier& t : pool.ladderGroups)
+        listed += int(t.stocks.size());
+    QCOMPARE(listed, pool.stats.limitUpCount);
+    // The first stock of the highest tier: its day bar closed at the limit, at the listed price.
+    const LimitUpStock& top = pool.ladderGroups.first().stocks.first();
+    std::optional<KlineParseResult> bars;
+    ApiRequestOptions req;
+    req.body = Json{{"code", json::ss(top.code)}, {"limit", 0}, {"start", "2024-06-01"}, {"end", "2024-06-07"}};
+    req.expect = ApiExpect::List;
+    req.onSuccess = [&bars](const Json& list) { bars = parseKlineBars(list, {}); };
+    ApiClient::instance().request(NWMethod::POST, QStringLiteral("app/day/his"), std::move(req));
+    QTRY_VERIFY_WITH_TIMEOUT(bars.has_value(), 30000);
+    QVERIFY(bars->bars.size() >= 2);
+    const KlineBar& last = bars->bars.last();
+    QCOMPARE(last.date, QStringLiteral("2024-06-07"));
+    QCOMPARE(last.close, top.price);
+    QCOMPARE(last.close, last.high);
+    QVERIFY(last.indicators.change > 9.5);
+}
+
+void TestDevMarket::switches()
+{
+    using F = dev::DevServer::Fault;
+    const QString pool = QStringLiteral("app/market/limit-pool");
+    m_server->addFault(F::ErrorEnvelope, 1, 0, QStringLiteral("app/market/"));
+    Outcome o = get(pool, Json::object());
+    QVERIFY(o.error);
+    QCOMPARE(o.error->code, 500);
+
+    // A mistyped value fails the reader inside the success callback: a failed request.
+    m_server->addFault(F::WrongType, 1, 0, pool);
+    o = get(pool, Json::object(), [](const Json& v) { LimitPool::fromJson(v); });
+    QVERIFY(o.error);
+    QCOMPARE(o.error->code, -2);
+    QVERIFY(!o.data);
+
+    m_server->addFault(F::NonObject, 1, 0, QStringLiteral("app/market/wrap"));
+    o = get(QStringLiteral("app/market/wrap"), Json::object());
+    QVERIFY(o.data && o.data->is_string());
+
+    m_server->addFault(F::Thin, 1, 0, QStringLiteral("app/market/sentiment"));
+    o = get(QStringLiteral("app/market/sentiment"), Json{{"market", "sh"}, {"limit", 500}});
+    QVERIFY(o.data && o.data->size() == 2);
+
+    m_server->addFault(F::Slow, 1, 400, QStringLiteral("app/market/updown"));
+    QElapsedTimer t;
+    t.start();
+    o = get(QStringLiteral("app/market/updown/stats"), Json::object());
+    QVERIFY(o.data);
+    QVERIFY(t.elapsed() >= 380);
+
+    // Dates the server cannot serve are refused in the envelope; a holiday gives the day before.
+    o = get(pool, Json{{"date", "2099-01-01"}});
+    QVERIFY(o.error);
+    QCOMPARE(o.error->code, 400);
+    LimitPool holiday;
+    o = get(pool, Json{{"date", "20241001"}}, [&holiday](const Json& v) { holiday = LimitPool::fromJson(v); });
+    QCOMPARE(holiday.date, QStringLiteral("2024-09-30"));
+}
+
+QTEST_MAIN(TestDevMarket)
+#include "tst_dev_market.moc"

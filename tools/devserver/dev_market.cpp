@@ -1,0 +1,766 @@
+#include "tools/devserver/dev_market.h"
+
+#include "tools/devserver/dev_stock_universe.h"
+
+#include <QSet>
+#include <QTime>
+#include <algorithm>
+#include <cmath>
+
+namespace tavo::dev {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string s8(const QString& t)
+{
+    return t.toStdString();
+}
+
+double r2(double v)
+{
+    return std::round(v * 100) / 100;
+}
+
+std::uint64_t dayKey(const QDate& d, std::uint64_t salt = 0)
+{
+    return std::uint64_t(d.toJulianDay()) * 1000003ull + salt;
+}
+
+QString compact(const QDate& d)
+{
+    return d.toString(QStringLiteral("yyyyMMdd"));
+}
+
+QString dashed(const QDate& d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString withSuffix(const QString& code)
+{
+    if (code.startsWith(QLatin1Char('6')) || code.startsWith(QLatin1Char('9')))
+        return code + QStringLiteral(".SH");
+    if (code.startsWith(QLatin1Char('8')) || code.startsWith(QLatin1Char('4')) || code.startsWith(QLatin1String("92")))
+        return code + QStringLiteral(".BJ");
+    return code + QStringLiteral(".SZ");
+}
+
+const char* const kConcepts[] = {"人工智能", "算力",     "机器人",   "低空经济", "固态电池", "光模块",   "半导体",
+                                 "储能",     "光伏",     "新能源车", "军工",     "创新药",   "数据中心", "CPO",
+                                 "华为概念", "国产软件", "跨境支付", "稀土永磁", "消费电子", "智能驾驶", "卫星互联网",
+                                 "商业航天", "减速器",   "液冷服务器", "存储芯片", "中药",     "白酒",     "高股息",
+                                 "央企改革", "并购重组", "数字货币", "短剧游戏", "脑机接口", "可控核聚变", "氢能源",
+                                 "一带一路", "两岸融合", "锂电池",   "PCB",      "铜缆高速连接"};
+
+const char* const kReasonTails[] = {"年报预增", "签订大额订单", "股权转让", "获机构调研", "产品涨价", "业绩扭亏",
+                                    "新品发布", "中标项目"};
+
+const char* const kListingReasons[] = {"日涨幅偏离值达7%", "日跌幅偏离值达7%", "日换手率达20%",
+                                       "连续三个交易日内涨幅偏离值累计达20%", "日振幅值达15%"};
+
+const struct {
+    const char* key;
+    const char* code;
+} kMarkets[] = {{"sh", "000001.SH"}, {"sz", "399001.SZ"}, {"cy", "399006.SZ"}, {"kc", "000688.SH"}};
+
+const char* const kWrapIndices[] = {"000001.SH", "399001.SZ", "399006.SZ", "000688.SH", "000300.SH", "0AMV"};
+
+} // namespace
+
+DevMarket::DevMarket(DevKline& kline) : m_kline(kline)
+{
+    const DevStockUniverse& universe = devStockUniverse();
+    QHash<QString, QString> industrySymbols;
+    for (const DevStock& s : universe.stocks) {
+        if (s.code.size() != 6 || DevKline::kindOf(s.industry.value_or(QString())) != DevSecurityKind::Stock
+            || s.code.startsWith(QLatin1String("200")) || s.code.startsWith(QLatin1String("900")))
+            continue;
+        m_stocks << s.code;
+        m_names.insert(s.code, s.name);
+        const QString industry = s.industry.value_or(QStringLiteral("其他"));
+        m_industry.insert(s.code, industry);
+        if (!industrySymbols.contains(industry)) {
+            Theme t;
+            t.symbol = QStringLiteral("BK%1").arg(1000 + industrySymbols.size(), 4, 10, QLatin1Char('0'));
+            t.name = industry;
+            t.level = QStringLiteral("parent");
+            industrySymbols.insert(industry, t.symbol);
+            m_themeIndex.insert(t.symbol, int(m_themes.size()));
+            m_themes << t;
+        }
+        m_themes[m_themeIndex.value(industrySymbols.value(industry))].members << s.code;
+    }
+    int i = 0;
+    for (const char* name : kConcepts) {
+        Theme t;
+        t.symbol = QStringLiteral("BK%1").arg(2000 + i++, 4, 10, QLatin1Char('0'));
+        t.name = QString::fromUtf8(name);
+        t.level = QStringLiteral("child");
+        m_themeIndex.insert(t.symbol, int(m_themes.size()));
+        m_themes << t;
+    }
+    for (const QString& code : std::as_const(m_stocks))
+        for (const QString& conceptName : conceptsOf(code))
+            for (Theme& t : m_themes)
+                if (t.level == QLatin1String("child") && t.name == conceptName) {
+                    t.members << code;
+                    if (t.parentSymbol.isEmpty())
+                        t.parentSymbol = industrySymbols.value(m_industry.value(code));
+                }
+}
+
+QStringList DevMarket::conceptsOf(const QString& code) const
+{
+    QStringList out;
+    const int n = int(std::size(kConcepts));
+    const int count = 1 + int(devUnit(code, 41) * 3);
+    for (int k = 0; k < count; ++k) {
+        const QString c = QString::fromUtf8(kConcepts[int(devUnit(code, 50 + k) * n) % n]);
+        if (!out.contains(c))
+            out << c;
+    }
+    return out;
+}
+
+std::optional<QDate> DevMarket::tradingDayFor(const QString& date, const QDate& today) const
+{
+    const QDate latest = m_kline.lastTradingDayOnOrBefore(today);
+    const QString t = date.trimmed();
+    if (t.isEmpty())
+        return latest;
+    QDate d = QDate::fromString(t, QStringLiteral("yyyyMMdd"));
+    if (!d.isValid())
+        d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid() || d > today || d.year() < 2005)
+        return std::nullopt;
+    return m_kline.lastTradingDayOnOrBefore(d);
+}
+
+DevMarket::StockDay DevMarket::stockDay(const QString& code, const QDate& day, const QDate& today)
+{
+    StockDay s;
+    s.code = code;
+    s.name = m_names.value(code);
+    const auto series = m_kline.series(code, today);
+    if (!series)
+        return s;
+    const int i = series->indexOf(day);
+    if (i < 0)
+        return s;
+    s.bar = series->bars[i];
+    s.close = s.bar.close;
+    s.pct = s.bar.prevClose > 0 ? (s.bar.close / s.bar.prevClose - 1) * 100 : 0;
+    s.amount = s.bar.amount;
+    s.turnover = s.bar.turnover;
+    s.marketCap = s.bar.marketCap;
+    s.known = true;
+    return s;
+}
+
+double DevMarket::approxPct(const QString& code, const QDate& day) const
+{
+    const double lim = DevKline::limitPctOf(code, DevSecurityKind::Stock) * 100;
+    switch (m_kline.eventOf(code, day)) {
+    case DevKline::Event::LimitUp: return lim;
+    case DevKline::Event::LimitDown: return -lim;
+    case DevKline::Event::Broken: return lim * 0.55;
+    case DevKline::Event::None: break;
+    }
+    // The day's mood moves most stocks one way.
+    const double mood = (devUnit(QStringLiteral("mood"), dayKey(day)) - 0.5) * 3.0;
+    const double u = devUnit(code, dayKey(day, 7));
+    const double spread = std::tan((u - 0.5) * 2.6) * 1.6; // heavy tails
+    return std::clamp(mood + spread, -lim + 0.3, lim - 0.3);
+}
+
+double DevMarket::mainNet(const QString& code, const QDate& day) const
+{
+    const double size = std::exp(std::log(3e6) + devUnit(code, 3) * std::log(80.0));
+    return std::round(size * (approxPct(code, day) / 10.0 + (devUnit(code, dayKey(day, 11)) - 0.5)));
+}
+
+int DevMarket::score(const QDate& day) const
+{
+    int up = 0, limitUps = 0, limitDowns = 0;
+    for (const QString& code : m_stocks) {
+        const double p = approxPct(code, day);
+        up += p > 0;
+        const auto e = m_kline.eventOf(code, day);
+        limitUps += e == DevKline::Event::LimitUp;
+        limitDowns += e == DevKline::Event::LimitDown;
+    }
+    const double breadth = m_stocks.isEmpty() ? 0.5 : double(up) / m_stocks.size();
+    const double v = 100 * breadth * 0.8 + std::min(20.0, limitUps / 6.0) - std::min(15.0, limitDowns / 2.0);
+    return std::clamp(int(std::lround(v)), 0, 100);
+}
+
+QString DevMarket::levelOf(int score)
+{
+    if (score >= 75)
+        return QStringLiteral("高度亢奋");
+    if (score >= 60)
+        return QStringLiteral("偏暖活跃");
+    if (score >= 45)
+        return QStringLiteral("中性平衡");
+    if (score >= 25)
+        return QStringLiteral("偏冷谨慎");
+    return QStringLiteral("冰点恐慌");
+}
+
+Json DevMarket::limitUpStock(const StockDay& s, const QString& type, int streak, const QDate& day) const
+{
+    Json o = Json::object();
+    o["code"] = s8(s.code);
+    o["name"] = s8(s.name);
+    o["type"] = s8(type);
+    o["limit_times"] = streak;
+    const bool flat = s.bar.open == s.bar.high && s.bar.low == s.bar.high;
+    o["limit_type_name"] = type == QLatin1String("d") ? "跌停板" : (flat ? "一字板" : "涨停板");
+    o["first_time"] = s8(s.bar.firstLimitTime.isEmpty() ? QStringLiteral("14:56:00") : s.bar.firstLimitTime);
+    o["last_time"] = s8(s.bar.openTimes > 0 ? QStringLiteral("14:%1:00").arg(10 + s.bar.openTimes * 9)
+                                            : (s.bar.firstLimitTime.isEmpty() ? QStringLiteral("14:56:00") : s.bar.firstLimitTime));
+    o["open_times"] = s.bar.openTimes;
+    o["fd_amount"] = type == QLatin1String("z") ? 0.0 : std::round(s.amount * (0.05 + 0.6 * devUnit(s.code, dayKey(day, 21))));
+    o["price"] = s.close;
+    o["pct_chg"] = r2(s.pct);
+    o["amount"] = s.amount;
+    o["turnover_rate"] = s.turnover;
+    const QStringList concepts = conceptsOf(s.code);
+    const QString tail = QString::fromUtf8(kReasonTails[int(devUnit(s.code, dayKey(day, 23)) * 8) % 8]);
+    const double roll = devUnit(s.code, dayKey(day, 25));
+    // The sources write reasons in their own ways; some stocks have none.
+    if (roll < 0.08) {
+        o["reason"] = "";
+    } else {
+        o["reason"] = s8(concepts.join(QLatin1Char('+')) + QStringLiteral("；") + tail);
+        if (roll < 0.5)
+            o["reason_kpl"] = s8(concepts.join(QStringLiteral("、")));
+        if (roll > 0.3)
+            o["reason_xgb"] = s8(tail + QStringLiteral("，") + concepts.first());
+        if (roll > 0.6)
+            o["reason_jygs"] = s8(QStringLiteral("1、%1 2、%2").arg(concepts.first(), tail));
+    }
+    Json chips = Json::array();
+    if (roll > 0.4)
+        for (const QString& c : concepts)
+            for (const Theme& t : m_themes)
+                if (t.name == c && t.level == QLatin1String("child"))
+                    chips.push_back(Json{{"theme_symbol", s8(t.symbol)}, {"theme_name", s8(t.name)}, {"level", "child"}});
+    o["themes"] = std::move(chips);
+    return o;
+}
+
+Json DevMarket::limitPool(const QDate& day, const QDate& today)
+{
+    const QString key = QStringLiteral("pool|") + compact(day);
+    if (auto it = m_built.find(key); it != m_built.end())
+        return *it;
+    QMap<int, Json> tiers; // by height
+    Json broken = Json::array(), down = Json::array();
+    int ups = 0, brokenCount = 0, downs = 0, maxHeight = 0;
+    double yesterdaySum = 0;
+    int yesterdayCount = 0;
+    const QDate previous = m_kline.previousTradingDay(day);
+    for (const QString& code : std::as_const(m_stocks)) {
+        const auto e = m_kline.eventOf(code, day);
+        if (m_kline.eventOf(code, previous) == DevKline::Event::LimitUp) {
+            yesterdaySum += approxPct(code, day);
+            ++yesterdayCount;
+        }
+        if (e == DevKline::Event::None)
+            continue;
+        const StockDay s = stockDay(code, day, today);
+        if (!s.known)
+            continue;
+        if (e == DevKline::Event::LimitUp) {
+            const int streak = std::max(1, m_kline.limitUpStreak(code, day));
+            maxHeight = std::max(maxHeight, streak);
+            ++ups;
+            tiers[streak].push_back(limitUpStock(s, QStringLiteral("u"), streak, day));
+        } else if (e == DevKline::Event::Broken) {
+            ++brokenCount;
+            broken.push_back(limitUpStock(s, QStringLiteral("z"), 0, day));
+        } else {
+            ++downs;
+            down.push_back(limitUpStock(s, QStringLiteral("d"), 0, day));
+        }
+    }
+    Json groups = Json::array();
+    for (auto it = tiers.end(); it != tiers.begin();) {
+        --it;
+        groups.push_back(Json{{"height", it.key()},
+                              {"title", s8(it.key() == 1 ? QStringLiteral("首板") : QStringLiteral("%1连板").arg(it.key()))},
+                              {"stocks", it.value()}});
+    }
+    Json stats = Json::object();
+    stats["limit_up_count"] = ups;
+    stats["limit_down_count"] = downs;
+    stats["broken_count"] = brokenCount;
+    stats["broken_rate"] = ups + brokenCount > 0 ? r2(100.0 * brokenCount / (ups + brokenCount)) : 0.0;
+    stats["yes_limit_avg_pct"] = yesterdayCount > 0 ? r2(yesterdaySum / yesterdayCount) : 0.0;
+    stats["max_height"] = maxHeight;
+    Json pool = Json{{"date", s8(dashed(day))}, {"stats", stats}, {"ladder_groups", groups}, {"broken_stocks", broken},
+                     {"limit_down", down}};
+    m_built.insert(key, pool);
+    return pool;
+}
+
+Json DevMarket::dragonTiger(const QDate& day, const QDate& today)
+{
+    const QString key = QStringLiteral("lhb|") + compact(day);
+    if (auto it = m_built.find(key); it != m_built.end())
+        return *it;
+    QList<Json> entries;
+    double totalBuy = 0, totalSell = 0;
+    for (const QString& code : std::as_const(m_stocks)) {
+        const auto e = m_kline.eventOf(code, day);
+        const bool listed = e == DevKline::Event::LimitUp || e == DevKline::Event::LimitDown
+                            || (e == DevKline::Event::Broken && devUnit(code, dayKey(day, 31)) < 0.5);
+        if (!listed || devUnit(code, dayKey(day, 33)) > 0.6)
+            continue;
+        const StockDay s = stockDay(code, day, today);
+        if (!s.known)
+            continue;
+        const double share = 0.1 + 0.3 * devUnit(code, dayKey(day, 35));
+        const double lhbAmount = std::round(s.amount * share);
+        const double tilt = (s.pct > 0 ? 0.15 : -0.15) + (devUnit(code, dayKey(day, 37)) - 0.5) * 0.5;
+        const double buy = std::round(lhbAmount * (0.5 + tilt / 2));
+        const double sell = lhbAmount - buy;
+        totalBuy += buy;
+        totalSell += sell;
+        Json reasons = Json::array();
+        reasons.push_back(kListingReasons[s.pct >= 0 ? 0 : 1]);
+        if (devUnit(code, dayKey(day, 39)) < 0.4)
+            reasons.push_back(kListingReasons[2 + int(devUnit(code, dayKey(day, 40)) * 3) % 3]);
+        Json o = Json::object();
+        o["code"] = s8(s.code);
+        o["name"] = s8(s.name);
+        o["close"] = s.close;
+        o["pct_chg"] = r2(s.pct);
+        o["turnover_rate"] = s.turnover;
+        o["total_amount"] = s.amount;
+        o["lhb_buy"] = buy;
+        o["lhb_sell"] = sell;
+        o["lhb_amount"] = lhbAmount;
+        o["net_amount"] = buy - sell;
+        o["amount_rate"] = r2(share * 100);
+        o["reasons"] = std::move(reasons);
+        entries << std::move(o);
+    }
+    QList<Json> inflow, outflow, game = entries;
+    for (const Json& e : entries)
+        (e["net_amount"].get<double>() >= 0 ? inflow : outflow) << e;
+    std::sort(inflow.begin(), inflow.end(), [](const Json& a, const Json& b) { return a["net_amount"] > b["net_amount"]; });
+    std::sort(outflow.begin(), outflow.end(), [](const Json& a, const Json& b) { return a["net_amount"] < b["net_amount"]; });
+    std::sort(game.begin(), game.end(), [](const Json& a, const Json& b) { return a["lhb_amount"] > b["lhb_amount"]; });
+    const auto array = [](const QList<Json>& l) {
+        Json a = Json::array();
+        for (const Json& e : l)
+            a.push_back(e);
+        return a;
+    };
+    Json board = Json{{"date", s8(dashed(day))},
+                      {"stats", Json{{"total_stocks", entries.size()}, {"total_buy", totalBuy}, {"total_sell", totalSell},
+                                     {"total_net", totalBuy - totalSell}}},
+                      {"net_inflow_stocks", array(inflow)},
+                      {"net_outflow_stocks", array(outflow)},
+                      {"total_game_stocks", array(game)}};
+    m_built.insert(key, board);
+    return board;
+}
+
+Json DevMarket::upDownStats(const QDate& day)
+{
+    int up = 0, down = 0, flat = 0, limitUps = 0, limitDowns = 0;
+    int bins[11] = {};
+    for (const QString& code : std::as_const(m_stocks)) {
+        const double p = approxPct(code, day);
+        const auto e = m_kline.eventOf(code, day);
+        up += p > 0.005;
+        down += p < -0.005;
+        flat += std::fabs(p) <= 0.005;
+        const bool lu = e == DevKline::Event::LimitUp, ld = e == DevKline::Event::LimitDown;
+        limitUps += lu;
+        limitDowns += ld;
+        const int bin = lu ? 0 : ld ? 10 : p >= 7 ? 1 : p >= 5 ? 2 : p >= 2 ? 3 : p > 0.005 ? 4 : p >= -0.005 ? 5
+                        : p > -2 ? 6 : p > -5 ? 7 : p > -7 ? 8 : 9;
+        ++bins[bin];
+    }
+    const char* keys[] = {"limit_up", "up_7_to_limit", "up_5_to_7", "up_2_to_5", "up_0_to_2", "flat",
+                          "down_0_to_2", "down_2_to_5", "down_5_to_7", "down_7_to_limit", "limit_down"};
+    Json dist = Json::object();
+    for (int i = 0; i < 11; ++i)
+        dist[keys[i]] = bins[i];
+    Json o = Json::object();
+    o["date"] = s8(dashed(day));
+    o["trade_time"] = "15:00:00";
+    o["total_count"] = m_stocks.size();
+    o["up_count"] = up;
+    o["down_count"] = down;
+    o["flat_count"] = flat;
+    o["limit_up_count"] = limitUps;
+    o["natural_limit_up_count"] = std::max(0, limitUps - int(limitUps * 0.2));
+    o["limit_down_count"] = limitDowns;
+    o["natural_limit_down_count"] = std::max(0, limitDowns - int(limitDowns * 0.1));
+    o["distribution"] = std::move(dist);
+    return o;
+}
+
+Json DevMarket::moneyFlowTimeline(const QDate& day)
+{
+    // Five-minute points of the two sessions.
+    Json times = Json::array();
+    QList<double> weights;
+    for (QTime t(9, 30); t <= QTime(15, 0); t = t.addSecs(300)) {
+        if (t > QTime(11, 30) && t < QTime(13, 0))
+            continue;
+        times.push_back(s8(t.toString(QStringLiteral("HH:mm"))));
+        weights << 0;
+    }
+    Json themes = Json::array();
+    int index = 0;
+    for (const Theme& t : std::as_const(m_themes)) {
+        if (t.members.isEmpty())
+            continue;
+        double net = 0, buy = 0;
+        for (const QString& code : t.members) {
+            const double n = mainNet(code, day);
+            net += n;
+            buy += std::fabs(n) * 1.5 + 1e6;
+        }
+        Json series = Json::array();
+        const qsizetype n = weights.size();
+        double walk = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            walk += devUnit(t.symbol, dayKey(day, 100 + i)) - 0.5;
+            const double shape = double(i + 1) / n;
+            series.push_back(std::round(net * shape + walk * std::fabs(net) * 0.05));
+        }
+        series.back() = std::round(net);
+        Json o = Json::object();
+        o["theme_symbol"] = s8(t.symbol);
+        o["theme_name"] = s8(t.name);
+        o["level"] = s8(t.level);
+        o["p_symbol"] = s8(t.parentSymbol);
+        o["latest_net_amount"] = std::round(net);
+        o["latest_buy_amount"] = std::round(buy);
+        o["latest_sell_amount"] = std::round(buy - net);
+        o["series"] = std::move(series);
+        // Some series carry their own date; others take the timeline's.
+        if (index++ % 3 == 0)
+            o["trade_date"] = s8(compact(day));
+        themes.push_back(std::move(o));
+    }
+    std::sort(themes.begin(), themes.end(),
+              [](const Json& a, const Json& b) { return a["latest_net_amount"] > b["latest_net_amount"]; });
+    return Json{{"date", s8(compact(day))}, {"times", std::move(times)}, {"themes", std::move(themes)}};
+}
+
+Json DevMarket::sentiment(const QString& market, int limit, const QDate& day, const QDate& today)
+{
+    QString index = QStringLiteral("000001.SH");
+    for (const auto& m : kMarkets)
+        if (market == QLatin1String(m.key))
+            index = QString::fromLatin1(m.code);
+    const auto series = m_kline.series(index, today);
+    Json out = Json::array();
+    if (!series)
+        return out;
+    int end = series->indexOf(day);
+    if (end < 0)
+        return out;
+    const int count = std::clamp(limit, 1, 2000);
+    for (int i = std::max(0, end - count + 1); i <= end; ++i) {
+        const DevDailyBar& b = series->bars[i];
+        const double chg = b.prevClose > 0 ? (b.close / b.prevClose - 1) * 100 : 0;
+        const double base = 20 + 12 * std::sin(i / 17.0) + (devUnit(index, dayKey(b.date, 61)) - 0.5) * 10;
+        const double ob = std::clamp(base + chg * 6, 1.0, 95.0);
+        const double os = std::clamp(base - chg * 6 + 5, 1.0, 95.0);
+        const double u = devUnit(index, dayKey(b.date, 63));
+        Json p = Json::object();
+        p["d"] = s8(dashed(b.date));
+        p["m"] = s8(market);
+        p["os"] = r2(os);
+        p["ob"] = r2(ob);
+        p["sni"] = r2(ob - os);
+        p["ic"] = b.close;
+        p["chg"] = r2(chg);
+        p["sig"] = u < 0.04 ? "买" : (u > 0.96 ? "卖" : "");
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+Json DevMarket::dailyWrap(const QDate& day, const QDate& today, const QString& asked)
+{
+    const Json pool = limitPool(day, today);
+    const Json breadth = upDownStats(day);
+    Json indices = Json::array();
+    for (const char* code : kWrapIndices) {
+        const auto series = m_kline.series(QString::fromLatin1(code), today);
+        if (!series)
+            continue;
+        const int i = series->indexOf(day);
+        if (i < 0)
+            continue;
+        const DevDailyBar& b = series->bars[i];
+        // The server sends bare digits beside the name; the client makes the code canonical.
+        const QString bare = QString::fromLatin1(code).section(QLatin1Char('.'), 0, 0);
+        indices.push_back(Json{{"name", s8(series->name)},
+                               {"code", s8(bare == QLatin1String("0AMV") ? QStringLiteral("AMV") : bare)},
+                               {"close", b.close},
+                               {"change", r2(b.close - b.prevClose)},
+                               {"pct_chg", r2(b.prevClose > 0 ? (b.close / b.prevClose - 1) * 100 : 0)},
+                               {"amount", b.amount}});
+    }
+    double turnover = 0, previousTurnover = 0, mainNetSum = 0;
+    const QDate previous = m_kline.previousTradingDay(day);
+    for (const QString& code : std::as_const(m_stocks)) {
+        const double size = std::exp(std::log(3e7) + devUnit(code, 3) * std::log(80.0));
+        turnover += size * (1 + std::fabs(approxPct(code, day)) / 5);
+        previousTurnover += size * (1 + std::fabs(approxPct(code, previous)) / 5);
+        mainNetSum += mainNet(code, day);
+    }
+    QList<std::pair<double, const Theme*>> industries;
+    for (const Theme& t : std::as_const(m_themes))
+        if (t.level == QLatin1String("parent") && !t.members.isEmpty()) {
+            double sum = 0;
+            for (const QString& code : t.members)
+                sum += approxPct(code, day);
+            industries.append({sum / t.members.size(), &t});
+        }
+    std::sort(industries.begin(), industries.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    const auto mover = [&](const std::pair<double, const Theme*>& p) {
+        double amount = 0;
+        for (const QString& code : p.second->members)
+            amount += std::exp(std::log(3e7) + devUnit(code, 3) * std::log(80.0));
+        return Json{{"symbol", s8(p.second->symbol)}, {"name", s8(p.second->name)}, {"pct_chg", r2(p.first)},
+                    {"amount", std::round(amount)}};
+    };
+    Json gain = Json::array(), loss = Json::array();
+    for (qsizetype i = 0; i < std::min<qsizetype>(5, industries.size()); ++i) {
+        gain.push_back(mover(industries[i]));
+        loss.push_back(mover(industries[industries.size() - 1 - i]));
+    }
+    const int sc = score(day);
+    QString topStock;
+    int maxHeight = pool["stats"]["max_height"];
+    if (!pool["ladder_groups"].empty() && !pool["ladder_groups"][0]["stocks"].empty())
+        topStock = QString::fromStdString(pool["ladder_groups"][0]["stocks"][0]["name"].get<std::string>());
+    int advanced = 0, yesterdayUps = 0;
+    for (const QString& code : std::as_const(m_stocks))
+        if (m_kline.eventOf(code, previous) == DevKline::Event::LimitUp) {
+            ++yesterdayUps;
+            advanced += m_kline.eventOf(code, day) == DevKline::Event::LimitUp;
+        }
+    Json stats = Json::object();
+    stats["total_turnover"] = std::round(turnover);
+    stats["turnover_diff"] = std::round(turnover - previousTurnover);
+    stats["turnover_diff_pct"] = previousTurnover > 0 ? r2((turnover / previousTurnover - 1) * 100) : 0.0;
+    stats["up_count"] = breadth["up_count"];
+    stats["down_count"] = breadth["down_count"];
+    stats["flat_count"] = breadth["flat_count"];
+    stats["limit_up_count"] = pool["stats"]["limit_up_count"];
+    stats["limit_down_count"] = pool["stats"]["limit_down_count"];
+    stats["broken_count"] = pool["stats"]["broken_count"];
+    stats["broken_rate"] = pool["stats"]["broken_rate"];
+    stats["main_net_inflow"] = std::round(mainNetSum);
+    Json sentimentBlock = Json{{"score", sc},
+                               {"level", s8(levelOf(sc))},
+                               {"max_ladder", maxHeight},
+                               {"max_ladder_stock", s8(topStock)},
+                               {"ladder_advancement_rate", yesterdayUps > 0 ? r2(100.0 * advanced / yesterdayUps) : 0.0},
+                               {"yes_limit_avg_pct", pool["stats"]["yes_limit_avg_pct"]}};
+    return Json{{"date", s8(asked.isEmpty() ? compact(day) : asked)},
+                {"trade_date", s8(compact(day))},
+                {"update_time", s8(dashed(day) + QStringLiteral(" 15:30:00"))},
+                {"indices", std::move(indices)},
+                {"stats", std::move(stats)},
+                {"sentiment", std::move(sentimentBlock)},
+                {"gain_top", std::move(gain)},
+                {"loss_top", std::move(loss)}};
+}
+
+Json DevMarket::wrapCalendar(int limit, const QDate& day)
+{
+    Json out = Json::array();
+    QDate d = day;
+    for (int i = 0; i < std::clamp(limit, 1, 120); ++i) {
+        int up = 0, down = 0, lu = 0, ld = 0;
+        for (const QString& code : std::as_const(m_stocks)) {
+            const double p = approxPct(code, d);
+            up += p > 0.005;
+            down += p < -0.005;
+            const auto e = m_kline.eventOf(code, d);
+            lu += e == DevKline::Event::LimitUp;
+            ld += e == DevKline::Event::LimitDown;
+        }
+        const int sc = score(d);
+        out.push_back(Json{{"date", s8(dashed(d))},
+                           {"score", sc},
+                           {"level", s8(levelOf(sc))},
+                           {"up_count", up},
+                           {"down_count", down},
+                           {"limit_up_count", lu},
+                           {"limit_down_count", ld},
+                           {"total_turnover", r2(9000 + 4000 * devUnit(QStringLiteral("turnover"), dayKey(d)))},
+                           {"main_index_pct", r2((devUnit(QStringLiteral("mood"), dayKey(d)) - 0.5) * 3.0)}});
+        d = m_kline.previousTradingDay(d);
+    }
+    return out; // latest first
+}
+
+Json DevMarket::themeList()
+{
+    Json out = Json::array();
+    const QDate day = m_kline.lastTradingDayOnOrBefore(QDate::currentDate());
+    for (const Theme& t : std::as_const(m_themes)) {
+        double net = 0;
+        for (const QString& code : t.members)
+            net += mainNet(code, day);
+        out.push_back(Json{{"theme_symbol", s8(t.symbol)},
+                           {"theme_name", s8(t.name)},
+                           {"level", s8(t.level)},
+                           {"p_symbol", s8(t.parentSymbol)},
+                           {"stock_count", t.members.size()},
+                           {"main_net_amount", std::round(net)}});
+    }
+    return out;
+}
+
+std::optional<Json> DevMarket::themeStocks(const QString& symbol, const QDate& day, const QDate& today)
+{
+    const auto found = m_themeIndex.constFind(symbol);
+    if (found == m_themeIndex.cend())
+        return std::nullopt;
+    const Theme& t = m_themes[*found];
+    // The members with the strongest money flow, as the server lists them.
+    QList<std::pair<double, QString>> ranked;
+    for (const QString& code : t.members)
+        ranked.append({mainNet(code, day), code});
+    std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    if (ranked.size() > 80)
+        ranked.erase(ranked.begin() + 40, ranked.end() - 40);
+    Json stocks = Json::array();
+    for (const auto& [net, code] : ranked) {
+        const StockDay s = stockDay(code, day, today);
+        if (!s.known)
+            continue;
+        const double buy = std::round(std::fabs(net) * 1.4 + s.amount * 0.05);
+        Json badges = Json::array();
+        const double u = devUnit(code, dayKey(day, 71));
+        if (u < 0.15)
+            badges.push_back("B2");
+        if (u > 0.85)
+            badges.push_back("知短");
+        const auto e = m_kline.eventOf(code, day);
+        Json o = Json::object();
+        o["symbol"] = s8(withSuffix(code));
+        o["name"] = s8(s.name);
+        o["close"] = s.close;
+        o["pct_chg"] = r2(s.pct);
+        o["main_net_amount"] = net;
+        o["main_buy_amount"] = buy;
+        o["main_sell_amount"] = buy - net;
+        o["tun"] = s.turnover;
+        o["mcap"] = s.marketCap;
+        o["amount"] = s.amount;
+        o["tags"] = int(devUnit(code, dayKey(day, 73)) * 4) == 0 ? 1 << int(devUnit(code, dayKey(day, 74)) * 8) : 0;
+        o["week_tags"] = 0;
+        o["month_tags"] = 0;
+        o["score"] = int(devUnit(code, dayKey(day, 75)) * 100);
+        o["limit_tag"] = e == DevKline::Event::LimitUp ? "涨停" : (e == DevKline::Event::Broken ? "炸板" : "");
+        o["quant_badges"] = std::move(badges);
+        stocks.push_back(std::move(o));
+    }
+    return Json{{"theme_symbol", s8(t.symbol)}, {"theme_name", s8(t.name)},      {"trade_date", s8(compact(day))},
+                {"total", stocks.size()},       {"updated_at", s8(dashed(day) + QStringLiteral(" 15:05:00"))},
+                {"stocks", std::move(stocks)}};
+}
+
+std::optional<Json> DevMarket::tierLadder(const QString& symbol, const QString& name, const QDate& day, const QDate& today)
+{
+    const Theme* theme = nullptr;
+    if (auto found = m_themeIndex.constFind(symbol); found != m_themeIndex.cend())
+        theme = &m_themes[*found];
+    for (const Theme& t : std::as_const(m_themes))
+        if (!theme && !name.isEmpty() && t.name == name)
+            theme = &t;
+    if (!theme)
+        return std::nullopt;
+    struct Member {
+        StockDay day;
+        int streak;
+    };
+    QList<Member> members;
+    for (const QString& code : theme->members) {
+        const int streak = m_kline.eventOf(code, day) == DevKline::Event::LimitUp ? m_kline.limitUpStreak(code, day) : 0;
+        StockDay placeholder;
+        placeholder.code = code;
+        placeholder.name = m_names.value(code);
+        members.append({placeholder, streak});
+    }
+    // Quotes only for the stocks a tier shows.
+    std::sort(members.begin(), members.end(), [&](const Member& a, const Member& b) {
+        if (a.streak != b.streak)
+            return a.streak > b.streak;
+        return approxPct(a.day.code, day) > approxPct(b.day.code, day);
+    });
+    if (members.size() > 30)
+        members.erase(members.begin() + 30, members.end());
+    for (Member& m : members)
+        m.day = stockDay(m.day.code, day, today);
+    const auto stockJson = [](const Member& m) {
+        const StockDay& s = m.day;
+        return Json{{"code", s8(withSuffix(s.code))},
+                    {"name", s8(s.name)},
+                    {"limit_times", m.streak},
+                    {"first_time", s8(m.streak > 0 ? s.bar.firstLimitTime : QString())},
+                    {"fd_amount", m.streak > 0 ? std::round(s.amount * 0.2) : 0.0},
+                    {"price", s.close},
+                    {"pct_chg", r2(s.pct)},
+                    {"amount", s.amount},
+                    {"turnover_rate", s.turnover},
+                    {"reason", m.streak > 0 ? s8(QStringLiteral("%1龙头").arg(m.streak >= 2 ? QStringLiteral("连板") : QStringLiteral("首板"))) : ""}};
+    };
+    int limitUps = 0, maxHeight = 0;
+    double total = 0;
+    Json leading = Json::array(), following = Json::array(), volume = Json::array();
+    QList<Member> byAmount;
+    for (const Member& m : members) {
+        if (!m.day.known)
+            continue;
+        total += m.day.amount;
+        byAmount << m;
+        if (m.streak > 0) {
+            ++limitUps;
+            maxHeight = std::max(maxHeight, m.streak);
+        }
+    }
+    for (const Member& m : byAmount) {
+        const bool lead = limitUps > 0 ? m.streak >= std::max(2, maxHeight) || (maxHeight == 1 && m.streak == 1 && leading.size() < 3)
+                                       : leading.size() < 3;
+        if (lead)
+            leading.push_back(stockJson(m));
+        else if (following.size() < 8)
+            following.push_back(stockJson(m));
+    }
+    std::sort(byAmount.begin(), byAmount.end(), [](const Member& a, const Member& b) { return a.day.amount > b.day.amount; });
+    for (qsizetype i = 0; i < std::min<qsizetype>(5, byAmount.size()); ++i)
+        volume.push_back(stockJson(byAmount[i]));
+    return Json{{"theme_symbol", s8(theme->symbol)},     {"theme_name", s8(theme->name)},
+                {"trade_date", s8(compact(day))},        {"updated_at", s8(dashed(day) + QStringLiteral(" 15:05:00"))},
+                {"limit_up_count", limitUps},            {"max_height", maxHeight},
+                {"total_amount", std::round(total)},     {"leading_stocks", std::move(leading)},
+                {"following_stocks", std::move(following)}, {"volume_leaders", std::move(volume)}};
+}
+
+DevMarket& devMarket()
+{
+    static DevMarket market(devKline());
+    return market;
+}
+
+} // namespace tavo::dev
