@@ -1,12 +1,18 @@
 // Decoding a large compressed answer (a K-line series of 5000 bars, about 2 MB of JSON, Brotli):
-// our full path beside its two parts, so the overhead of the path shows as a ratio.
+// our full path beside its floor (libbrotli into a buffer of the right size, then a simdjson
+// parse, a new buffer and parser for each answer), measured in the same run, and beside its two
+// parts.
+#include "floor_ratio.h"
 #include "net/response_decoding.h"
 
 #include <QtConcurrent>
 #include <benchmark/benchmark.h>
+#include <brotli/decode.h>
 #include <brotli/encode.h>
 #include <cmath>
+#include <memory>
 #include <random>
+#include <simdjson.h>
 
 using namespace tavo;
 
@@ -96,6 +102,37 @@ static void BM_DecodeInWorker(benchmark::State& state)
 }
 BENCHMARK(BM_DecodeInWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The floor: what any program must do to read the answer at all.
+static void BM_DecodeAgainstFloor(benchmark::State& state)
+{
+    const QByteArray& in = fixture().compressed;
+    const std::size_t plainSize = std::size_t(fixture().plain.size());
+    const QString encoding = QStringLiteral("br");
+    auto ours = [&] {
+        DecodedBody d = decodeResponseBytes(in, encoding);
+        if (!d.ok())
+            state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(d);
+    };
+    auto floor = [&] {
+        // A new buffer for every answer, as any decoder needs one.
+        std::unique_ptr<char[]> buffer(new char[plainSize + simdjson::SIMDJSON_PADDING]);
+        std::size_t size = plainSize;
+        if (BrotliDecoderDecompress(std::size_t(in.size()), reinterpret_cast<const uint8_t*>(in.constData()), &size,
+                                    reinterpret_cast<uint8_t*>(buffer.get())) != BROTLI_DECODER_RESULT_SUCCESS)
+            state.SkipWithError("brotli failed");
+        simdjson::dom::parser parser;
+        simdjson::dom::element root;
+        if (parser.parse(buffer.get(), size, false).get(root) != simdjson::SUCCESS)
+            state.SkipWithError("simdjson failed");
+        benchmark::DoNotOptimize(root);
+    };
+    bench::compareWithFloor(state, {.path = "decode a 2 MB brotli JSON answer (5000 bars)", .floorName = "libbrotli + simdjson parse", .goal = 2.0, .extra = {}}, 1,
+                            ours, floor);
+    state.counters["json_bytes"] = double(fixture().plain.size());
+}
+BENCHMARK(BM_DecodeAgainstFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
 static void BM_BrotliOnly(benchmark::State& state)
 {
     const QByteArray& in = fixture().compressed;
@@ -106,6 +143,22 @@ static void BM_BrotliOnly(benchmark::State& state)
     report(state);
 }
 BENCHMARK(BM_BrotliOnly)->Unit(benchmark::kMillisecond);
+
+// libbrotli alone, into a new buffer of the right size: what our Brotli step is compared with.
+static void BM_BrotliOneShot(benchmark::State& state)
+{
+    const QByteArray& in = fixture().compressed;
+    const std::size_t plainSize = std::size_t(fixture().plain.size());
+    for (auto _ : state) {
+        std::unique_ptr<char[]> buffer(new char[plainSize]);
+        std::size_t size = plainSize;
+        BrotliDecoderDecompress(std::size_t(in.size()), reinterpret_cast<const uint8_t*>(in.constData()), &size,
+                                reinterpret_cast<uint8_t*>(buffer.get()));
+        benchmark::DoNotOptimize(buffer);
+    }
+    report(state);
+}
+BENCHMARK(BM_BrotliOneShot)->Unit(benchmark::kMillisecond);
 
 static void BM_JsonParseOnly(benchmark::State& state)
 {
@@ -118,4 +171,7 @@ static void BM_JsonParseOnly(benchmark::State& state)
 }
 BENCHMARK(BM_JsonParseOnly)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::runBenchmarksWithFloors(argc, argv);
+}

@@ -218,6 +218,7 @@ void BM_DragFrame(benchmark::State& state)
     std::sort(frames.begin(), frames.end());
     if (!frames.empty()) {
         state.counters["median_ms"] = frames[frames.size() / 2];
+        state.counters["p95_ms"] = frames[frames.size() * 95 / 100];
         state.counters["worst_ms"] = frames.back();
     }
 }

@@ -1,7 +1,10 @@
-// Process start to first painted frame: TavoDesk against a plain Qt program with one empty
-// QMainWindow, run alternately in the same run, with the peak memory (max RSS) of each.
+// Process start to first painted frame: TavoDesk against a plain Qt program with one QMainWindow
+// that shows a line of Chinese text, run alternately in the same run, with the peak memory
+// (max RSS) of each. Run it offscreen (the default) and under Xvfb (QT_QPA_PLATFORM=xcb).
 // Both run on the platform plugin the bench itself is given (offscreen when none is set), with
 // throw-away home and XDG folders, TavoDesk on the development server address.
+#include "floor_ratio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -106,14 +109,6 @@ Sample run(const fs::path& program, const std::vector<std::string>& args, const 
     return s;
 }
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void BM_StartupToFirstPaint(benchmark::State& state)
 {
     const fs::path dir = binDir();
@@ -155,15 +150,25 @@ void BM_StartupToFirstPaint(benchmark::State& state)
     fs::remove_all(home);
     if (tavoMs.empty())
         return;
-    const double t = median(tavoMs), p = median(plainMs);
-    state.counters["tavo_ms"] = t;
-    state.counters["plain_ms"] = p;
-    state.counters["ratio"] = p > 0 ? t / p : 0;
-    state.counters["tavo_peak_MiB"] = median(tavoPeak);
-    state.counters["plain_peak_MiB"] = median(plainPeak);
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const bool xcb = platform && std::strcmp(platform, "xcb") == 0;
+    char peaks[96];
+    std::snprintf(peaks, sizeof peaks, "peak memory %.0f MiB vs %.0f MiB", tavo::bench::medianOf(tavoPeak),
+                  tavo::bench::medianOf(plainPeak));
+    tavo::bench::reportFloor(state,
+                             {.path = xcb ? "start to first painted frame, Xvfb" : "start to first painted frame, offscreen",
+                              .floorName = "bare QMainWindow with one line of Chinese",
+                              .goal = xcb ? 1.3 : 1.5,
+                              .extra = peaks},
+                             tavoMs, plainMs);
+    state.counters["tavo_peak_MiB"] = tavo::bench::medianOf(tavoPeak);
+    state.counters["plain_peak_MiB"] = tavo::bench::medianOf(plainPeak);
 }
 } // namespace
 
 BENCHMARK(BM_StartupToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return tavo::bench::runBenchmarksWithFloors(argc, argv);
+}

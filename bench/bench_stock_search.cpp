@@ -1,10 +1,13 @@
-// One search keystroke over the full stock universe, and the library update's pinyin computation.
-// Uses the shared A-share listing beside the checkout when present, generated names otherwise.
+// One search keystroke over the full stock universe beside its floor (a plain in-memory scan of
+// the same records with the same four tests), and the library update's pinyin computation and
+// save. Uses the shared A-share listing beside the checkout when present, generated names otherwise.
+#include "floor_ratio.h"
 #include "store/local_database.h"
 #include "platform/app_paths.h"
 #include "platform/facilities.h"
 #include "stocks/search_text_normalizer.h"
 #include "stocks/stock_data_service.h"
+#include "stocks/stock_library_updater.h"
 #include "stocks/stock_pinyin_batch.h"
 #include "stocks/stock_search.h"
 
@@ -44,34 +47,52 @@ QList<StockCode> universe(int atLeast)
     return rows;
 }
 
-// What StockLibraryUpdater::searchStocks does once the library is filled.
-QList<StockCode> keystroke(const QString& query)
+// The floor: the records in a plain list, each tested against the query, the first 80 kept.
+struct PlainRecord {
+    QString code, name, pinyin, initials;
+};
+
+std::vector<PlainRecord>& plainRecords()
 {
-    const QString text = normalizeSearchText(query);
-    QList<StockCode> out = matchingCoreIndices(text.toLower(), normalizeSearchQuery(query));
-    const auto matches = StockDataService::instance().searchStocks(query);
-    for (const StockCode& s : matches.value()) {
-        if (!isBShareCode(s.code))
-            out.push_back(s);
-    }
-    return out;
+    static std::vector<PlainRecord> records;
+    return records;
 }
 
-void BM_SearchKeystroke(benchmark::State& state, const char* query)
+int plainScan(const QString& lower, const QString& key)
+{
+    int found = 0;
+    for (const PlainRecord& r : plainRecords()) {
+        if (r.code.startsWith(lower) || r.name.contains(lower) || r.pinyin.startsWith(key) || r.initials.contains(key)) {
+            if (++found == 80)
+                break;
+        }
+    }
+    return found;
+}
+
+void BM_SearchKeystroke(benchmark::State& state, const char* query, const char* path, double goal)
 {
     const QString q = QString::fromUtf8(query);
+    const QString lower = q.toLower();
     int found = 0;
-    for (auto _ : state) {
-        const auto r = keystroke(q);
-        found = int(r.size());
+    auto ours = [&] {
+        const auto r = StockLibraryUpdater::searchFilledLibrary(q);
+        found = int(r.value().size());
         benchmark::DoNotOptimize(found);
-    }
+    };
+    auto floor = [&] { benchmark::DoNotOptimize(plainScan(lower, lower)); };
+    bench::compareWithFloor(state, {.path = path, .floorName = "in-memory scan of the same records", .goal = goal, .extra = {}}, 20,
+                            ours, floor);
     state.counters["results"] = found;
 }
-BENCHMARK_CAPTURE(BM_SearchKeystroke, code_prefix_6005, "6005")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_SearchKeystroke, name_fragment_yinhang, "银行")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_SearchKeystroke, pinyin_initials_zgyh, "zgyh")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_SearchKeystroke, full_pinyin_chongqing, "chongqing")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SearchKeystroke, code_prefix_6005, "6005", "search keystroke, code prefix \"6005\"", 3.0)
+    ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(15);
+BENCHMARK_CAPTURE(BM_SearchKeystroke, name_fragment_yinhang, "银行", "search keystroke, name \"银行\"", 3.0)
+    ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(15);
+BENCHMARK_CAPTURE(BM_SearchKeystroke, pinyin_initials_zgyh, "zgyh", "search keystroke, initials \"zgyh\"", 3.0)
+    ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(15);
+BENCHMARK_CAPTURE(BM_SearchKeystroke, full_pinyin_chongqing, "chongqing", "search keystroke, pinyin \"chongqing\"", 3.0)
+    ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(15);
 
 void BM_PinyinBatch6000(benchmark::State& state)
 {
@@ -107,10 +128,15 @@ int main(int argc, char** argv)
     if (!StockDataService::instance().replaceAllStocks(rows).ok())
         return 1;
     std::printf("universe: %lld records\n", static_cast<long long>(StockDataService::instance().stockCount().value()));
+    for (const StockCode& r : rows)
+        plainRecords().push_back({r.code, r.name.toLower(), r.pinyin, r.pinyinShort});
+    // The first search reads the universe into memory; keystrokes come after it.
+    StockLibraryUpdater::searchFilledLibrary(QStringLiteral("0"));
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    bench::printFloorTable();
     LocalDatabase::closeForTests();
     return 0;
 }

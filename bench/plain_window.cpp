@@ -1,6 +1,8 @@
-// The yardstick of the start-up benchmark: a plain Qt program that opens one empty main window
-// and reports its first painted frame the way TavoDesk does.
+// The yardstick of the start-up benchmark: a plain Qt program that opens one main window showing
+// one line of Chinese text (so that it loads the CJK font as TavoDesk does) and reports its first
+// painted frame the way TavoDesk does.
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QTimer>
 #include <cstdio>
@@ -36,6 +38,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QMainWindow window;
     window.resize(1440, 900);
+    auto* line = new QLabel(QString::fromUtf8("\xe8\xa1\x8c\xe6\x83\x85\xe5\x8a\xa0\xe8\xbd\xbd\xe4\xb8\xad")); // 行情加载中
+    line->setAlignment(Qt::AlignCenter);
+    window.setCentralWidget(line);
     FirstPaint probe(&window);
     window.show();
     return app.exec();

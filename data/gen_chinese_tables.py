@@ -1,95 +1,136 @@
 #!/usr/bin/env python3
-"""Generates data/chinese_tables.inc, the simplified/traditional conversion tables.
+"""Generates data/chinese_tables.inc, the simplified -> traditional conversion tables.
 
 Inputs:
-  - Unihan_Variants.txt from Debian's unicode-data package (kTraditionalVariant and
-    kSimplifiedVariant), for the standard one-to-one character pairs;
-  - data/chinese_char_overrides.txt, the hand-kept character overrides (they win);
-  - data/chinese_phrases_tw.txt, the hand-kept interface phrases with Taiwan wording.
+  - OpenCC's dictionaries (Debian libopencc-data, dumped to text with opencc_dict from the
+    opencc package): STCharacters and STPhrases, each value taken through TWVariants, as
+    the s2tw conversion chains them;
+  - a general word list for the words that the hand-kept character rows would otherwise
+    spoil: the 50 000 most frequent words of Rime's essay (Debian rime-essay, traditional
+    characters with frequencies), turned into simplified characters with OpenCC's t2s;
+  - data/chinese_char_overrides.txt, the hand-kept character rows (they win over OpenCC's
+    first choice);
+  - data/chinese_phrases_tw.txt, the interface phrases with Taiwan wording.
 
-The output is committed, so a build never needs this script or the package.
-Run it again after editing either list:
+Output tables, in the order the conversion uses them:
+  1. kInterfacePhrases: the interface phrases, longest first;
+  2. kWordPhrases: words whose conversion is not the character-by-character one: OpenCC's
+     phrases, and the list's words that hold a hand-kept character and read otherwise in
+     OpenCC; only those whose result differs from the character map are kept;
+  3. kCharacterPairs and kCharacterOverrides: the character map (OpenCC's first choice, then
+     the hand rows).
 
-    python3 data/gen_chinese_tables.py            # needs: apt-get install unicode-data
+The output is committed, so a build never needs this script or the packages. Run it again
+after editing either list, then data/compare_opencc.py to see the agreement:
+
+    apt-get install opencc libopencc-data rime-essay
+    python3 data/gen_chinese_tables.py
 """
 
 import argparse
-import bz2
 import os
+import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CJK_FIRST, CJK_LAST = 0x4E00, 0x9FFF  # the range the converter scans and maps
+OPENCC_DIR = '/usr/share/opencc'
+ESSAY = '/usr/share/rime-data/essay.txt'
+WORD_LIST_SIZE = 50000
+
+# The section of hand rows meant in every word too (the others yield to the words).
+USAGE_SECTION = 'Taiwan usage'
+# Words in which a hand-kept row is meant even though OpenCC reads the word otherwise.
+KEEP_HAND_ROW = {'周线', '周k', '周K'}
+# Names that the hand-kept 周 -> 週 row would spoil (the surname), as listed companies are called.
+NAME_WORDS = {'周大生': '周大生'}
 
 
-def in_cjk(cp):
-    return CJK_FIRST <= cp <= CJK_LAST
+def in_cjk(ch):
+    return CJK_FIRST <= ord(ch) <= CJK_LAST
 
 
-def open_unihan(path):
-    if path.endswith('.bz2'):
-        return bz2.open(path, 'rt', encoding='utf-8')
-    return open(path, encoding='utf-8')
+def bmp(text):
+    return all(ord(c) <= 0xFFFF for c in text)
 
 
-def read_variants(path):
-    """Returns (unicode version, {cp: [traditional cps]}, {cp: [simplified cps]})."""
-    version = '?'
-    trad, simp = {}, {}
-    with open_unihan(path) as f:
+def dump_dict(name, workdir):
+    out = os.path.join(workdir, name + '.txt')
+    subprocess.run(['opencc_dict', '-i', os.path.join(OPENCC_DIR, name + '.ocd2'), '-o', out,
+                    '-f', 'ocd2', '-t', 'text'], check=True)
+    table = {}
+    with open(out, encoding='utf-8') as f:
         for line in f:
-            if line.startswith('# Unicode version:'):
-                version = line.split(':', 1)[1].strip()
-            if line.startswith('#') or not line.strip():
-                continue
-            cp, field, value = line.rstrip('\n').split('\t')
-            if field not in ('kTraditionalVariant', 'kSimplifiedVariant'):
-                continue
-            # Values may carry source tags ("U+7E41<kLau"); only the code points matter.
-            cps = [int(v.split('<')[0][2:], 16) for v in value.split()]
-            (trad if field == 'kTraditionalVariant' else simp)[int(cp[2:], 16)] = cps
-    return version, trad, simp
+            line = line.rstrip('\n')
+            if line:
+                key, values = line.split('\t')
+                table[key] = values.split(' ')
+    return table
 
 
-def one_to_one_pairs(trad, simp):
-    """Traditional -> simplified pairs where each side has exactly one counterpart.
-
-    Variants outside the BMP CJK range are left out first (they are never converted).
-    A simplified character that lists itself among its traditional forms keeps that
-    meaning in traditional text too (后, 台, 系 ...), so it is not one-to-one."""
-    pairs = []
-    for t, ss in simp.items():
-        if not in_cjk(t):
-            continue
-        ss = [c for c in ss if in_cjk(c)]
-        if len(ss) != 1 or ss[0] == t:
-            continue
-        s = ss[0]
-        ts = [c for c in trad.get(s, []) if in_cjk(c)]
-        if ts == [t]:
-            pairs.append((t, s))
-    pairs.sort(key=lambda p: p[1])
-    return pairs
+def opencc(config, lines):
+    """Runs the OpenCC command on the lines (one text per line)."""
+    done = subprocess.run(['opencc', '-c', config], input='\n'.join(lines) + '\n', capture_output=True,
+                          text=True, check=True)
+    out = done.stdout.split('\n')
+    return out[:len(lines)]
 
 
-def read_pairs(path, single_chars):
+def read_pairs(path, single_chars, section=None):
+    """The pairs of the file, or of one section (from its heading to the next)."""
     pairs, seen = [], {}
+    inside = section is None
     with open(path, encoding='utf-8') as f:
         for n, line in enumerate(f, 1):
             line = line.strip()
-            if not line or line.startswith('#'):
+            if line.startswith('#') and section is not None:
+                # A section is its one-line heading and the rows under it.
+                inside = line[1:].strip().startswith(section)
+                continue
+            if not line or line.startswith('#') or not inside:
                 continue
             parts = line.split()
             if len(parts) != 2:
                 sys.exit(f'{path}:{n}: expected two fields')
             a, b = parts
-            if single_chars and (len(a) != 1 or len(b) != 1 or not in_cjk(ord(a)) or not in_cjk(ord(b))):
+            if single_chars and (len(a) != 1 or len(b) != 1 or not in_cjk(a) or not bmp(b)):
                 sys.exit(f'{path}:{n}: expected two CJK characters')
             if a in seen:
                 sys.exit(f'{path}:{n}: {a} already given on line {seen[a]}')
             seen[a] = n
             pairs.append((a, b))
     return pairs
+
+
+def word_list():
+    """The most frequent words of the essay, in simplified characters."""
+    weights = {}
+    with open(ESSAY, encoding='utf-8') as f:
+        for line in f:
+            cols = line.rstrip('\n').split('\t')
+            if len(cols) < 2 or len(cols[0]) < 2 or not bmp(cols[0]):
+                continue
+            try:
+                weights[cols[0]] = weights.get(cols[0], 0) + int(cols[1])
+            except ValueError:
+                continue
+    ranked = sorted(weights, key=lambda w: -weights[w])[:WORD_LIST_SIZE]
+    out, seen = [], set()
+    for w in opencc('t2s.json', ranked):
+        if w and w not in seen:
+            seen.add(w)
+            out.append(w)
+    return out
+
+
+def rows(out, declaration, items, per_row):
+    """A C array of the items' texts, several to a line."""
+    out.append(declaration)
+    for k in range(0, len(items), per_row):
+        out.append('    ' + ', '.join(items[k:k + per_row]) + ',')
+    out.append('};')
+    out.append('')
 
 
 def c_string(text):
@@ -101,62 +142,123 @@ def c_string(text):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument('--unihan', default='/usr/share/unicode/Unihan_Variants.txt.bz2')
     ap.add_argument('--out', default=os.path.join(HERE, 'chinese_tables.inc'))
     args = ap.parse_args()
-    if not os.path.exists(args.unihan):
-        plain = args.unihan[:-4] if args.unihan.endswith('.bz2') else args.unihan
-        if os.path.exists(plain):
-            args.unihan = plain
-        else:
-            sys.exit(f'{args.unihan} not found (apt-get install unicode-data)')
+    for path in (os.path.join(OPENCC_DIR, 'STPhrases.ocd2'), ESSAY):
+        if not os.path.exists(path):
+            sys.exit(f'{path} not found (apt-get install opencc libopencc-data rime-essay)')
 
-    version, trad, simp = read_variants(args.unihan)
-    pairs = one_to_one_pairs(trad, simp)
-    overrides = read_pairs(os.path.join(HERE, 'chinese_char_overrides.txt'), True)
-    phrases = read_pairs(os.path.join(HERE, 'chinese_phrases_tw.txt'), False)
+    with tempfile.TemporaryDirectory() as work:
+        st_chars = dump_dict('STCharacters', work)
+        st_phrases = dump_dict('STPhrases', work)
+        tw_variants = dump_dict('TWVariants', work)
+
+    def tw(text):
+        return ''.join(tw_variants[c][0] if c in tw_variants else c for c in text)
+
+    # 3. The character map: OpenCC's first choice (Taiwan variant), then the hand rows.
+    opencc_char = {}
+    for s, ts in st_chars.items():
+        t = tw(ts[0])
+        if len(s) == 1 and in_cjk(s) and len(t) == 1 and bmp(t) and t != s:
+            opencc_char[s] = t
+    # TWVariants applies to every character of the result, also those with no simplified form.
+    for s, ts in tw_variants.items():
+        if len(s) == 1 and in_cjk(s) and s not in st_chars and len(ts[0]) == 1 and bmp(ts[0]):
+            opencc_char[s] = ts[0]
+    overrides_path = os.path.join(HERE, 'chinese_char_overrides.txt')
+    overrides = read_pairs(overrides_path, True)
+    usage_rows = dict(read_pairs(overrides_path, True, section=USAGE_SECTION))
+    char_map = dict(opencc_char)
+    for s, t in overrides:
+        char_map[s] = t
+
+    def by_char(text):
+        return ''.join(char_map.get(c, c) for c in text)
+
+    # 2. Words. OpenCC's phrases (only BMP text of the same length, as the converter keeps
+    # every code unit in its place) ...
+    words = {}
+    for s, ts in st_phrases.items():
+        t = tw(ts[0])
+        if len(s) >= 2 and len(s) == len(t) and bmp(s) and bmp(t):
+            words[s] = t
+    # ... and the list's words that a hand row changes, read as OpenCC reads them.
+    hand_chars = {s for s, t in overrides if opencc_char.get(s, s) != t and s not in usage_rows}
+    candidates = [w for w in word_list() if w not in words and any(c in hand_chars for c in w)]
+    for w, t in zip(candidates, opencc(os.path.join(OPENCC_DIR, 's2tw.json'), candidates)):
+        if w in KEEP_HAND_ROW or len(t) != len(w) or not bmp(t):
+            continue
+        if t != by_char(w):
+            words[w] = t
+    for w, t in NAME_WORDS.items():
+        words[w] = t
+    # Rows of Taiwan usage hold inside words as well.
+    for w, t in list(words.items()):
+        if any(c in usage_rows for c in w):
+            words[w] = ''.join(usage_rows.get(c, o) for c, o in zip(w, t))
+    # Keep what the character map would not give by itself, and the words that the longest
+    # match would take in place of a kept one: a word that holds a kept word, or ends in the
+    # beginning of one (dropping it would let the kept word match where OpenCC does not).
+    differs = {s for s, t in words.items() if by_char(s) != t}
+    while True:
+        prefixes = {w[:k] for w in differs for k in range(1, len(w) + 1)}
+        inner = set(differs)
+        more = set()
+        for s in words:
+            if s in differs:
+                continue
+            if any(s[j:] in prefixes for j in range(1, len(s))) or any(
+                    s[j:j + k] in inner for j in range(len(s)) for k in range(2, len(s) - j + 1)):
+                more.add(s)
+        if not more:
+            break
+        differs |= more
+    kept = sorted(((s, words[s]) for s in differs), key=lambda p: [ord(c) for c in p[0]])
+
+    interface = read_pairs(os.path.join(HERE, 'chinese_phrases_tw.txt'), False)
     # Longest first; equal lengths keep the order of the list, so the output is stable.
-    phrases = sorted(phrases, key=lambda p: -len(p[0]))
+    interface = sorted(interface, key=lambda p: -len(p[0]))
 
+    pairs = sorted(opencc_char.items())
     out = []
-    out.append('// Generated by data/gen_chinese_tables.py from Unihan_Variants.txt (Unicode %s)' % version)
-    out.append('// and the two hand-kept lists beside it. Do not edit: edit the lists and run the script.')
-    out.append('// Included by platform/chinese_tables.cpp only.')
+    out.append('// Generated by data/gen_chinese_tables.py from OpenCC\'s dictionaries (STCharacters,')
+    out.append('// STPhrases, TWVariants), a general word list and the two hand-kept lists beside it.')
+    out.append('// Do not edit: edit the lists and run the script. Included by platform/chinese_tables.cpp only.')
     out.append('')
-    out.append('// Traditional -> simplified, one-to-one in both directions (%d pairs), by simplified.' % len(pairs))
-    out.append('static constexpr CharPair kOneToOnePairs[] = {')
-    row = []
-    for t, s in pairs:
-        row.append("{u'%s', u'%s'}" % (chr(t), chr(s)))
-        if len(row) == 8:
-            out.append('    ' + ', '.join(row) + ',')
-            row = []
-    if row:
-        out.append('    ' + ', '.join(row) + ',')
-    out.append('};')
-    out.append('')
+    out.append('// Simplified -> traditional, OpenCC\'s first choice in Taiwan form (%d pairs), by simplified.' % len(pairs))
+    rows(out, 'static constexpr CharPair kCharacterPairs[] = {', ["{u'%s', u'%s'}" % p for p in pairs], 8)
     out.append('// Simplified -> traditional overrides (%d rows, identity rows included); they win.' % len(overrides))
-    out.append('static constexpr CharPair kCharacterOverrides[] = {')
-    row = []
-    for a, b in overrides:
-        row.append("{u'%s', u'%s'}" % (a, b))
-        if len(row) == 8:
-            out.append('    ' + ', '.join(row) + ',')
-            row = []
-    if row:
-        out.append('    ' + ', '.join(row) + ',')
-    out.append('};')
-    out.append('')
-    out.append('// Interface phrases, simplified -> Taiwan wording (%d rows), longest first.' % len(phrases))
+    rows(out, 'static constexpr CharPair kCharacterOverrides[] = {', ["{u'%s', u'%s'}" % p for p in overrides], 8)
+    out.append('// Interface phrases, simplified -> Taiwan wording (%d rows), longest first.' % len(interface))
     out.append('static constexpr PhrasePair kInterfacePhrases[] = {')
-    for a, b in phrases:
+    for a, b in interface:
         out.append('    {%s, %s},' % (c_string(a), c_string(b)))
     out.append('};')
     out.append('')
+    out.append('// Words, simplified -> traditional (%d rows), sorted by their UTF-16 code units; the' % len(kept))
+    out.append('// traditional form has the same length.')
+    out.append('static constexpr WordPair kWordPhrases[] = {')
+    for a, b in kept:
+        out.append('    {%s, %s, %d},' % (c_string(a), c_string(b), len(a)))
+    out.append('};')
+    out.append('')
+    # Every word's first two code units, with the run of words that begin with them.
+    runs = []
+    for n, (a, _) in enumerate(kept):
+        key = (ord(a[0]) << 16) | ord(a[1])
+        if runs and runs[-1][0] == key:
+            runs[-1][2] += 1
+            runs[-1][3] = max(runs[-1][3], len(a))
+        else:
+            runs.append([key, n, 1, len(a)])
+    out.append('// The words by their first two code units: (unit << 16 | next unit, first row, rows, longest).')
+    rows(out, 'static constexpr WordRun kWordRuns[] = {', ['{0x%08X, %d, %d, %d}' % tuple(r) for r in runs], 4)
 
     with open(args.out, 'w', encoding='utf-8') as f:
         f.write('\n'.join(out))
-    print(f'{args.out}: {len(pairs)} pairs, {len(overrides)} overrides, {len(phrases)} phrases')
+    print(f'{args.out}: {len(pairs)} pairs, {len(overrides)} overrides, {len(interface)} interface phrases, '
+          f'{len(kept)} words ({len(candidates)} list words checked)')
 
 
 if __name__ == '__main__':

@@ -57,6 +57,15 @@ NAME_WORDS = {
     "步长": "bu chang",
     "酒行": "jiu hang",
     "联行": "lian hang",
+    "东阿": "dong e",          # 东阿阿胶 (the place)
+    "阿胶": "e jiao",
+    "劲仔": "jin zai",         # zai as in the dialect word for "boy"
+    "片仔": "pian zai",        # 片仔癀
+    "金埔": "jin pu",
+    "血净": "xue jing",
+    "瑞鹄": "rui hu",
+    "比音勒芬": "bi yin le fen",  # le in transliterated names
+    "必得": "bi de",
 }
 
 TONE_MAP = {}

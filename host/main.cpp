@@ -5,14 +5,18 @@
 
 #include "account/auth_service.h"
 #include "account/wechat_settings.h"
+#include "platform/app_paths.h"
 #include "platform/facilities.h"
 #include "platform/notifications.h"
+#include "platform/platform_brightness.h"
 #include "platform/secret_store.h"
 #include "platform/web_page_window.h"
 #include "config/site_settings.h"
+#include "store/security_settings.h"
 #include "shell/ui/app_main.h"
 
 #include <QApplication>
+#include <QUrl>
 
 using namespace tavo;
 
@@ -32,19 +36,33 @@ int main(int argc, char** argv)
         ~ReleaseFacilities() { Facilities::clear(); }
     } releaseFacilities;
 
+    // Before the app puts in its own palette: the platform's palette is the last fallback.
+    Facilities::set<PlatformBrightness>(std::make_shared<DesktopPlatformBrightness>());
+
     const bool devServer = QCoreApplication::arguments().contains(QStringLiteral("--dev-server"));
 
     auto notifier = std::make_shared<FreedesktopNotifier>(QStringLiteral("TavoDesk"));
     Facilities::set<Notifier>(notifier);
     AppDelegate delegate(notifier);
     delegate.applicationDidFinishLaunching();
-    Facilities::set<SecretStore>(std::make_shared<KeychainSecretStore>(QStringLiteral("TavoDesk")));
+    Facilities::set<SecretStore>(SecretStore::createForDesktop(
+        QStringLiteral("TavoDesk"), AppPaths::current().stateDir() + QStringLiteral("/session_token"), AuthService::kTokenKey));
     Facilities::set<WebPageWindow>(std::make_shared<HelperProcessWebPageWindow>(QCoreApplication::applicationFilePath(), QStringList()));
 
     MainWindow window;
     FirstPaintProbe::installFromEnvironment(&window);
 
     if (devServer) {
+        // scripts/run.sh starts the development server on $TAVO_DEV_PORT.
+        bool portGiven = false;
+        const int port = qEnvironmentVariableIntValue("TAVO_DEV_PORT", &portGiven);
+        if (portGiven && port > 0 && port < 65536) {
+            SecuritySettings settings = SecuritySettings::current();
+            QUrl url(settings.developmentBaseUrl);
+            url.setPort(port);
+            settings.developmentBaseUrl = url.toString();
+            SecuritySettings::install(settings);
+        }
         AuthService::forceDevelopmentServer(true);
         SiteSettings::install(SiteSettings{AuthService::apiBaseUrl()});
         WechatSettings::install(WechatSettings::forDevelopmentServer(AuthService::apiBaseUrl()));

@@ -1,7 +1,8 @@
 #pragma once
-// Simplified/traditional Chinese tables: the character map (one-to-one Unihan pairs turned
-// around, then the hand-kept overrides) and the interface phrases with Taiwan wording.
-// Built once, on first use, and kept for the life of the process; safe to read from any thread.
+// Simplified/traditional Chinese tables: the interface phrases with Taiwan wording, the words
+// whose traditional form depends on the word (taken from OpenCC's dictionaries) and the
+// character map (OpenCC's first choice, then the hand-kept overrides). Built once, on first use,
+// and kept for the life of the process; safe to read from any thread.
 #include <QString>
 #include <vector>
 
@@ -34,10 +35,18 @@ public:
     // Longest phrase first (equal lengths in the generated order).
     const std::vector<Phrase>& interfacePhrases() const { return m_phrases; }
 
+    // The longest word at the start of `units` (at most `size` units long, at least two): its
+    // length, with its traditional form (of the same length) in `traditional`; 0 when none.
+    int longestWordAt(const char16_t* units, qsizetype size, const char16_t** traditional) const;
+    int wordCount() const;
+
 private:
     ChineseTables();
 
     char16_t m_map[kLastUnit - kFirstUnit + 1] = {};
+    std::vector<quint64> m_wordStarts; // 65536 bits: does a word begin with this unit
+    // Open addressing over the words' first two units: index + 1 of their run, 0 for none.
+    std::vector<quint32> m_runSlots;
     int m_mappedCount = 0;
     std::vector<Phrase> m_phrases;
 };

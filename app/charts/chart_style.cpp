@@ -120,7 +120,7 @@ ChartSettings chartSettingsFromUserData()
     s.brickHeightFactor = U::brickHeightFactor;
     s.brick4x4 = U::brick4x4Mode;
     s.brickTurnSignal = U::showBrickTurns;
-    s.hiddenTagBits = QList<int>(U::hiddenTags.begin(), U::hiddenTags.end());
+    s.hiddenTagBits = U::hiddenTags; // the same list object (shared), never edited in place
     s.volumeOpacity = U::volumeOpacity;
     s.showPulseAnimation = U::showPulseAnimation;
     return s;

@@ -87,4 +87,24 @@ QString signalTagName(int bit)
     return localizeText(QStringLiteral("未知"));
 }
 
+QString signalTagDescription(int bit)
+{
+    static const QMap<int, QString> builtIn{
+        {1, QStringLiteral("成交量萎缩")},
+        {2, QStringLiteral("KDJ的J值低位超卖")},
+        {4, QStringLiteral("股价触及知行长期趋势线")},
+        {8, QStringLiteral("股价触及知行短期趋势线")},
+        {16, QStringLiteral("股价向上突破区间阻力位后回踩趋势线")},
+        {32, QStringLiteral("MACD 0轴上方金叉")},
+        {64, QStringLiteral("股价回调至短期趋势线且伴随KDJ背离，反弹或将要突破的技术形态")},
+        {128, QStringLiteral("股价围绕关键K上下波动，形成整理平台")},
+        {512, QStringLiteral("前日超卖且今日放量上涨，股价收于长期趋势线之上")},
+        {2048, QStringLiteral("股价探底后强势回升留下长下引线，表明下方买盘承接强劲")},
+        {4096, QStringLiteral("短线指标快速回落而中长线维持高位强势，形成剪刀差缩量洗盘形态")},
+    };
+    const QMap<int, QString>& table = tables().descriptions ? *tables().descriptions : builtIn;
+    const QString text = table.value(bit);
+    return localizeText(text.isEmpty() ? QStringLiteral("暂无说明") : text);
+}
+
 } // namespace tavo

@@ -34,6 +34,9 @@ public:
 
 // The server's colour for the bit, else the built-in one, else neutral grey.
 QColor signalTagColor(int bit);
+// The server's description table when loaded (it replaces the built-in one whole), else the
+// built-in description; "暂无说明" when the table in use has none. Localised.
+QString signalTagDescription(int bit);
 // The tag-name table in force, in its order: the tag guides' names as a whole once they name at
 // least one tag, else the eleven built-in entries.
 QList<QPair<int, QString>> activeSignalTagNames();

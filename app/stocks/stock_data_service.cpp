@@ -2,7 +2,6 @@
 
 #include "store/local_database.h"
 #include "stocks/search_text_normalizer.h"
-#include "stocks/stock_search.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -113,10 +112,15 @@ DbResult<QList<StockCode>> StockDataService::searchStocks(const QString& query)
     auto db = LocalDatabase::get();
     if (!db.ok())
         return db.status();
-    auto rows = db.value()->matchStocks(lower, text, key, kSearchQueryLimit);
-    if (!rows.ok())
-        return rows.status();
-    return rankSearchMatches(rows.value(), lower, key, kSearchResultLimit);
+    const std::uint64_t revision = db.value()->stockRevision();
+    if (m_universeRevision != revision) {
+        auto rows = db.value()->allStocks();
+        if (!rows.ok())
+            return rows.status();
+        m_universe = StockUniverse(rows.value());
+        m_universeRevision = revision;
+    }
+    return m_universe.search(lower, key, kSearchQueryLimit, kSearchResultLimit);
 }
 
 QString StockDataService::formatCheckTime(const QDateTime& localTime)

@@ -4,6 +4,7 @@
 // Opens the database on first use; database errors come back as values.
 #include "base/db_result.h"
 #include "base/stock_code.h"
+#include "stocks/stock_universe.h"
 
 #include <QDateTime>
 #include <QList>
@@ -39,6 +40,7 @@ public:
     DbStatus putStocks(const QList<StockCode>& stocks);
 
     // At most 50 records, ranked (see stock_search.h); empty for a query that normalises to nothing.
+    // Matches against a copy of the universe in memory, read once after each change.
     DbResult<QList<StockCode>> searchStocks(const QString& query);
 
     // ISO-8601 local time without zone: 2025-12-15T09:32:00.000.
@@ -50,6 +52,9 @@ public:
 
 private:
     StockDataService() = default;
+
+    StockUniverse m_universe;
+    std::optional<std::uint64_t> m_universeRevision; // the database's stock revision it was read at
 };
 
 } // namespace tavo

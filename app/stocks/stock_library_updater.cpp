@@ -380,23 +380,24 @@ void StockLibraryUpdater::searchStocks(const QString& query, QObject* context, S
             done(Result::failure(status.error()));
             return;
         }
-        const QString text = normalizeSearchText(query);
-        if (text.isEmpty()) {
-            done(QList<StockCode>());
-            return;
-        }
-        QList<StockCode> out = matchingCoreIndices(text.toLower(), normalizeSearchQuery(query));
-        const auto matches = StockDataService::instance().searchStocks(query);
-        if (!matches.ok()) {
-            done(Result::failure(matches.error()));
-            return;
-        }
-        for (const StockCode& s : matches.value()) {
-            if (!isBShareCode(s.code))
-                out.push_back(s);
-        }
-        done(out);
+        done(searchFilledLibrary(query));
     });
+}
+
+DbResult<QList<StockCode>> StockLibraryUpdater::searchFilledLibrary(const QString& query)
+{
+    const QString text = normalizeSearchText(query);
+    if (text.isEmpty())
+        return QList<StockCode>();
+    QList<StockCode> out = matchingCoreIndices(text.toLower(), normalizeSearchQuery(query));
+    const auto matches = StockDataService::instance().searchStocks(query);
+    if (!matches.ok())
+        return matches.status();
+    for (const StockCode& s : matches.value()) {
+        if (!isBShareCode(s.code))
+            out.push_back(s);
+    }
+    return out;
 }
 
 } // namespace tavo

@@ -49,6 +49,9 @@ public:
     // The entry point of every stock search: the matching core indices (table order), then the
     // database matches without B shares. Fails when the first fill or the database failed.
     void searchStocks(const QString& query, QObject* context, SearchDone done);
+    // The search over the library as it is now: core indices first, then the database's
+    // matches without B shares.
+    static DbResult<QList<StockCode>> searchFilledLibrary(const QString& query);
 
     // Due without a last check, on another calendar day, across 09:32 today, or after 2 whole hours.
     static bool isCheckDue(const std::optional<QDateTime>& last, const QDateTime& now);

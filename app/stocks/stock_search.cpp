@@ -1,7 +1,5 @@
 #include "stocks/stock_search.h"
 
-#include <QSet>
-#include <algorithm>
 
 namespace tavo {
 
@@ -59,45 +57,24 @@ bool isBShareCode(const QString& code)
         || (c.startsWith(QLatin1Char('9')) && !c.startsWith(QLatin1String("920")));
 }
 
+int searchRank(const LowerCasedStockFields& f, QStringView lower, QStringView key)
+{
+    if (f.code == lower || f.name == lower || f.initials == key)
+        return 0;
+    if (f.code.startsWith(lower))
+        return 1;
+    if (f.name.startsWith(lower) || f.initials.startsWith(key) || f.pinyin.startsWith(key))
+        return 2;
+    return 3;
+}
+
 int searchRank(const StockCode& record, const QString& lower, const QString& key)
 {
     const QString code = record.code.toLower();
     const QString name = record.name.toLower();
     const QString initials = record.pinyinShort.toLower();
     const QString pinyin = record.pinyin.toLower();
-    if (code == lower || name == lower || initials == key)
-        return 0;
-    if (code.startsWith(lower))
-        return 1;
-    if (name.startsWith(lower) || initials.startsWith(key) || pinyin.startsWith(key))
-        return 2;
-    return 3;
-}
-
-QList<StockCode> rankSearchMatches(const QList<StockCode>& records, const QString& lower,
-                                   const QString& key, int limit)
-{
-    struct Ranked {
-        int rank;
-        const StockCode* record;
-    };
-    std::vector<Ranked> ranked;
-    ranked.reserve(std::size_t(records.size()));
-    QSet<QString> seen;
-    for (const StockCode& r : records) {
-        if (seen.contains(r.code))
-            continue;
-        seen.insert(r.code);
-        ranked.push_back({searchRank(r, lower, key), &r});
-    }
-    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.rank < b.rank; });
-    QList<StockCode> out;
-    for (const Ranked& r : ranked) {
-        if (int(out.size()) >= limit)
-            break;
-        out.push_back(*r.record);
-    }
-    return out;
+    return searchRank({code, name, initials, pinyin}, lower, key);
 }
 
 } // namespace tavo

@@ -18,11 +18,16 @@ QList<StockCode> matchingCoreIndices(const QString& lower, const QString& key);
 // A shares).
 bool isBShareCode(const QString& code);
 
-// 0 best: exact code, name or initials; 1 code prefix; 2 name, initials or pinyin prefix; 3 rest.
-int searchRank(const StockCode& record, const QString& lower, const QString& key);
+// A record's fields as the ranking compares them, each lower-cased.
+struct LowerCasedStockFields {
+    QStringView code;
+    QStringView name;
+    QStringView initials;
+    QStringView pinyin;
+};
 
-// Orders database matches: first record of each code, stable sort by rank, at most `limit`.
-QList<StockCode> rankSearchMatches(const QList<StockCode>& records, const QString& lower,
-                                   const QString& key, int limit);
+// 0 best: exact code, name or initials; 1 code prefix; 2 name, initials or pinyin prefix; 3 rest.
+int searchRank(const LowerCasedStockFields& fields, QStringView lower, QStringView key);
+int searchRank(const StockCode& record, const QString& lower, const QString& key);
 
 } // namespace tavo

@@ -3,6 +3,7 @@
 #include "platform/app_paths.h"
 #include "platform/logger.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -11,6 +12,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
+#include <atomic>
 
 namespace tavo {
 
@@ -123,6 +125,7 @@ const QString kStockColumns = QStringLiteral("id, code, industry, name, pinyin, 
 LocalDatabase::LocalDatabase(QString connection, QString path)
     : m_connection(std::move(connection)), m_path(std::move(path))
 {
+    bumpStockRevision();
 }
 
 LocalDatabase::~LocalDatabase()
@@ -146,6 +149,13 @@ DbResult<LocalDatabase*> LocalDatabase::get()
     if (!opened.ok())
         return DbResult<LocalDatabase*>::failure(opened.error());
     kept() = std::move(opened.value());
+    // Qt's registry of SQL connections is gone by the time statics are destroyed: close the
+    // database while the application object still exists.
+    static const bool closeAtExit = [] {
+        qAddPostRoutine([] { kept().reset(); });
+        return true;
+    }();
+    Q_UNUSED(closeAtExit);
     return kept().get();
 }
 
@@ -253,14 +263,23 @@ DbStatus LocalDatabase::upsertStocks(QSqlDatabase& d, const QList<StockCode>& st
     return {};
 }
 
+void LocalDatabase::bumpStockRevision()
+{
+    static std::atomic<std::uint64_t> counter{0};
+    m_stockRevision = ++counter;
+}
+
 DbStatus LocalDatabase::putStocks(const QList<StockCode>& stocks)
 {
+    // Also after a failed write: the copy is read again rather than trusted.
+    bumpStockRevision();
     QSqlDatabase d = db();
     return inTransaction(d, [&] { return upsertStocks(d, stocks); });
 }
 
 DbStatus LocalDatabase::replaceAllStocks(const QList<StockCode>& stocks)
 {
+    bumpStockRevision();
     QSqlDatabase d = db();
     return inTransaction(d, [&] {
         if (auto s = exec(d, QStringLiteral("DELETE FROM StockCode")); !s.ok())
@@ -269,29 +288,12 @@ DbStatus LocalDatabase::replaceAllStocks(const QList<StockCode>& stocks)
     });
 }
 
-DbResult<QList<StockCode>> LocalDatabase::matchStocks(const QString& codePrefix, const QString& nameText,
-                                                      const QString& key, int limit) const
+DbResult<QList<StockCode>> LocalDatabase::allStocks() const
 {
-    // instr compares the bound texts as they are: '%', '_' and '*' have no meaning here, and
-    // instr(x, p) = 1 is "x starts with p". lower() folds ASCII letters only, so it is needed (and
-    // paid for) only when the lower-cased name text holds an ASCII letter.
-    const QString needle = nameText.toLower();
-    const bool asciiLetters = std::any_of(needle.begin(), needle.end(), [](QChar c) {
-        return c.unicode() < 128 && c.isLetter();
-    });
     QSqlQuery q(db());
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT %1 FROM StockCode WHERE "
-                             "instr(code, ?) = 1 "
-                             "OR instr(%2, ?) > 0 "
-                             "OR instr(pinyin, ?) = 1 "
-                             "OR instr(pinyinShort, ?) > 0 "
-                             "ORDER BY id LIMIT ?")
-                  .arg(kStockColumns, asciiLetters ? QStringLiteral("lower(name)") : QStringLiteral("name")));
-    for (const QVariant& v : {text(codePrefix), text(needle), text(key), text(key), QVariant(limit)})
-        q.addBindValue(v);
-    if (auto s = exec(q); !s.ok())
-        return s;
+    if (!q.exec(QStringLiteral("SELECT %1 FROM StockCode ORDER BY id").arg(kStockColumns)))
+        return DbResult<QList<StockCode>>::failure(errorText(q.lastError()));
     QList<StockCode> out;
     while (q.next())
         out.push_back(stockFrom(q));

@@ -42,11 +42,11 @@ public:
     DbStatus putStocks(const QList<StockCode>& stocks);
     // Deletes every record and inserts the new ones, in one transaction.
     DbStatus replaceAllStocks(const QList<StockCode>& stocks);
-    // Records matching any of: code starts with `codePrefix`; name contains `nameText` ignoring
-    // case; pinyin starts with `key`; initials contain `key`. In id order, at most `limit`.
-    // Every text is a bound value: nothing in it acts as a pattern.
-    DbResult<QList<StockCode>> matchStocks(const QString& codePrefix, const QString& nameText,
-                                           const QString& key, int limit) const;
+    // Every record, in id order.
+    DbResult<QList<StockCode>> allStocks() const;
+    // Changes with every stock write of any database (and differs between two opened ones), so
+    // a copy of the records held elsewhere knows when it is stale.
+    std::uint64_t stockRevision() const { return m_stockRevision; }
 
     // AppConfig
     DbResult<std::optional<AppConfig>> configByKey(const QString& key) const;
@@ -58,8 +58,11 @@ private:
     QSqlDatabase db() const;
     DbStatus upsertStocks(QSqlDatabase& db, const QList<StockCode>& stocks);
 
+    void bumpStockRevision();
+
     QString m_connection;
     QString m_path;
+    std::uint64_t m_stockRevision = 0;
 };
 
 } // namespace tavo

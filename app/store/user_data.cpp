@@ -201,18 +201,26 @@ RevisionNotifier& UserData::userRevision()
     return *n;
 }
 
-QSet<int> UserData::parseHiddenTags(const QString& text)
+QList<int> UserData::parseHiddenTags(const QString& text)
 {
-    QSet<int> out;
+    QList<int> out;
     if (text.isEmpty())
         return out;
     for (const QString& piece : text.split(QLatin1Char(','))) {
         bool ok = false;
         const int v = piece.trimmed().toInt(&ok);
-        if (ok)
-            out.insert(v);
+        if (ok && !out.contains(v))
+            out.append(v);
     }
     return out;
+}
+
+QString UserData::hiddenTagsText(const QList<int>& bits)
+{
+    QStringList parts;
+    for (int b : bits)
+        parts << QString::number(b);
+    return parts.join(QLatin1Char(','));
 }
 
 void UserData::load(std::function<void()> done)

@@ -26,6 +26,8 @@ public:
     static bool useProductionHost();
 
     static RevisionNotifier& displayRevision();
+    // The chart settings' name for the display revision: one counter, not two.
+    static RevisionNotifier& chartSettingsRevision() { return displayRevision(); }
     static RevisionNotifier& userRevision();
 
     // DisplayInfo settings.
@@ -57,7 +59,10 @@ public:
     static inline bool forceAspectRatio = false;
     static inline double textScaleFactor = 1.0;
     static inline QString themeScheme = QStringLiteral("standard");
-    static inline QSet<int> hiddenTags = {1, 4, 8};
+    // The hidden signal-tag bits in insertion order, no bit twice. Replaced whole on every change,
+    // never edited in place (a chart style holds the list it was built with).
+    static inline QList<int> hiddenTags = {1, 4, 8};
+    static bool isTagVisible(int bit) { return !hiddenTags.contains(bit); }
     static QList<PinnedFingerprint> trustedFingerprints;
 
     // Window and layout.
@@ -76,7 +81,9 @@ public:
     static void load(std::function<void()> done = {});
 
     // Parses the stored hidden-tags text ("1,4,8"; blanks allowed; non-numbers dropped).
-    static QSet<int> parseHiddenTags(const QString& text);
+    static QList<int> parseHiddenTags(const QString& text);
+    // The stored form: the bits joined by "," in their order.
+    static QString hiddenTagsText(const QList<int>& bits);
 
     // Back to the built-in values, not loaded (tests).
     static void resetToDefaults();

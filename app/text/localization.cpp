@@ -85,16 +85,31 @@ QString toTraditionalChinese(const QString& text)
         return text;
     const ChineseTables& tables = ChineseTables::get();
     QString result = interfacePhraseReplacer().apply(text);
+    // Then code unit by code unit, where a word (longest first) decides its units together.
     const qsizetype n = result.size();
     const char16_t* read = reinterpret_cast<const char16_t*>(result.constData());
-    qsizetype i = 0;
-    while (i < n && tables.traditionalOf(read[i]) == read[i])
+    char16_t* units = nullptr; // the result is copied only once something changes
+    auto write = [&](qsizetype at, char16_t unit) {
+        if (read[at] == unit)
+            return;
+        if (!units) {
+            units = reinterpret_cast<char16_t*>(result.data());
+            read = units;
+        }
+        units[at] = unit;
+    };
+    for (qsizetype i = 0; i < n;) {
+        const char16_t* traditional = nullptr;
+        const int length = tables.longestWordAt(read + i, n - i, &traditional);
+        if (length > 0) {
+            for (int k = 0; k < length; ++k)
+                write(i + k, traditional[k]);
+            i += length;
+            continue;
+        }
+        write(i, tables.traditionalOf(read[i]));
         ++i;
-    if (i == n)
-        return result; // nothing to map: no copy
-    char16_t* units = reinterpret_cast<char16_t*>(result.data());
-    for (; i < n; ++i)
-        units[i] = tables.traditionalOf(units[i]);
+    }
     return result;
 }
 

@@ -207,7 +207,63 @@ QColor colorFromHct(double hue, double chroma, double t)
     return fromLinear(linearAt(lo));
 }
 
+const std::vector<ColorSchemeRole>& colorSchemeRoles()
+{
+    using S = ThemeColorScheme;
+    static const std::vector<ColorSchemeRole> roles = {
+        &S::primary, &S::onPrimary, &S::primaryContainer, &S::onPrimaryContainer,
+        &S::secondary, &S::onSecondary, &S::secondaryContainer, &S::onSecondaryContainer,
+        &S::tertiary, &S::onTertiary, &S::tertiaryContainer, &S::onTertiaryContainer,
+        &S::error, &S::onError, &S::errorContainer, &S::onErrorContainer,
+        &S::surface, &S::onSurface, &S::onSurfaceVariant, &S::surfaceVariant,
+        &S::surfaceDim, &S::surfaceBright,
+        &S::surfaceContainerLowest, &S::surfaceContainerLow, &S::surfaceContainer, &S::surfaceContainerHigh,
+        &S::surfaceContainerHighest,
+        &S::outline, &S::outlineVariant, &S::shadow, &S::scrim,
+        &S::inverseSurface, &S::onInverseSurface, &S::inversePrimary, &S::surfaceTint,
+    };
+    return roles;
+}
+
+namespace {
+struct PrecomputedScheme {
+    QRgb seed;
+    bool dark;
+    QRgb roles[35];
+};
+// The palette's seeds; tst_theme_data checks every row against the computation and prints the
+// rows again when a palette colour changes.
+#include "theme/seed_color_schemes.inc"
+
+const PrecomputedScheme* precomputed(const QColor& seed, bool dark)
+{
+    for (const PrecomputedScheme& p : kPrecomputedSchemes) {
+        if (p.seed == seed.rgba() && p.dark == dark)
+            return &p;
+    }
+    return nullptr;
+}
+} // namespace
+
+bool isPrecomputedColorScheme(const QColor& seed, bool dark)
+{
+    return precomputed(seed, dark) != nullptr;
+}
+
 ThemeColorScheme colorSchemeFromSeed(const QColor& seed, bool dark)
+{
+    const PrecomputedScheme* p = precomputed(seed, dark);
+    if (!p)
+        return computeColorSchemeFromSeed(seed, dark);
+    ThemeColorScheme c;
+    c.dark = dark;
+    const auto& roles = colorSchemeRoles();
+    for (std::size_t i = 0; i < roles.size(); ++i)
+        c.*roles[i] = QColor::fromRgba(p->roles[i]);
+    return c;
+}
+
+ThemeColorScheme computeColorSchemeFromSeed(const QColor& seed, bool dark)
 {
     const double h = hctFromColor(seed).hue;
     const double th = wrapDegrees(h + 60);

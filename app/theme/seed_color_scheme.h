@@ -2,6 +2,7 @@
 // A full set of colour roles generated from one seed colour: the tonal-spot scheme of the
 // Material 3 colour system (hue, chroma and tone in the CAM16 / L* space), at standard contrast.
 #include <QColor>
+#include <vector>
 
 namespace tavo {
 
@@ -21,7 +22,15 @@ struct ThemeColorScheme {
     friend bool operator==(const ThemeColorScheme&, const ThemeColorScheme&) = default;
 };
 
+// Served from the precomputed table for the palette's seeds (the full computation takes a few
+// milliseconds, which start-up should not pay), computed for any other seed.
 ThemeColorScheme colorSchemeFromSeed(const QColor& seed, bool dark);
+// Always computed.
+ThemeColorScheme computeColorSchemeFromSeed(const QColor& seed, bool dark);
+bool isPrecomputedColorScheme(const QColor& seed, bool dark);
+// Every colour role in the precomputed table's order.
+using ColorSchemeRole = QColor ThemeColorScheme::*;
+const std::vector<ColorSchemeRole>& colorSchemeRoles();
 
 // Hue (degrees), chroma and tone (L*, 0..100) of a colour.
 struct HctColor {

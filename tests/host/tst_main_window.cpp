@@ -173,6 +173,16 @@ void TstMainWindow::contentAndStartOptions()
     QCOMPARE(window.size(), QSize(1232, 764));
     QCOMPARE(window.minimumSize(), QSize(960, 540));
     QCOMPARE(window.palette().color(QPalette::Window), QColor::fromRgba(0xFF151921));
+    // A theme change later (the app's palette) reaches the window's background too.
+    const QPalette before = QApplication::palette();
+    QPalette themed = before;
+    themed.setColor(QPalette::Window, QColor::fromRgba(0xFFF7FAFC));
+    QApplication::setPalette(themed);
+    QCOMPARE(window.palette().color(QPalette::Window), QColor::fromRgba(0xFFF7FAFC));
+    themed.setColor(QPalette::Window, QColor::fromRgba(0xFF1A202C));
+    QApplication::setPalette(themed);
+    QCOMPARE(window.palette().color(QPalette::Window), QColor::fromRgba(0xFF1A202C));
+    QApplication::setPalette(before);
 }
 
 void TstMainWindow::urlLauncherOpensOnlyWebAndMail_data()

@@ -15,6 +15,7 @@
 #include "shell/ui/app_root.h"
 #include "store/user_data.h"
 #include "test_env.h"
+#include "support/ui_test_helpers.h"
 
 #include <QMainWindow>
 #include <QPushButton>
@@ -105,7 +106,7 @@ void TstAppMain::firstRunThenStoredSessionAndBounds()
     }());
     QCOMPARE(QSizeF(m_window->size()), expected.size);
     QCOMPARE(QPointF(m_window->pos()), expected.position);
-    m_window->grab().save("/tmp/tst_app_main_first_run.png");
+    m_window->grab().save(test::screenshotPath(QStringLiteral("app_main_first_run")));
 
     // The user moves and resizes the window; the bounds are kept once the drag ends.
     m_window->move(screen.left(), screen.top() + 30);
@@ -122,7 +123,7 @@ void TstAppMain::firstRunThenStoredSessionAndBounds()
     QCOMPARE(m_window->size(), QSize(screen.width(), 550));
     QCOMPARE(m_window->pos(), QPoint(screen.left(), screen.top() + 30));
     QVERIFY(!prefs->keys().contains(AuthService::kTokenKey)); // the token stays in the secret store
-    m_window->grab().save("/tmp/tst_app_main_stored_session.png");
+    m_window->grab().save(test::screenshotPath(QStringLiteral("app_main_stored_session")));
 }
 
 QTEST_MAIN(TstAppMain)

@@ -9,6 +9,8 @@
 #include "shell/ui/main_shell_placeholder.h"
 #include "store/user_data.h"
 #include "test_env.h"
+#include "support/ui_test_helpers.h"
+#include "theme/ui/app_theme.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -47,6 +49,7 @@ void TstAppRoot::init()
     LanguageController::instance().setScriptPreference(ScriptPreference::Simplified);
     LanguageController::instance().applyTextOverrides({});
     m_window = std::make_unique<QMainWindow>();
+    AppTheme::instance().install();
 }
 
 void TstAppRoot::cleanup()
@@ -76,7 +79,7 @@ void TstAppRoot::homeFollowsTheSession()
     m_window->resize(1000, 700);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_window->grab().save(QStringLiteral("/tmp/tst_app_root_%1.png").arg(page));
+    m_window->grab().save(test::screenshotPath(QStringLiteral("app_root_%1").arg(page)));
 }
 
 void TstAppRoot::titleFollowsTheScript()

@@ -8,6 +8,8 @@
 #include "support/test_env.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTextStream>
 #include <QtTest>
 
@@ -76,6 +78,9 @@ private Q_SLOTS:
     void bShareDropAfterTheCut();
     void realListing_data();
     void realListing();
+    void memoryMatchesTheDatabaseQuery_data();
+    void memoryMatchesTheDatabaseQuery();
+    void copyFollowsEveryWrite();
 
 private:
     std::unique_ptr<test::TestEnv> m_env;
@@ -303,6 +308,109 @@ void TestStockSearch::realListing()
     const QList<StockCode> r = search(universe, query);
     QVERIFY(!r.isEmpty());
     QCOMPARE(r.first().name, first);
+}
+
+namespace {
+
+QList<StockCode> listedUniverse()
+{
+    QList<StockCode> universe;
+    const QString dir = test::sharedDataDir();
+    QFile f(dir + QStringLiteral("/a-share-list.csv"));
+    if (!dir.isEmpty() && f.open(QIODevice::ReadOnly)) {
+        QTextStream in(&f);
+        in.readLine();
+        while (!in.atEnd()) {
+            const QStringList c = in.readLine().split(QLatin1Char(','));
+            if (c.size() >= 5)
+                universe << row(c[1], c[2], c[4].isEmpty() ? std::nullopt : std::optional<QString>(c[4]));
+        }
+    }
+    // Funds and codes of other forms beside the listing (or alone, without the sample data).
+    const char* const parts[] = {"重庆", "长安", "银行", "科技", "TCL", "中国", "华夏", "*ST", "万科A", "ETF"};
+    for (int i = 0; i < 700; ++i)
+        universe << row(QStringLiteral("%1").arg(i % 7 ? 510000 + i : 900000 + i),
+                        QString::fromUtf8(parts[i % 10]) + QString::fromUtf8(parts[(i / 10) % 10]),
+                        QStringLiteral("ETF"));
+    return universe;
+}
+
+// The search as the database answered it: the four tests in SQL, in id order, the first 80,
+// ranked by a stable sort, the first 50.
+QList<StockCode> databaseSearch(const QString& query)
+{
+    const QString text = normalizeSearchText(query);
+    if (text.isEmpty())
+        return {};
+    const QString lower = text.toLower();
+    QString key = normalizeSearchQuery(query);
+    if (key.isEmpty())
+        key = lower;
+    QSqlQuery q(QSqlDatabase::database(QString::fromLatin1(LocalDatabase::kName)));
+    q.prepare(QStringLiteral("SELECT code FROM StockCode WHERE "
+                             "instr(code, ?) = 1 OR instr(lower(name), ?) > 0 OR instr(pinyin, ?) = 1 "
+                             "OR instr(pinyinShort, ?) > 0 ORDER BY id LIMIT 80"));
+    for (const QString& v : {lower, lower, key, key})
+        q.addBindValue(v);
+    if (!q.exec())
+        return {};
+    QList<StockCode> rows;
+    while (q.next()) {
+        if (const auto s = StockDataService::instance().findByCode(q.value(0).toString()); s.ok() && s.value())
+            rows << *s.value();
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&](const StockCode& a, const StockCode& b) {
+        return searchRank(a, lower, key) < searchRank(b, lower, key);
+    });
+    return rows.mid(0, 50);
+}
+
+} // namespace
+
+void TestStockSearch::memoryMatchesTheDatabaseQuery_data()
+{
+    QTest::addColumn<QString>("query");
+    for (const char* q : {"6005", "600519", "0", "3", "9", "30", "688", "000001", "银行", "中国", "科技", "股份", "A",
+                          "a", "st", "*ST", "tcl", "TCL科", "万科a", "etf", "zgyh", "gzmt", "zmt", "payh", "h", "zh",
+                          "chongqing", "chongqingyin", "zhongguo", "xingye yinhang", "gui’zhou mao", "zhong'guo",
+                          "重庆 银行", "%", "_", "长", "zzzz", "5100", "9000"})
+        QTest::newRow(q) << QString::fromUtf8(q);
+}
+
+// The copy in memory answers exactly what the database query answered, in the same order.
+void TestStockSearch::memoryMatchesTheDatabaseQuery()
+{
+    QFETCH(QString, query);
+    static const QList<StockCode> universe = computeStockPinyinBatch(listedUniverse());
+    QVERIFY(StockDataService::instance().replaceAllStocks(universe).ok());
+    const auto r = StockDataService::instance().searchStocks(query);
+    QVERIFY(r.ok());
+    const QList<StockCode> expected = databaseSearch(query);
+    QCOMPARE(codes(r.value()), codes(expected));
+    QCOMPARE(r.value(), expected);
+}
+
+// Every write through the database, and a database opened afresh, is seen by the next search.
+void TestStockSearch::copyFollowsEveryWrite()
+{
+    store({row("600519", QStringLiteral("贵州茅台"))});
+    QCOMPARE(codes(StockDataService::instance().searchStocks(QStringLiteral("茅台")).value()), QStringList{"600519"});
+    store({row("000651", QStringLiteral("茅台酒"))});
+    QCOMPARE(codes(StockDataService::instance().searchStocks(QStringLiteral("茅台")).value()),
+             (QStringList{"000651", "600519"}));
+    QVERIFY(StockDataService::instance().replaceAllStocks(computeStockPinyinBatch({row("000001", QStringLiteral("平安银行"))})).ok());
+    QVERIFY(StockDataService::instance().searchStocks(QStringLiteral("茅台")).value().isEmpty());
+    auto db = LocalDatabase::get();
+    QVERIFY(db.ok());
+    QVERIFY(db.value()->putStocks(computeStockPinyinBatch({row("600000", QStringLiteral("浦发银行"))})).ok());
+    QCOMPARE(codes(StockDataService::instance().searchStocks(QStringLiteral("银行")).value()),
+             (QStringList{"000001", "600000"}));
+
+    // A new folder, a new database: nothing of the old copy is served.
+    LocalDatabase::closeForTests();
+    m_env.reset();
+    m_env = std::make_unique<test::TestEnv>();
+    QVERIFY(StockDataService::instance().searchStocks(QStringLiteral("银行")).value().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestStockSearch)

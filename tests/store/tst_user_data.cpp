@@ -85,7 +85,7 @@ void TstUserData::firstStartGivesDefaults()
     QCOMPARE(UserData::forceAspectRatio, false);
     QCOMPARE(UserData::textScaleFactor, 1.0);
     QCOMPARE(UserData::themeScheme, QStringLiteral("standard"));
-    QCOMPARE(UserData::hiddenTags, (QSet<int>{1, 4, 8}));
+    QCOMPARE(UserData::hiddenTags, (QList<int>{1, 4, 8}));
     QCOMPARE(UserData::trustedFingerprints.size(), 6);
     QCOMPARE(UserData::trustedFingerprints, SecuritySettings::current().builtInFingerprints());
     QCOMPARE(UserData::hasStoredWindowSize, false);
@@ -134,6 +134,7 @@ void TstUserData::hiddenTags_data()
     QTest::newRow("4, x,8") << "4, x,8" << QList<int>{4, 8};
     QTest::newRow("duplicates") << "2,2, 2" << QList<int>{2};
     QTest::newRow("default") << "1,4,8" << QList<int>{1, 4, 8};
+    QTest::newRow("order kept") << "8,1" << QList<int>{8, 1};
 }
 
 void TstUserData::hiddenTags()
@@ -141,7 +142,7 @@ void TstUserData::hiddenTags()
     QFETCH(QString, text);
     QFETCH(QList<int>, expected);
     loadWith([&](PreferencesStore& s) { s.setString("global_hidden_tags", text); });
-    QCOMPARE(UserData::hiddenTags, QSet<int>(expected.begin(), expected.end()));
+    QCOMPARE(UserData::hiddenTags, expected);
 }
 
 void TstUserData::fingerprintRestore()

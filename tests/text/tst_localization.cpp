@@ -2,6 +2,7 @@
 #include "text/localization.h"
 #include "text/phrase_replacer.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -14,6 +15,7 @@ private Q_SLOTS:
     void toTraditional_data();
     void toTraditional();
     void tablesAreComplete();
+    void corpusAsExpected();
     void phraseReplacerMatchesPlainReplacement();
     void localePrefersTraditional_data();
     void localePrefersTraditional();
@@ -50,7 +52,7 @@ void TstLocalization::toTraditional_data()
     QTest::newRow("inside-lists") << "组里的" << "組裡的";
     // Interface wording.
     QTest::newRow("push") << "推送设置" << "推播設定";
-    QTest::newRow("support") << "四大平台全端支持" << "四大平台全端支援";
+    QTest::newRow("support") << "四大平台全端支持" << "四大平臺全端支援";
     QTest::newRow("network") << "网络连接错误" << "網路連線錯誤";
     QTest::newRow("tags") << "信号标签" << "訊號標籤";
     QTest::newRow("copy") << "代码已复制" << "代號已複製";
@@ -59,6 +61,23 @@ void TstLocalization::toTraditional_data()
     QTest::newRow("highlight-not-cursor") << "代表性高光标的" << "代表性高光標的";
     QTest::newRow("next-stock") << "下一只" << "下一檔";
     QTest::newRow("units") << "亿万" << "億萬";
+    // Characters with several traditional forms: the word decides.
+    QTest::newRow("hair-and-send") << "头发发送" << "頭髮發送";
+    QTest::newRow("noodles-and-face") << "面条面对" << "麵條面對";
+    QTest::newRow("measure-word-and-only") << "一只只有" << "一隻只有";
+    QTest::newRow("kilometre") << "公里" << "公里";
+    QTest::newRow("complex") << "复杂" << "複雜";
+    QTest::newRow("long-march") << "长征" << "長征";
+    QTest::newRow("empress") << "皇后" << "皇后";
+    QTest::newRow("relaxed") << "轻松" << "輕鬆";
+    QTest::newRow("register") << "注册" << "註冊";
+    QTest::newRow("surroundings-not-week") << "周围" << "周圍";
+    QTest::newRow("connect-not-connection") << "连接条件组" << "連接條件組";
+    // Characters whose table pair lists the simplified form among its own variants.
+    QTest::newRow("taiwan") << "台湾" << "臺灣";
+    QTest::newRow("welcome-situation-difficulty") << "欢迎情况困难" << "歡迎情況困難";
+    QTest::newRow("stock-names") << "中国宝安深粮控股丰原药业" << "中國寶安深糧控股豐原藥業";
+    QTest::newRow("surname-zhou") << "周大生" << "周大生";
     // Mixed scripts and what lies outside the map.
     QTest::newRow("ascii-around") << "K线 MACD 金叉" << "K線 MACD 金叉";
     QTest::newRow("already-traditional") << "繁體中文" << "繁體中文";
@@ -75,13 +94,30 @@ void TstLocalization::toTraditional()
 void TstLocalization::tablesAreComplete()
 {
     const ChineseTables& t = ChineseTables::get();
-    // The one-to-one Unihan pairs plus the overrides: a full table, not a sample.
-    QVERIFY2(t.mappedCount() > 2300, qPrintable(QString::number(t.mappedCount())));
+    // OpenCC's characters plus the overrides, and its words: full tables, not samples.
+    QVERIFY2(t.mappedCount() > 2500, qPrintable(QString::number(t.mappedCount())));
+    QVERIFY2(t.wordCount() > 40000, qPrintable(QString::number(t.wordCount())));
     QVERIFY(t.interfacePhrases().size() > 100);
     for (std::size_t i = 1; i < t.interfacePhrases().size(); ++i)
         QVERIFY(t.interfacePhrases()[i - 1].simplified.size() >= t.interfacePhrases()[i].simplified.size());
     // Common characters that need no override still convert.
     QCOMPARE(toTraditionalChinese(QStringLiteral("东丝严书")), QStringLiteral("東絲嚴書"));
+}
+
+// The app's texts (and the words above) convert as the committed expected output says; it is
+// written by data/compare_opencc.py, which also measures the agreement with OpenCC.
+void TstLocalization::corpusAsExpected()
+{
+    const QString dir = QString::fromLocal8Bit(qgetenv("TAVO_SOURCE_DIR")) + QStringLiteral("/tests/text/data/");
+    QFile in(dir + QStringLiteral("app_texts.txt"));
+    QFile expected(dir + QStringLiteral("app_texts_traditional.txt"));
+    QVERIFY2(in.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly), qPrintable(dir));
+    const QStringList texts = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList converted = QString::fromUtf8(expected.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(texts.size(), converted.size());
+    QVERIFY(texts.size() > 150);
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        QCOMPARE(toTraditionalChinese(texts[i]), converted[i]);
 }
 
 // The first-unit index must not change the result of applying every pair in order.

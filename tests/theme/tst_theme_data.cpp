@@ -1,6 +1,7 @@
 #include "theme/colors.h"
 #include "theme/seed_color_scheme.h"
 #include "theme/theme_data.h"
+#include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
 
 #include <QFontMetricsF>
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void textSizesUnderTextScale();
     void controlThemes();
     void colourRoles();
+    void precomputedSchemes();
     void pureAndComplete();
     void extensionLerp();
     void figuresAreTabular();
@@ -348,6 +350,35 @@ void TstThemeData::figuresAreTabular()
         for (char c = '1'; c <= '9'; ++c)
             QCOMPARE(fm.horizontalAdvance(QLatin1Char(c)), zero);
     }
+}
+
+// Start-up reads the palette seeds' roles from a table: it must equal the computation. When a
+// palette colour changes, the message holds the rows for theme/seed_color_schemes.inc.
+void TstThemeData::precomputedSchemes()
+{
+    QStringList rows;
+    bool same = true;
+    for (ThemeScheme scheme : allThemeSchemes()) {
+        for (bool dark : {false, true}) {
+            const QColor seed = QColor::fromRgba(dark ? themePalette(scheme).primaryDark : themePalette(scheme).primaryLight);
+            const ThemeColorScheme computed = computeColorSchemeFromSeed(seed, dark);
+            same = same && isPrecomputedColorScheme(seed, dark) && colorSchemeFromSeed(seed, dark) == computed;
+            QStringList values;
+            for (ColorSchemeRole role : colorSchemeRoles())
+                values << QStringLiteral("0x%1").arg((computed.*role).rgba(), 8, 16, QLatin1Char('0')).toUpper().replace(QLatin1String("0X"), QLatin1String("0x"));
+            rows << QStringLiteral("    {0x%1, %2, {%3}},")
+                        .arg(seed.rgba(), 8, 16, QLatin1Char('0'))
+                        .arg(dark ? QStringLiteral("true") : QStringLiteral("false"), values.join(QStringLiteral(", ")));
+        }
+    }
+    if (!same) {
+        for (const QString& r : rows)
+            qInfo().noquote() << r;
+    }
+    QVERIFY2(same, "precomputed table out of date: its rows are printed above");
+    // Any other seed is computed.
+    QVERIFY(!isPrecomputedColorScheme(QColor(0x12, 0x34, 0x56), false));
+    QCOMPARE(colorSchemeFromSeed(QColor(0x12, 0x34, 0x56), true), computeColorSchemeFromSeed(QColor(0x12, 0x34, 0x56), true));
 }
 
 QTEST_MAIN(TstThemeData)

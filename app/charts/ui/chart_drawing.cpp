@@ -1,5 +1,7 @@
 #include "charts/ui/chart_drawing.h"
 
+#include "theme/theme_text_style.h"
+
 #include <QFontMetricsF>
 #include <QHashFunctions>
 #include <QLineF>
@@ -50,9 +52,17 @@ double crispCoordinate(double v, double width)
     return (w % 2 == 1) ? std::floor(v) + 0.5 : std::round(v);
 }
 
+QFont chartUiFont(int pixelSize, int weight, bool numeric)
+{
+    const ThemeTextStyle base = numeric ? themeNumberTextStyle(false) : themeBodyTextStyle(false);
+    return base.withSize(pixelSize).withWeight(weight).toFont();
+}
+
 QFont chartFont(const ChartTextStyle& style)
 {
+    static const QStringList families = fontFamiliesFor(themeBodyTextStyle(false).family);
     QFont f;
+    f.setFamilies(families);
     // Whole pixel sizes keep glyphs on the pixel grid; the fractional sizes round half up.
     f.setPixelSize(std::max(1, int(std::floor(style.size + 0.5))));
     f.setWeight(QFont::Weight(std::clamp(style.weight, 100, 900)));
@@ -171,6 +181,30 @@ QRectF PixelGrid::snap(const QRectF& r) const
     return QRectF(QPointF(l, t), QPointF(rt, b));
 }
 
+QPen seriesPen(const QPainter& p, const QColor& color, double width)
+{
+    QPen pen(color, width);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    const QPaintDevice* dev = p.device();
+    const double dpr = dev ? dev->devicePixelRatioF() : 1.0;
+    if (std::abs(width * dpr - 1.0) < 1e-9 && p.worldTransform().type() <= QTransform::TxTranslate) {
+        pen.setCosmetic(true);
+        pen.setCapStyle(Qt::FlatCap);
+    }
+    return pen;
+}
+
+void fillPixelRect(QPainter& p, const QRectF& snapped, const QColor& color)
+{
+    const bool aa = p.testRenderHint(QPainter::Antialiasing);
+    if (aa)
+        p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(snapped, color);
+    if (aa)
+        p.setRenderHint(QPainter::Antialiasing, true);
+}
+
 QColor colorWithAlpha(QRgb c, double alpha)
 {
     QColor col = QColor::fromRgba(c);
@@ -222,7 +256,7 @@ void drawBar(QPainter& p, const QRectF& rect, QRgb color, double radius, bool ho
     if (!hollow) {
         const QColor fill = colorWithAlpha(color, alphaScale);
         if (plain) {
-            p.fillRect(r, fill);
+            fillPixelRect(p, r, fill);
             return;
         }
         p.setPen(Qt::NoPen);
@@ -232,7 +266,7 @@ void drawBar(QPainter& p, const QRectF& rect, QRgb color, double radius, bool ho
     }
     const double stroke = 1.2;
     if (plain) {
-        p.fillRect(r, colorWithAlpha(color, 0.15 * alphaScale));
+        fillPixelRect(p, r, colorWithAlpha(color, 0.15 * alphaScale));
     } else {
         p.setPen(Qt::NoPen);
         p.setBrush(colorWithAlpha(color, 0.15 * alphaScale));

@@ -30,6 +30,9 @@ void drawDashedSegment(QPainter& p, QPointF from, QPointF to, const QPen& pen, d
 double crispCoordinate(double v, double width = 1.0);
 
 QFont chartFont(const ChartTextStyle& style);
+// The body face of the theme at a pixel size and weight (menus and settings rows); numeric: the
+// figures stack with even digits.
+QFont chartUiFont(int pixelSize, int weight = 400, bool numeric = false);
 
 // A laid-out, left-to-right text of one or more lines.
 class LaidOutText {
@@ -112,6 +115,10 @@ private:
     double m_ty;
 };
 
+// Fills a rectangle already on device pixels without antialiasing: the same pixels, and Qt's fast
+// path (an antialiased fill of a rectangle whose edges miss the grid by a rounding error is slow).
+void fillPixelRect(QPainter& p, const QRectF& snapped, const QColor& color);
+
 enum class BarCorners { All, Top, Bottom };
 
 // A bar (candle body, volume, MACD, brick): filled solid, or hollow (fill at 15 %, outline at
@@ -120,6 +127,10 @@ void drawBar(QPainter& p, const QRectF& rect, QRgb color, double radius, bool ho
     double alphaScale = 1.0);
 
 QColor colorWithAlpha(QRgb c, double alpha);
+
+// A 1 px line pen for series polylines: at a device pixel ratio of 1 a cosmetic pen, which Qt
+// rasterises far faster than a stroked outline and which looks the same there.
+QPen seriesPen(const QPainter& p, const QColor& color, double width = 1.0);
 
 // A filled dot without outline.
 void drawDot(QPainter& p, QPointF at, double radius, const QColor& color);

@@ -52,9 +52,7 @@ void polyline(QPainter& p, const ChartLayout& l, QRgb color, ValueOf yOf)
     pts.reserve(n);
     for (int i = 0; i < n; ++i)
         pts.append(QPointF(i * l.barWidth, yOf(*(*l.visibleCandles)[size_t(i)])));
-    QPen pen(QColor::fromRgba(color), 1.0);
-    pen.setJoinStyle(Qt::RoundJoin);
-    p.setPen(pen);
+    p.setPen(seriesPen(p, QColor::fromRgba(color)));
     p.setBrush(Qt::NoBrush);
     p.drawPolyline(pts.constData(), int(pts.size()));
 }

@@ -334,6 +334,10 @@ void KlineChartInnerView::computeValueRanges(const CandleVector& visible, int fi
 
 void KlineChartInnerView::build()
 {
+    // Widgets are resized several times before they are first shown; the viewport starts at the
+    // size the chart is really shown at.
+    if (!isVisible())
+        return;
     const double W = width();
     const double H = height();
     const double plotWidth = W - kAxis;

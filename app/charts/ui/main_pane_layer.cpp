@@ -77,9 +77,9 @@ void MainPaneLayer::paintCandle(QPainter& p, const ChartLayout& l, int i)
     // than a stroked line.
     const QColor wickColor = colorWithAlpha(color, 0.5);
     if (top > yHigh)
-        p.fillRect(grid.snap(QRectF(x - wick / 2, yHigh, wick, top - yHigh)), wickColor);
+        fillPixelRect(p, grid.snap(QRectF(x - wick / 2, yHigh, wick, top - yHigh)), wickColor);
     if (bottom < yLow)
-        p.fillRect(grid.snap(QRectF(x - wick / 2, bottom, wick, yLow - bottom)), wickColor);
+        fillPixelRect(p, grid.snap(QRectF(x - wick / 2, bottom, wick, yLow - bottom)), wickColor);
     const double radius = std::clamp(b / 4, 0.5, 2.0);
     drawBar(p, QRectF(x - b / 2, top, b, bottom - top), color, radius, rising && b > 3, BarCorners::All);
 }
@@ -93,16 +93,14 @@ void MainPaneLayer::paintFinish(QPainter& p, const ChartLayout& l)
     p.setClipRect(QRectF(-l.firstBarCenterX, 0, l.plotWidth, l.mainTop + l.mainHeight), Qt::IntersectClip);
     auto nonZero = [](double v) { return v != 0 && std::isfinite(v); };
     if (s.showZxShort)
-        strokeSeries(p, l, s.trendLinePaints[0], [](const CandleData& c) { return c.zxs; }, nonZero);
+        strokeSeries(p, l, seriesPen(p, s.trendLinePaints[0].color()), [](const CandleData& c) { return c.zxs; }, nonZero);
     if (s.showZxLong)
-        strokeSeries(p, l, s.trendLinePaints[1], [](const CandleData& c) { return c.zxl; }, nonZero);
+        strokeSeries(p, l, seriesPen(p, s.trendLinePaints[1].color()), [](const CandleData& c) { return c.zxl; }, nonZero);
     if (s.maMask != 0) {
         for (const MovingAverageLine& line : movingAverageLines()) {
             if (!(s.maMask & line.maskBit))
                 continue;
-            QPen pen(QColor::fromRgba(line.color(s.isDark)), 1.0);
-            pen.setCapStyle(Qt::RoundCap);
-            pen.setJoinStyle(Qt::RoundJoin);
+            const QPen pen = seriesPen(p, QColor::fromRgba(line.color(s.isDark)));
             const int period = line.period;
             strokeSeries(p, l, pen, [period](const CandleData& c) { return c.movingAverage(period).value_or(0); },
                 [](double v) { return v > 0; });

@@ -119,7 +119,7 @@ void MarkerLayer::paintCandle(QPainter& p, const ChartLayout& l, int i)
 
     if (!m_highlightDates->isEmpty() && m_highlightDates->contains(c->dateText())) {
         const PixelGrid grid(p);
-        p.fillRect(grid.snap(QRectF(QPointF(x - 0.4 * w, 0), QPointF(x + 0.4 * w, l.plotHeight - 8))),
+        fillPixelRect(p, grid.snap(QRectF(QPointF(x - 0.4 * w, 0), QPointF(x + 0.4 * w, l.plotHeight - 8))),
             colorWithAlpha(kHighlight, 0.2));
     }
 

@@ -3,17 +3,19 @@
 #include "account/auth_service.h"
 #include "config/app_config_store.h"
 #include "config/tag_guides.h"
+#include "widgets/display_feature_overrides.h"
 #include "widgets/ui/disclaimer_banner.h"
 #include "widgets/ui/overlay_host.h"
+#include "widgets/ui/loading_overlay.h"
 #include "widgets/ui/toast_overlay.h"
 #include "platform/facilities.h"
 #include "platform/window_manager.h"
 #include "shell/app_navigator.h"
 #include "shell/desktop_update_check.h"
 #include "shell/desktop_window_helper.h"
-#include "shell/display_feature_overrides.h"
 #include "text/language_controller.h"
 #include "theme/theme_controller.h"
+#include "shell/ui/after_first_frame.h"
 #include "shell/ui/app_root.h"
 #include "theme/ui/app_theme.h"
 #include "shell/ui/update_offer_dialog.h"
@@ -31,8 +33,9 @@ StartupSteps defaultStartupSteps()
         UserData::load(std::move(then));
     };
     s.installReLoginHook = [] { AuthService::installReLoginCallback(); };
-    s.fetchUserInfo = [] { AuthService::fetchUserInfo(); };
-    s.initDesktopAutoUpdate = [] { DesktopUpdateCheck::initDesktopAutoUpdate(); };
+    // Requests (and the HTTP client and TLS backend they create) wait for the first frame.
+    s.fetchUserInfo = [] { runAfterFirstFrame([] { AuthService::fetchUserInfo(); }); };
+    s.initDesktopAutoUpdate = [] { runAfterFirstFrame([] { DesktopUpdateCheck::initDesktopAutoUpdate(); }); };
     s.createDisplayFeatureOverrides = [] { DisplayFeatureOverrides::instance(); };
     s.loadTheme = [](StartupSteps::Then then) {
         ThemeController::instance().load();
@@ -57,9 +60,9 @@ StartupSteps defaultStartupSteps()
         loadCachedTagGuides();
         then();
     };
-    s.fetchAppConfig = [] { fetchAppConfig(); };
-    s.refreshTagGuides = [] { refreshTagGuides(); };
-    s.configureToasts = [] { ToastOverlay::instance().install(); };
+    s.fetchAppConfig = [] { runAfterFirstFrame([] { fetchAppConfig(); }); };
+    s.refreshTagGuides = [] { runAfterFirstFrame([] { refreshTagGuides(); }); };
+    s.configureToasts = [] { ToastOverlay::instance().install(LoadingOverlay::presenter()); };
     // Nothing to wait for: the host's window exists before the application starts.
     s.initWindowManager = [](StartupSteps::Then then) { then(); };
     s.resolveWindowLayout = &DesktopWindowHelper::resolveCurrentWindowLayout;

@@ -5,6 +5,7 @@
 #include "shell/desktop_update_check.h"
 #include "text/language_controller.h"
 #include "text/localization.h"
+#include "text/qt_translations.h"
 #include "theme/theme_controller.h"
 #include "shell/ui/main_shell_placeholder.h"
 #include "store/user_data.h"
@@ -51,6 +52,7 @@ void AppRoot::rebuildFrame()
 {
     QLocale::setDefault(m_language.locale());
     setLocale(m_language.locale());
+    installQtTranslations(m_language.locale());
     window()->setWindowTitle(title());
     ensureHome(false);
 }

@@ -5,6 +5,7 @@
 #include "platform/updater.h"
 #include "shell/app_navigator.h"
 #include "shell/desktop_update_check.h"
+#include "widgets/ui/snack_bar.h"
 #include "text/localization.h"
 #include "config/site_settings.h"
 
@@ -32,6 +33,9 @@ ConfirmDialog* offerUpdateWithDialog(const QString& build, QWidget* context)
 void installUpdateOfferDialog()
 {
     DesktopUpdateCheck::setOfferHandler([](const QString& build) { offerUpdateWithDialog(build); });
+    DesktopUpdateCheck::setLatestNotice([](QObject* context, const QString& text) {
+        SnackBar::showOver(qobject_cast<QWidget*>(context), text);
+    });
 }
 
 } // namespace tavo

@@ -1,14 +1,12 @@
 #include "theme/ui/app_theme.h"
 
+#include "platform/platform_brightness.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_neutrals.h"
+#include "theme/ui/window_shape.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryDir>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -30,35 +28,13 @@ QString css(const QColor& c)
 
 QString px(double v) { return QString::number(int(std::lround(v))) + QStringLiteral("px"); }
 
-// Style sheets take arrows only as image files: small SVG chevrons written once per colour into
-// a folder that lives as long as the process.
-QString chevronFile(const QString& direction, const QColor& color)
+// Style sheets take arrows only as image files: the chevrons in the muted ink and the disabled ink
+// of each brightness are resources (tst_app_theme checks their colours against the tokens).
+QString chevronFile(const QString& direction, bool disabled, bool dark)
 {
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tavo-style-XXXXXX"));
-    if (!dir.isValid())
-        return {};
-    const QString name = QStringLiteral("%1/chevron-%2-%3.svg").arg(dir.path(), direction, color.name(QColor::HexArgb).mid(1));
-    if (QFileInfo::exists(name))
-        return name;
-    QString points;
-    if (direction == QLatin1String("down"))
-        points = QStringLiteral("3,6 8,11 13,6");
-    else if (direction == QLatin1String("up"))
-        points = QStringLiteral("3,10 8,5 13,10");
-    else if (direction == QLatin1String("left"))
-        points = QStringLiteral("10,3 5,8 10,13");
-    else
-        points = QStringLiteral("6,3 11,8 6,13");
-    const QString svg = QStringLiteral(
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" viewBox=\"0 0 16 16\">"
-        "<polyline points=\"%1\" fill=\"none\" stroke=\"%2\" stroke-opacity=\"%3\" stroke-width=\"1.7\""
-        " stroke-linecap=\"round\" stroke-linejoin=\"round\"/></svg>")
-                            .arg(points, color.name(QColor::HexRgb), QString::number(color.alphaF(), 'f', 3));
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(svg.toUtf8());
-    return file.commit() ? name : QString();
+    return QStringLiteral(":/tavo/style/chevron-%1-%2-%3.svg")
+        .arg(direction, disabled ? QStringLiteral("off") : QStringLiteral("muted"),
+             dark ? QStringLiteral("dark") : QStringLiteral("light"));
 }
 
 QColor tooltipFill(bool dark) { return QColor::fromRgba(dark ? 0xFF2C2C2Eu : 0xE61C1C1Eu); }
@@ -71,9 +47,10 @@ public:
     void polish(QWidget* widget) override
     {
         QProxyStyle::polish(widget);
-        // Rounded menus need a see-through window behind their corners.
-        if (qobject_cast<QMenu*>(widget)) {
-            widget->setAttribute(Qt::WA_TranslucentBackground);
+        // Rounded menus need a see-through window behind their corners (or, without a
+        // compositor, a mask in their shape).
+        if (qobject_cast<QMenu*>(widget) && !widget->testAttribute(Qt::WA_WState_Created)) {
+            prepareShapedWindow(widget, roundedWindowShape(0, ThemeTokens::current().radii.md));
             widget->setWindowFlag(Qt::FramelessWindowHint);
             widget->setWindowFlag(Qt::NoDropShadowWindowHint);
         }
@@ -341,10 +318,10 @@ QString appStyleSheet(const ThemeTokens& t)
              .arg(css(in.focusedBorder.color), css(withOpacity(t.primary, 0.45)), css(t.surface), css(t.muted),
                  css(selection), css(t.text));
 
-    const QString down = chevronFile(QStringLiteral("down"), t.textMuted);
-    const QString up = chevronFile(QStringLiteral("up"), t.textMuted);
-    const QString downOff = chevronFile(QStringLiteral("down"), disabledInk);
-    const QString upOff = chevronFile(QStringLiteral("up"), disabledInk);
+    const QString down = chevronFile(QStringLiteral("down"), false, t.dark);
+    const QString up = chevronFile(QStringLiteral("up"), false, t.dark);
+    const QString downOff = chevronFile(QStringLiteral("down"), true, t.dark);
+    const QString upOff = chevronFile(QStringLiteral("up"), true, t.dark);
     q += QStringLiteral(
         "QComboBox::down-arrow { image: url(%1); width: 14px; height: 14px; }\n"
         "QComboBox::down-arrow:disabled { image: url(%3); }\n"
@@ -436,6 +413,30 @@ QString appStyleSheet(const ThemeTokens& t)
         " padding: 6px 8px; font-weight: 600; }\n"
         "QTableCornerButton::section { background-color: %5; border: none; }\n")
              .arg(css(hover), css(selection), css(t.text), css(t.divider), css(t.subtleSurface), css(t.textMuted));
+    // Rows with room to breathe and rounded highlights, as the themed controls beside them; the
+    // coming screens are mostly lists and tables.
+    q += QStringLiteral(
+        "QListView { padding: 4px; }\n"
+        "QListView::item { padding: 6px 10px; border: none; border-radius: %1; }\n"
+        "QTreeView::item { padding: 5px 6px; border: none; }\n"
+        "QTableView::item { padding: 4px 8px; border: none; }\n"
+        "QAbstractItemView::item:focus { outline: none; }\n"
+        "QAbstractItemView:disabled { color: %2; }\n"
+        "QHeaderView::section:hover { color: %3; }\n")
+             .arg(xs, css(disabledInk), css(t.text));
+    // Tool buttons (the calendar's navigation, small icon buttons) as quiet themed buttons.
+    q += QStringLiteral(
+        "QToolButton { color: %1; background-color: transparent; border: none; border-radius: %2; padding: 4px 6px; }\n"
+        "QToolButton:hover { background-color: %3; }\n"
+        "QToolButton:pressed, QToolButton:checked { background-color: %4; }\n"
+        "QToolButton:disabled { color: %5; }\n"
+        "QToolButton::menu-indicator { image: none; width: 0; }\n"
+        "QCalendarWidget QWidget#qt_calendar_navigationbar { background-color: transparent; }\n"
+        "QCalendarWidget QToolButton { font-weight: 600; }\n"
+        "QCalendarWidget QAbstractItemView { background-color: transparent; border: none;"
+        " selection-background-color: %6; selection-color: %7; }\n"
+        "QCalendarWidget QAbstractItemView:disabled { color: %5; }\n")
+             .arg(css(t.text), sm, css(hover), css(selection), css(disabledInk), css(t.primary), css(t.onPrimary));
     q += QStringLiteral(
         "QSplitter::handle { background-color: %1; }\n"
         "QSplitter::handle:horizontal { width: 1px; }\n"
@@ -477,6 +478,11 @@ void AppTheme::install()
     // The controller's own notification restyles before the app-wide refresh repaints the screens;
     // the refresh also catches a change of the platform brightness in system mode.
     connect(&ThemeController::instance(), &ChangeNotifier::changed, this, [this]() { apply(); });
+    // In system mode the desktop's own switch between light and dark restyles at once.
+    connect(&PlatformBrightnessNotifier::instance(), &PlatformBrightnessNotifier::changed, this, [this]() {
+        apply();
+        RefreshHub::instance().requestRefresh();
+    });
     RefreshHub::instance().add(this, this);
     apply(true);
 }

@@ -1,0 +1,118 @@
+#pragma once
+// The market page's data: the four records its tabs show (money-flow timeline, breadth, limit-up
+// pool, dragon-tiger list), fetched side by side, refreshed silently while the market trades, the
+// app is in front and the latest day is shown; the chosen past trading day; the visible tabs.
+// The page owns one and redraws on changed().
+#include "market/overview/dragon_tiger_board.h"
+#include "market/overview/limit_pool.h"
+#include "market/overview/money_flow_timeline.h"
+#include "market/overview/up_down_stats.h"
+#include "net/api_get.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace tavo {
+
+class ClockTimer;
+
+struct MarketTab {
+    QString key;   // also the feature flag of the tab
+    QString label;
+    bool operator==(const MarketTab&) const = default;
+};
+
+enum class AppLifecycleState { Resumed, Inactive, Hidden, Paused, Detached };
+
+class MarketPageState : public QObject {
+    Q_OBJECT
+public:
+    // The fixed tab table, in order.
+    static const QList<MarketTab>& tabTable();
+
+    explicit MarketPageState(ApiGet get = defaultApiGet(), QObject* parent = nullptr);
+    ~MarketPageState() override;
+
+    // Listeners, the first load and the poll timer. Separate from construction so a page can
+    // connect to changed() first.
+    void start();
+    // Stops the timer and the listeners; late answers change nothing afterwards.
+    void dispose();
+
+    // --- Records and flags --------------------------------------------------------------------------
+    const std::optional<MoneyFlowTimeline>& timeline() const { return m_timeline; }
+    const std::optional<UpDownStats>& upDownStats() const { return m_upDown; }
+    const std::optional<LimitPool>& limitPool() const { return m_limitPool; }
+    const std::optional<DragonTigerBoard>& dragonTiger() const { return m_dragonTiger; }
+    bool timelineLoading() const { return m_timelineLoading; }
+    bool upDownLoading() const { return m_upDownLoading; }
+    bool limitPoolLoading() const { return m_limitPoolLoading; }
+    bool dragonTigerLoading() const { return m_dragonTigerLoading; }
+    bool inForeground() const { return m_foreground; }
+    // yyyyMMdd, or nothing for the latest day.
+    const std::optional<QString>& historyDate() const { return m_historyDate; }
+    int runningPollSeconds() const { return m_pollSeconds; }
+
+    // --- Tabs ---------------------------------------------------------------------------------------
+    // The table's tabs whose flag is on; the money-flow tab alone when none is.
+    QList<MarketTab> visibleTabs() const;
+    int tabIndex() const { return m_tabIndex; }
+    void setTabIndex(int index);
+    QString currentTabKey() const;
+
+    // --- Operations ---------------------------------------------------------------------------------
+    void refreshAll(bool silent = false);
+    void fetchMoneyFlowTimeline(bool silent = false);
+    void fetchUpDownStats(bool silent = false);
+    void fetchLimitPool(bool silent = false);
+    void fetchDragonTiger(bool silent = false);
+    void startPollTimer();
+    void onPollTick();
+    void onAppLifecycleChanged(AppLifecycleState state);
+    void onUserChanged();
+    void onAppConfigChanged();
+    // A past day (yyyyMMdd), or nothing/empty for the latest day; fetches that day's pool and list.
+    void setHistoryDate(const std::optional<QString>& date);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    enum class Record { Timeline, UpDown, LimitPool, DragonTiger };
+    void fetch(Record record, bool silent);
+    void finish(Record record, const QString& key);
+    void rebuild();
+    QString currentKey() const;
+    bool& loadingFlag(Record record);
+    static std::optional<std::int64_t> currentUserId();
+
+    ApiGet m_get;
+    bool m_alive = false;
+    bool m_disposed = false;
+    int m_tabIndex = 0;
+    bool m_foreground = true;
+    bool m_timelineLoading = false;
+    bool m_upDownLoading = false;
+    bool m_limitPoolLoading = false;
+    bool m_dragonTigerLoading = false;
+    bool m_timelineInFlight = false;
+    bool m_upDownInFlight = false;
+    // Date keys ("" for the latest day) with a request under way.
+    QSet<QString> m_poolKeys;
+    QSet<QString> m_dragonTigerKeys;
+    std::optional<MoneyFlowTimeline> m_timeline;
+    std::optional<UpDownStats> m_upDown;
+    std::optional<LimitPool> m_limitPool;
+    std::optional<DragonTigerBoard> m_dragonTiger;
+    ClockTimer* m_pollTimer = nullptr;
+    std::optional<QString> m_historyDate;
+    std::optional<std::int64_t> m_userId;
+    int m_pollSeconds = 0;
+    QList<QMetaObject::Connection> m_listeners;
+};
+
+} // namespace tavo

@@ -1,0 +1,277 @@
+#include "market/overview/ui/history_review_bar.h"
+
+#include "base/ui_presenter.h"
+#include "market/overview/ui/round_icon_button.h"
+#include "market/overview/ui/sentiment_calendar_dialog.h"
+#include "platform/haptics.h"
+#include "text/formatters.h"
+#include "text/localization.h"
+#include "theme/colors.h"
+#include "theme/theme_palette.h"
+#include "theme/theme_tokens.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVariantAnimation>
+#include <cmath>
+
+namespace tavo {
+
+namespace {
+
+constexpr int kChipHeight = 28;
+
+QColor amber(bool dark) { return QColor::fromRgba(dark ? 0xFFFBBF24 : 0xFFD97706); }
+QColor neutralGrey(bool dark) { return QColor::fromRgba(dark ? 0xFFA0AEC0 : 0xFF718096); }
+
+QColor mix(const QColor& a, const QColor& b, qreal t)
+{
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+}
+
+void drawCalendarGlyph(QPainter& p, const QRectF& box, const QColor& c)
+{
+    p.setPen(QPen(c, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    const QRectF body = box.adjusted(1, 2.5, -1, -1);
+    p.drawRoundedRect(body, 2, 2);
+    p.drawLine(QPointF(body.left(), body.top() + body.height() * 0.32), QPointF(body.right(), body.top() + body.height() * 0.32));
+    p.drawLine(QPointF(body.left() + body.width() * 0.3, box.top() + 1), QPointF(body.left() + body.width() * 0.3, body.top() + 1.5));
+    p.drawLine(QPointF(body.right() - body.width() * 0.3, box.top() + 1), QPointF(body.right() - body.width() * 0.3, body.top() + 1.5));
+}
+
+void drawHistoryGlyph(QPainter& p, const QRectF& box, const QColor& c)
+{
+    p.setPen(QPen(c, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    const QRectF ring = box.adjusted(1.5, 1.5, -1.5, -1.5);
+    p.drawArc(ring, 120 * 16, 300 * 16); // open at the upper left, where the arrow sits
+    const QPointF centre = ring.center();
+    p.drawLine(centre, QPointF(centre.x(), ring.top() + ring.height() * 0.22));
+    p.drawLine(centre, QPointF(centre.x() + ring.width() * 0.22, centre.y() + ring.height() * 0.12));
+    const QPointF tip(ring.left() + ring.width() * 0.1, ring.top() + ring.height() * 0.2);
+    p.drawLine(tip, tip + QPointF(0, 3.2));
+    p.drawLine(tip, tip + QPointF(3.2, 0));
+}
+
+void drawCloseGlyph(QPainter& p, const QRectF& box, const QColor& c)
+{
+    p.setPen(QPen(c, 1.4, Qt::SolidLine, Qt::RoundCap));
+    const QRectF b = box.adjusted(2.5, 2.5, -2.5, -2.5);
+    p.drawLine(b.topLeft(), b.bottomRight());
+    p.drawLine(b.topRight(), b.bottomLeft());
+}
+
+void drawRefreshGlyph(QPainter& p, const QRectF& box, const QColor& c)
+{
+    p.setPen(QPen(c, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    const QRectF ring = box.adjusted(2, 2, -2, -2);
+    p.drawArc(ring, 60 * 16, 280 * 16);
+    const qreal a = qDegreesToRadians(60.0);
+    const QPointF end(ring.center().x() + ring.width() / 2 * std::cos(a), ring.center().y() - ring.height() / 2 * std::sin(a));
+    p.drawLine(end, end + QPointF(-3.6, -0.6));
+    p.drawLine(end, end + QPointF(0.4, 3.6));
+}
+
+} // namespace
+
+// A rounded chip with an icon and a text; its colours move between two looks over 200 ms.
+class ReviewChip : public QAbstractButton {
+public:
+    enum class Icon { Calendar, History, Close };
+
+    explicit ReviewChip(QWidget* parent) : QAbstractButton(parent)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setFocusPolicy(Qt::TabFocus);
+        setFixedHeight(kChipHeight);
+        m_anim = new QVariantAnimation(this);
+        m_anim->setDuration(200);
+        connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            m_mix = v.toReal();
+            update();
+        });
+    }
+
+    void setLook(Icon icon, bool highlighted, bool bold)
+    {
+        m_icon = icon;
+        m_bold = bold;
+        const qreal target = highlighted ? 1.0 : 0.0;
+        if (!isVisible() || m_anim->duration() == 0) {
+            m_mix = target;
+        } else if (target != m_mix) {
+            m_anim->stop();
+            m_anim->setStartValue(m_mix);
+            m_anim->setEndValue(target);
+            m_anim->start();
+        }
+        updateGeometry();
+        update();
+    }
+
+    QSize sizeHint() const override
+    {
+        const ThemeTokens& t = ThemeTokens::current();
+        const QFontMetrics fm(t.bodyFont(12, m_bold ? 700 : 500));
+        return {10 + 14 + 6 + fm.horizontalAdvance(text()) + 12, kChipHeight};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const ThemeTokens& t = ThemeTokens::current();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor a = amber(t.dark);
+        const QColor fill = mix(t.dark ? withOpacity(Qt::white, 0.05) : withOpacity(Qt::black, 0.035), withOpacity(a, 0.14), m_mix);
+        const QColor border = mix(borderColor(t.dark), withOpacity(a, 0.55), m_mix);
+        const QColor iconColor = mix(neutralGrey(t.dark), a, m_mix);
+        const QColor ink = mix(t.text, a, m_mix);
+        QColor hoverFill = fill;
+        if (underMouse())
+            hoverFill = fill.lighter(t.dark ? 135 : 97);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setBrush(hoverFill);
+        p.setPen(QPen(border, 0.9));
+        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+        const QRectF iconBox(10, (height() - 14) / 2.0, 14, 14);
+        switch (m_icon) {
+        case Icon::Calendar: drawCalendarGlyph(p, iconBox, iconColor); break;
+        case Icon::History: drawHistoryGlyph(p, iconBox, iconColor); break;
+        case Icon::Close: drawCloseGlyph(p, iconBox, iconColor); break;
+        }
+        p.setPen(ink);
+        p.setFont(t.bodyFont(12, m_bold ? 700 : 500));
+        p.drawText(QRectF(30, 0, width() - 30 - 10, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    }
+
+private:
+    Icon m_icon = Icon::Calendar;
+    bool m_bold = false;
+    qreal m_mix = 0;
+    QVariantAnimation* m_anim = nullptr;
+};
+
+// The refresh button: its icon is a small spinner while busy.
+class RefreshButton : public RoundIconButton {
+public:
+    explicit RefreshButton(QWidget* parent) : RoundIconButton(kChipHeight, parent)
+    {
+        m_spin = new QTimer(this);
+        m_spin->setInterval(33);
+        connect(m_spin, &QTimer::timeout, this, [this] {
+            m_angle = (m_angle + 12) % 360;
+            update();
+        });
+    }
+    void setBusy(bool busy)
+    {
+        m_busy = busy;
+        busy ? m_spin->start() : m_spin->stop();
+        update();
+    }
+    bool busy() const { return m_busy; }
+
+protected:
+    void paintIcon(QPainter& p) override
+    {
+        const ThemeTokens& t = ThemeTokens::current();
+        const QRectF box = QRectF(rect()).adjusted(7, 7, -7, -7);
+        if (m_busy) {
+            p.setPen(QPen(t.primary, 1.8, Qt::SolidLine, Qt::RoundCap));
+            p.drawArc(box.adjusted(1, 1, -1, -1), -m_angle * 16, 270 * 16);
+            return;
+        }
+        drawRefreshGlyph(p, box, neutralGrey(t.dark));
+    }
+
+private:
+    QTimer* m_spin = nullptr;
+    int m_angle = 0;
+    bool m_busy = false;
+};
+
+HistoryReviewBar::HistoryReviewBar(QWidget* parent) : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    m_dateChip = new ReviewChip(this);
+    m_dateChip->setObjectName(QStringLiteral("historyDateChip"));
+    m_latestChip = new ReviewChip(this);
+    m_latestChip->setObjectName(QStringLiteral("historyLatestChip"));
+    m_refresh = new RefreshButton(this);
+    m_refresh->setObjectName(QStringLiteral("historyRefresh"));
+    row->addWidget(m_dateChip);
+    row->addWidget(m_latestChip);
+    row->addWidget(m_refresh);
+    row->addStretch(1);
+    connect(m_dateChip, &QAbstractButton::clicked, this, [this] { pickDate(); });
+    connect(m_latestChip, &QAbstractButton::clicked, this, [this] {
+        hapticLightImpact();
+        Q_EMIT dateChanged(std::nullopt);
+        showToast(ToastKind::Info, localizeText(QStringLiteral("已恢复至最新数据")));
+    });
+    connect(m_refresh, &QAbstractButton::clicked, this, &HistoryReviewBar::refreshRequested);
+    RefreshHub::instance().add(this, this);
+    refresh();
+}
+
+QAbstractButton* HistoryReviewBar::dateChip() const { return m_dateChip; }
+QAbstractButton* HistoryReviewBar::latestChip() const { return m_latestChip; }
+QAbstractButton* HistoryReviewBar::refreshButton() const { return m_refresh; }
+
+void HistoryReviewBar::setHistoryDate(const std::optional<QString>& date)
+{
+    m_date = date;
+    refresh();
+}
+
+void HistoryReviewBar::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_refresh->setBusy(busy);
+}
+
+void HistoryReviewBar::refresh()
+{
+    const bool past = hasHistoryDate();
+    m_dateChip->setText(past ? localizeText(QStringLiteral("复盘")) + QStringLiteral(": ") + formatCompactDate(*m_date)
+                             : localizeText(QStringLiteral("历史复盘")));
+    m_dateChip->setLook(past ? ReviewChip::Icon::History : ReviewChip::Icon::Calendar, past, past);
+    m_latestChip->setText(localizeText(QStringLiteral("返回最新")));
+    m_latestChip->setLook(ReviewChip::Icon::Close, false, false);
+    m_latestChip->setVisible(past);
+    m_refresh->setToolTip(localizeText(QStringLiteral("刷新数据")));
+    update();
+}
+
+void HistoryReviewBar::pickDate()
+{
+    hapticLightImpact();
+    std::optional<QString> selected;
+    if (hasHistoryDate())
+        selected = formatCompactDate(*m_date);
+    showSentimentCalendarDialog(this, [this](const QString& picked) { applyPicked(picked); }, selected, this);
+}
+
+void HistoryReviewBar::applyPicked(const QString& picked)
+{
+    const QString compact = QString(picked).remove(QLatin1Char('-'));
+    if (!compact.isEmpty()) {
+        Q_EMIT dateChanged(compact);
+        showToast(ToastKind::Success, localizeText(QStringLiteral("已切换至 ") + picked + QStringLiteral(" 历史复盘数据")));
+        return;
+    }
+    Q_EMIT dateChanged(std::nullopt);
+    showToast(ToastKind::Info, localizeText(QStringLiteral("已恢复至最新交易日数据")));
+}
+
+} // namespace tavo
