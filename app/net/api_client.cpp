@@ -218,6 +218,7 @@ void ApiClient::resetForTests()
     m_certificateCheck = checkServerCertificate;
     m_timeouts = Timeouts{};
     m_connected.setValue(true);
+    ++m_generation;
     m_recoveryRunning = false;
     m_recoveryFrom.clear();
     m_recoveryWaiters.clear();
@@ -699,7 +700,11 @@ void ApiClient::reportFailure(const CallPtr& call, const ApiError& error)
     removeOverlayNow(call);
     const bool repeatable = isConnectionCode(error.code) || error.code == 429;
     if (repeatable && o.retry && call->attempt == 0) {
-        Clock::instance().singleShot(error.code == 429 ? 600 : 1000, this, [this, call]() { repeat(call); });
+        // A reset (tests) drops the repeats still waiting, so none reaches the next server.
+        Clock::instance().singleShot(error.code == 429 ? 600 : 1000, this, [this, call, generation = m_generation]() {
+            if (generation == m_generation)
+                repeat(call);
+        });
         return;
     }
     try {

@@ -141,6 +141,8 @@ private:
     Timeouts m_timeouts;
     // One session recovery at a time; requests meeting 401 meanwhile wait for its result.
     bool m_recoveryRunning = false;
+    int m_generation = 0; // bumped by resetForTests
+
     QString m_recoveryFrom; // the token the running recovery replaces
     QList<std::function<void(const QString& token)>> m_recoveryWaiters;
 };

@@ -62,7 +62,7 @@ void TstAppStatusBar::init()
     test::setTestTheme(false);
     AppConfigStore::instance().resetForTests();
     dev::DevServer::Options o = dev::DevServer::defaultOptions();
-    o.logRequests = false;
+    o.logRequests = qEnvironmentVariableIsSet("TAVO_LOG_DEV");
     m_server = std::make_unique<dev::DevServer>(o);
     QVERIFY(m_server->listen(0));
     m_requests = 0;
@@ -240,11 +240,15 @@ void TstAppStatusBar::backgroundStopsClockAndPolls()
 {
     AppStatusBar* bar = makeBar(1200);
     QTRY_VERIFY(!bar->samples().isEmpty());
+    // The window's own activation must not arrive after the switch to the background below.
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTRY_VERIFY(!bar->isRequestInFlight());
+    const int served = sentimentRequests();
     bar->onApplicationStateChanged(Qt::ApplicationHidden);
     QVERIFY(!bar->isInForeground());
     m_clock->advance(bar->pollPeriodSeconds() * 1000);
     QTest::qWait(100);
-    QCOMPARE(sentimentRequests(), 1);
+    QCOMPARE(sentimentRequests(), served);
     QCOMPARE(bar->clockText(), QStringLiteral("10:00:00")); // no ticks in the background
     // Back outside trading time with a reading: no request, but the clock jumps to now at once.
     m_clock->setNowMs(kEveningMs);
@@ -253,7 +257,7 @@ void TstAppStatusBar::backgroundStopsClockAndPolls()
     bar->onApplicationStateChanged(Qt::ApplicationActive);
     QCOMPARE(bar->clockText(), QStringLiteral("20:00:00"));
     QTest::qWait(100);
-    QCOMPARE(sentimentRequests(), 1);
+    QCOMPARE(sentimentRequests(), served);
 }
 
 void TstAppStatusBar::chipWithoutReadingTapFetchesAndOpens()
