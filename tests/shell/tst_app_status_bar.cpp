@@ -240,15 +240,16 @@ void TstAppStatusBar::backgroundStopsClockAndPolls()
 {
     AppStatusBar* bar = makeBar(1200);
     QTRY_VERIFY(!bar->samples().isEmpty());
-    // The window's own activation must not arrive after the switch to the background below.
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    // The test drives the application state: the platform's own activation of the new window
+    // must not land in the middle of it.
+    QObject::disconnect(qApp, &QGuiApplication::applicationStateChanged, bar, nullptr);
     QTRY_VERIFY(!bar->isRequestInFlight());
-    const int served = sentimentRequests();
+    const int before = bar->pollFetches();
     bar->onApplicationStateChanged(Qt::ApplicationHidden);
     QVERIFY(!bar->isInForeground());
     m_clock->advance(bar->pollPeriodSeconds() * 1000);
     QTest::qWait(100);
-    QCOMPARE(sentimentRequests(), served);
+    QCOMPARE(bar->pollFetches(), before);
     QCOMPARE(bar->clockText(), QStringLiteral("10:00:00")); // no ticks in the background
     // Back outside trading time with a reading: no request, but the clock jumps to now at once.
     m_clock->setNowMs(kEveningMs);
@@ -257,7 +258,12 @@ void TstAppStatusBar::backgroundStopsClockAndPolls()
     bar->onApplicationStateChanged(Qt::ApplicationActive);
     QCOMPARE(bar->clockText(), QStringLiteral("20:00:00"));
     QTest::qWait(100);
-    QCOMPARE(sentimentRequests(), served);
+    QCOMPARE(bar->pollFetches(), before);
+    // Back in trading time after the background: a fetch at once.
+    m_clock->setNowMs(kTradingMs + 60000);
+    bar->onApplicationStateChanged(Qt::ApplicationHidden);
+    bar->onApplicationStateChanged(Qt::ApplicationActive);
+    QCOMPARE(bar->pollFetches(), before + 1);
 }
 
 void TstAppStatusBar::chipWithoutReadingTapFetchesAndOpens()

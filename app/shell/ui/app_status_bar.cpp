@@ -192,6 +192,7 @@ void AppStatusBar::restartSentimentPoll()
             return;
         if (!isTradingTime() && !m_samples.isEmpty())
             return;
+        ++m_pollFetches;
         fetchSentiment();
     });
 }
@@ -203,8 +204,10 @@ void AppStatusBar::onApplicationStateChanged(Qt::ApplicationState state)
         const bool wasBackground = !m_foreground;
         m_foreground = true;
         tickClock();
-        if (wasBackground && (isTradingTime() || m_samples.isEmpty()))
+        if (wasBackground && (isTradingTime() || m_samples.isEmpty())) {
+            ++m_pollFetches;
             fetchSentiment();
+        }
         break;
     }
     case Qt::ApplicationHidden:

@@ -41,6 +41,8 @@ public:
     bool isInForeground() const { return m_foreground; }
     int pollPeriodSeconds() const { return m_pollPeriod; }
     int pollRestarts() const { return m_pollRestarts; }
+    // Fetches asked for by the poll timer and by a return to the foreground.
+    int pollFetches() const { return m_pollFetches; }
     QString clockText() const { return m_clockText; }
     QString versionText() const { return m_version; }
     QString connectionText() const;
@@ -73,6 +75,7 @@ private:
     bool m_overChip = false;
     int m_pollPeriod = 0;
     int m_pollRestarts = 0;
+    int m_pollFetches = 0;
     QString m_clockText;
     QString m_version = QStringLiteral("v1.0.0 (Build 8)");
     ClockTimer* m_clock;
