@@ -1,22 +1,32 @@
 #include "host/app_delegate.h"
 #include "host/first_paint_probe.h"
 #include "host/main_window.h"
+#include "host/web_page_main.h"
 
 #include "account/auth_service.h"
+#include "account/wechat_settings.h"
+#include "platform/app_paths.h"
 #include "platform/facilities.h"
 #include "platform/notifications.h"
+#include "platform/platform_brightness.h"
 #include "platform/secret_store.h"
-#include "shell/site_settings.h"
+#include "platform/web_page_window.h"
+#include "config/site_settings.h"
+#include "store/security_settings.h"
 #include "shell/ui/app_main.h"
 
 #include <QApplication>
+#include <QUrl>
 
 using namespace tavo;
 
 int main(int argc, char** argv)
 {
+    // Web pages run in a helper process of this executable (it needs shared GL contexts).
+    if (isWebPageInvocation(argc, argv))
+        return runWebPageWindow(argc, argv);
     // No Qt::AA_ShareOpenGLContexts: it creates a GL context at start (on X11 that doubles the
-    // start-up time and memory); the web engine, loaded on first use, renders without it.
+    // start-up time and memory); web pages open in the helper process instead.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TavoDesk"));
     QApplication::setOrganizationName(QStringLiteral("Tavo"));
@@ -26,20 +36,36 @@ int main(int argc, char** argv)
         ~ReleaseFacilities() { Facilities::clear(); }
     } releaseFacilities;
 
+    // Before the app puts in its own palette: the platform's palette is the last fallback.
+    Facilities::set<PlatformBrightness>(std::make_shared<DesktopPlatformBrightness>());
+
     const bool devServer = QCoreApplication::arguments().contains(QStringLiteral("--dev-server"));
 
     auto notifier = std::make_shared<FreedesktopNotifier>(QStringLiteral("TavoDesk"));
     Facilities::set<Notifier>(notifier);
     AppDelegate delegate(notifier);
     delegate.applicationDidFinishLaunching();
-    Facilities::set<SecretStore>(std::make_shared<KeychainSecretStore>(QStringLiteral("TavoDesk")));
+    Facilities::set<SecretStore>(SecretStore::createForDesktop(
+        QStringLiteral("TavoDesk"), AppPaths::current().stateDir() + QStringLiteral("/session_token"), AuthService::kTokenKey));
+    Facilities::set<WebPageWindow>(std::make_shared<HelperProcessWebPageWindow>(QCoreApplication::applicationFilePath(), QStringList()));
 
     MainWindow window;
     FirstPaintProbe::installFromEnvironment(&window);
 
     if (devServer) {
+        // scripts/run.sh starts the development server on $TAVO_DEV_PORT.
+        bool portGiven = false;
+        const int port = qEnvironmentVariableIntValue("TAVO_DEV_PORT", &portGiven);
+        if (portGiven && port > 0 && port < 65536) {
+            SecuritySettings settings = SecuritySettings::current();
+            QUrl url(settings.developmentBaseUrl);
+            url.setPort(port);
+            settings.developmentBaseUrl = url.toString();
+            SecuritySettings::install(settings);
+        }
         AuthService::forceDevelopmentServer(true);
         SiteSettings::install(SiteSettings{AuthService::apiBaseUrl()});
+        WechatSettings::install(WechatSettings::forDevelopmentServer(AuthService::apiBaseUrl()));
     }
 
     appMain();

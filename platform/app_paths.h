@@ -10,6 +10,7 @@ public:
     virtual QString appDataDir() const = 0;   // database, caches that must survive
     virtual QString configDir() const = 0;    // the preferences file
     virtual QString cacheDir() const = 0;     // throw-away caches
+    virtual QString stateDir() const = 0;     // state that outlives a run but is no setting
 
     // The registered facility, or the XDG one when none was registered.
     static const AppPaths& current();
@@ -20,6 +21,7 @@ public:
     QString appDataDir() const override;
     QString configDir() const override;
     QString cacheDir() const override;
+    QString stateDir() const override; // $XDG_STATE_HOME (~/.local/state) + the application's folder
 };
 
 // Fixed folders, for tests.
@@ -29,6 +31,7 @@ public:
     QString appDataDir() const override { return m_root + QStringLiteral("/data"); }
     QString configDir() const override { return m_root + QStringLiteral("/config"); }
     QString cacheDir() const override { return m_root + QStringLiteral("/cache"); }
+    QString stateDir() const override { return m_root + QStringLiteral("/state"); }
 
 private:
     QString m_root;

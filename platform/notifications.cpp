@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
+#include <utility>
 
 namespace tavo {
 
@@ -55,10 +56,12 @@ void FreedesktopNotifier::queryPermission(Answer answer)
         return;
     }
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call(QStringLiteral("GetServerInformation")), 5000), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [answer](QDBusPendingCallWatcher* w) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, answer](QDBusPendingCallWatcher* w) {
         const bool ok = !w->isError();
-        if (!ok)
-            Log::debug(QStringLiteral("Notification service unavailable: ") + w->error().message());
+        // Desktops without a notification daemon are common: say so once, not on every query.
+        if (!ok && !std::exchange(m_toldUnavailable, true))
+            Log::info(QStringLiteral("Notifications"),
+                      QStringLiteral("notification service unavailable: ") + w->error().message());
         w->deleteLater();
         if (answer)
             answer(ok);

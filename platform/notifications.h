@@ -56,6 +56,7 @@ private:
     void listen();
     QString m_appName;
     bool m_listening = false;
+    bool m_toldUnavailable = false;
     QHash<quint32, QVariantMap> m_payloads;
 };
 

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QPointer>
+#include <QWidget>
 #include <dlfcn.h>
 
 namespace tavo {
@@ -15,7 +17,7 @@ namespace {
 class NoWebView : public WebViewFactory {
 public:
     bool isAvailable() override { return false; }
-    QWidget* create(const QUrl&, QWidget*) override { return nullptr; }
+    std::unique_ptr<WebView> create(const QUrl&, const WebViewOptions&, QWidget*) override { return nullptr; }
 };
 
 // The folder this library was loaded from; the module is installed beside it.
@@ -48,7 +50,7 @@ WebEngineViewFactory::CreateFn WebEngineViewFactory::resolve()
         return nullptr;
     }
     QLibrary module(QDir(ownDirectory()).filePath(QStringLiteral("libTavoWebView.so")));
-    auto fn = reinterpret_cast<CreateFn>(module.resolve("tavoCreateWebView"));
+    auto fn = reinterpret_cast<CreateFn>(module.resolve("tavoCreateWebPage"));
     if (!fn)
         Log::error(QStringLiteral("WebView"), QStringLiteral("web engine unavailable: ") + module.errorString());
     m_create = fn;
@@ -60,10 +62,47 @@ bool WebEngineViewFactory::isAvailable()
     return resolve() != nullptr;
 }
 
-QWidget* WebEngineViewFactory::create(const QUrl& url, QWidget* parent)
+namespace {
+// The module's view, reached through Qt's meta-object system so this library does not link the
+// engine: invokable canGoBack(), goBack() and currentUrl().
+class ModuleWebView : public WebView {
+public:
+    explicit ModuleWebView(QWidget* view) : m_view(view) {}
+    QWidget* widget() const override { return m_view; }
+    bool canGoBack() const override
+    {
+        bool can = false;
+        if (m_view)
+            QMetaObject::invokeMethod(m_view, "canGoBack", Qt::DirectConnection, Q_RETURN_ARG(bool, can));
+        return can;
+    }
+    void goBack() override
+    {
+        if (m_view)
+            QMetaObject::invokeMethod(m_view, "goBack", Qt::DirectConnection);
+    }
+    QUrl url() const override
+    {
+        QUrl u;
+        if (m_view)
+            QMetaObject::invokeMethod(m_view, "currentUrl", Qt::DirectConnection, Q_RETURN_ARG(QUrl, u));
+        return u;
+    }
+
+private:
+    QPointer<QWidget> m_view;
+};
+} // namespace
+
+std::unique_ptr<WebView> WebEngineViewFactory::create(const QUrl& url, const WebViewOptions& options, QWidget* parent)
 {
     CreateFn fn = resolve();
-    return fn ? fn(url, parent) : nullptr;
+    if (!fn)
+        return nullptr;
+    QWidget* view = fn(url, options.userAgent, options.javaScript, options.onResourceError, parent);
+    if (!view)
+        return nullptr;
+    return std::make_unique<ModuleWebView>(view);
 }
 
 } // namespace tavo

@@ -1,33 +1,54 @@
 #pragma once
 // Embedded web pages. The engine is large, so it is loaded only when the first page is opened,
 // and a missing engine leaves the caller to open the address in the browser instead.
+#include <QString>
 #include <QUrl>
+#include <functional>
+#include <memory>
 
 class QWidget;
 
 namespace tavo {
 
+struct WebViewOptions {
+    QString userAgent;   // empty: the engine's own
+    bool javaScript = true;
+    // A page or one of its resources failed to load; the engine's description (may be empty).
+    std::function<void(const QString& description)> onResourceError;
+};
+
+// One live page: its widget and its own history.
+class WebView {
+public:
+    virtual ~WebView() = default;
+    virtual QWidget* widget() const = 0; // owned by the parent given at creation
+    virtual bool canGoBack() const = 0;
+    virtual void goBack() = 0;
+    virtual QUrl url() const = 0;
+};
+
 class WebViewFactory {
 public:
     virtual ~WebViewFactory() = default;
     virtual bool isAvailable() = 0;
-    // A widget showing url, owned by parent; nullptr when no engine is available.
-    virtual QWidget* create(const QUrl& url, QWidget* parent) = 0;
+    // A page loading url with a plain GET, its widget owned by parent; nullptr without an engine.
+    virtual std::unique_ptr<WebView> create(const QUrl& url, const WebViewOptions& options, QWidget* parent) = 0;
 
     // The registered factory, or one without an engine.
     static WebViewFactory& current();
 };
 
-// Qt WebEngine, from the TavoWebView module next to the platform library. It needs
-// Qt::AA_ShareOpenGLContexts set before the application object exists; without it the factory
-// reports no engine.
+// Qt WebEngine, from the TavoWebView module next to the platform library. The engine needs
+// Qt::AA_ShareOpenGLContexts set before the application object exists (see prepareWebEngine);
+// without it the factory reports no engine.
 class WebEngineViewFactory : public WebViewFactory {
 public:
     bool isAvailable() override;
-    QWidget* create(const QUrl& url, QWidget* parent) override;
+    std::unique_ptr<WebView> create(const QUrl& url, const WebViewOptions& options, QWidget* parent) override;
 
 private:
-    using CreateFn = QWidget* (*)(const QUrl&, QWidget*);
+    using CreateFn = QWidget* (*)(const QUrl&, const QString& userAgent, bool javaScript,
+                                  std::function<void(const QString&)> onResourceError, QWidget* parent);
     CreateFn resolve();
     CreateFn m_create = nullptr;
     bool m_tried = false;

@@ -57,6 +57,10 @@ public:
         : m_window(window), m_settleMs(settleMs)
     {
         window->installEventFilter(this);
+        // A new application palette is announced to the application object (windows with a
+        // palette of their own are not told).
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->installEventFilter(this);
     }
 
     ~Watcher() override
@@ -68,6 +72,8 @@ public:
     QPointer<QWidget> m_window;
     std::vector<Listener> m_listeners;
     double m_ratio = 0;
+    // The window was given a start-up colour: it takes the application's palette at each change.
+    bool m_startupBackground = false;
 
     void emitEvent(WindowEvent e)
     {
@@ -87,6 +93,13 @@ public:
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override
     {
+        if (obj == QCoreApplication::instance() && ev->type() == QEvent::ApplicationPaletteChange) {
+            // The app's theme is in place (or changed): the window, which was given its start-up
+            // colour, follows the app's palette from now on.
+            if (m_startupBackground && m_window)
+                m_window->setPalette(QGuiApplication::palette());
+            return false;
+        }
         if (obj != m_window)
             return false;
         switch (ev->type()) {
@@ -211,6 +224,7 @@ void QtWindowManager::waitUntilReadyToShow(const WindowOptions& options, std::fu
             p.setColor(QPalette::Window, options.backgroundColor);
             w->setPalette(p);
             w->setAutoFillBackground(true);
+            m_watcher->m_startupBackground = true;
         }
         // Skip-taskbar stays off and the standard title bar stays: both are the window's defaults.
         m_watcher->reapplyHints();

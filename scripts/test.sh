@@ -13,14 +13,24 @@ build_type="${TAVO_BUILD_TYPE:-RelWithDebInfo}"
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" ${TAVO_CMAKE_ARGS:-}
 cmake --build "$build_dir" --parallel "$(nproc)"
 
+# The libraries once more with link-time optimisation, where GCC refuses two different types of
+# one name (a normal link merges them silently and the program crashes later).
+cmake -S . -B "$build_dir-odr" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DTAVO_ODR_CHECK=ON \
+  -DTAVO_BUILD_TESTS=OFF -DTAVO_BUILD_BENCH=OFF > /dev/null
+cmake --build "$build_dir-odr" --parallel "$(nproc)" --target App TavoPlatform
+
 # Tests never touch the real user's files: a throw-away home and XDG folders.
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \
-       XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime"
+       XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime" XDG_STATE_HOME="$scratch/state"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=offscreen TZ=Asia/Shanghai
 
 cd "$build_dir"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+
+# A short run of every fuzz target from its fixed corpus (seconds per target).
+cd "$here"
+bash scripts/fuzz.sh

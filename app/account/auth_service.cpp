@@ -10,6 +10,8 @@
 #include "store/session.h"
 #include "store/user_data.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <memory>
 
 namespace tavo {
@@ -124,12 +126,33 @@ void AuthService::readRememberedLogin(std::function<void(std::optional<Remembere
     });
 }
 
+bool AuthService::canRememberPassword() { return SecretStore::current().keepsPasswords(); }
+
+QString AuthService::rememberPasswordUnavailableText()
+{
+    return localizeText(QStringLiteral("未检测到系统密钥服务，无法安全保存密码，因此不能记住密码"));
+}
+
 void AuthService::rememberLogin(const QString& account, const QString& password, std::function<void(bool)> done)
 {
+    if (!canRememberPassword()) {
+        // Never in the clear: without a secret store the password is not kept at all.
+        Log::info(kAuthTag, QStringLiteral("没有系统密钥服务，不记住密码"));
+        QTimer::singleShot(0, QCoreApplication::instance(), [done]() {
+            if (done)
+                done(false);
+        });
+        return;
+    }
     Json item = Json::object();
     item["account"] = json::ss(account);
     item["password"] = json::ss(password);
-    SecretStore::current().write(kPasswordKey, json::dump(item), std::move(done));
+    SecretStore::current().write(kPasswordKey, json::dump(item), [done](bool ok) {
+        if (!ok)
+            Log::error(kAuthTag, QStringLiteral("记住密码失败：系统密钥服务拒绝保存"));
+        if (done)
+            done(ok);
+    });
 }
 
 void AuthService::forgetRememberedLogin(std::function<void(bool)> done)

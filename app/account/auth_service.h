@@ -48,6 +48,10 @@ public:
     static void forceDevelopmentServer(bool force);
 
     // --- Remembered password (secret store) --------------------------------------------------------
+    // False where no secret service keeps secrets: the login page then turns "remember" off and
+    // shows the reason as its tooltip.
+    static bool canRememberPassword();
+    static QString rememberPasswordUnavailableText();
     static void readRememberedLogin(std::function<void(std::optional<RememberedLogin>)> done);
     static void rememberLogin(const QString& account, const QString& password, std::function<void(bool)> done = {});
     static void forgetRememberedLogin(std::function<void(bool)> done = {});

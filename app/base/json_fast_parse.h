@@ -4,7 +4,7 @@
 // as reals), keys in the order received, a repeated key keeping its first place and its last
 // value. Texts it cannot settle itself (odd numbers, a byte order mark, any syntax error) go to
 // the reader's parser, so error messages stay the same too.
-#include "base/json_fwd.h"
+#include "base/json_reader.h"
 
 #include <QString>
 #include <cstddef>
@@ -12,8 +12,8 @@
 
 namespace tavo::json {
 
-// Deepest nesting of lists and objects that a parsed text may have.
-inline constexpr int kFastParseMaxDepth = 256;
+// Deepest nesting of lists and objects that a parsed text may have: the reader's own limit.
+inline constexpr int kFastParseMaxDepth = kMaxNestingDepth;
 
 // `padding`: how many readable bytes follow data[size] (the fast path wants 64; with fewer the
 // text is copied first). Nothing, with the reason in `error`, for a text that is not JSON.

@@ -8,12 +8,51 @@ namespace tavo {
 
 namespace json {
 
-std::optional<Json> parse(const QByteArray& utf8)
+bool nestingWithin(const char* data, std::size_t size, int maxDepth)
 {
-    Json v = Json::parse(utf8.constBegin(), utf8.constEnd(), nullptr, /*allow_exceptions=*/false);
-    if (v.is_discarded())
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = data[i];
+        if (inString) {
+            if (c == '\\')
+                ++i; // the escaped character cannot end the string
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"': inString = true; break;
+        case '[':
+        case '{':
+            if (++depth > maxDepth)
+                return false;
+            break;
+        case ']':
+        case '}':
+            if (depth > 0)
+                --depth;
+            break;
+        default: break;
+        }
+    }
+    return true;
+}
+
+std::optional<Json> parse(const QByteArray& utf8, QString* error)
+{
+    if (!nestingWithin(utf8.constData(), std::size_t(utf8.size()))) {
+        if (error)
+            *error = QStringLiteral("JSON nested deeper than %1 levels").arg(kMaxNestingDepth);
         return std::nullopt;
-    return v;
+    }
+    try {
+        return Json::parse(utf8.constBegin(), utf8.constEnd());
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+    }
+    return std::nullopt;
 }
 
 std::optional<Json> parse(const QString& text)

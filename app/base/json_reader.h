@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -20,8 +21,16 @@ namespace tavo {
 
 namespace json {
 
-// Parses without throwing; nothing for malformed text or invalid UTF-8.
-std::optional<Json> parse(const QByteArray& utf8);
+// Arrays and objects nested deeper than this are a parse error, so no later copy, dump or
+// destruction of a parsed value can recurse deep enough to overflow a stack.
+constexpr int kMaxNestingDepth = 256;
+// True when no array or object in the JSON text nests deeper than maxDepth (strings skipped).
+// Every parser of outside JSON checks this first, whatever engine it parses with.
+bool nestingWithin(const char* data, std::size_t size, int maxDepth = kMaxNestingDepth);
+
+// Parses without throwing; nothing for malformed text, invalid UTF-8 or too deep nesting (the
+// reason in *error when given).
+std::optional<Json> parse(const QByteArray& utf8, QString* error = nullptr);
 std::optional<Json> parse(const QString& text);
 // Compact text; invalid UTF-8 inside strings is replaced instead of throwing.
 QString dump(const Json& value);

@@ -41,8 +41,8 @@ std::optional<NavigationRequest> NavigationRequestBus::take(const QString& targe
         return std::nullopt;
     }
     if (m_pending->target && *m_pending->target == target) {
-        auto r = m_pending;
-        m_pending.reset();
+        std::optional<NavigationRequest> r;
+        r.swap(m_pending);
         return r;
     }
     return std::nullopt;

@@ -7,6 +7,7 @@
 #include "net/fingerprint_header_interceptor.h"
 #include "net/network_error_table.h"
 #include "net/request_signing.h"
+#include "net/response_decoding.h"
 #include "net/response_decoding_interceptor.h"
 #include "store/security_settings.h"
 #include "net/token_refresh_interceptor.h"
@@ -15,6 +16,7 @@
 #include "platform/logger.h"
 #include "text/localization.h"
 
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -48,6 +50,25 @@ bool& verboseTrace()
 {
     static bool on = false;
     return on;
+}
+
+// Plain HTTP is for the development server on this machine only: the bearer token and the
+// signature never cross a network in the clear.
+bool isLoopbackHost(const QString& host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+// Refused for its size: not worth a repeat, and the server is reachable.
+ApiError bodyTooLargeError()
+{
+    ApiError e;
+    e.code = ApiErrorCode::Exception;
+    e.message = localizeText(bodyTooLargeMessage());
+    return e;
 }
 
 bool isConnectionCode(std::int64_t code)
@@ -102,6 +123,8 @@ struct ApiClient::Call {
     bool overlayActive = false;
     QString sentToken;
     bool completed = false;
+    // onError has run for this attempt: a failure after that is logged, never reported again.
+    bool errorReported = false;
 
     bool alive() const { return !hasContext || context; }
 };
@@ -110,7 +133,9 @@ struct ApiClient::Exchange {
     enum class Phase { Connect, Send, Receive } phase = Phase::Connect;
     std::uint64_t timer = 0;
     std::optional<TransportKind> timedOut;
+    std::uint64_t deadline = 0;
     bool tlsRefused = false;
+    bool tooLarge = false;
     bool certificateChecked = false;
     bool hasBody = false;
 };
@@ -194,6 +219,7 @@ void ApiClient::resetForTests()
     m_timeouts = Timeouts{};
     m_connected.setValue(true);
     m_recoveryRunning = false;
+    m_recoveryFrom.clear();
     m_recoveryWaiters.clear();
     reLogin() = {};
     sessionEnded() = {};
@@ -256,6 +282,16 @@ void ApiClient::startAttempt(const CallPtr& call)
         if (!query.isEmpty())
             target += (target.contains('?') ? '&' : '?') + query;
         out->url = QUrl::fromEncoded(target);
+        const QString scheme = out->url.scheme().toLower();
+        if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && isLoopbackHost(out->url.host()))) {
+            ApiError refused;
+            refused.code = ApiErrorCode::TlsFailed;
+            refused.message = localizeText(QStringLiteral("安全校验未通过：未加密的连接只允许用于本机开发服务器"));
+            Log::error(kTag, QStringLiteral("[%1] refused to send over plain HTTP to %2 (%3)")
+                                 .arg(refused.code).arg(out->url.host(), call->path));
+            reportFailure(call, refused);
+            return;
+        }
         if (o.body) {
             out->body = json::dumpBytes(*o.body);
             out->hasBody = true;
@@ -295,6 +331,8 @@ void ApiClient::send(const CallPtr& call, const std::shared_ptr<ApiOutgoing>& ou
         req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     // HTTP/1.1 keeps the phases of an exchange visible to our time-outs.
     req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    // A redirect would carry the token and the signature to a host nobody checked: a 3xx is an error.
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     req.setSslConfiguration(m_ssl);
 
     QNetworkReply* reply = nullptr;
@@ -338,6 +376,16 @@ void ApiClient::send(const CallPtr& call, const std::shared_ptr<ApiOutgoing>& ou
         }
     };
     arm(m_timeouts.connectMs, TransportKind::ConnectTimeout);
+    // The phase timers restart on progress, so a server trickling a byte at a time would never
+    // time out: the whole exchange also has a deadline, the sum of the phase limits.
+    ex->deadline = Clock::instance().singleShot(std::int64_t(m_timeouts.connectMs) + m_timeouts.sendMs + receiveMs, reply,
+                                                [reply, ex]() {
+                                                    ex->deadline = 0;
+                                                    if (reply->isFinished())
+                                                        return;
+                                                    ex->timedOut = TransportKind::ReceiveTimeout;
+                                                    reply->abort();
+                                                });
 
     connect(reply, &QNetworkReply::encrypted, reply, [this, reply, ex, leaveConnect]() {
         // With no trusted roots the check runs from sslErrors; should a handshake ever pass
@@ -370,10 +418,13 @@ void ApiClient::send(const CallPtr& call, const std::shared_ptr<ApiOutgoing>& ou
         } catch (...) {
             ok = false;
         }
-        if (ok)
+        if (ok) {
             reply->ignoreSslErrors();
-        else
+        } else {
+            // Nothing more goes to a server the pin refused, not even the request line.
             ex->tlsRefused = true;
+            reply->abort();
+        }
     });
     connect(reply, &QNetworkReply::uploadProgress, reply, [this, ex, arm, leaveConnect, enterReceive](qint64 sent, qint64 total) {
         if (sent <= 0)
@@ -401,11 +452,20 @@ void ApiClient::send(const CallPtr& call, const std::shared_ptr<ApiOutgoing>& ou
             arm(receiveMs, TransportKind::ReceiveTimeout);
     };
     connect(reply, &QNetworkReply::metaDataChanged, reply, onData);
-    connect(reply, &QNetworkReply::downloadProgress, reply, onData);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, ex, onData](qint64 received, qint64) {
+        if (received > kMaxBodyBytes && !ex->tooLarge) {
+            ex->tooLarge = true;
+            reply->abort();
+            return;
+        }
+        onData();
+    });
     connect(reply, &QNetworkReply::finished, this, [this, call, out, reply, ex]() {
-        if (ex->timer)
-            Clock::instance().cancel(ex->timer);
-        ex->timer = 0;
+        for (std::uint64_t* t : {&ex->timer, &ex->deadline}) {
+            if (*t)
+                Clock::instance().cancel(*t);
+            *t = 0;
+        }
         onReplyFinished(call, out, reply, ex);
     });
 }
@@ -423,6 +483,12 @@ void ApiClient::onReplyFinished(const CallPtr& call, const std::shared_ptr<ApiOu
     const QNetworkReply::NetworkError error = reply->error();
     const QList<std::shared_ptr<ApiInterceptor>> chain = m_interceptors;
 
+    if (ex->tooLarge) {
+        Log::error(kTag, QStringLiteral("answer of %1 passed %2 bytes, aborted").arg(call->path).arg(kMaxBodyBytes));
+        reportFailure(call, bodyTooLargeError());
+        return;
+    }
+
     if (!ex->timedOut && !ex->tlsRefused && error == QNetworkReply::NoError && status >= 200 && status <= 299) {
         auto answer = std::make_shared<ApiAnswer>();
         answer->status = status;
@@ -438,6 +504,15 @@ void ApiClient::onReplyFinished(const CallPtr& call, const std::shared_ptr<ApiOu
     failure->kind = cls.kind;
     failure->underlying = cls.underlying;
     failure->underlyingText = reply->errorString();
+    // The failure's own message: a refused status in the HTTP layer's words, or what the TLS layer
+    // said. A socket failure keeps none, so it reads as the interrupted connection it is.
+    if (cls.kind == TransportKind::BadResponse && status > 0)
+        failure->message = QStringLiteral("HTTP %1 %2")
+                               .arg(status)
+                               .arg(QString::fromUtf8(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray()))
+                               .trimmed();
+    else if (cls.underlying == UnderlyingError::TlsHandshake || cls.underlying == UnderlyingError::Other)
+        failure->message = reply->errorString();
     failure->hasAnswer = status > 0;
     failure->httpStatus = status;
     failure->reasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
@@ -484,8 +559,13 @@ void ApiClient::handleAnswer(const CallPtr& call, const std::shared_ptr<ApiAnswe
     m_connected.setValue(true);
     const ApiRequestOptions& o = call->options;
     try {
+        if (answer->tooLarge) {
+            reportFailure(call, bodyTooLargeError());
+            return;
+        }
+        // An undecodable body stays raw bytes: the envelope reads it as a body that is not an object.
         if (!answer->body)
-            throw ApiFormatError(QStringLiteral("响应解析失败：") + answer->decodeError);
+            answer->body = Json::binary(std::vector<std::uint8_t>(answer->rawBody.cbegin(), answer->rawBody.cend()));
         Json& body = *answer->body;
 #ifndef NDEBUG
         if (verboseTrace() && !o.quiet)
@@ -494,7 +574,8 @@ void ApiClient::handleAnswer(const CallPtr& call, const std::shared_ptr<ApiAnswe
         // The data is read in place: a large answer is not copied on the UI thread.
         const ApiResponse envelope = ApiResponse::fromJsonWithoutData(body);
         if (!envelope.isSuccess()) {
-            reportApiError(envelope, body, call->alive() ? o.onError : std::function<void(const ApiError&)>(), o.showError);
+            reportApiError(envelope, body, call->alive() ? reportingOnError(call) : std::function<void(const ApiError&)>(),
+                           o.showError);
             finishAfterOverlay(call);
             return;
         }
@@ -567,6 +648,12 @@ void ApiClient::recoverSession(const CallPtr& call, const ApiError& error)
         repeat(call);
         return;
     }
+    // Sent with a token the running recovery obtained (the re-login's own user-record fetch): it
+    // cannot wait for the recovery it belongs to.
+    if (m_recoveryRunning && !call->sentToken.isEmpty() && call->sentToken != m_recoveryFrom) {
+        reportFailure(call, error);
+        return;
+    }
 
     m_recoveryWaiters.append([this, call, error](const QString& token) {
         if (!token.isEmpty()) {
@@ -579,12 +666,14 @@ void ApiClient::recoverSession(const CallPtr& call, const ApiError& error)
     if (m_recoveryRunning)
         return;
     m_recoveryRunning = true;
+    m_recoveryFrom = call->sentToken;
 
     auto done = [this, answered = std::make_shared<bool>(false)](const QString& token) {
         if (*answered)
             return;
         *answered = true;
         m_recoveryRunning = false;
+        m_recoveryFrom.clear();
         const auto waiters = std::move(m_recoveryWaiters);
         m_recoveryWaiters.clear();
         if (token.isEmpty() && sessionEnded())
@@ -617,7 +706,7 @@ void ApiClient::reportFailure(const CallPtr& call, const ApiError& error)
         if (o.showError)
             showApiErrorToast(error);
         if (call->alive() && o.onError)
-            o.onError(error);
+            reportingOnError(call)(error);
         complete(call);
     } catch (const std::exception& e) {
         handleException(call, QString::fromUtf8(e.what()));
@@ -626,9 +715,25 @@ void ApiClient::reportFailure(const CallPtr& call, const ApiError& error)
     }
 }
 
+std::function<void(const ApiError&)> ApiClient::reportingOnError(const CallPtr& call)
+{
+    if (!call->options.onError)
+        return {};
+    return [call](const ApiError& error) {
+        call->errorReported = true;
+        call->options.onError(error);
+    };
+}
+
 void ApiClient::handleException(const CallPtr& call, const QString& text)
 {
     Log::error(kTag, QStringLiteral("Exception: ") + text + QStringLiteral("\n(") + call->path + QLatin1Char(')'));
+    if (call->errorReported) {
+        // It came from the caller's own error callback: the failure was reported already.
+        removeOverlayNow(call);
+        complete(call);
+        return;
+    }
     ApiError error;
     error.code = ApiErrorCode::Exception;
     error.message = text;
@@ -637,7 +742,7 @@ void ApiClient::handleException(const CallPtr& call, const QString& text)
         if (o.showError)
             showApiErrorToast(error);
         if (call->alive() && o.onError)
-            o.onError(error);
+            reportingOnError(call)(error);
     } catch (const std::exception& e) {
         Log::error(kTag, QStringLiteral("Exception: ") + QString::fromUtf8(e.what()));
     } catch (...) {
@@ -657,6 +762,7 @@ void ApiClient::repeat(const CallPtr& call)
     auto next = std::make_shared<Call>(*call);
     next->attempt = 1;
     next->completed = false;
+    next->errorReported = false;
     call->overlayActive = false; // the repeat shows and removes it from now on
     call->completed = true;
     startAttempt(next);

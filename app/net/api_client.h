@@ -129,6 +129,8 @@ private:
     void finishAfterOverlay(const CallPtr& call);
     void removeOverlayNow(const CallPtr& call);
     void complete(const CallPtr& call);
+    // The caller's onError, marking the call as reported when it runs.
+    static std::function<void(const ApiError&)> reportingOnError(const CallPtr& call);
 
     QNetworkAccessManager* m_network = nullptr;
     QSslConfiguration m_ssl;
@@ -139,6 +141,7 @@ private:
     Timeouts m_timeouts;
     // One session recovery at a time; requests meeting 401 meanwhile wait for its result.
     bool m_recoveryRunning = false;
+    QString m_recoveryFrom; // the token the running recovery replaces
     QList<std::function<void(const QString& token)>> m_recoveryWaiters;
 };
 

@@ -46,6 +46,7 @@ ApiError mapTransportError(const TransportFailure& f)
     case TransportKind::ConnectTimeout: return make(ApiErrorCode::ConnectTimeout, QStringLiteral("连接超时"));
     case TransportKind::SendTimeout: return make(ApiErrorCode::SendTimeout, QStringLiteral("发送超时"));
     case TransportKind::ReceiveTimeout: return make(ApiErrorCode::ReceiveTimeout, QStringLiteral("接收超时"));
+    case TransportKind::Truncated: return make(ApiErrorCode::ReceiveTimeout, QStringLiteral("接收数据不完整：连接在传输中断开"));
     case TransportKind::Cancelled: return make(ApiErrorCode::Cancelled, QStringLiteral("请求取消"));
     case TransportKind::ConnectionError: return make(ApiErrorCode::ConnectionFailed, QStringLiteral("连接服务器失败"));
     case TransportKind::BadCertificate:
@@ -62,13 +63,8 @@ ApiError mapTransportError(const TransportFailure& f)
         QString error;
         const QString encoding = QString::fromLatin1(f.header("content-encoding")).toLower();
         std::optional<QByteArray> plain = undoContentEncoding(f.body, encoding, &error);
-        if (plain && !plain->isEmpty()) {
-            try {
-                data = Json::parse(plain->constBegin(), plain->constEnd());
-            } catch (const std::exception& e) {
-                error = QString::fromUtf8(e.what());
-            }
-        }
+        if (plain && !plain->isEmpty())
+            data = json::parse(*plain, &error);
         if (!error.isEmpty())
             Log::error(QStringLiteral("HTTP"), QStringLiteral("解析错误响应失败: ") + error);
     }

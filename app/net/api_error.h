@@ -39,7 +39,8 @@ constexpr std::int64_t NoStatus = 999;
 } // namespace ApiErrorCode
 
 // How the HTTP layer classified a failed exchange.
-enum class TransportKind { ConnectTimeout, SendTimeout, ReceiveTimeout, BadCertificate, BadResponse, Cancelled, ConnectionError, Other };
+// Truncated: an accepted answer whose body the connection cut off.
+enum class TransportKind { ConnectTimeout, SendTimeout, ReceiveTimeout, Truncated, BadCertificate, BadResponse, Cancelled, ConnectionError, Other };
 // What lies underneath it, when anything.
 enum class UnderlyingError { None, TlsHandshake, Socket, FileSystem, Other };
 

@@ -40,6 +40,7 @@ struct ApiAnswer {
     QByteArray rawBody;
     std::optional<Json> body; // set by the decoding hook; nothing while undecoded or undecodable
     QString decodeError;
+    bool tooLarge = false;    // the decoded body would pass the size limits: the request fails
     std::shared_ptr<const ApiOutgoing> request;
 
     QByteArray header(const QByteArray& name) const; // case-insensitive, empty when absent

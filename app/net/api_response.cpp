@@ -63,8 +63,16 @@ void reportApiError(const ApiResponse& envelope, const Json& body, const std::fu
     e.code = envelope.code;
     e.message = envelope.localizedMessage();
     e.data = std::make_shared<const Json>(body);
-    if (onError)
-        onError(e);
+    if (onError) {
+        try {
+            onError(e);
+        } catch (...) {
+            // The failure still shows; the caller's exception is the client's to log.
+            if (showError)
+                showApiErrorToast(e);
+            throw;
+        }
+    }
     if (showError)
         showApiErrorToast(e);
 }

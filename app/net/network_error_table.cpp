@@ -10,6 +10,9 @@ FailureClass classifyNetworkError(QNetworkReply::NetworkError error, int httpSta
         return {TransportKind::BadCertificate, UnderlyingError::TlsHandshake};
     if (timedOut)
         return {*timedOut, UnderlyingError::None};
+    // An accepted status that still ends in an error: the body was cut off on the way.
+    if (httpStatus >= 200 && httpStatus <= 299 && error != E::NoError && error != E::OperationCanceledError)
+        return {TransportKind::Truncated, UnderlyingError::Socket};
     // Any answer with a status outside 200..299 is a bad response, whatever Qt calls it.
     if (httpStatus > 0 && (httpStatus < 200 || httpStatus > 299))
         return {TransportKind::BadResponse, UnderlyingError::None};

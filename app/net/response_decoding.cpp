@@ -14,7 +14,21 @@ void setError(QString* error, const QString& text)
         *error = text;
 }
 
-std::optional<QByteArray> inflateWith(const QByteArray& bytes, int windowBits, QString* error)
+// Whether out, unpacked from `in` compressed bytes, has grown past what any answer may be.
+bool overLimit(qsizetype out, qsizetype in)
+{
+    constexpr qsizetype kRatioFreeBytes = 1024 * 1024;
+    return out > kMaxBodyBytes || (out > kRatioFreeBytes && out / std::max<qsizetype>(in, 1) > kMaxExpansionRatio);
+}
+
+void refuseSize(QString* error, bool* tooLarge)
+{
+    setError(error, bodyTooLargeMessage());
+    if (tooLarge)
+        *tooLarge = true;
+}
+
+std::optional<QByteArray> inflateWith(const QByteArray& bytes, int windowBits, QString* error, bool* tooLarge)
 {
     z_stream zs{};
     if (inflateInit2(&zs, windowBits) != Z_OK) {
@@ -32,6 +46,11 @@ std::optional<QByteArray> inflateWith(const QByteArray& bytes, int windowBits, Q
         zs.avail_out = sizeof chunk;
         rc = inflate(&zs, Z_NO_FLUSH);
         out.append(chunk, qsizetype(sizeof chunk - zs.avail_out));
+        if (overLimit(out.size(), bytes.size())) {
+            inflateEnd(&zs);
+            refuseSize(error, tooLarge);
+            return std::nullopt;
+        }
         if (rc == Z_STREAM_END) {
             // gzip allows several members one after another.
             if (zs.avail_in > 0 && windowBits > 15) {
@@ -57,16 +76,21 @@ std::optional<QByteArray> inflateWith(const QByteArray& bytes, int windowBits, Q
 }
 } // namespace
 
-std::optional<QByteArray> zlibDecompress(const QByteArray& bytes, bool gzip, QString* error)
+std::optional<QByteArray> zlibDecompress(const QByteArray& bytes, bool gzip, QString* error, bool* tooLarge)
 {
     if (gzip)
-        return inflateWith(bytes, 15 + 16, error);
-    if (auto z = inflateWith(bytes, 15, nullptr))
+        return inflateWith(bytes, 15 + 16, error, tooLarge);
+    bool zlibTooLarge = false;
+    if (auto z = inflateWith(bytes, 15, nullptr, &zlibTooLarge))
         return z;
-    return inflateWith(bytes, -15, error);
+    if (zlibTooLarge) {
+        refuseSize(error, tooLarge);
+        return std::nullopt;
+    }
+    return inflateWith(bytes, -15, error, tooLarge);
 }
 
-std::optional<QByteArray> brotliDecompress(const QByteArray& bytes, QString* error)
+std::optional<QByteArray> brotliDecompress(const QByteArray& bytes, QString* error, bool* tooLarge)
 {
     BrotliDecoderState* st = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
     if (!st) {
@@ -84,6 +108,11 @@ std::optional<QByteArray> brotliDecompress(const QByteArray& bytes, QString* err
         uint8_t* nextOut = chunk;
         rc = BrotliDecoderDecompressStream(st, &availIn, &nextIn, &availOut, &nextOut, nullptr);
         out.append(reinterpret_cast<const char*>(chunk), qsizetype(sizeof chunk - availOut));
+        if (overLimit(out.size(), bytes.size())) {
+            BrotliDecoderDestroyInstance(st);
+            refuseSize(error, tooLarge);
+            return std::nullopt;
+        }
     } while (rc == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT);
     QString msg;
     if (rc == BROTLI_DECODER_RESULT_ERROR)
@@ -100,7 +129,13 @@ std::optional<QByteArray> brotliDecompress(const QByteArray& bytes, QString* err
     return out;
 }
 
-std::optional<QByteArray> undoContentEncoding(const QByteArray& bytes, const QString& contentEncoding, QString* error)
+QString bodyTooLargeMessage()
+{
+    return QStringLiteral("服务器返回的数据过大（超过 %1 MB），已停止接收").arg(kMaxBodyBytes / (1024 * 1024));
+}
+
+std::optional<QByteArray> undoContentEncoding(const QByteArray& bytes, const QString& contentEncoding, QString* error,
+                                              bool* tooLarge)
 {
     const QStringList codings = contentEncoding.toLower().split(QLatin1Char(','), Qt::SkipEmptyParts);
     QByteArray data = bytes;
@@ -109,11 +144,11 @@ std::optional<QByteArray> undoContentEncoding(const QByteArray& bytes, const QSt
         const QString c = it->trimmed();
         std::optional<QByteArray> next;
         if (c == QLatin1String("br"))
-            next = brotliDecompress(data, error);
+            next = brotliDecompress(data, error, tooLarge);
         else if (c == QLatin1String("gzip") || c == QLatin1String("x-gzip"))
-            next = zlibDecompress(data, true, error);
+            next = zlibDecompress(data, true, error, tooLarge);
         else if (c == QLatin1String("deflate"))
-            next = zlibDecompress(data, false, error);
+            next = zlibDecompress(data, false, error, tooLarge);
         else
             continue;
         if (!next)
@@ -127,8 +162,14 @@ DecodedBody decodeResponseBytes(const QByteArray& bytes, const QString& contentE
 {
     DecodedBody out;
     QString error;
-    std::optional<QByteArray> plain = contentEncoding.isEmpty() ? std::optional<QByteArray>(bytes)
-                                                                : undoContentEncoding(bytes, contentEncoding, &error);
+    if (bytes.size() > kMaxBodyBytes) {
+        out.error = bodyTooLargeMessage();
+        out.tooLarge = true;
+        return out;
+    }
+    std::optional<QByteArray> plain = contentEncoding.isEmpty()
+                                          ? std::optional<QByteArray>(bytes)
+                                          : undoContentEncoding(bytes, contentEncoding, &error, &out.tooLarge);
     if (!plain) {
         out.error = error;
         return out;

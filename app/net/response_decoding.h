@@ -10,9 +10,18 @@
 
 namespace tavo {
 
+// An answer body is refused past this size, on the wire and once its encodings are undone, and
+// so is a compressed body that expands more than kMaxExpansionRatio times past its first MiB: a
+// few hundred KB of Brotli can otherwise unpack to gigabytes.
+constexpr qsizetype kMaxBodyBytes = qsizetype(64) * 1024 * 1024;
+constexpr qsizetype kMaxExpansionRatio = 1000;
+// The message of an answer refused for its size.
+QString bodyTooLargeMessage();
+
 struct DecodedBody {
     std::optional<Json> value; // nothing when decoding failed
     QString error;             // why it failed
+    bool tooLarge = false;     // refused for its size: a failure of the request, never raw bytes
     bool ok() const { return value.has_value(); }
 };
 
@@ -20,10 +29,12 @@ struct DecodedBody {
 DecodedBody decodeResponseBytes(const QByteArray& bytes, const QString& contentEncoding);
 
 // Undoes the listed encodings (last applied first); "identity" and unknown names pass through.
-std::optional<QByteArray> undoContentEncoding(const QByteArray& bytes, const QString& contentEncoding, QString* error);
+// *tooLarge (when given) tells a refusal for size from malformed data.
+std::optional<QByteArray> undoContentEncoding(const QByteArray& bytes, const QString& contentEncoding, QString* error,
+                                              bool* tooLarge = nullptr);
 
-std::optional<QByteArray> brotliDecompress(const QByteArray& bytes, QString* error);
+std::optional<QByteArray> brotliDecompress(const QByteArray& bytes, QString* error, bool* tooLarge = nullptr);
 // gzip (with header) or zlib stream; raw deflate as a fallback, as some servers send it.
-std::optional<QByteArray> zlibDecompress(const QByteArray& bytes, bool gzip, QString* error);
+std::optional<QByteArray> zlibDecompress(const QByteArray& bytes, bool gzip, QString* error, bool* tooLarge = nullptr);
 
 } // namespace tavo

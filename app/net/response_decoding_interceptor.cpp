@@ -31,6 +31,7 @@ void ResponseDecodingInterceptor::onResponse(const std::shared_ptr<ApiAnswer>& a
             answer->body = std::move(result.value);
         } else {
             answer->decodeError = result.error;
+            answer->tooLarge = result.tooLarge;
             Log::error(QStringLiteral("HTTP"), QStringLiteral("Response 解析或解压失败: ") + result.error);
         }
         next();

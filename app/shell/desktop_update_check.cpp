@@ -1,12 +1,13 @@
 #include "shell/desktop_update_check.h"
 
 #include "base/ui_presenter.h"
+#include "net/response_decoding.h"
 #include "platform/app_version.h"
 #include "platform/logger.h"
 #include "platform/updater.h"
 #include "shell/appcast_feed.h"
 #include "text/localization.h"
-#include "shell/site_settings.h"
+#include "config/site_settings.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -23,6 +24,7 @@ struct State {
     bool onceStarted = false;
     bool onceRunning = false;
     DesktopUpdateCheck::OfferHandler offer;
+    DesktopUpdateCheck::LatestNotice latestNotice;
 };
 
 State& state()
@@ -75,10 +77,28 @@ void DesktopUpdateCheck::checkForDesktopUpdate(bool background, QObject* context
     auto* network = new QNetworkAccessManager();
     QNetworkRequest request(SiteSettings::current().appcastUrl());
     request.setTransferTimeout(kTimeoutMs);
+    // The feed is read as it arrives (after Qt undid its compression) and refused past the size
+    // limit of every answer, so a compressed bomb cannot fill the memory.
+    auto body = std::make_shared<QByteArray>();
+    auto tooLarge = std::make_shared<bool>(false);
     QNetworkReply* reply = network->get(request);
+    QObject::connect(reply, &QNetworkReply::readyRead, network, [reply, body, tooLarge]() {
+        if (*tooLarge)
+            return;
+        *body += reply->readAll();
+        if (body->size() > kMaxBodyBytes) {
+            *tooLarge = true;
+            body->clear();
+            reply->abort();
+        }
+    });
     QObject::connect(reply, &QNetworkReply::finished, network, [=]() {
         network->deleteLater();
         reply->deleteLater();
+        if (*tooLarge) {
+            fail(bodyTooLargeMessage(), done);
+            return;
+        }
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!status.isValid()) {
             fail(reply->errorString(), done);
@@ -90,8 +110,13 @@ void DesktopUpdateCheck::checkForDesktopUpdate(bool background, QObject* context
                 done(false);
             return;
         }
-        const QString body = QString::fromUtf8(reply->readAll());
-        const std::optional<QString> serverBuild = AppcastFeed::enclosureBuild(body);
+        if (reply->error() != QNetworkReply::NoError) {
+            // Cut off, or refused by Qt's own check of what the compression unpacks to.
+            fail(reply->errorString(), done);
+            return;
+        }
+        *body += reply->readAll();
+        const std::optional<QString> serverBuild = AppcastFeed::enclosureBuild(QString::fromUtf8(*body));
         if (!serverBuild) {
             if (done)
                 done(false);
@@ -103,8 +128,13 @@ void DesktopUpdateCheck::checkForDesktopUpdate(bool background, QObject* context
                 offerUpdate(*serverBuild);
         } else {
             updateAvailableNotifier().setValue(false);
-            if (!background && hasContext && screen)
-                showToast(ToastKind::Info, localizeText(QStringLiteral("当前已是最新版本")));
+            if (!background && hasContext && screen) {
+                const QString text = localizeText(QStringLiteral("当前已是最新版本"));
+                if (state().latestNotice)
+                    state().latestNotice(screen, text);
+                else
+                    showToast(ToastKind::Info, text);
+            }
         }
         if (done)
             done(true);
@@ -133,6 +163,11 @@ void DesktopUpdateCheck::checkForUpdatesInteractive(QObject* context, Done done)
 void DesktopUpdateCheck::setOfferHandler(OfferHandler handler)
 {
     state().offer = std::move(handler);
+}
+
+void DesktopUpdateCheck::setLatestNotice(LatestNotice notice)
+{
+    state().latestNotice = std::move(notice);
 }
 
 void DesktopUpdateCheck::offerUpdate(const QString& build)

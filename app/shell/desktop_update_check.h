@@ -18,6 +18,9 @@ public:
     // How a newer build found by a check the user asked for is offered. The default hands the
     // download page to the updater (the browser); the GUI installs a confirmation first.
     using OfferHandler = std::function<void(const QString& build)>;
+    // How the newest installed build is announced over the screen that asked (context). The
+    // default is an info toast; the GUI installs its snack bar.
+    using LatestNotice = std::function<void(QObject* context, const QString& text)>;
 
     static constexpr std::int64_t kScheduledIntervalSeconds = 86400;
 
@@ -34,6 +37,7 @@ public:
     static void checkForUpdatesInteractive(QObject* context, Done done = {});
 
     static void setOfferHandler(OfferHandler handler);
+    static void setLatestNotice(LatestNotice notice);
     // Offers the build through the installed handler.
     static void offerUpdate(const QString& build);
 

@@ -3,6 +3,7 @@
 #include "platform/app_paths.h"
 #include "platform/logger.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -148,6 +149,13 @@ DbResult<LocalDatabase*> LocalDatabase::get()
     if (!opened.ok())
         return DbResult<LocalDatabase*>::failure(opened.error());
     kept() = std::move(opened.value());
+    // Qt's registry of SQL connections is gone by the time statics are destroyed: close the
+    // database while the application object still exists.
+    static const bool closeAtExit = [] {
+        qAddPostRoutine([] { kept().reset(); });
+        return true;
+    }();
+    Q_UNUSED(closeAtExit);
     return kept().get();
 }
 

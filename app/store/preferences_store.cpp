@@ -4,9 +4,11 @@
 #include "platform/logger.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTimer>
 
@@ -40,9 +42,27 @@ PreferencesStore* PreferencesStore::openDefault()
     return store;
 }
 
+void PreferencesStore::removeStaleTemporaryFiles() const
+{
+    // A write killed half-way leaves the atomic writer's temporary file ("<file>.XXXXXX") behind.
+    // One younger than a minute may belong to a write still running in another instance.
+    const QFileInfo info(m_path);
+    const QRegularExpression temporary(QStringLiteral("^") + QRegularExpression::escape(info.fileName())
+                                       + QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const QFileInfoList candidates = info.dir().entryInfoList({info.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo& f : candidates) {
+        if (!temporary.match(f.fileName()).hasMatch() || f.lastModified().toUTC() > staleBefore)
+            continue;
+        if (QFile::remove(f.absoluteFilePath()))
+            Log::error(QStringLiteral("Preferences"), QStringLiteral("removed the unfinished write ") + f.fileName());
+    }
+}
+
 void PreferencesStore::load()
 {
     m_values = Json::object();
+    removeStaleTemporaryFiles();
     QFile f(m_path);
     if (!f.exists())
         return;

@@ -57,6 +57,7 @@ public:
 
 private:
     void put(const QString& key, Json value, Done done);
+    void removeStaleTemporaryFiles() const;
     void scheduleFlush(Done done);
 
     QString m_path;

@@ -1,5 +1,6 @@
 #include "store/session.h"
 
+#include "platform/logger.h"
 #include "platform/secret_store.h"
 
 namespace tavo {
@@ -31,10 +32,18 @@ void Session::setToken(const QString& token) { values().token = token; }
 void Session::storeToken(const QString& token, std::function<void(bool)> done)
 {
     values().token = token;
+    // A failed write would sign the user out at the next start without a word: say so.
+    auto checked = [removing = token.isEmpty(), done = std::move(done)](bool ok) {
+        if (!ok)
+            Log::error(QStringLiteral("Auth"), removing ? QStringLiteral("删除已保存的登录状态失败")
+                                                        : QStringLiteral("保存登录状态失败：本次登录只在应用运行期间有效"));
+        if (done)
+            done(ok);
+    };
     if (token.isEmpty())
-        SecretStore::current().remove(kTokenKey, std::move(done));
+        SecretStore::current().remove(kTokenKey, std::move(checked));
     else
-        SecretStore::current().write(kTokenKey, token, std::move(done));
+        SecretStore::current().write(kTokenKey, token, std::move(checked));
 }
 
 const std::optional<UserInfo>& Session::currentUser() { return values().currentUser; }

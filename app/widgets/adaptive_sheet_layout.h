@@ -14,8 +14,8 @@ namespace tavo {
 struct AdaptiveSheetParams {
     double maxWidth = 520;        // used on large windows (callers pass 440..640)
     double maxHeightFactor = 0.8; // of the window height (callers pass 0.78..0.85)
-    std::optional<QColor> background;
-    std::optional<QMarginsF> padding;
+    std::optional<QColor> background{};
+    std::optional<QMarginsF> padding{};
     bool dark = false;
 };
 

@@ -21,6 +21,7 @@ struct DisplayFeature {
     QRectF bounds;
     Type type = Type::Fold;
     Posture posture = Posture::Unknown;
+    friend bool operator==(const DisplayFeature&, const DisplayFeature&) = default;
 };
 
 // What a screen knows of its window: its logical size and the display features the platform

@@ -6,7 +6,10 @@
 #include "store/preferences_store.h"
 #include "store/security_settings.h"
 #include "recording_presenter.h"
+#include "session_fixture.h"
 #include "store/user_data.h"
+#include "platform/facilities.h"
+#include "platform/secret_store.h"
 #include "test_env.h"
 #include "test_server.h"
 
@@ -31,6 +34,8 @@ private Q_SLOTS:
     void passwordLogin_data();
     void passwordLogin();
     void automaticReLoginKeepsRecordAndPassword();
+    void unauthorizedDuringReLoginEnds();
+    void withoutSecretServiceTheSessionSurvives();
     void loginWithoutCredentialsOnlyNotifies();
     void failedLoginKeepsSession();
     void listenerQueue();
@@ -78,35 +83,19 @@ void TstAuthService::init()
 void TstAuthService::cleanup()
 {
     m_server.reset();
+    m_env->reinstallSecrets();
     AuthService::setBeforeLogout({});
     AuthService::setShowLoginPage({});
 }
 
 void TstAuthService::restoreWith(const std::function<void(PreferencesStore&)>& fill)
 {
-    PreferencesStore* shared = PreferencesStore::openDefault();
-    QFile::remove(shared->filePath());
-    {
-        PreferencesStore store(shared->filePath());
-        fill(store);
-        QVERIFY(store.flush());
-    }
-    shared->load();
-    bool done = false;
-    AuthService::restoreSession([&] { done = true; });
-    QTRY_VERIFY(done);
+    QVERIFY(restoreSessionWith(fill));
 }
 
 std::optional<RememberedLogin> TstAuthService::remembered()
 {
-    std::optional<RememberedLogin> out;
-    bool read = false;
-    AuthService::readRememberedLogin([&](std::optional<RememberedLogin> r) {
-        out = r;
-        read = true;
-    });
-    [&]() { QTRY_VERIFY(read); }();
-    return out;
+    return rememberedLoginNow();
 }
 
 std::optional<QString> TstAuthService::login(std::optional<QString> account, std::optional<QString> password, bool remember)
@@ -325,6 +314,67 @@ void TstAuthService::automaticReLoginKeepsRecordAndPassword()
     QTRY_VERIFY_WITH_TIMEOUT(data, 10000);
     QCOMPARE(AuthService::token(), QStringLiteral("tok-re2"));
     QVERIFY(AuthService::currentUser());
+}
+
+void TstAuthService::unauthorizedDuringReLoginEnds()
+{
+    // The server revokes the token twice: the request's, then the one the re-login just got, so
+    // the re-login's user-record fetch meets 401 itself.
+    UserInfo record;
+    record.phone = QStringLiteral("13800000000");
+    bool stored = false;
+    AuthService::setCurrentUser(record, [&] { stored = true; });
+    QTRY_VERIFY(stored);
+    AuthService::rememberLogin(QStringLiteral("13800000000"), QStringLiteral("pw"));
+    AuthService::installReLoginCallback();
+    AuthService::setToken(QStringLiteral("revoked"));
+    routeLogin(QStringLiteral("tok-2"));
+    m_server->route("GET", "app/user/info", TestServer::envelope("", 401, QStringLiteral("expired"), 401));
+    m_server->route("GET", "app/data", TestServer::envelope("", 401, QStringLiteral("expired"), 401));
+
+    auto run = [this]() {
+        int outcomes = 0;
+        bool finished = false;
+        ApiRequestOptions o;
+        o.showError = false;
+        o.onSuccess = [&](const Json&) { ++outcomes; };
+        o.onError = [&](const ApiError&) { ++outcomes; };
+        o.onFinished = [&]() { finished = true; };
+        ApiClient::instance().request(NWMethod::GET, QStringLiteral("app/data"), o);
+        [&]() { QTRY_VERIFY_WITH_TIMEOUT(finished, 10000); }();
+        QTest::qWait(50);
+        return outcomes;
+    };
+    QCOMPARE(run(), 1);
+    QCOMPARE(m_server->requestCount(QStringLiteral("app/user/info")), 1);
+    // A later 401 is not stuck behind the first recovery.
+    AuthService::setToken(QStringLiteral("revoked-again"));
+    QCOMPARE(run(), 1);
+}
+
+void TstAuthService::withoutSecretServiceTheSessionSurvives()
+{
+    // What start-up registers where no Secret Service runs.
+    const QString file = m_env->root() + QStringLiteral("/state/session_token");
+    auto store = std::make_shared<TokenFileSecretStore>(file, AuthService::kTokenKey);
+    Facilities::set<SecretStore>(store);
+    QVERIFY(!AuthService::canRememberPassword());
+    QVERIFY(!AuthService::rememberPasswordUnavailableText().isEmpty());
+
+    routeLogin(QStringLiteral("tok-file"));
+    routeInfo(R"({"id":1,"phone":"13800000000"})");
+    QCOMPARE(login(QStringLiteral("13800000000"), QStringLiteral("pw"), true).value_or(QString()), QStringLiteral("tok-file"));
+    QVERIFY(!remembered()); // never stored without a secret store
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(!f.readAll().contains("pw"));
+
+    // The next start finds the session.
+    AuthService::resetForTests();
+    bool restored = false;
+    AuthService::restoreSession([&] { restored = true; });
+    QTRY_VERIFY(restored);
+    QCOMPARE(AuthService::token(), QStringLiteral("tok-file"));
 }
 
 void TstAuthService::loginWithoutCredentialsOnlyNotifies()

@@ -10,6 +10,8 @@ private Q_SLOTS:
     void typedGetters_data();
     void typedGetters();
     void parseRejectsMalformed();
+    void nestingDepthLimit_data();
+    void nestingDepthLimit();
     void keepsKeyOrder();
 };
 
@@ -65,6 +67,40 @@ void TstJsonReader::parseRejectsMalformed()
     JsonReader notObject(*json::parse(QByteArray("[1]")));
     QVERIFY(!notObject.isObject());
     QVERIFY(!notObject.string("k"));
+}
+
+void TstJsonReader::nestingDepthLimit_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("parses");
+    const auto nested = [](int levels, char open, char close) {
+        return QByteArray(levels, open) + QByteArray(levels, close);
+    };
+    QTest::newRow("256-lists") << nested(json::kMaxNestingDepth, '[', ']') << true;
+    QTest::newRow("257-lists") << nested(json::kMaxNestingDepth + 1, '[', ']') << false;
+    QByteArray objects;
+    for (int i = 0; i < 300; ++i)
+        objects += "{\"a\":";
+    objects += "1" + QByteArray(300, '}');
+    QTest::newRow("300-objects") << objects << false;
+    // The 90 000-level answer that used to overflow the stack on copy or dump.
+    QTest::newRow("90000-lists") << nested(90000, '[', ']') << false;
+    // Brackets inside strings, also after an escaped quote, are text.
+    QTest::newRow("brackets-in-strings") << QByteArray("[\"" + QByteArray(1000, '[') + "\\\"" + QByteArray(1000, '{') + "\"]") << true;
+    QTest::newRow("escaped-backslash-ends-string") << QByteArray("[\"\\\\\"," + nested(300, '[', ']') + "]") << false;
+}
+
+void TstJsonReader::nestingDepthLimit()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, parses);
+    QString error;
+    const auto v = json::parse(text, &error);
+    QCOMPARE(v.has_value(), parses);
+    if (!parses)
+        QVERIFY(!error.isEmpty());
+    if (v)
+        QVERIFY(!json::dump(*v).isEmpty()); // copies and dumps stay shallow
 }
 
 void TstJsonReader::keepsKeyOrder()

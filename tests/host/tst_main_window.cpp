@@ -62,7 +62,7 @@ void TstMainWindow::registersTheFacilitiesInOrder()
     // Started without shared GL contexts (as TavoDesk is), the web engine is not offered: it
     // would crash; callers open pages in the browser.
     QVERIFY(!WebViewFactory::current().isAvailable());
-    QCOMPARE(WebViewFactory::current().create(QUrl("https://www.tavoquant.cn/"), nullptr), nullptr);
+    QVERIFY(!WebViewFactory::current().create(QUrl("https://www.tavoquant.cn/"), WebViewOptions{}, nullptr));
 
     auto displays = Facilities::get<Displays>()->allDisplays();
     QVERIFY(std::holds_alternative<QVector<DisplayInfo>>(displays));
@@ -173,6 +173,16 @@ void TstMainWindow::contentAndStartOptions()
     QCOMPARE(window.size(), QSize(1232, 764));
     QCOMPARE(window.minimumSize(), QSize(960, 540));
     QCOMPARE(window.palette().color(QPalette::Window), QColor::fromRgba(0xFF151921));
+    // A theme change later (the app's palette) reaches the window's background too.
+    const QPalette before = QApplication::palette();
+    QPalette themed = before;
+    themed.setColor(QPalette::Window, QColor::fromRgba(0xFFF7FAFC));
+    QApplication::setPalette(themed);
+    QCOMPARE(window.palette().color(QPalette::Window), QColor::fromRgba(0xFFF7FAFC));
+    themed.setColor(QPalette::Window, QColor::fromRgba(0xFF1A202C));
+    QApplication::setPalette(themed);
+    QCOMPARE(window.palette().color(QPalette::Window), QColor::fromRgba(0xFF1A202C));
+    QApplication::setPalette(before);
 }
 
 void TstMainWindow::urlLauncherOpensOnlyWebAndMail_data()

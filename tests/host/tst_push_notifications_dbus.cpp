@@ -2,6 +2,7 @@
 // (dbus-run-session) with a small stand-in for the desktop's notification service, so it never
 // talks to the developer's own desktop.
 #include "host/app_delegate.h"
+#include "platform/logger.h"
 #include "platform/method_channel.h"
 #include "platform/notifications.h"
 
@@ -120,7 +121,17 @@ std::optional<quint32> TstPushNotificationsDbus::show(FreedesktopNotifier& n, co
 void TstPushNotificationsDbus::permissionFollowsTheService()
 {
     FreedesktopNotifier notifier("TavoDesk");
+    QStringList lines;
+    Log::setSink([&](Log::Level level, const QString&, const QString& line) {
+        if (line.contains("notification service unavailable"))
+            lines << QString::number(int(level)) + line;
+    });
     QVERIFY(!permission(notifier)); // nobody serves notifications yet
+    QVERIFY(!permission(notifier));
+    Log::setSink(nullptr);
+    // Said once, as information rather than a failure.
+    QCOMPARE(lines.size(), 1);
+    QVERIFY(lines.first().startsWith(QString::number(int(Log::Level::Info))));
     NotificationServer server("server-permission");
     QVERIFY(server.start());
     QVERIFY(permission(notifier));

@@ -44,6 +44,25 @@ struct Outcome {
     int toastsAtError = -1; // toasts already shown when onError ran
 };
 
+// Accepts connections and counts every byte that reaches it; answers nothing on its own.
+class ByteCountingServer : public QTcpServer {
+public:
+    ByteCountingServer()
+    {
+        connect(this, &QTcpServer::newConnection, this, [this]() {
+            while (QTcpSocket* s = nextPendingConnection()) {
+                ++connections;
+                sockets << s;
+                connect(s, &QTcpSocket::readyRead, this, [this, s]() { bytes += s->readAll().size(); });
+            }
+        });
+    }
+    ~ByteCountingServer() override { qDeleteAll(sockets); }
+    int connections = 0;
+    qint64 bytes = 0;
+    QList<QTcpSocket*> sockets;
+};
+
 QByteArray httpDate(qint64 ms)
 {
     return QLocale::c()
@@ -95,6 +114,19 @@ private Q_SLOTS:
     void exceptionInCallbackBecomesError();
     void requestHeadersAndSignature();
     void queryValuesArePercentEncoded();
+
+    // Faults found under attack and fault injection.
+    void redirectsAreErrors_data();
+    void redirectsAreErrors();
+    void plainHttpOnlyToLoopback_data();
+    void plainHttpOnlyToLoopback();
+    void tricklingServerMeetsDeadline();
+    void truncatedBodyIsReceiveFailure();
+    void throwingErrorCallbackReportsOnce_data();
+    void throwingErrorCallbackReportsOnce();
+    void oversizedBodiesFail_data();
+    void oversizedBodiesFail();
+    void unauthorizedInsideRecoveryEnds();
 
 private:
     void get(const QString& path, ApiRequestOptions o = {}, NWMethod m = NWMethod::GET);
@@ -267,7 +299,9 @@ void TstApiClient::badResponses_data()
     QTest::newRow("br-error-body") << 400 << QByteArray(R"({"code":4001,"msg":"压缩的错误"})") << QByteArray("br") << qint64(4001) << "压缩的错误";
     QTest::newRow("gzip-error-body") << 400 << QByteArray(R"({"code":4002,"msg":"g"})") << QByteArray("gzip") << qint64(4002) << "g";
     QTest::newRow("code-not-integer") << 500 << QByteArray(R"({"code":"E1","msg":"m"})") << QByteArray() << qint64(500) << "m";
-    QTest::newRow("object-without-message") << 500 << QByteArray(R"({"code":500})") << QByteArray() << qint64(500) << "网络请求失败，请稍后重试";
+    // No message of its own: the failure's message, not the generic text.
+    QTest::newRow("object-without-message") << 500 << QByteArray(R"({"code":500})") << QByteArray() << qint64(500) << "HTTP 500 Internal Server Error";
+    QTest::newRow("object-without-message-404") << 404 << QByteArray(R"({"error":"x"})") << QByteArray() << qint64(404) << "HTTP 404 Not Found";
 }
 
 void TstApiClient::badResponses()
@@ -710,13 +744,25 @@ void TstApiClient::undecodableBodies()
     if (!encoding.isEmpty())
         r.setHeader("Content-Encoding", encoding);
     m_server->route("GET", "app/x", r);
+    // The raw bytes stay the body, which the envelope reads as a body that is not an object.
     get("app/x");
     waitFinished();
-    // Never a success: the caller learns the answer was unreadable.
+    QCOMPARE(m_out.successes, 1);
+    QVERIFY(m_out.data.is_binary());
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(m_out.data.get_binary().data()), qsizetype(m_out.data.get_binary().size())),
+             body);
+    QCOMPARE(logCount(QStringLiteral("Response 解析或解压失败: ")), 1);
+
+    // A caller expecting a map learns the answer was not one, in the app's words.
+    m_out = Outcome{};
+    ApiRequestOptions o;
+    o.expect = ApiExpect::Map;
+    get("app/x", o);
+    waitFinished();
     QCOMPARE(m_out.successes, 0);
     QCOMPARE(m_out.errors, 1);
     QCOMPARE(m_out.error.code, qint64(-2));
-    QCOMPARE(logCount(QStringLiteral("Response 解析或解压失败: ")), 1);
+    QCOMPARE(m_out.error.message, QStringLiteral("服务器返回的数据格式不正确（应为对象）"));
 }
 
 void TstApiClient::refreshedTokenWrittenOnce()
@@ -904,6 +950,245 @@ void TstApiClient::queryValuesArePercentEncoded()
     QCOMPARE(r.target, QByteArray("/app/q?q=a%2Bb%20c%26d&name=%E8%8C%85%E5%8F%B0&n=5&flag=true&list=1&list=2"));
     QCOMPARE(r.query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), QStringLiteral("a+b c&d"));
     QCOMPARE(encodeQueryValue(QStringLiteral("+")), QStringLiteral("%2B"));
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+void TstApiClient::redirectsAreErrors_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("method");
+    QTest::addColumn<QString>("scheme"); // of the redirect's target
+    QTest::newRow("302-to-unpinned-tls") << 302 << "app/x" << int(NWMethod::GET) << "https";
+    QTest::newRow("307-login-post") << 307 << "app/user/login" << int(NWMethod::POST) << "https";
+    QTest::newRow("301-to-plain-http") << 301 << "app/x" << int(NWMethod::GET) << "http";
+    QTest::newRow("308-post-to-plain-http") << 308 << "app/x" << int(NWMethod::POST) << "http";
+}
+
+void TstApiClient::redirectsAreErrors()
+{
+    QFETCH(int, status);
+    QFETCH(QString, path);
+    QFETCH(int, method);
+    QFETCH(QString, scheme);
+
+    // A pinned server that redirects to a second one, which must not see a single byte.
+    ByteCountingServer second;
+    QVERIFY(second.listen(QHostAddress::LocalHost, 0));
+    const TestCertificate cert = makeCertificate({KeyKind::Rsa});
+    TestServer pinned;
+    QVERIFY(pinned.startTls(cert));
+    ApiClient::instance().setCertificateCheck([&](const QByteArray& der, const QString&, int port) {
+        return der == cert.der && port == pinned.port();
+    });
+    HttpResponse redirect = HttpResponse::text(status, "moved");
+    redirect.setHeader("Location", QStringLiteral("%1://127.0.0.1:%2/%3").arg(scheme).arg(second.serverPort()).arg(path).toUtf8());
+    pinned.route("*", path, redirect);
+    ApiClient::setBaseUrl(pinned.baseUrl());
+    AuthService::setToken(QStringLiteral("secret-token"));
+
+    ApiRequestOptions o;
+    o.retry = false;
+    if (NWMethod(method) == NWMethod::POST)
+        o.body = Json{{"account", "13800000000"}, {"password", "pw"}};
+    get(path, o, NWMethod(method));
+    waitFinished();
+    QTest::qWait(100); // time for a follow-up that must not come
+    QCOMPARE(m_out.errors, 1);
+    QCOMPARE(m_out.error.code, qint64(status));
+    QCOMPARE(pinned.requestCount(), 1);
+    QCOMPARE(second.connections, 0);
+    QCOMPARE(second.bytes, qint64(0));
+}
+
+void TstApiClient::plainHttpOnlyToLoopback_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("127.0.0.1") << "127.0.0.1" << true;
+    QTest::newRow("localhost") << "localhost" << true;
+    QTest::newRow("lan-address") << "192.0.2.10" << false;
+    QTest::newRow("host-name") << "api.example.com" << false;
+}
+
+void TstApiClient::plainHttpOnlyToLoopback()
+{
+    QFETCH(QString, host);
+    QFETCH(bool, sent);
+    m_server->route("GET", "app/x", TestServer::envelope("1"));
+    ApiClient::setBaseUrl(m_server->baseUrl(host));
+    AuthService::setToken(QStringLiteral("secret-token"));
+    ApiRequestOptions o;
+    o.retry = false;
+    get("app/x", o);
+    waitFinished();
+    if (sent) {
+        QCOMPARE(m_out.successes, 1);
+        QCOMPARE(m_server->lastRequest().header("Authorization"), QByteArray("Bearer secret-token"));
+        return;
+    }
+    QCOMPARE(m_out.errors, 1);
+    QCOMPARE(m_out.error.code, qint64(-105));
+    QCOMPARE(m_out.error.message, QStringLiteral("安全校验未通过：未加密的连接只允许用于本机开发服务器"));
+    QCOMPARE(m_presenter->toasts(), QStringList{QStringLiteral("[-105] 安全校验未通过：未加密的连接只允许用于本机开发服务器")});
+}
+
+void TstApiClient::tricklingServerMeetsDeadline()
+{
+    // One body byte per (manual) second: each byte restarts the receive timer, the deadline holds.
+    QTcpServer trickle;
+    QVERIFY(trickle.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket* peer = nullptr;
+    connect(&trickle, &QTcpServer::newConnection, this, [&]() { peer = trickle.nextPendingConnection(); });
+    ApiClient::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/").arg(trickle.serverPort()));
+    ApiRequestOptions o;
+    o.retry = false;
+    get("app/x", o);
+    QTRY_VERIFY(peer);
+    QTRY_VERIFY(peer->bytesAvailable() > 0);
+    peer->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n");
+    const ApiClient::Timeouts t = ApiClient::instance().timeouts();
+    const int deadlineSeconds = (t.connectMs + t.sendMs + t.receiveMs) / 1000;
+    int seconds = 0;
+    while (!m_out.finished && seconds < deadlineSeconds + 5) {
+        peer->write(" ");
+        peer->flush();
+        QTest::qWait(20);
+        m_clock->advance(1000);
+        ++seconds;
+        QTest::qWait(5);
+    }
+    QTRY_VERIFY(m_out.finished);
+    QCOMPARE(seconds, deadlineSeconds);
+    QCOMPARE(m_out.error.code, qint64(-103));
+    QCOMPARE(m_out.error.message, QStringLiteral("接收超时"));
+    delete peer;
+}
+
+void TstApiClient::truncatedBodyIsReceiveFailure()
+{
+    // The connection drops half-way through a 200 answer's body.
+    QTcpServer cut;
+    QVERIFY(cut.listen(QHostAddress::LocalHost, 0));
+    connect(&cut, &QTcpServer::newConnection, this, [&]() {
+        QTcpSocket* s = cut.nextPendingConnection();
+        connect(s, &QTcpSocket::readyRead, s, [s]() {
+            s->readAll();
+            s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{\"code\":0,\"da");
+            s->flush();
+            s->disconnectFromHost();
+        });
+        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+    });
+    ApiClient::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/").arg(cut.serverPort()));
+    ApiRequestOptions o;
+    o.retry = false;
+    get("app/x", o);
+    waitFinished();
+    QCOMPARE(m_out.successes, 0);
+    QCOMPARE(m_out.errors, 1);
+    QCOMPARE(m_out.error.code, qint64(-103));
+    QCOMPARE(m_out.error.message, QStringLiteral("接收数据不完整：连接在传输中断开"));
+}
+
+void TstApiClient::throwingErrorCallbackReportsOnce_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<qint64>("code");
+    QTest::newRow("envelope-failure") << QByteArray(R"({"code":1001,"msg":"bad"})") << 200 << qint64(1001);
+    QTest::newRow("bad-response") << QByteArray(R"({"code":4001,"msg":"no"})") << 400 << qint64(4001);
+}
+
+void TstApiClient::throwingErrorCallbackReportsOnce()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    QFETCH(qint64, code);
+    m_server->route("GET", "app/x", HttpResponse::json(status, body));
+    int calls = 0;
+    std::int64_t seen = 0;
+    ApiRequestOptions o;
+    o.retry = false;
+    o.onError = [&](const ApiError& e) {
+        ++calls;
+        seen = e.code;
+        throw std::runtime_error("boom in error callback");
+    };
+    get("app/x", o);
+    waitFinished();
+    QTest::qWait(50);
+    QCOMPARE(calls, 1);
+    QCOMPARE(seen, code);
+    QCOMPARE(m_presenter->toasts().size(), 1);
+    QCOMPARE(logCount(QStringLiteral("boom in error callback")), 1);
+}
+
+void TstApiClient::oversizedBodiesFail_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("encoding");
+    // 70 MB of spaces: a few KB of Brotli that would unpack past every limit.
+    const QByteArray huge(70 * 1024 * 1024, ' ');
+    QTest::newRow("br-bomb") << dev::brotliCompress(huge, 1) << QByteArray("br");
+    QTest::newRow("gzip-bomb") << dev::gzipCompress(huge) << QByteArray("gzip");
+    // Under the size limit, but 8 MB out of a few KB.
+    QTest::newRow("br-ratio") << dev::brotliCompress(QByteArray(8 * 1024 * 1024, 'a'), 1) << QByteArray("br");
+    QTest::newRow("plain-too-large") << huge << QByteArray();
+}
+
+void TstApiClient::oversizedBodiesFail()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, encoding);
+    HttpResponse r = HttpResponse::json(200, QByteArray());
+    r.body = body;
+    if (!encoding.isEmpty())
+        r.setHeader("Content-Encoding", encoding);
+    m_server->route("GET", "app/x", r);
+    ApiRequestOptions o;
+    o.expect = ApiExpect::Raw;
+    get("app/x", o);
+    QTRY_VERIFY_WITH_TIMEOUT(m_out.finished, 30000);
+    QCOMPARE(m_out.successes, 0);
+    QCOMPARE(m_out.errors, 1);
+    QCOMPARE(m_out.error.code, qint64(-2));
+    QCOMPARE(m_out.error.message, QStringLiteral("服务器返回的数据过大（超过 64 MB），已停止接收"));
+    QCOMPARE(m_server->requestCount("app/x"), 1); // not worth a repeat
+}
+
+void TstApiClient::unauthorizedInsideRecoveryEnds()
+{
+    // The sign-in of a recovery makes a request of its own, which meets 401 with the new token.
+    AuthService::setToken(QStringLiteral("old"));
+    m_server->route("GET", "app/x", TestServer::envelope("", 401, QStringLiteral("expired"), 401));
+    m_server->route("GET", "app/user/info", TestServer::envelope("", 401, QStringLiteral("expired"), 401));
+    int signIns = 0;
+    int innerErrors = 0;
+    ApiClient::setReLoginCallback([&](std::function<void(const QString&)> done) {
+        ++signIns;
+        AuthService::setToken(QStringLiteral("fresh-%1").arg(signIns));
+        ApiRequestOptions inner;
+        inner.showError = false;
+        inner.onError = [&](const ApiError&) { ++innerErrors; };
+        inner.onFinished = [done, signIns]() { done(QStringLiteral("fresh-%1").arg(signIns)); };
+        ApiClient::instance().request(NWMethod::GET, QStringLiteral("app/user/info"), std::move(inner));
+    });
+    get("app/x");
+    waitFinished();
+    QCOMPARE(signIns, 1);
+    QCOMPARE(innerErrors, 1);
+    QCOMPARE(m_out.errors, 1);
+    QCOMPARE(m_out.error.code, qint64(401));
+
+    // The next 401 starts a recovery of its own and ends as well.
+    m_out = Outcome{};
+    get("app/x");
+    waitFinished();
+    QCOMPARE(signIns, 2);
+    QCOMPARE(innerErrors, 2);
+    QCOMPARE(m_out.errors, 1);
 }
 
 QTEST_GUILESS_MAIN(TstApiClient)

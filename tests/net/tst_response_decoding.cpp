@@ -14,6 +14,7 @@ private Q_SLOTS:
     void failures_data();
     void failures();
     void largeBodyRoundTrip();
+    void deepNestingIsAnError();
 };
 
 void TstResponseDecoding::decodes_data()
@@ -84,6 +85,19 @@ void TstResponseDecoding::largeBodyRoundTrip()
     const DecodedBody d = decodeResponseBytes(dev::brotliCompress(doc), QStringLiteral("br"));
     QVERIFY(d.ok());
     QCOMPARE(d.value->size(), std::size_t(20000));
+}
+
+void TstResponseDecoding::deepNestingIsAnError()
+{
+    // About 90 000 levels in a 180 KB body, plain and compressed: an error, not a stack overflow.
+    const QByteArray deep = QByteArray(90000, '[') + QByteArray(90000, ']');
+    for (const auto& [bytes, encoding] : {std::pair{deep, QString()}, std::pair{dev::brotliCompress(deep), QStringLiteral("br")}}) {
+        const DecodedBody d = decodeResponseBytes(bytes, encoding);
+        QVERIFY(!d.ok());
+        QVERIFY2(d.error.contains(QString::number(json::kMaxNestingDepth)), qPrintable(d.error));
+    }
+    const QByteArray limit = QByteArray(json::kMaxNestingDepth, '[') + QByteArray(json::kMaxNestingDepth, ']');
+    QVERIFY(decodeResponseBytes(limit, QString()).ok());
 }
 
 QTEST_GUILESS_MAIN(TstResponseDecoding)

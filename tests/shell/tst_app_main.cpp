@@ -2,17 +2,20 @@
 // shows the login page, a stored session the main shell, and the window comes back where the
 // user left it.
 #include "account/auth_service.h"
+#include "account/ui/login_page.h"
+#include "account/ui/sign_in_controls.h"
 #include "store/preferences_store.h"
 #include "store/security_settings.h"
 #include "platform/displays.h"
 #include "platform/facilities.h"
 #include "platform/window_manager.h"
 #include "shell/desktop_update_check.h"
-#include "shell/site_settings.h"
+#include "config/site_settings.h"
 #include "shell/ui/app_main.h"
 #include "shell/ui/app_root.h"
 #include "store/user_data.h"
 #include "test_env.h"
+#include "support/ui_test_helpers.h"
 
 #include <QMainWindow>
 #include <QPushButton>
@@ -70,8 +73,8 @@ void TstAppMain::start()
     bool mounted = false;
     runStartup(defaultStartupSteps(), [&] {
         mounted = true;
-        if (auto* button = root() ? root()->homePage()->findChild<QPushButton*>() : nullptr)
-            m_firstFrameButton = button->text();
+        if (auto* login = root() ? qobject_cast<LoginPage*>(root()->homePage()) : nullptr)
+            m_firstFrameButton = login->submitButton()->label();
     });
     QTRY_VERIFY(mounted);
     QTRY_VERIFY(m_window->isVisible());
@@ -83,12 +86,12 @@ void TstAppMain::firstRunThenStoredSessionAndBounds()
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     // A cached configuration with a text override: the first frame already shows it.
     PreferencesStore::openDefault()->setString(
-        "sys_config_cache", QStringLiteral(R"({"version":"c1","text_hotfix":{"检查更新":"检查新版本"}})"));
+        "sys_config_cache", QStringLiteral(R"({"version":"c1","text_hotfix":{"立即进入":"马上进入"}})"));
     QVERIFY(PreferencesStore::openDefault()->flush());
     start();
     QVERIFY(root());
-    QCOMPARE(root()->homePage()->objectName(), QStringLiteral("LoginPagePlaceholder"));
-    QCOMPARE(m_firstFrameButton, QStringLiteral("检查新版本"));
+    QCOMPARE(root()->homePage()->objectName(), QStringLiteral("LoginPage"));
+    QCOMPARE(m_firstFrameButton, QStringLiteral("马上进入"));
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Tavo量化 | 智能投资伙伴"));
     // Default size fitted onto the display, centred.
     const WindowLayout expected = computeWindowLayout([&] {
@@ -103,7 +106,7 @@ void TstAppMain::firstRunThenStoredSessionAndBounds()
     }());
     QCOMPARE(QSizeF(m_window->size()), expected.size);
     QCOMPARE(QPointF(m_window->pos()), expected.position);
-    m_window->grab().save("/tmp/tst_app_main_first_run.png");
+    m_window->grab().save(test::screenshotPath(QStringLiteral("app_main_first_run")));
 
     // The user moves and resizes the window; the bounds are kept once the drag ends.
     m_window->move(screen.left(), screen.top() + 30);
@@ -120,7 +123,7 @@ void TstAppMain::firstRunThenStoredSessionAndBounds()
     QCOMPARE(m_window->size(), QSize(screen.width(), 550));
     QCOMPARE(m_window->pos(), QPoint(screen.left(), screen.top() + 30));
     QVERIFY(!prefs->keys().contains(AuthService::kTokenKey)); // the token stays in the secret store
-    m_window->grab().save("/tmp/tst_app_main_stored_session.png");
+    m_window->grab().save(test::screenshotPath(QStringLiteral("app_main_stored_session")));
 }
 
 QTEST_MAIN(TstAppMain)

@@ -1,13 +1,16 @@
 #include "account/auth_service.h"
-#include "shell/ui/login_page_placeholder.h"
+#include "account/ui/login_page.h"
+#include "account/ui/sign_in_controls.h"
 #include "shell/app_navigator.h"
 #include "text/language_controller.h"
-#include "shell/site_settings.h"
+#include "config/site_settings.h"
 #include "theme/theme_controller.h"
 #include "shell/ui/app_root.h"
 #include "shell/ui/main_shell_placeholder.h"
 #include "store/user_data.h"
 #include "test_env.h"
+#include "support/ui_test_helpers.h"
+#include "theme/ui/app_theme.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -46,6 +49,7 @@ void TstAppRoot::init()
     LanguageController::instance().setScriptPreference(ScriptPreference::Simplified);
     LanguageController::instance().applyTextOverrides({});
     m_window = std::make_unique<QMainWindow>();
+    AppTheme::instance().install();
 }
 
 void TstAppRoot::cleanup()
@@ -57,7 +61,7 @@ void TstAppRoot::homeFollowsTheSession_data()
 {
     QTest::addColumn<QString>("token");
     QTest::addColumn<QString>("page");
-    QTest::newRow("first start: login") << QString() << "LoginPagePlaceholder";
+    QTest::newRow("first start: login") << QString() << "LoginPage";
     QTest::newRow("stored session: main shell") << "tok" << "MainShellPlaceholder";
 }
 
@@ -75,7 +79,7 @@ void TstAppRoot::homeFollowsTheSession()
     m_window->resize(1000, 700);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_window->grab().save(QStringLiteral("/tmp/tst_app_root_%1.png").arg(page));
+    m_window->grab().save(test::screenshotPath(QStringLiteral("app_root_%1").arg(page)));
 }
 
 void TstAppRoot::titleFollowsTheScript()
@@ -89,9 +93,9 @@ void TstAppRoot::titleFollowsTheScript()
     QCOMPARE(QLocale().script(), QLocale::TraditionalHanScript);
     // A script change re-texts the page; it does not recreate it.
     QCOMPARE(root->homePage(), home);
-    auto* text = home->findChildren<QLabel*>().value(1);
-    QVERIFY(text);
-    QTRY_COMPARE(text->text(), QStringLiteral("登入頁面（佔位）：尚未登入"));
+    auto* login = qobject_cast<LoginPage*>(home);
+    QVERIFY(login);
+    QTRY_COMPARE(login->submitButton()->label(), QStringLiteral("立即進入"));
     LanguageController::instance().setScriptPreference(ScriptPreference::Simplified);
     QCOMPARE(QLocale().territory(), QLocale::China);
 }
@@ -102,16 +106,16 @@ void TstAppRoot::newOverridesRecreateTheHome()
     m_window->setCentralWidget(root);
     QPointer<QWidget> first = root->homePage();
     const int revision = LanguageController::instance().revision();
-    LanguageController::instance().applyTextOverrides({{QStringLiteral("检查更新"), QStringLiteral("检查新版本")}});
+    LanguageController::instance().applyTextOverrides({{QStringLiteral("立即进入"), QStringLiteral("马上进入")}});
     QCOMPARE(root->homeKey(), QStringLiteral("hotfix_%1").arg(revision + 1));
     QVERIFY(root->homePage() != first.data());
     QTRY_VERIFY(first.isNull());
-    QVERIFY(!root->homePage()->findChildren<QPushButton*>().isEmpty());
-    QCOMPARE(root->homePage()->findChildren<QPushButton*>().first()->text(), QStringLiteral("检查新版本"));
+    QVERIFY(qobject_cast<LoginPage*>(root->homePage()));
+    QCOMPARE(static_cast<LoginPage*>(root->homePage())->submitButton()->label(), QStringLiteral("马上进入"));
 
     // The same overrides again: nothing is recreated.
     QWidget* second = root->homePage();
-    LanguageController::instance().applyTextOverrides({{QStringLiteral("检查更新"), QStringLiteral("检查新版本")}});
+    LanguageController::instance().applyTextOverrides({{QStringLiteral("立即进入"), QStringLiteral("马上进入")}});
     QCOMPARE(root->homePage(), second);
 }
 
@@ -119,13 +123,13 @@ void TstAppRoot::sessionChangeResetsTheHome()
 {
     auto* root = new AppRoot(ThemeController::instance(), LanguageController::instance());
     m_window->setCentralWidget(root);
-    QCOMPARE(root->homePage()->objectName(), QStringLiteral("LoginPagePlaceholder"));
+    QCOMPARE(root->homePage()->objectName(), QStringLiteral("LoginPage"));
     AuthService::setToken("tok");
     AppNavigator::instance().resetToHome();
     QCOMPARE(root->homePage()->objectName(), QStringLiteral("MainShellPlaceholder"));
     AuthService::setToken(QString());
     AppNavigator::instance().resetToHome();
-    QCOMPARE(root->homePage()->objectName(), QStringLiteral("LoginPagePlaceholder"));
+    QCOMPARE(root->homePage()->objectName(), QStringLiteral("LoginPage"));
 }
 
 QTEST_MAIN(TstAppRoot)

@@ -6,7 +6,7 @@
 #include "platform/url_launcher.h"
 #include "shell/appcast_feed.h"
 #include "shell/desktop_update_check.h"
-#include "shell/site_settings.h"
+#include "config/site_settings.h"
 #include "recording_presenter.h"
 #include "test_env.h"
 #include "test_server.h"
@@ -57,6 +57,8 @@ private Q_SLOTS:
     void unreadableFeedChangesNothing_data();
     void unreadableFeedChangesNothing();
     void transportFailureIsLogged();
+    void oversizedFeedIsRefused_data();
+    void oversizedFeedIsRefused();
     void onceCheckRunsOncePerProcess();
     void dailyCheckRunsOnTheClock();
     void defaultOfferOpensTheDownloadPage();
@@ -251,6 +253,31 @@ void TstDesktopUpdateCheck::transportFailureIsLogged()
     QVERIFY(!check(true));
     QVERIFY(updateAvailableNotifier().value());
     QVERIFY(!m_log.filter(QStringLiteral("桌面端更新检查失败: ")).isEmpty());
+}
+
+void TstDesktopUpdateCheck::oversizedFeedIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::newRow("plain") << QByteArray();
+    QTest::newRow("gzip-bomb") << QByteArray("gzip");
+}
+
+void TstDesktopUpdateCheck::oversizedFeedIsRefused()
+{
+    QFETCH(QByteArray, encoding);
+    // A newer build announced after 70 MB of padding: refused, not read to the end.
+    dev::HttpResponse r = dev::HttpResponse::text(
+        200, feed(QByteArray(70 * 1024 * 1024, ' ') + R"(<enclosure url="x" sparkle:os="linux" sparkle:version="999"/>)"),
+        "application/xml");
+    r.contentEncoding = encoding;
+    m_server->route("GET", "updates/appcast.xml", r);
+    std::optional<bool> result;
+    DesktopUpdateCheck::checkForDesktopUpdate(false, nullptr, [&](bool ok) { result = ok; });
+    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 30000);
+    QVERIFY(!*result);
+    QVERIFY(m_offers.isEmpty());
+    QVERIFY(!updateAvailableNotifier().value());
+    QVERIFY(m_log.join(QString()).contains(QStringLiteral("桌面端更新检查失败")));
 }
 
 void TstDesktopUpdateCheck::onceCheckRunsOncePerProcess()

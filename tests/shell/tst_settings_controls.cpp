@@ -6,6 +6,8 @@
 #include "shell/ui/settings_row.h"
 #include "shell/ui/theme_mode_selector.h"
 #include "support/test_env.h"
+#include "support/ui_test_helpers.h"
+#include "theme/ui/app_theme.h"
 
 #include <QAbstractButton>
 #include <QPainter>
@@ -40,6 +42,8 @@ void TstSettingsControls::init()
     Preferences::attach(m_store.get());
     Facilities::set<PlatformBrightness>(std::make_shared<FixedPlatformBrightness>(false));
     ThemeController::instance().setThemeMode(ThemeMode::System);
+    // Shot with the product's look, not stock Qt.
+    AppTheme::instance().install();
 }
 
 void TstSettingsControls::cleanup()
@@ -158,7 +162,7 @@ void TstSettingsControls::screenshots()
         col->addWidget(new SettingsRow({dotIcon(), QStringLiteral("关于应用"), QString(), false, {}, nullptr, [] {},
             QColor(0x25, 0x63, 0xEB)}));
         page.resize(460, page.sizeHint().height());
-        const QString path = QStringLiteral("/tmp/tavo_settings_controls_%1.png").arg(dark ? "dark" : "light");
+        const QString path = test::screenshotPath(QStringLiteral("settings_controls_%1").arg(dark ? "dark" : "light"));
         QVERIFY(page.grab().save(path));
     }
 }

@@ -3,8 +3,14 @@
 #include "platform/updater.h"
 #include "platform/url_launcher.h"
 #include "recording_presenter.h"
-#include "shell/site_settings.h"
+#include "config/site_settings.h"
 #include "shell/ui/update_offer_dialog.h"
+#include "shell/desktop_update_check.h"
+#include "support/test_env.h"
+#include "tools/devserver/dev_server.h"
+#include "widgets/ui/snack_bar.h"
+#include "support/ui_test_helpers.h"
+#include "theme/ui/app_theme.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -29,12 +35,14 @@ private Q_SLOTS:
     void cleanup();
     void answer_data();
     void answer();
+    void newestBuildShowsTheSnackBar();
 };
 
 void TstUpdateOfferDialog::init()
 {
     SiteSettings::install(SiteSettings{QStringLiteral("https://www.example.test/")});
     Facilities::set<Updater>(std::make_shared<BrowserUpdater>());
+    AppTheme::instance().install();
 }
 
 void TstUpdateOfferDialog::cleanup()
@@ -80,12 +88,53 @@ void TstUpdateOfferDialog::answer()
     QVERIFY(mentionsBuild);
     QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("前往下载"));
     if (confirm)
-        dialog->grab().save("/tmp/tst_update_offer_dialog.png");
+        dialog->grab().save(test::screenshotPath(QStringLiteral("update_offer_dialog")));
     QTest::mouseClick(confirm ? dialog->confirmButton() : dialog->cancelButton(), Qt::LeftButton);
     QTRY_COMPARE(launcher->opened.size(), pagesOpened);
     if (pagesOpened)
         QCOMPARE(launcher->opened.first(), QUrl(QStringLiteral("https://www.example.test/#download")));
     QTRY_COMPARE(presenter->toasts(), toasts);
+}
+
+void TstUpdateOfferDialog::newestBuildShowsTheSnackBar()
+{
+    test::TestEnv env;
+    ManualClock& clock = env.useManualClock();
+    auto presenter = test::RecordingPresenter::install();
+    // The development server's feed names the build this checkout builds.
+    dev::DevServer::Options options = dev::DevServer::defaultOptions();
+    options.logRequests = false;
+    dev::DevServer server(options);
+    QVERIFY(server.listen(0));
+    SiteSettings::install(SiteSettings{server.baseUrl()});
+    DesktopUpdateCheck::resetForTests();
+    installUpdateOfferDialog();
+    QWidget window;
+    window.resize(900, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    std::optional<bool> ok;
+    DesktopUpdateCheck::checkForUpdatesInteractive(&window, [&](bool r) { ok = r; });
+    QTRY_VERIFY_WITH_TIMEOUT(ok.has_value(), 10000);
+    QVERIFY(*ok);
+    QPointer<SnackBar> bar = SnackBar::current();
+    QVERIFY(bar);
+    QCOMPARE(bar->parentWidget(), &window);
+    QCOMPARE(bar->text(), QStringLiteral("当前已是最新版本"));
+    QVERIFY(bar->isVisible());
+    // 280 wide (plus its shadow room), centred near the bottom; not a toast.
+    QCOMPARE(bar->width() - 16, 280);
+    QCOMPARE(bar->geometry().center().x(), window.rect().center().x());
+    QVERIFY(bar->geometry().bottom() > window.height() - 40);
+    QVERIFY(presenter->toasts().isEmpty());
+    QImage shot = window.grab().toImage();
+    QVERIFY(shot.save(test::screenshotPath(QStringLiteral("update_latest_snack_bar"))));
+    clock.advance(3999);
+    QApplication::processEvents();
+    QVERIFY(bar);
+    clock.advance(1);
+    QTRY_VERIFY(bar.isNull());
+    DesktopUpdateCheck::resetForTests();
 }
 
 QTEST_MAIN(TstUpdateOfferDialog)

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void interruptedWriteLeavesOldFileWhole();
     void fileIsOwnerOnly();
     void unreadableFileIsKeptAside();
+    void killedWriteLeftoversRemovedAtLoad();
 
 private:
     QString path() const { return m_env->configDir() + "/prefs.json"; }
@@ -165,6 +166,35 @@ void TstPreferences::unreadableFileIsKeptAside()
     PreferencesStore store(path());
     store.load();
     QVERIFY(store.keys().isEmpty());
+    QVERIFY(QFile::exists(path() + ".corrupt"));
+}
+
+void TstPreferences::killedWriteLeftoversRemovedAtLoad()
+{
+    // What writers killed half-way through their atomic write leave beside the file.
+    const auto leave = [&](const QString& name, int ageSeconds) {
+        QFile f(path() + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"half\":");
+        f.flush();
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+    };
+    leave(QStringLiteral(".aB3xYz"), 3600);
+    leave(QStringLiteral(".Q1w2E3"), 120);
+    leave(QStringLiteral(".r4T5y6"), 0);       // may be another instance's write in progress
+    leave(QStringLiteral(".corrupt"), 3600);   // kept for inspection, not a leftover
+    {
+        PreferencesStore writer(path());
+        writer.setString("k", "v");
+        QVERIFY(writer.flush());
+    }
+
+    PreferencesStore store(path());
+    store.load();
+    QCOMPARE(store.getString("k"), std::optional<QString>("v"));
+    QVERIFY(!QFile::exists(path() + ".aB3xYz"));
+    QVERIFY(!QFile::exists(path() + ".Q1w2E3"));
+    QVERIFY(QFile::exists(path() + ".r4T5y6"));
     QVERIFY(QFile::exists(path() + ".corrupt"));
 }
 

@@ -3,6 +3,7 @@
 #include "store/preferences_store.h"
 #include "store/security_settings.h"
 #include "store/user_data.h"
+#include "session_fixture.h"
 #include "test_env.h"
 
 #include <QFile>
@@ -46,15 +47,7 @@ void TstUserData::init()
 
 void TstUserData::loadWith(const std::function<void(PreferencesStore&)>& fill)
 {
-    // The default store is opened once per process: rewrite its file, then reload it.
-    PreferencesStore* shared = PreferencesStore::openDefault();
-    QFile::remove(shared->filePath());
-    {
-        PreferencesStore store(shared->filePath());
-        fill(store);
-        QVERIFY(store.flush());
-    }
-    shared->load();
+    QVERIFY(test::rewriteDefaultPreferences(fill));
     bool done = false;
     UserData::load([&] { done = true; });
     QTRY_VERIFY(done);

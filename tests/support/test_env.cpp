@@ -23,6 +23,8 @@ TestEnv::~TestEnv()
     Facilities::remove<AppPaths>();
 }
 
+void TestEnv::reinstallSecrets() { Facilities::set<SecretStore>(m_secrets); }
+
 QString TestEnv::configDir() const { return AppPaths::current().configDir(); }
 QString TestEnv::dataDir() const { return AppPaths::current().appDataDir(); }
 

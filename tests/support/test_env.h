@@ -18,6 +18,8 @@ public:
     QString configDir() const;
     QString dataDir() const;
     MemorySecretStore& secrets() { return *m_secrets; }
+    // Registers the in-memory secrets again after a test installed another store.
+    void reinstallSecrets();
 
     // Installs a manual clock starting at the given wall time (Asia/Shanghai by TZ).
     ManualClock& useManualClock(std::int64_t startMs = 1765771200000 /* 2025-12-15 12:00 +08 */);

@@ -3,6 +3,7 @@
 #include "base/refresh_hub.h"
 #include "theme/theme_controller.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QWidget>
@@ -21,9 +22,17 @@ void setTestTheme(bool dark, ThemeScheme scheme, double textScale)
 QString screenshotDir()
 {
     const QByteArray env = qgetenv("TAVO_SCREENSHOT_DIR");
-    const QString dir = env.isEmpty() ? QStringLiteral("/tmp/tavo-screens") : QString::fromLocal8Bit(env);
+    // Under the build folder by default (tests run from <build>/bin), so two checkouts testing at
+    // once keep their own images.
+    const QString dir = env.isEmpty() ? QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../screenshots"))
+                                      : QString::fromLocal8Bit(env);
     QDir().mkpath(dir);
     return dir;
+}
+
+QString screenshotPath(const QString& name)
+{
+    return QDir(screenshotDir()).absoluteFilePath(name + QStringLiteral(".png"));
 }
 
 QString saveScreenshot(QWidget* widget, const QString& name)

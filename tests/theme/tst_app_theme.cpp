@@ -7,6 +7,7 @@
 #include "theme/ui/app_theme.h"
 #include "theme/ui/box_shadow_painter.h"
 #include "support/test_env.h"
+#include "support/ui_test_helpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +24,10 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QHeaderView>
+#include <QHBoxLayout>
 #include <QtTest>
 #include <memory>
 
@@ -138,6 +143,30 @@ QWidget* buildPanel()
     list->setFixedHeight(120);
     list->setFrameShape(QFrame::NoFrame);
     tabs->addTab(list, QStringLiteral("自选"));
+    auto* table = new QTableWidget(4, 3);
+    table->setObjectName(QStringLiteral("positions"));
+    table->setHorizontalHeaderLabels({QStringLiteral("名称"), QStringLiteral("现价"), QStringLiteral("涨跌幅")});
+    const char* rows[][3] = {{"贵州茅台", "1,688.00", "+1.25%"}, {"宁德时代", "182.35", "-0.84%"},
+                             {"中国平安", "41.20", "+0.32%"}, {"比亚迪", "246.10", "+2.10%"}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            table->setItem(r, c, new QTableWidgetItem(QString::fromUtf8(rows[r][c])));
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->selectRow(1);
+    table->setFixedHeight(170);
+    auto* tree = new QTreeWidget;
+    tree->setHeaderLabel(QStringLiteral("板块"));
+    auto* industry = new QTreeWidgetItem(tree, {QStringLiteral("银行")});
+    new QTreeWidgetItem(industry, {QStringLiteral("招商银行")});
+    new QTreeWidgetItem(industry, {QStringLiteral("平安银行")});
+    new QTreeWidgetItem(tree, {QStringLiteral("白酒")});
+    tree->expandAll();
+    tree->setFixedHeight(150);
+    auto* views = new QHBoxLayout;
+    views->addWidget(table, 3);
+    views->addWidget(tree, 2);
+    outer->addLayout(views);
     tabs->addTab(new QWidget, QStringLiteral("持仓"));
     tabs->addTab(new QWidget, QStringLiteral("预警"));
     outer->addWidget(tabs);
@@ -157,6 +186,7 @@ private Q_SLOTS:
     void chevronImagesInTheTokensInks();
     void panelScreenshots_data();
     void panelScreenshots();
+    void itemViewsHaveRoomyRows();
 
 private:
     std::unique_ptr<test::TestEnv> m_env;
@@ -301,7 +331,7 @@ void TstAppTheme::panelScreenshots()
         focused->setFocus();
     }
     QApplication::processEvents();
-    const QString path = QStringLiteral("/tmp/tavo_theme_panel_%1.png").arg(QString::fromLatin1(QTest::currentDataTag()));
+    const QString path = test::screenshotPath(QStringLiteral("theme_panel_%1").arg(QString::fromLatin1(QTest::currentDataTag())));
     QVERIFY(page->grab().save(path));
 
     QMenu menu;
@@ -314,8 +344,24 @@ void TstAppTheme::panelScreenshots()
     QVERIFY(QTest::qWaitForWindowExposed(&menu));
     menu.setActiveAction(menu.actions().first());
     QApplication::processEvents();
-    QVERIFY(menu.grab().save(QStringLiteral("/tmp/tavo_theme_menu_%1.png").arg(QString::fromLatin1(QTest::currentDataTag()))));
+    QVERIFY(menu.grab().save(test::screenshotPath(QStringLiteral("theme_menu_%1").arg(QString::fromLatin1(QTest::currentDataTag())))));
     menu.close();
+}
+
+void TstAppTheme::itemViewsHaveRoomyRows()
+{
+    // Stock Qt packs list rows at the font's height; the theme gives them room and rounds the
+    // highlight.
+    std::unique_ptr<QWidget> page(buildPanel());
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    auto* list = page->findChild<QListWidget*>();
+    QVERIFY(list);
+    const int row = list->visualItemRect(list->item(0)).height();
+    QVERIFY2(row >= list->fontMetrics().height() + 10, qPrintable(QString::number(row)));
+    auto* table = page->findChild<QTableWidget*>(QStringLiteral("positions"));
+    QVERIFY(table);
+    QVERIFY(table->rowHeight(0) >= table->fontMetrics().height() + 8);
 }
 
 QTEST_MAIN(TstAppTheme)

@@ -10,6 +10,7 @@
 #include "test_env.h"
 #include "tools/devserver/config_documents.h"
 #include "tools/devserver/dev_server.h"
+#include "market/overview/sector_catalog_service.h"
 
 #include <QMessageAuthenticationCode>
 #include <QNetworkAccessManager>
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void tooManyRequestsIsRepeated();
     void newTokenHandedOut();
     void sameSeedSameData();
+    void sectorCatalogueHasTheUniverseBoards();
 
 private:
     RawAnswer raw(const QByteArray& method, const QString& path, const QByteArray& timestamp, const QByteArray& signature,
@@ -311,6 +313,26 @@ void TstDevServer::sameSeedSameData()
     QCOMPARE(a.users().issueToken(1), b.users().issueToken(1));
     QCOMPARE(a.users().issueEmailCode(QStringLiteral("x@y.z"), QStringLiteral("bind")),
              b.users().issueEmailCode(QStringLiteral("x@y.z"), QStringLiteral("bind")));
+}
+
+void TstDevServer::sectorCatalogueHasTheUniverseBoards()
+{
+    // Through the client and the app's own catalogue service, as the sector search uses it.
+    SectorCatalogService service;
+    std::optional<QList<SectorEntry>> boards;
+    service.getSectors(false, this, [&](const QList<SectorEntry>& l) { boards = l; });
+    QTRY_VERIFY_WITH_TIMEOUT(boards.has_value(), 10000);
+    QVERIFY(boards->size() >= 10);
+    QSet<QString> symbols;
+    int industries = 0;
+    for (const SectorEntry& b : *boards) {
+        QVERIFY(!b.themeName.isEmpty());
+        symbols.insert(b.themeSymbol);
+        industries += b.level == QLatin1String("parent");
+    }
+    QCOMPARE(symbols.size(), boards->size());
+    QVERIFY(industries > 0);
+    QVERIFY(!service.searchSectors(boards->first().themeName, 5).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstDevServer)

@@ -1,6 +1,8 @@
 #include "widgets/adaptive_sheet_layout.h"
 #include "widgets/ui/adaptive_sheet_frame.h"
 #include "widgets/ui/overlay_host.h"
+#include "widgets/display_feature_overrides.h"
+#include "widgets/ui/layout_context.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -23,6 +25,7 @@ private Q_SLOTS:
     void regionAvoidsFolds();
     void topAlignedBox();
     void dialogPlacement();
+    void displayFeatureOverridesReachTheLayout();
 };
 
 void TstAdaptiveSheet::layout_data()
@@ -54,7 +57,7 @@ void TstAdaptiveSheet::layout()
     QFETCH(double, heightFactor);
     QFETCH(double, maxHeight);
     QFETCH(double, maxWidth);
-    const AdaptiveSheetLayout l = adaptiveSheetLayout({window, features}, {560, factor}, {0, 0, 24});
+    const AdaptiveSheetLayout l = adaptiveSheetLayout({window, features}, {.maxWidth = 560, .maxHeightFactor = factor}, {0, 0, 24});
     QCOMPARE(l.large, large);
     QCOMPARE(l.heightFactor, heightFactor);
     QCOMPARE(l.maxHeight, maxHeight);
@@ -74,7 +77,7 @@ void TstAdaptiveSheet::looks()
     QCOMPARE(dark.shadow.color, withOpacity(Qt::black, 0.45));
     QCOMPARE(dark.shadow.offset, QPointF(0, -4));
     QCOMPARE(dark.shadow.blurRadius, 20.0);
-    const AdaptiveSheetLayout light = adaptiveSheetLayout({QSizeF(1200, 800), {}}, {560, 0.8});
+    const AdaptiveSheetLayout light = adaptiveSheetLayout({QSizeF(1200, 800), {}}, {.maxWidth = 560, .maxHeightFactor = 0.8});
     QCOMPARE(light.fill, QColor(Qt::white));
     QCOMPARE(light.shadow.color, withOpacity(Qt::black, 0.14));
     const AdaptiveSheetLayout given = adaptiveSheetLayout({QSizeF(1200, 800), {}},
@@ -122,7 +125,7 @@ void TstAdaptiveSheet::dialogPlacement()
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     auto* content = new QLabel(QStringLiteral("筛选条件"));
     content->setMinimumSize(300, 200);
-    auto* dialog = new AdaptiveSheetDialog(&host, content, {520, 0.8}, {});
+    auto* dialog = new AdaptiveSheetDialog(&host, content, {.maxWidth = 520, .maxHeightFactor = 0.8}, {});
     dialog->present();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     const int m = dialog->frame()->shadowMargin();
@@ -136,7 +139,7 @@ void TstAdaptiveSheet::dialogPlacement()
     host.resize(560, 420);
     auto* sheetContent = new QLabel(QStringLiteral("筛选条件"));
     sheetContent->setMinimumSize(300, 120);
-    auto* sheet = new AdaptiveSheetDialog(&host, sheetContent, {520, 0.8}, {});
+    auto* sheet = new AdaptiveSheetDialog(&host, sheetContent, {.maxWidth = 520, .maxHeightFactor = 0.8}, {});
     sheet->present();
     QVERIFY(QTest::qWaitForWindowExposed(sheet));
     const int sm = sheet->frame()->shadowMargin();
@@ -145,6 +148,27 @@ void TstAdaptiveSheet::dialogPlacement()
     QCOMPARE(sheetCard.bottom(), host.mapToGlobal(QPoint(0, host.height() - 1)).y());
     QVERIFY(!sheet->frame()->sheetLayout().roundBottomCorners);
     sheet->dismiss();
+}
+
+void TstAdaptiveSheet::displayFeatureOverridesReachTheLayout()
+{
+    QWidget host;
+    host.resize(1000, 800);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QVERIFY(layoutContextOf(&host).features.isEmpty());
+    auto* content = new QLabel(QStringLiteral("筛选条件"));
+    auto* dialog = new AdaptiveSheetDialog(&host, content, {.maxWidth = 520, .maxHeightFactor = 0.8}, {});
+    QCOMPARE(dialog->frame()->sheetLayout().heightFactor, 0.8);
+    // A half-opened horizontal fold added by the overrides: the tabletop height, after the
+    // app-wide refresh the change sets off.
+    const DisplayFeature fold{QRectF(0, 400, 1000, 0), DisplayFeature::Type::Fold, DisplayFeature::Posture::HalfOpened};
+    DisplayFeatureOverrides::instance().setValue({fold});
+    QCOMPARE(layoutContextOf(&host).features.size(), 1);
+    QTRY_COMPARE(dialog->frame()->sheetLayout().heightFactor, 0.45);
+    DisplayFeatureOverrides::instance().setValue({});
+    QTRY_COMPARE(dialog->frame()->sheetLayout().heightFactor, 0.8);
+    delete dialog;
 }
 
 QTEST_MAIN(TstAdaptiveSheet)

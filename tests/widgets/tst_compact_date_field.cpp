@@ -8,11 +8,14 @@
 #include "theme/theme_controller.h"
 #include "theme/ui/app_theme.h"
 #include "support/test_env.h"
+#include "support/ui_test_helpers.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QPainter>
 #include <QtTest>
 #include <memory>
@@ -45,6 +48,22 @@ QPoint cellOfDay(QCalendarWidget* calendar, int day)
     return found == 1 ? at : QPoint(-1, -1);
 }
 
+// The cell of a day of the month before the shown one: the first row with that number (the
+// same number comes again in the shown month further down).
+QPoint cellOfLeadingDay(QCalendarWidget* calendar, int day)
+{
+    QAbstractItemView* view = calendarView(calendar);
+    QAbstractItemModel* model = view->model();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QModelIndex i = model->index(r, c);
+            if (model->data(i).toString() == QString::number(day))
+                return view->visualRect(i).center();
+        }
+    }
+    return QPoint(-1, -1);
+}
+
 } // namespace
 
 class TstCompactDateField : public QObject {
@@ -56,6 +75,8 @@ private Q_SLOTS:
     void pickingByMouseAndKeyboard();
     void limits();
     void dismissChangesNothing();
+    void keysDoNotReachTheWindowUnderThePicker();
+    void headerIsYearThenMonth();
     void tooltipAfterDelay();
     void screenshots();
 
@@ -96,7 +117,7 @@ void TstCompactDateField::showsDateOrPlaceholder()
 {
     CompactDateField none;
     QCOMPARE(none.displayText(), QStringLiteral("选择日期"));
-    CompactDateField dated({QDate(2024, 3, 8)});
+    CompactDateField dated({.date = QDate(2024, 3, 8)});
     QCOMPARE(dated.displayText(), QStringLiteral("2024-03-08"));
     LanguageController::instance().setScriptPreference(ScriptPreference::Traditional);
     QCOMPARE(none.displayText(), QStringLiteral("選擇日期"));
@@ -188,13 +209,14 @@ void TstCompactDateField::limits()
     QTest::keyClick(view, Qt::Key_Left); // 2020-12-31 is not selectable
     QCOMPARE(calendar->selectedDate(), QDate(2021, 1, 1));
     // Days of December 2020 show in the first row, but clicking them picks nothing.
-    const QPoint previousMonthDay = cellOfDay(calendar, 28);
-    if (previousMonthDay.x() >= 0) {
-        QTest::mouseClick(calendarView(calendar)->viewport(), Qt::LeftButton, {}, previousMonthDay);
-        QTest::qWait(50);
-        for (const QDateTime& d : changes)
-            QVERIFY(d.date() >= QDate(2021, 1, 1));
-    }
+    const QPoint previousMonthDay = cellOfLeadingDay(calendar, 28);
+    QVERIFY(previousMonthDay.x() >= 0);
+    QVERIFY(previousMonthDay.y() < cellOfLeadingDay(calendar, 1).y() + 1);
+    QTest::mouseClick(calendarView(calendar)->viewport(), Qt::LeftButton, {}, previousMonthDay);
+    QTest::qWait(50);
+    QVERIFY(changes.isEmpty());
+    QVERIFY(!picker.isNull());
+    QCOMPARE(calendar->selectedDate(), QDate(2021, 1, 1));
     picker->dismiss();
     QTRY_VERIFY(picker.isNull());
 
@@ -234,6 +256,46 @@ void TstCompactDateField::dismissChangesNothing()
     QTest::keyClick(picker, Qt::Key_Escape);
     QTRY_VERIFY(picker.isNull());
     QCOMPARE(calls, 0);
+}
+
+void TstCompactDateField::keysDoNotReachTheWindowUnderThePicker()
+{
+    auto* edit = new QLineEdit(m_host.get());
+    edit->move(10, 200);
+    auto* field = new CompactDateField({.date = QDate(2024, 1, 10)}, m_host.get());
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+    setOverlayHostWindow(m_host.get());
+    edit->setFocus();
+    field->openPicker();
+    QPointer<DatePickerDialog> picker = field->picker();
+    QVERIFY(QTest::qWaitForWindowExposed(picker));
+    // Typing at the window under the open picker changes nothing there.
+    QTest::keyClicks(edit, QStringLiteral("2024"));
+    QCOMPARE(edit->text(), QString());
+    // Escape aimed at it still closes the picker.
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QTRY_VERIFY(picker.isNull());
+    QTest::keyClicks(edit, QStringLiteral("ok"));
+    QCOMPARE(edit->text(), QStringLiteral("ok"));
+    setOverlayHostWindow(nullptr);
+}
+
+void TstCompactDateField::headerIsYearThenMonth()
+{
+    CompactDateField field({.date = QDate(2025, 12, 15)});
+    field.openPicker();
+    QPointer<DatePickerDialog> picker = field.picker();
+    QVERIFY(QTest::qWaitForWindowExposed(picker));
+    auto* month = picker->calendar()->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    QVERIFY(month);
+    QCOMPARE(month->text(), QStringLiteral("2025年12月"));
+    auto* year = picker->calendar()->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+    QVERIFY(!year || !year->isVisible());
+    picker->calendar()->showNextMonth();
+    QCOMPARE(month->text(), QStringLiteral("2026年1月"));
+    picker->dismiss();
+    QTRY_VERIFY(picker.isNull());
 }
 
 void TstCompactDateField::tooltipAfterDelay()
@@ -294,7 +356,7 @@ void TstCompactDateField::screenshots()
         QPainter p(&shot);
         p.drawImage(host.mapFromGlobal(picker->pos()), picker->grab().toImage());
         p.end();
-        QVERIFY(shot.save(QStringLiteral("/tmp/tavo_date_picker_%1.png").arg(dark ? "dark" : "light")));
+        QVERIFY(shot.save(test::screenshotPath(QStringLiteral("date_picker_%1").arg(dark ? "dark" : "light"))));
         picker->dismiss();
         QTRY_VERIFY(picker.isNull());
         setOverlayHostWindow(nullptr);

@@ -8,6 +8,7 @@
 #include "theme/theme_controller.h"
 #include "theme/ui/app_theme.h"
 #include "support/test_env.h"
+#include "support/ui_test_helpers.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -69,6 +70,7 @@ private Q_SLOTS:
     void phrase();
     void phraseIsLocalised();
     void frameAndTransition();
+    void promptIsOneTextAndLinesKeepTheirHeight();
     void screenshots();
 
 private:
@@ -122,8 +124,8 @@ void TstConfirmDialog::results()
     QFETCH(std::optional<bool>, expected);
     int calls = 0;
     std::optional<bool> result;
-    ConfirmDialog* dialog = showConfirmDialog(m_host.get(), {QStringLiteral("确定"), QStringLiteral("确定要退出登录吗？"),
-        QStringLiteral("提示"), true}, [&](std::optional<bool> r) { ++calls; result = r; });
+    ConfirmDialog* dialog = showConfirmDialog(m_host.get(), {.confirmLabel = QStringLiteral("确定"), .content = QStringLiteral("确定要退出登录吗？"),
+        .title = QStringLiteral("提示"), .danger = true}, [&](std::optional<bool> r) { ++calls; result = r; });
     QPointer<ConfirmDialog> alive = dialog;
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     QVERIFY(dialog->isVisible());
@@ -156,7 +158,7 @@ void TstConfirmDialog::barrierDoesNotClose()
 {
     std::optional<bool> result;
     bool called = false;
-    ConfirmDialog* dialog = showConfirmDialog(m_host.get(), {QStringLiteral("确认删除"), QStringLiteral("删除后无法恢复")},
+    ConfirmDialog* dialog = showConfirmDialog(m_host.get(), {.confirmLabel = QStringLiteral("确认删除"), .content = QStringLiteral("删除后无法恢复")},
         [&](std::optional<bool> r) { called = true; result = r; });
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     QTest::mouseClick(dialog->barrier(), Qt::LeftButton, {}, QPoint(10, 10));
@@ -236,6 +238,29 @@ void TstConfirmDialog::phraseIsLocalised()
     dialog->dismiss();
 }
 
+void TstConfirmDialog::promptIsOneTextAndLinesKeepTheirHeight()
+{
+    // A server override of the whole prompt line applies.
+    LanguageController::instance().applyTextOverrides(
+        {{QStringLiteral("请在下方输入“确认删除”以继续："), QStringLiteral("输入“确认删除”后方可删除：")}});
+    ConfirmDialog* dialog = showConfirmDialog(m_host.get(),
+        {.confirmLabel = QStringLiteral("确认删除"),
+         .content = QStringLiteral("账号删除后，所有策略、自选和提醒都将被永久清除，且无法恢复，请谨慎操作。删除前请先导出你需要保留的数据。"),
+         .title = QStringLiteral("确认删除账号"), .danger = true, .confirmPhrase = QStringLiteral("确认删除")}, {});
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QCOMPARE(dialog->promptLabel()->text(), QStringLiteral("输入“确认删除”后方可删除："));
+    LanguageController::instance().applyTextOverrides({});
+    QTRY_COMPARE(dialog->promptLabel()->text(), QStringLiteral("请在下方输入“确认删除”以继续："));
+    // The message's lines are 1.45 × 14 px apart, not that times the font's own spacing.
+    QLabel* content = dialog->contentLabel();
+    const int lines = int(std::lround(content->height() / dialog->contentLineHeight()));
+    QVERIFY(lines >= 2);
+    QVERIFY2(std::abs(content->height() - lines * dialog->contentLineHeight()) <= 4,
+             qPrintable(QStringLiteral("%1 px for %2 lines").arg(content->height()).arg(lines)));
+    QVERIFY(content->height() < lines * 14 * 1.45 * 1.25);
+    dialog->dismiss();
+}
+
 void TstConfirmDialog::frameAndTransition()
 {
     // A phrase of blanks asks for nothing: the narrow card, confirm enabled at once.
@@ -275,11 +300,11 @@ void TstConfirmDialog::screenshots()
         QString typed;
     };
     const QList<Shot> shots = {
-        {"plain_light", false, {QStringLiteral("确定"), QStringLiteral("确定要退出登录吗？退出后需要重新登录才能同步自选与策略。")}, {}},
-        {"danger_dark", true, {QStringLiteral("确认删除"), QStringLiteral("删除后该策略的回测记录也将一并清除，且无法恢复。"),
-                                  QStringLiteral("删除策略"), true}, {}},
-        {"phrase_light", false, {QStringLiteral("确认删除"), QStringLiteral("账号删除后，所有策略、自选和提醒都将被永久清除。"),
-                                    QStringLiteral("确认删除账号"), true, QStringLiteral("确认删除")}, {}},
+        {"plain_light", false, {.confirmLabel = QStringLiteral("确定"), .content = QStringLiteral("确定要退出登录吗？退出后需要重新登录才能同步自选与策略。")}, {}},
+        {"danger_dark", true, {.confirmLabel = QStringLiteral("确认删除"), .content = QStringLiteral("删除后该策略的回测记录也将一并清除，且无法恢复。"),
+                                  .title = QStringLiteral("删除策略"), .danger = true}, {}},
+        {"phrase_light", false, {.confirmLabel = QStringLiteral("确认删除"), .content = QStringLiteral("账号删除后，所有策略、自选和提醒都将被永久清除。"),
+                                    .title = QStringLiteral("确认删除账号"), .danger = true, .confirmPhrase = QStringLiteral("确认删除")}, {}},
         {"phrase_dark_typed", true, {QStringLiteral("确认删除"), QStringLiteral("账号删除后，所有策略、自选和提醒都将被永久清除。"),
                                         QStringLiteral("确认删除账号"), true, QStringLiteral("确认删除")}, QStringLiteral("确认删除")},
     };
@@ -295,7 +320,7 @@ void TstConfirmDialog::screenshots()
         QPainter p(&shot);
         p.drawImage(m_host->mapFromGlobal(dialog->pos()), dialog->grab().toImage());
         p.end();
-        QVERIFY(shot.save(QStringLiteral("/tmp/tavo_confirm_%1.png").arg(QString::fromLatin1(s.name))));
+        QVERIFY(shot.save(test::screenshotPath(QStringLiteral("confirm_%1").arg(QString::fromLatin1(s.name)))));
         QPointer<ConfirmDialog> alive = dialog;
         dialog->dismiss();
         QTRY_VERIFY(alive.isNull());

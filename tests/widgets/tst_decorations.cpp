@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QVBoxLayout>
 #include <QtTest>
 #include <cmath>
 #include <memory>
@@ -117,6 +118,21 @@ void TstDecorations::disclaimerLines()
     banner.resize(200, 80);
     QCOMPARE(banner.shownLines(),
              (QStringList{QStringLiteral("行情延时展示 · 仅供量化与复盘"), QStringLiteral("不构成任何投资建议")}));
+
+    // In a layout at a narrow width the banner gets the height of its two lines, not of one.
+    QWidget page;
+    auto* col = new QVBoxLayout(&page);
+    auto* laidOut = new DisclaimerBanner;
+    col->addWidget(laidOut);
+    col->addStretch();
+    page.resize(200, 400);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTRY_COMPARE(laidOut->height(), laidOut->heightForWidth(200));
+    QCOMPARE(laidOut->sizeHint().height(), laidOut->heightForWidth(200));
+    page.resize(900, 400);
+    QTRY_COMPARE(laidOut->height(), laidOut->heightForWidth(900));
+    QVERIFY(laidOut->height() < laidOut->heightForWidth(200));
 }
 
 void TstDecorations::shakeOffsets_data()

@@ -65,6 +65,7 @@ private Q_SLOTS:
     void periodExplanations();
     void periodSelectorTapsAndTooltip();
     void gradientButton();
+    void gradientButtonGlow();
     void searchFieldHeight();
 
 private:
@@ -311,12 +312,13 @@ void TstSmallControls::gradientButton()
     outlined.show();
     idle.show();
     QVERIFY(QTest::qWaitForWindowExposed(&idle));
-    QVERIFY(filled.height() >= 36);
+    QVERIFY(filled.boxRect().height() >= 36);
     QCOMPARE(outlined.height(), 32);
+    QCOMPARE(idle.boxRect().height(), 30.0);
     QCOMPARE(filled.foregroundColor(), QColor(Qt::white));
     QCOMPARE(outlined.foregroundColor(), themeAccentColor(false, ThemeScheme::Standard));
-    QVERIFY(filled.graphicsEffect());   // the scheme's edge shadow
-    QVERIFY(!outlined.graphicsEffect());
+    QVERIFY(filled.glowRoom() > 0); // room for the scheme's edge shadow
+    QCOMPARE(outlined.glowRoom(), 0);
 
     QTest::mouseClick(&filled, Qt::LeftButton);
     QTest::mouseClick(&outlined, Qt::LeftButton);
@@ -329,6 +331,38 @@ void TstSmallControls::gradientButton()
     QVERIFY(idle.isEnabled());
     QTest::mouseClick(&idle, Qt::LeftButton);
     QCOMPARE(pressed, 12);
+}
+
+void TstSmallControls::gradientButtonGlow()
+{
+    // Cyberpunk dark: the glow is drawn in the button's own room (no parent can cut it), and
+    // only while the button can be pressed.
+    test::setTestTheme(true, ThemeScheme::Cyberpunk);
+    GradientButton on({[] {}, QIcon(), QStringLiteral("开始回测"), false, 36.0, 14});
+    GradientButton off({{}, QIcon(), QStringLiteral("开始回测"), false, 36.0, 14});
+    QVERIFY(on.glowRoom() >= 4);
+    auto render = [](GradientButton& b) {
+        b.resize(b.sizeHint());
+        QImage img(b.size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        b.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+        return img;
+    };
+    const QImage lit = render(on);
+    const QImage dim = render(off);
+    const QPoint inRoom(lit.width() / 2, on.glowRoom() / 2);
+    QVERIFY(qAlpha(lit.pixel(inRoom)) > 0);
+    QCOMPARE(qAlpha(dim.pixel(inRoom)), 0);
+    // Clicks land on the box only.
+    int pressed = 0;
+    on.setOnPressed([&] { ++pressed; });
+    on.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&on));
+    QTest::mouseClick(&on, Qt::LeftButton, {}, inRoom);
+    QCOMPARE(pressed, 0);
+    QTest::mouseClick(&on, Qt::LeftButton, {}, on.boxRect().center().toPoint());
+    QCOMPARE(pressed, 1);
+    test::setTestTheme(false);
 }
 
 void TstSmallControls::searchFieldHeight()

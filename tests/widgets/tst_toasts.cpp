@@ -9,6 +9,7 @@
 #include "theme/ui/app_theme.h"
 #include "support/recording_presenter.h"
 #include "support/test_env.h"
+#include "support/ui_test_helpers.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -212,7 +213,7 @@ void TstToasts::screenshots()
             p.drawImage(host.mapFromGlobal(view->pos()), view->grab().toImage());
             p.end();
             const char* names[] = {"success", "error", "warning", "info"};
-            QVERIFY(shot.save(QStringLiteral("/tmp/tavo_toast_%1_%2.png").arg(names[int(type)], dark ? "dark" : "light")));
+            QVERIFY(shot.save(test::screenshotPath(QStringLiteral("toast_%1_%2").arg(names[int(type)], dark ? "dark" : "light"))));
             ToastOverlay::instance().clear();
         }
         setOverlayHostWindow(nullptr);

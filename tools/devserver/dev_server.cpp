@@ -1,12 +1,14 @@
 #include "tools/devserver/dev_server.h"
 
 #include "tools/devserver/dev_security.h"
+#include "tools/devserver/dev_wechat.h"
 #include "tools/devserver/fingerprint_signer.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QLocale>
 #include <QMessageAuthenticationCode>
+#include <QPointer>
 #include <QTimeZone>
 #include <cstdio>
 
@@ -73,12 +75,14 @@ DevServer::DevServer(Options options, QObject* parent)
       m_strategies(std::make_unique<DevStrategies>(m_options.dataDir))
 {
     m_users.ensureDemo();
+    m_wechat = std::make_unique<DevWechat>(*this);
     m_http->setHandler([this](const HttpRequest& req, HttpServer::Respond respond) { handle(req, std::move(respond)); });
     registerAppRoutes(*this);
     registerUserRoutes(*this);
     registerDevRoutes(*this);
     registerStockRoutes(*this);
     registerSiteRoutes(*this);
+    registerWechatRoutes(*this);
     registerMarketRoutes(*this);
     registerStrategyRoutes(*this);
 }
@@ -122,6 +126,12 @@ void DevServer::addRoute(const QByteArray& method, const QString& path, DevRoute
 {
     const QString p = path.startsWith(QLatin1Char('/')) ? path.mid(1) : path;
     m_routes.insert(routeKey(method, p), std::move(handler));
+}
+
+void DevServer::addDeferredRoute(const QByteArray& method, const QString& path, DevDeferredRoute handler)
+{
+    const QString p = path.startsWith(QLatin1Char('/')) ? path.mid(1) : path;
+    m_deferredRoutes.insert(routeKey(method, p), std::move(handler));
 }
 
 bool DevServer::hasRoute(const QByteArray& method, const QString& path) const
@@ -265,17 +275,28 @@ void DevServer::handle(const HttpRequest& req, HttpServer::Respond respond)
     const QByteArray auth = req.header("Authorization");
     const QString token = auth.startsWith("Bearer ") ? QString::fromUtf8(auth.mid(7)).trimmed() : QString();
 
-    auto finish = [this, &req, &respond, &path](const DevReply& reply) {
-        if (m_options.logRequests)
-            log(QStringLiteral("%1 /%2 -> %3 (code %4)")
-                    .arg(QString::fromLatin1(req.method), path)
-                    .arg(reply.httpStatus)
-                    .arg(reply.code));
-        respond(render(reply, req.header("Accept-Encoding").contains("br")));
+    // Copies only: a deferred route answers after the request object is gone.
+    const QByteArray method = req.method;
+    const bool acceptsBrotli = req.header("Accept-Encoding").contains("br");
+    QPointer<DevServer> self(this);
+    auto finish = [self, method, path, acceptsBrotli, respond](const DevReply& reply) {
+        if (!self)
+            return;
+        if (self->m_options.logRequests)
+            self->log(QStringLiteral("%1 /%2 -> %3 (code %4)")
+                          .arg(QString::fromLatin1(method), path)
+                          .arg(reply.httpStatus)
+                          .arg(reply.code));
+        respond(self->render(reply, acceptsBrotli));
     };
 
-    // Control paths and the web site's files are not API calls: no signature, no faults.
-    const bool control = path.startsWith(QLatin1String("dev/")) || path.startsWith(QLatin1String("updates/"));
+    // Control paths, the web site's files and the open platform are not API calls: no
+    // signature, no faults.
+    static const QStringList unsignedPrefixes = {QStringLiteral("dev/"), QStringLiteral("updates/"), QStringLiteral("wechat/")};
+    static const QStringList sitePages = {QString(), QStringLiteral("agreement"), QStringLiteral("privacy")};
+    bool control = sitePages.contains(path);
+    for (const QString& prefix : unsignedPrefixes)
+        control = control || path.startsWith(prefix);
     if (!control) {
         if (auto refused = checkSignature(req, token)) {
             finish(*refused);
@@ -323,6 +344,14 @@ void DevServer::handle(const HttpRequest& req, HttpServer::Respond respond)
         }
     }
 
+    if (const auto deferred = m_deferredRoutes.constFind(routeKey(req.method, path)); deferred != m_deferredRoutes.cend()) {
+        try {
+            (*deferred)(*this, dreq, finish);
+        } catch (const std::exception& e) {
+            finish(DevReply::httpError(500, QString::fromUtf8(e.what())));
+        }
+        return;
+    }
     auto it = m_routes.constFind(routeKey(req.method, path));
     if (it == m_routes.cend() && path.contains(QLatin1Char('/')))
         it = m_routes.constFind(routeKey(req.method, path.section(QLatin1Char('/'), 0, -2) + QStringLiteral("/*")));

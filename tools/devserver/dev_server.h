@@ -59,6 +59,12 @@ struct DevReply {
 };
 
 using DevRoute = std::function<DevReply(DevServer& server, const DevRequest& request)>;
+// A route that answers later (a long poll): it copies what it needs from the request and calls
+// reply once; the request object does not outlive the call.
+using DevReplyFn = std::function<void(const DevReply&)>;
+using DevDeferredRoute = std::function<void(DevServer& server, const DevRequest& request, DevReplyFn reply)>;
+
+class DevWechat;
 
 class DevServer : public QObject {
     Q_OBJECT
@@ -97,10 +103,12 @@ public:
     // takes every path with one more segment there ("strategy/*" answers strategy/42).
     void addRoute(const QByteArray& method, const QString& path, DevRoute handler);
     bool hasRoute(const QByteArray& method, const QString& path) const;
+    void addDeferredRoute(const QByteArray& method, const QString& path, DevDeferredRoute handler);
 
     // Sample data: everything random comes from here (fixed seed).
     std::mt19937_64& random() { return m_random; }
     DevUsers& users() { return m_users; }
+    DevWechat& wechat() { return *m_wechat; }
     DevStrategies& strategies() { return *m_strategies; }
     qint64 nowMs() const; // the server's clock (with the skew)
     void log(const QString& text) const;
@@ -149,6 +157,8 @@ private:
     HttpServer* m_http;
     std::unique_ptr<FingerprintSigner> m_signer;
     QHash<QString, DevRoute> m_routes;
+    QHash<QString, DevDeferredRoute> m_deferredRoutes;
+    std::unique_ptr<DevWechat> m_wechat;
     std::mt19937_64 m_random;
     DevUsers m_users;
     std::unique_ptr<DevStrategies> m_strategies;
@@ -160,7 +170,8 @@ void registerAppRoutes(DevServer& server);  // routes_app.cpp: app/config, app/g
 void registerUserRoutes(DevServer& server); // routes_user.cpp: app/user/...
 void registerDevRoutes(DevServer& server);  // routes_dev.cpp: dev/... control paths (unsigned)
 void registerStockRoutes(DevServer& server); // routes_stock.cpp: app/stock/list
-void registerSiteRoutes(DevServer& server); // routes_site.cpp: updates/... web site files (unsigned)
+void registerSiteRoutes(DevServer& server); // routes_site.cpp: updates/..., agreement, privacy (unsigned)
+void registerWechatRoutes(DevServer& server); // routes_wechat.cpp: wechat/... open platform (unsigned), code exchange
 void registerMarketRoutes(DevServer& server); // routes_market.cpp: app/market/..., app/numcat/...
 void registerStrategyRoutes(DevServer& server); // routes_strategy.cpp: strategy/...
 

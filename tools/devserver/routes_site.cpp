@@ -1,5 +1,5 @@
-// The maker's web site as far as the app reads it: the desktop update feed (not an API path:
-// plain XML, not signed, no envelope).
+// The maker's web site as far as the app reads it: the desktop update feed and the legal pages
+// (not API paths: plain XML and HTML, not signed, no envelope).
 #include "platform/app_version.h"
 #include "tools/devserver/dev_server.h"
 
@@ -28,11 +28,44 @@ DevReply appcast(DevServer&, const DevRequest& req)
     r.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/xml; charset=utf-8")));
     return r;
 }
+DevReply html(const QString& body)
+{
+    DevReply r;
+    r.rawBody = true;
+    r.body = body.toUtf8();
+    r.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/html; charset=utf-8")));
+    return r;
+}
+
+QString page(const QString& title, const QString& text, const QString& otherPath, const QString& otherTitle)
+{
+    return QStringLiteral("<!doctype html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><title>%1</title>"
+                          "<style>body{font-family:sans-serif;max-width:720px;margin:32px auto;padding:0 20px;line-height:1.7;color:#2D3748}"
+                          "h1{font-size:22px}a{color:#3B82F6}</style></head><body><h1>%1</h1><p>%2</p>"
+                          "<p><a id=\"other\" href=\"/%3\">%4</a></p></body></html>")
+        .arg(title, text, otherPath, otherTitle);
+}
+
+DevReply agreement(DevServer&, const DevRequest&)
+{
+    return html(page(QStringLiteral("用户服务协议"),
+                     QStringLiteral("欢迎使用 Tavo量化。本协议是您与我们之间关于使用本软件及相关服务所订立的协议（开发服务器示例页面）。"),
+                     QStringLiteral("privacy"), QStringLiteral("隐私政策")));
+}
+
+DevReply privacy(DevServer&, const DevRequest&)
+{
+    return html(page(QStringLiteral("隐私政策"),
+                     QStringLiteral("我们仅收集提供服务所必需的信息，并采取加密等措施保护您的个人信息（开发服务器示例页面）。"),
+                     QStringLiteral("agreement"), QStringLiteral("用户服务协议")));
+}
 } // namespace
 
 void registerSiteRoutes(DevServer& server)
 {
     server.addRoute("GET", QStringLiteral("updates/appcast.xml"), appcast);
+    server.addRoute("GET", QStringLiteral("agreement"), agreement);
+    server.addRoute("GET", QStringLiteral("privacy"), privacy);
 }
 
 } // namespace tavo::dev

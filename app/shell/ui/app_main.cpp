@@ -3,15 +3,16 @@
 #include "account/auth_service.h"
 #include "config/app_config_store.h"
 #include "config/tag_guides.h"
+#include "widgets/display_feature_overrides.h"
 #include "widgets/ui/disclaimer_banner.h"
 #include "widgets/ui/overlay_host.h"
+#include "widgets/ui/loading_overlay.h"
 #include "widgets/ui/toast_overlay.h"
 #include "platform/facilities.h"
 #include "platform/window_manager.h"
 #include "shell/app_navigator.h"
 #include "shell/desktop_update_check.h"
 #include "shell/desktop_window_helper.h"
-#include "shell/display_feature_overrides.h"
 #include "text/language_controller.h"
 #include "theme/theme_controller.h"
 #include "shell/ui/after_first_frame.h"
@@ -61,7 +62,7 @@ StartupSteps defaultStartupSteps()
     };
     s.fetchAppConfig = [] { runAfterFirstFrame([] { fetchAppConfig(); }); };
     s.refreshTagGuides = [] { runAfterFirstFrame([] { refreshTagGuides(); }); };
-    s.configureToasts = [] { ToastOverlay::instance().install(); };
+    s.configureToasts = [] { ToastOverlay::instance().install(LoadingOverlay::presenter()); };
     // Nothing to wait for: the host's window exists before the application starts.
     s.initWindowManager = [](StartupSteps::Then then) { then(); };
     s.resolveWindowLayout = &DesktopWindowHelper::resolveCurrentWindowLayout;

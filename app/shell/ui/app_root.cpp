@@ -1,12 +1,15 @@
 #include "shell/ui/app_root.h"
 
-#include "shell/ui/login_page_placeholder.h"
+#include "account/ui/login_page.h"
 #include "shell/app_navigator.h"
+#include "shell/desktop_update_check.h"
 #include "text/language_controller.h"
 #include "text/localization.h"
+#include "text/qt_translations.h"
 #include "theme/theme_controller.h"
 #include "shell/ui/main_shell_placeholder.h"
 #include "store/user_data.h"
+#include "widgets/ui/page_navigator.h"
 
 #include <QEvent>
 #include <QLocale>
@@ -17,7 +20,7 @@ namespace tavo {
 AppRoot::HomePages& AppRoot::homePages()
 {
     static HomePages pages{[] { return static_cast<QWidget*>(new MainShellPlaceholder); },
-                           [] { return static_cast<QWidget*>(new LoginPagePlaceholder); }};
+                           [] { return static_cast<QWidget*>(new LoginPage); }};
     return pages;
 }
 
@@ -31,7 +34,12 @@ AppRoot::AppRoot(ThemeController& theme, LanguageController& language, QWidget* 
     connect(&m_theme, &ChangeNotifier::changed, this, &AppRoot::rebuildFrame);
     connect(&m_language, &ChangeNotifier::changed, this, &AppRoot::rebuildFrame);
     AppNavigator::instance().attach(
-        this, [this]() -> QObject* { return m_home; }, [this] { resetToHome(); });
+        this, [this]() -> QObject* { return topPage(); }, [this] { resetToHome(); });
+    LoginPage::setUpdateHooks({[] { DesktopUpdateCheck::checkForUpdatesOnce(); },
+                               [](QWidget* context) { DesktopUpdateCheck::checkForUpdatesInteractive(context); },
+                               &updateAvailableNotifier()});
+    PageNavigator::install(this, {[this](QWidget* page) { pushPage(page); }, [this](QWidget* page) { popPage(page); },
+                                  [this] { resetToHome(); }});
     rebuildFrame();
 }
 
@@ -44,6 +52,7 @@ void AppRoot::rebuildFrame()
 {
     QLocale::setDefault(m_language.locale());
     setLocale(m_language.locale());
+    installQtTranslations(m_language.locale());
     window()->setWindowTitle(title());
     ensureHome(false);
 }
@@ -61,6 +70,34 @@ void AppRoot::resetToHome()
     ensureHome(true);
 }
 
+QWidget* AppRoot::topPage() const
+{
+    for (auto it = m_pushed.crbegin(); it != m_pushed.crend(); ++it)
+        if (*it)
+            return *it;
+    return m_home;
+}
+
+void AppRoot::pushPage(QWidget* page)
+{
+    if (QWidget* top = topPage())
+        top->hide();
+    m_pushed.append(page);
+    m_layout->addWidget(page);
+    page->show();
+}
+
+void AppRoot::popPage(QWidget* page)
+{
+    if (!m_pushed.removeOne(page))
+        return;
+    m_layout->removeWidget(page);
+    page->hide();
+    page->deleteLater();
+    if (QWidget* top = topPage())
+        top->show();
+}
+
 void AppRoot::ensureHome(bool force)
 {
     const QString key = QStringLiteral("hotfix_%1").arg(m_language.revision());
@@ -68,6 +105,14 @@ void AppRoot::ensureHome(bool force)
     if (!force && m_home && key == m_homeKey && shell == m_homeIsShell)
         return;
     QWidget* page = shell ? homePages().mainShell() : homePages().login();
+    // A sign-in or sign-out replaces every page; new text overrides only the home page.
+    if (force) {
+        for (const QPointer<QWidget>& pushed : std::exchange(m_pushed, {}))
+            if (pushed) {
+                m_layout->removeWidget(pushed);
+                pushed->deleteLater();
+            }
+    }
     if (m_home) {
         m_layout->removeWidget(m_home);
         m_home->deleteLater();
@@ -76,6 +121,8 @@ void AppRoot::ensureHome(bool force)
     m_homeKey = key;
     m_homeIsShell = shell;
     m_layout->addWidget(page);
+    if (topPage() != page)
+        page->hide();
 }
 
 } // namespace tavo

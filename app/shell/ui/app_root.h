@@ -4,6 +4,7 @@
 // The home page is keyed by the server text overrides' revision: new overrides recreate it.
 #include "base/refresh_hub.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -39,12 +40,16 @@ protected:
 
 private:
     void rebuildFrame();
+    QWidget* topPage() const;
+    void pushPage(QWidget* page);
+    void popPage(QWidget* page);
     void ensureHome(bool force);
 
     ThemeController& m_theme;
     LanguageController& m_language;
     QVBoxLayout* m_layout;
     QWidget* m_home = nullptr;
+    QList<QPointer<QWidget>> m_pushed; // full pages over the home page, last on top
     QString m_homeKey;
     bool m_homeIsShell = false;
 };

@@ -1,5 +1,7 @@
 #include "shell/ui/settings_row.h"
 
+#include "theme/theme_tokens.h"
+
 #include "text/localization.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_palette.h"
@@ -35,8 +37,10 @@ const QColor kLightInkMuted(0xA0, 0xAE, 0xC0);
 double textScale() { return ThemeController::instance().textScaleFactor(); }
 
 // A switch drawn at 0.8 of the usual 52 × 32 size, in the scheme's accent colour.
-class RowSwitch : public QAbstractButton {
+class RowSwitch : public QAbstractButton, public Refreshable {
 public:
+    // A switch outside a row follows the theme by itself.
+    void refresh() override { setDark(ThemeTokens::current().dark); }
     explicit RowSwitch(QWidget* parent) : QAbstractButton(parent)
     {
         setCheckable(true);
@@ -147,6 +151,21 @@ void SettingsRow::setSubtitle(const QString& subtitle)
 {
     m_options.subtitle = subtitle;
     updateGeometry();
+    update();
+}
+
+QAbstractButton* SettingsRow::makeSwitch(QWidget* parent)
+{
+    auto* sw = new RowSwitch(parent);
+    RefreshHub::instance().add(sw, sw);
+    sw->refresh();
+    return sw;
+}
+
+void SettingsRow::setIcon(const QIcon& icon, std::optional<QColor> color)
+{
+    m_options.icon = icon;
+    m_options.iconColor = color;
     update();
 }
 

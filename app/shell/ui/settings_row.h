@@ -29,10 +29,15 @@ public:
     };
 
     explicit SettingsRow(Options options, QWidget* parent = nullptr);
+    // The rows' switch (0.8 of the usual size, accent colour) for a trailing control of one's own.
+    static QAbstractButton* makeSwitch(QWidget* parent = nullptr);
 
     void setTitle(const QString& title);
+    const QString& title() const { return m_options.title; }
+    const QString& subtitle() const { return m_options.subtitle; }
     void setSubtitle(const QString& subtitle);
     void setSwitchValue(bool value);
+    void setIcon(const QIcon& icon, std::optional<QColor> color);
     bool switchValue() const { return m_options.switchValue; }
 
     // The switch, when the row shows one.

@@ -5,8 +5,9 @@
 #include "platform/updater.h"
 #include "shell/app_navigator.h"
 #include "shell/desktop_update_check.h"
+#include "widgets/ui/snack_bar.h"
 #include "text/localization.h"
-#include "shell/site_settings.h"
+#include "config/site_settings.h"
 
 #include <QWidget>
 
@@ -32,6 +33,9 @@ ConfirmDialog* offerUpdateWithDialog(const QString& build, QWidget* context)
 void installUpdateOfferDialog()
 {
     DesktopUpdateCheck::setOfferHandler([](const QString& build) { offerUpdateWithDialog(build); });
+    DesktopUpdateCheck::setLatestNotice([](QObject* context, const QString& text) {
+        SnackBar::showOver(qobject_cast<QWidget*>(context), text);
+    });
 }
 
 } // namespace tavo

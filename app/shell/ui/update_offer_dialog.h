@@ -9,7 +9,8 @@ namespace tavo {
 
 class ConfirmDialog;
 
-// Installs the offer into the update check.
+// Installs the offer, and the snack bar that says the newest build is installed, into the update
+// check.
 void installUpdateOfferDialog();
 
 // The offer for one build, over context (the current page when null); returns the dialog shown.

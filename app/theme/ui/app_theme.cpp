@@ -1,7 +1,9 @@
 #include "theme/ui/app_theme.h"
 
+#include "platform/platform_brightness.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_neutrals.h"
+#include "theme/ui/window_shape.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -45,9 +47,10 @@ public:
     void polish(QWidget* widget) override
     {
         QProxyStyle::polish(widget);
-        // Rounded menus need a see-through window behind their corners.
-        if (qobject_cast<QMenu*>(widget)) {
-            widget->setAttribute(Qt::WA_TranslucentBackground);
+        // Rounded menus need a see-through window behind their corners (or, without a
+        // compositor, a mask in their shape).
+        if (qobject_cast<QMenu*>(widget) && !widget->testAttribute(Qt::WA_WState_Created)) {
+            prepareShapedWindow(widget, roundedWindowShape(0, ThemeTokens::current().radii.md));
             widget->setWindowFlag(Qt::FramelessWindowHint);
             widget->setWindowFlag(Qt::NoDropShadowWindowHint);
         }
@@ -410,6 +413,30 @@ QString appStyleSheet(const ThemeTokens& t)
         " padding: 6px 8px; font-weight: 600; }\n"
         "QTableCornerButton::section { background-color: %5; border: none; }\n")
              .arg(css(hover), css(selection), css(t.text), css(t.divider), css(t.subtleSurface), css(t.textMuted));
+    // Rows with room to breathe and rounded highlights, as the themed controls beside them; the
+    // coming screens are mostly lists and tables.
+    q += QStringLiteral(
+        "QListView { padding: 4px; }\n"
+        "QListView::item { padding: 6px 10px; border: none; border-radius: %1; }\n"
+        "QTreeView::item { padding: 5px 6px; border: none; }\n"
+        "QTableView::item { padding: 4px 8px; border: none; }\n"
+        "QAbstractItemView::item:focus { outline: none; }\n"
+        "QAbstractItemView:disabled { color: %2; }\n"
+        "QHeaderView::section:hover { color: %3; }\n")
+             .arg(xs, css(disabledInk), css(t.text));
+    // Tool buttons (the calendar's navigation, small icon buttons) as quiet themed buttons.
+    q += QStringLiteral(
+        "QToolButton { color: %1; background-color: transparent; border: none; border-radius: %2; padding: 4px 6px; }\n"
+        "QToolButton:hover { background-color: %3; }\n"
+        "QToolButton:pressed, QToolButton:checked { background-color: %4; }\n"
+        "QToolButton:disabled { color: %5; }\n"
+        "QToolButton::menu-indicator { image: none; width: 0; }\n"
+        "QCalendarWidget QWidget#qt_calendar_navigationbar { background-color: transparent; }\n"
+        "QCalendarWidget QToolButton { font-weight: 600; }\n"
+        "QCalendarWidget QAbstractItemView { background-color: transparent; border: none;"
+        " selection-background-color: %6; selection-color: %7; }\n"
+        "QCalendarWidget QAbstractItemView:disabled { color: %5; }\n")
+             .arg(css(t.text), sm, css(hover), css(selection), css(disabledInk), css(t.primary), css(t.onPrimary));
     q += QStringLiteral(
         "QSplitter::handle { background-color: %1; }\n"
         "QSplitter::handle:horizontal { width: 1px; }\n"
@@ -451,6 +478,11 @@ void AppTheme::install()
     // The controller's own notification restyles before the app-wide refresh repaints the screens;
     // the refresh also catches a change of the platform brightness in system mode.
     connect(&ThemeController::instance(), &ChangeNotifier::changed, this, [this]() { apply(); });
+    // In system mode the desktop's own switch between light and dark restyles at once.
+    connect(&PlatformBrightnessNotifier::instance(), &PlatformBrightnessNotifier::changed, this, [this]() {
+        apply();
+        RefreshHub::instance().requestRefresh();
+    });
     RefreshHub::instance().add(this, this);
     apply(true);
 }

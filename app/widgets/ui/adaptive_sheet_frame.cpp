@@ -177,6 +177,7 @@ AdaptiveSheetDialog::AdaptiveSheetDialog(QWidget* context, QWidget* content, Ada
 void AdaptiveSheetDialog::refresh()
 {
     m_frame->setDark(ThemeTokens::current().dark);
+    m_frame->setLayoutContext(layoutContextOf(hostWindow()));
 }
 
 QRect AdaptiveSheetDialog::targetGeometry(const QRect& hostGlobal) const

@@ -2,6 +2,7 @@
 
 #include "text/localization.h"
 #include "theme/theme_tokens.h"
+#include "theme/ui/text_shadow_effect.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -56,6 +57,7 @@ QRectF AppLogo::badgeRect() const
 
 void AppLogo::refresh()
 {
+    applyTextShadows(this, ThemeTokens::current().titleStyle);
     updateGeometry();
     setFixedSize(sizeHint());
     update();

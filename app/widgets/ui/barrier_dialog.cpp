@@ -1,8 +1,12 @@
 #include "widgets/ui/barrier_dialog.h"
 
+#include "theme/ui/window_shape.h"
+#include "widgets/responsive_layout.h"
 #include "widgets/ui/overlay_host.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGraphicsEffect>
 #include <QMouseEvent>
 #include <QPainter>
@@ -115,7 +119,7 @@ BarrierDialog::BarrierDialog(QWidget* context, BarrierOptions options)
       m_options(std::move(options))
 {
     m_host = overlayHostWindow(context);
-    setAttribute(Qt::WA_TranslucentBackground);
+    prepareShapedWindow(this, [](const QWidget* w) { return static_cast<const BarrierDialog*>(w)->cardShape(); });
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setWindowModality(m_options.dismissible ? Qt::NonModal : (m_host ? Qt::WindowModal : Qt::ApplicationModal));
@@ -125,6 +129,7 @@ BarrierDialog::BarrierDialog(QWidget* context, BarrierOptions options)
 
 BarrierDialog::~BarrierDialog()
 {
+    qApp->removeEventFilter(this);
     if (m_host)
         m_host->removeEventFilter(this);
     if (m_barrier)
@@ -150,6 +155,10 @@ void BarrierDialog::present()
             connect(m_barrier, &DialogBarrier::clicked, this, &BarrierDialog::dismiss);
         m_host->installEventFilter(this);
     }
+    // A dialog that a click on the barrier closes cannot be window-modal (the barrier lives in
+    // the host window), so keys meant for the window under it are held back here instead.
+    if (m_options.dismissible)
+        qApp->installEventFilter(this);
     if (!m_animated)
         m_animated = this;
     adjustSize();
@@ -214,7 +223,9 @@ void BarrierDialog::applyProgress(qreal progress)
     if (!m_animated)
         return;
     const qreal scale = m_options.scaleCurve ? m_options.scaleCurve->valueForProgress(progress) : 1.0;
-    if (progress >= 1 && !m_closing) {
+    // An opaque, masked window cannot fade or shrink into what lies behind it: only the barrier
+    // animates, the card stands still.
+    if ((progress >= 1 && !m_closing) || isMaskedWindow(this)) {
         if (m_animated->graphicsEffect())
             m_animated->setGraphicsEffect(nullptr);
         return;
@@ -236,10 +247,26 @@ void BarrierDialog::finish()
         m_barrier->deleteLater();
     if (m_host)
         m_host->removeEventFilter(this);
+    qApp->removeEventFilter(this);
     const std::optional<int> result = m_answered ? std::optional<int>(m_result) : std::nullopt;
     Q_EMIT closed(result);
     QDialog::done(m_answered ? m_result : QDialog::Rejected);
     deleteLater();
+}
+
+void BarrierDialog::setCardShape(qreal inset, qreal radius)
+{
+    m_cardInset = inset;
+    m_cardRadius = radius;
+}
+
+QPainterPath BarrierDialog::cardShape() const
+{
+    QRectF card = (m_animated && m_animated != this) ? QRectF(m_animated->geometry()) : QRectF(rect());
+    card.adjust(m_cardInset, m_cardInset, -m_cardInset, -m_cardInset);
+    QPainterPath shape;
+    shape.addRoundedRect(card, m_cardRadius, m_cardRadius);
+    return shape;
 }
 
 QRect BarrierDialog::targetGeometry(const QRect& hostGlobal) const
@@ -274,6 +301,20 @@ void BarrierDialog::closeEvent(QCloseEvent* event)
 
 bool BarrierDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+        if (auto* w = qobject_cast<QWidget*>(watched); w && m_host && !m_finished && w->window() == m_host->window()) {
+            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+                dismiss();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
     if (watched == m_host && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         reposition();
     return QDialog::eventFilter(watched, event);

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QDialog>
 #include <QEasingCurve>
+#include <QPainterPath>
 #include <QPointer>
 #include <QString>
 #include <optional>
@@ -75,11 +76,16 @@ public:
     // 0..1 along the transition (1 when fully open).
     qreal transitionProgress() const { return m_progress; }
 
+    // The card's outline in the dialog (the animated widget inset by the card's shadow room, with
+    // the card's corner radius): where a display without a compositor cuts the window.
+    virtual QPainterPath cardShape() const;
+
 Q_SIGNALS:
     // After the closing transition, just before the dialog goes away.
     void closed(std::optional<int> result);
 
 protected:
+    void setCardShape(qreal inset, qreal radius);
     // Where the dialog goes over the host (global coordinates); centred by default.
     virtual QRect targetGeometry(const QRect& hostGlobal) const;
     void closeEvent(QCloseEvent* event) override;
@@ -102,6 +108,8 @@ private:
     bool m_finished = false;
     bool m_answered = false;
     int m_result = 0;
+    qreal m_cardInset = 0;
+    qreal m_cardRadius = 12;
 };
 
 } // namespace tavo

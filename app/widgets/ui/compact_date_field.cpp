@@ -157,7 +157,13 @@ DatePickerDialog::DatePickerDialog(QWidget* context, std::optional<QDate> initia
     // One tap picks; so does Enter on the keyboard.
     connect(m_calendar, &QCalendarWidget::clicked, this, &DatePickerDialog::pick);
     connect(m_calendar, &QCalendarWidget::activated, this, &DatePickerDialog::pick);
+    // The header reads "2025年12月" (year first, as Chinese writes it), not the month name and
+    // then the year; the month button still opens the month menu.
+    if (auto* year = m_calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton")))
+        year->hide();
+    connect(m_calendar, &QCalendarWidget::currentPageChanged, this, [this] { updateHeader(); });
     setAnimatedWidget(m_panel);
+    setCardShape(0, UiRadii::xlarge);
     RefreshHub::instance().add(this, this);
     refresh();
     m_calendar->setFocus();
@@ -199,7 +205,19 @@ void DatePickerDialog::refresh()
     if (auto* next = m_calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth")))
         next->setIcon(chevronIcon(false, t.textMuted));
     m_calendar->setFont(t.bodyFont(13));
+    updateHeader();
     update();
+}
+
+QString DatePickerDialog::headerText() const
+{
+    return localizeText(QStringLiteral("%1年%2月")).arg(m_calendar->yearShown()).arg(m_calendar->monthShown());
+}
+
+void DatePickerDialog::updateHeader()
+{
+    if (auto* month = m_calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton")))
+        month->setText(headerText());
 }
 
 void DatePickerDialog::paintEvent(QPaintEvent*)

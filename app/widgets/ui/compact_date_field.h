@@ -33,6 +33,8 @@ public:
     std::optional<QDate> pickedDate() const { return m_picked; }
 
     void refresh() override;
+    // The month shown, as the header says it: "2025年12月".
+    QString headerText() const;
 
 Q_SIGNALS:
     void datePicked(QDate date);
@@ -42,21 +44,22 @@ protected:
 
 private:
     void pick(QDate date);
+    void updateHeader();
     QCalendarWidget* m_calendar = nullptr;
     QWidget* m_panel = nullptr;
     std::optional<QDate> m_picked;
 };
 
 struct CompactDateFieldOptions {
-    std::optional<QDate> date;
-    std::function<void(const QDateTime&)> onChanged;
-    std::optional<int> height; // callers pass 26 or 32; none: fits the content
+    std::optional<QDate> date{};
+    std::function<void(const QDateTime&)> onChanged{};
+    std::optional<int> height{}; // callers pass 26 or 32; none: fits the content
     bool expand = false;       // the text takes the free width and the pill fills its row
     bool bordered = false;
-    std::optional<QColor> background;
-    std::optional<qreal> cornerRadius;
-    std::optional<QMargins> padding;
-    QString tooltip;
+    std::optional<QColor> background{};
+    std::optional<qreal> cornerRadius{};
+    std::optional<QMargins> padding{};
+    QString tooltip{};
 };
 
 class CompactDateField : public QAbstractButton, public Refreshable {

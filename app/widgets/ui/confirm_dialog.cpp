@@ -1,6 +1,7 @@
 #include "widgets/ui/confirm_dialog.h"
 
 #include "theme/colors.h"
+#include "theme/ui/text_shadow_effect.h"
 #include "widgets/responsive_layout.h"
 #include "text/localization.h"
 #include "theme/theme_tokens.h"
@@ -218,6 +219,7 @@ ConfirmDialog::ConfirmDialog(QWidget* context, ConfirmDialogOptions options)
     });
 
     setAnimatedWidget(card);
+    setCardShape(m, UiRadii::large);
     RefreshHub::instance().add(this, this);
     refresh();
     if (m_phraseEdit)
@@ -229,6 +231,11 @@ ConfirmDialog::ConfirmDialog(QWidget* context, ConfirmDialogOptions options)
 bool ConfirmDialog::requiresPhrase() const
 {
     return m_options.confirmPhrase && !m_options.confirmPhrase->trimmed().isEmpty();
+}
+
+double ConfirmDialog::contentLineHeight() const
+{
+    return ThemeTokens::current().scaled(14) * 1.45;
 }
 
 int ConfirmDialog::cardWidth() const
@@ -259,12 +266,17 @@ void ConfirmDialog::refresh()
     const QColor action = m_options.danger ? danger : themeAccentColor(dark, t.scheme);
 
     m_title->setFont(themeTitleTextStyle(dark, t.scheme).withSize(16).toFont(t.textScale));
+    applyTextShadows(m_title, themeTitleTextStyle(dark, t.scheme));
     m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.text.name()));
     m_title->setText(localizeText(m_options.title));
 
     m_content->setFont(themeBodyTextStyle(dark, false, t.scheme).withSize(14).toFont(t.textScale));
     m_content->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.text.name()));
-    m_content->setText(QStringLiteral("<div style=\"line-height:145%;\">%1</div>").arg(escaped(localizeText(m_options.content))));
+    // Lines 1.45 times the text size apart. A percentage would multiply the font's own line
+    // spacing (already about 1.4 for CJK faces), so the height is given in pixels.
+    const double lineHeight = contentLineHeight();
+    m_content->setText(QStringLiteral("<div style=\"-qt-line-height-type:fixed; line-height:%1px;\">%2</div>")
+                           .arg(QString::number(lineHeight, 'f', 1), escaped(localizeText(m_options.content))));
     m_content->setVisible(!m_options.content.isEmpty());
 
     if (m_prompt) {
@@ -273,7 +285,8 @@ void ConfirmDialog::refresh()
         m_prompt->setFont(f);
         const QColor promptInk = m_options.danger ? danger : grey(dark);
         m_prompt->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(promptInk.name()));
-        m_prompt->setText(localizeText(QStringLiteral("请在下方输入“")) + phrase + localizeText(QStringLiteral("”以继续：")));
+        // One text, so a server override can replace the whole line.
+        m_prompt->setText(localizeText(QStringLiteral("请在下方输入“") + phrase + QStringLiteral("”以继续：")));
 
         m_phraseEdit->setPlaceholderText(phrase);
         m_phraseEdit->setFont(t.bodyFont(13.5, 600));

@@ -15,12 +15,12 @@ class QLineEdit;
 namespace tavo {
 
 struct ConfirmDialogOptions {
-    QString confirmLabel;
-    QString content;
+    QString confirmLabel{};
+    QString content{};
     QString title = QStringLiteral("提示");
     bool danger = false;
     // When present and not blank after trimming, typing it enables the confirming button.
-    std::optional<QString> confirmPhrase;
+    std::optional<QString> confirmPhrase{};
     QString cancelLabel = QStringLiteral("取消");
 };
 
@@ -36,6 +36,10 @@ public:
     bool requiresPhrase() const;
     // The card's width: 310 with a phrase to type, else 290.
     int cardWidth() const;
+    // The distance between the message's lines: 1.45 times its 14 px text under the text scale.
+    double contentLineHeight() const;
+    QLabel* contentLabel() const { return m_content; }
+    QLabel* promptLabel() const { return m_prompt; }
     QWidget* card() const { return m_card; }
     QAbstractButton* confirmButton() const { return m_confirm; }
     QAbstractButton* cancelButton() const { return m_cancel; }

@@ -126,8 +126,16 @@ QSizeF DisclaimerBanner::boxSizeFor(bool twoLines) const
 
 QSize DisclaimerBanner::sizeHint() const
 {
-    const QSizeF box = boxSizeFor(false);
-    return {int(box.width() + 2 * kMarginH), int(box.height() + 2 * kMarginV)};
+    // As wide as one line wants; as tall as the lines shown at the width it has now.
+    const QSizeF one = boxSizeFor(false);
+    const bool two = width() > 0 && showsTwoLines();
+    const QSizeF box = two ? boxSizeFor(true) : one;
+    return {int(one.width() + 2 * kMarginH), int(std::ceil(box.height()) + 2 * kMarginV)};
+}
+
+QSize DisclaimerBanner::minimumSizeHint() const
+{
+    return {0, sizeHint().height()};
 }
 
 int DisclaimerBanner::heightForWidth(int width) const

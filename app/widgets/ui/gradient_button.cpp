@@ -1,7 +1,7 @@
 #include "widgets/ui/gradient_button.h"
 
 #include "widgets/responsive_layout.h"
-#include "widgets/ui/box_shadow_effect.h"
+#include "theme/ui/box_shadow_painter.h"
 #include "text/localization.h"
 #include "theme/theme_tokens.h"
 
@@ -45,8 +45,6 @@ GradientButton::GradientButton(Options options, QWidget* parent)
             m_options.onPressed();
     });
     setEnabled(bool(m_options.onPressed));
-    if (m_options.height)
-        setFixedHeight(int(std::lround(*m_options.height)));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     RefreshHub::instance().add(this, this);
     refresh();
@@ -69,18 +67,11 @@ void GradientButton::refresh()
     const ThemeTokens& t = ThemeTokens::current();
     setText(localizeText(m_options.label));
     setFont(t.bodyFont(m_options.labelSize, 600));
-    // The filled box carries the scheme's edge shadow; outlined buttons have none.
-    if (!m_options.outlined) {
-        if (!m_shadow) {
-            m_shadow = new BoxShadowEffect(this);
-            setGraphicsEffect(m_shadow);
-        }
-        m_shadow->setShadows(schemeCardShadow(t.dark, t.scheme));
-        m_shadow->setRadius(UiRadii::medium);
-    } else if (m_shadow) {
-        setGraphicsEffect(nullptr);
-        m_shadow = nullptr;
-    }
+    // The filled box carries the scheme's edge shadow (a glow in some schemes), drawn inside the
+    // button's own room around the box so no parent cuts it off; outlined buttons have none.
+    m_glowRoom = m_options.outlined ? 0 : int(std::ceil(boxShadowExtent(schemeCardShadow(t.dark, t.scheme))));
+    if (m_options.height)
+        setFixedHeight(int(std::lround(*m_options.height)) + 2 * m_glowRoom);
     updateGeometry();
     update();
 }
@@ -93,12 +84,22 @@ QSize GradientButton::sizeHint() const
         w += kIcon + (text().isEmpty() ? 0 : kIconGap);
     const int h = m_options.height ? int(std::lround(*m_options.height))
                                    : std::max(kMinHeight, int(std::ceil(fm.height() + 16)));
-    return {int(std::ceil(w)), h};
+    return {int(std::ceil(w)) + 2 * m_glowRoom, h + 2 * m_glowRoom};
 }
 
 QSize GradientButton::minimumSizeHint() const
 {
     return sizeHint();
+}
+
+QRectF GradientButton::boxRect() const
+{
+    return QRectF(rect()).adjusted(m_glowRoom, m_glowRoom, -m_glowRoom, -m_glowRoom);
+}
+
+bool GradientButton::hitButton(const QPoint& pos) const
+{
+    return boxRect().contains(pos);
 }
 
 void GradientButton::enterEvent(QEnterEvent* event)
@@ -131,7 +132,7 @@ void GradientButton::paintEvent(QPaintEvent*)
     if (!isEnabled())
         p.setOpacity(0.45);
     const qreal r = UiRadii::medium;
-    const QRectF box = QRectF(rect());
+    const QRectF box = boxRect();
     if (m_options.outlined) {
         const QRectF line = box.adjusted(0.5, 0.5, -0.5, -0.5);
         QColor fill = accent;
@@ -140,6 +141,13 @@ void GradientButton::paintEvent(QPaintEvent*)
         p.setBrush(fill);
         p.drawRoundedRect(line, r, r);
     } else {
+        // A disabled button does not glow.
+        if (isEnabled()) {
+            p.save();
+            p.setOpacity(1.0);
+            paintBoxShadows(p, box, r, schemeCardShadow(t.dark, t.scheme));
+            p.restore();
+        }
         p.setPen(Qt::NoPen);
         p.setBrush(schemeGradient(t.dark, t.scheme).toLinearGradient(box));
         p.drawRoundedRect(box, r, r);
@@ -159,15 +167,15 @@ void GradientButton::paintEvent(QPaintEvent*)
     const qreal textW = std::ceil(fm.horizontalAdvance(text()));
     const bool hasIcon = !m_options.icon.isNull();
     const qreal contentW = textW + (hasIcon ? kIcon + (text().isEmpty() ? 0 : kIconGap) : 0);
-    qreal x = (width() - contentW) / 2;
+    qreal x = box.left() + (box.width() - contentW) / 2;
     if (hasIcon) {
         const QPixmap pm = tintedIcon(m_options.icon, fg, kIcon, devicePixelRatioF());
-        p.drawPixmap(QPointF(x, (height() - kIcon) / 2), pm);
+        p.drawPixmap(QPointF(x, box.top() + (box.height() - kIcon) / 2), pm);
         x += kIcon + kIconGap;
     }
     p.setPen(fg);
     p.setFont(font());
-    p.drawText(QRectF(x, 0, textW + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    p.drawText(QRectF(x, box.top(), textW + 1, box.height()), Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
 } // namespace tavo

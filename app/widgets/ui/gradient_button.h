@@ -1,6 +1,7 @@
 #pragma once
 // The shared action button: filled with the scheme's gradient (white icon and label), or
-// outlined in the accent colour. Without an on-pressed action it is disabled.
+// outlined in the accent colour. Without an on-pressed action it is disabled. A filled button
+// keeps room around its box for the scheme's shadow or glow.
 #include "base/refresh_hub.h"
 
 #include <QAbstractButton>
@@ -8,8 +9,6 @@
 #include <optional>
 
 namespace tavo {
-
-class BoxShadowEffect;
 
 class GradientButton : public QAbstractButton, public Refreshable {
     Q_OBJECT
@@ -31,6 +30,9 @@ public:
     bool isOutlined() const { return m_options.outlined; }
     // The colour of the icon and the label now.
     QColor foregroundColor() const;
+    // The room on every side for the box's shadow or glow (0 for outlined buttons), and the box.
+    int glowRoom() const { return m_glowRoom; }
+    QRectF boxRect() const;
 
     void refresh() override;
     QSize sizeHint() const override;
@@ -41,10 +43,11 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
 
 private:
     Options m_options;
-    BoxShadowEffect* m_shadow = nullptr;
+    int m_glowRoom = 0;
     bool m_hovered = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "theme/theme_tokens.h"
 #include "theme/ui/box_shadow_painter.h"
+#include "theme/ui/window_shape.h"
 
 #include <QPainter>
 #include <QTextLayout>
@@ -24,7 +25,11 @@ HoverBubble::HoverBubble(const QString& text)
     : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput | Qt::NoDropShadowWindowHint),
       m_text(text)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    prepareShapedWindow(this, [](const QWidget* w) {
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(w->rect()).adjusted(kRoom, kRoom - 3, -kRoom, -kRoom - 3), kRadius, kRadius);
+        return shape;
+    });
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -1,5 +1,7 @@
 #include "widgets/ui/layout_context.h"
 
+#include "widgets/display_feature_overrides.h"
+
 #include <QWidget>
 
 namespace tavo {
@@ -11,6 +13,8 @@ LayoutContext layoutContextOf(const QWidget* widget)
         const QWidget* w = widget->window();
         c.windowSize = QSizeF(w->size());
     }
+    // A desktop window reports no features of its own; the overrides come after them.
+    c.features = DisplayFeatureOverrides::merged(c.features, DisplayFeatureOverrides::instance().value());
     return c;
 }
 

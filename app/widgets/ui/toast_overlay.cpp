@@ -7,6 +7,7 @@
 #include "text/localization.h"
 #include "theme/theme_tokens.h"
 #include "theme/ui/box_shadow_painter.h"
+#include "theme/ui/window_shape.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -98,7 +99,11 @@ QImage frosted(const QImage& src)
 ToastView::ToastView(ToastKind type, const QString& message, QWidget* parent)
     : QWidget(parent), m_type(type), m_message(message)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    prepareShapedWindow(this, [](const QWidget* w) {
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(static_cast<const ToastView*>(w)->cardRect()), UiRadii::large, UiRadii::large);
+        return shape;
+    });
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);

@@ -1,4 +1,4 @@
-#include "shell/site_settings.h"
+#include "config/site_settings.h"
 
 #include <optional>
 
@@ -27,6 +27,16 @@ QUrl SiteSettings::appcastUrl() const
 QUrl SiteSettings::downloadPageUrl() const
 {
     return QUrl(withSlash(websiteBaseUrl) + QStringLiteral("#download"));
+}
+
+QUrl SiteSettings::agreementUrl() const
+{
+    return QUrl(withSlash(websiteBaseUrl) + QStringLiteral("agreement"));
+}
+
+QUrl SiteSettings::privacyUrl() const
+{
+    return QUrl(withSlash(websiteBaseUrl) + QStringLiteral("privacy"));
 }
 
 SiteSettings SiteSettings::defaults()

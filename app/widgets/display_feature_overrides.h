@@ -1,19 +1,13 @@
 #pragma once
 // Display features (folds, hinges, cut-outs) added to what the platform reports. Desktops have
-// none and nothing adds any; the root merges the list into what it hands down.
+// none and nothing adds any; every layout context of a window carries them after the inherited
+// ones, and a change refreshes the screens that lay out by them.
 #include "base/value_notifier.h"
+#include "widgets/responsive_layout.h"
 
 #include <QList>
-#include <QRectF>
-#include <QString>
 
 namespace tavo {
-
-struct DisplayFeature {
-    QString type; // "fold", "hinge", "cutout"
-    QRectF bounds;
-    bool operator==(const DisplayFeature& o) const { return type == o.type && bounds == o.bounds; }
-};
 
 class DisplayFeatureOverrides : public ValueNotifier<QList<DisplayFeature>> {
 public:

@@ -1,4 +1,6 @@
-#include "shell/display_feature_overrides.h"
+#include "widgets/display_feature_overrides.h"
+
+#include "base/refresh_hub.h"
 
 #include <QCoreApplication>
 
@@ -6,7 +8,11 @@ namespace tavo {
 
 DisplayFeatureOverrides& DisplayFeatureOverrides::instance()
 {
-    static auto* overrides = new DisplayFeatureOverrides({}, QCoreApplication::instance());
+    static auto* overrides = [] {
+        auto* o = new DisplayFeatureOverrides({}, QCoreApplication::instance());
+        QObject::connect(o, &ChangeNotifier::changed, o, [] { RefreshHub::instance().requestRefresh(); });
+        return o;
+    }();
     return *overrides;
 }
 

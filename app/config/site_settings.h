@@ -1,5 +1,5 @@
 #pragma once
-// The maker's web site: where the update feed and the download page live. A setting with a
+// The maker's web site: where the update feed, the download page and the legal pages live. A setting with a
 // built-in default, read only through here; the development run and tests install their own.
 #include <QString>
 #include <QUrl>
@@ -8,9 +8,12 @@ namespace tavo {
 
 struct SiteSettings {
     QString websiteBaseUrl; // ends with "/"
+    QString helpEmail = QStringLiteral("support@tavoquant.cn"); // the maker's help mailbox
 
     QUrl appcastUrl() const;        // <site>updates/appcast.xml
     QUrl downloadPageUrl() const;   // <site>#download
+    QUrl agreementUrl() const;      // <site>agreement
+    QUrl privacyUrl() const;        // <site>privacy
 
     static SiteSettings defaults();
     static const SiteSettings& current();

@@ -1,0 +1,49 @@
+#pragma once
+// The backdrop of the login and registration pages: the page colour with three large soft glows
+// of the scheme's colours that drift slowly and turn back at the window's edges, under a strong
+// blur, with the page's content on top.
+#include "base/refresh_hub.h"
+#include "theme/theme_palette.h"
+#include "widgets/ui/glow_dot.h"
+
+#include <QWidget>
+#include <array>
+
+class QTimer;
+
+namespace tavo {
+
+class LoginBackground : public QWidget, public Refreshable {
+    Q_OBJECT
+public:
+    static constexpr double kBlurSigma = 100;
+
+    explicit LoginBackground(QWidget* parent = nullptr);
+
+    struct Glow {
+        double diameter;
+        GlowDot::Motion motion;
+        QColor color;
+    };
+    const std::array<Glow, 3>& glows() const { return m_glows; }
+    // One animation frame: every glow moves by its velocity.
+    void tick();
+    bool isDrifting() const;
+
+    // The second and third glow colours of a scheme.
+    static QColor secondGlowColor(ThemeScheme scheme);
+    static QColor thirdGlowColor(ThemeScheme scheme);
+
+    void refresh() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    std::array<Glow, 3> m_glows;
+    QTimer* m_ticker;
+};
+
+} // namespace tavo

@@ -1,0 +1,51 @@
+#pragma once
+// "四大平台全端支持": the service's four clients with the one in use marked, and the download page
+// of the web site to copy or open in the browser.
+#include "base/refresh_hub.h"
+#include "widgets/ui/barrier_dialog.h"
+#include "widgets/ui/line_icons.h"
+
+#include <QList>
+
+class QAbstractButton;
+
+namespace tavo {
+
+struct ClientPlatformEntry {
+    QString id;
+    QString name; // simplified; shown through localizeText
+    QString sub;
+    LineIcon icon;
+    bool isCurrent = false;
+};
+
+QList<ClientPlatformEntry> clientPlatformEntries();
+// Puts the download page address on the clipboard, with "官网下载链接已复制至剪贴板".
+void copyDownloadPageAddress();
+// Opens the download page in the browser, or says to copy the address when none opens.
+void openDownloadPage();
+
+class ClientDownloadsDialog : public BarrierDialog, public Refreshable {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 540;
+    static constexpr int kMaxHeight = 660;
+
+    explicit ClientDownloadsDialog(QWidget* context);
+    QAbstractButton* copyButton() const { return m_copy; }
+    QAbstractButton* openButton() const { return m_open; }
+    QAbstractButton* closeButton() const { return m_close; }
+    // The platform cards in display order.
+    QList<QWidget*> cards() const { return m_cards; }
+    void refresh() override;
+
+private:
+    QAbstractButton* m_copy;
+    QAbstractButton* m_open;
+    QAbstractButton* m_close;
+    QList<QWidget*> m_cards;
+};
+
+void showClientDownloadsDialog(QWidget* context);
+
+} // namespace tavo

@@ -1,0 +1,49 @@
+#include "widgets/ui/dialog_header.h"
+
+#include "widgets/ui/icon_button.h"
+#include "text/localization.h"
+#include "theme/theme_palette.h"
+#include "theme/theme_tokens.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace tavo {
+
+DialogHeader::DialogHeader(LineIcon icon, std::function<QColor()> accent, const QString& title,
+                                       const QString& closeTip, QWidget* parent)
+    : QWidget(parent), m_icon(icon), m_accent(std::move(accent)), m_titleText(title), m_closeTip(closeTip),
+      m_badge(new QLabel(this)), m_title(new QLabel(this))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    m_badge->setFixedSize(34, 34);
+    m_badge->setAlignment(Qt::AlignCenter);
+    m_title->setTextFormat(Qt::PlainText);
+    auto* close = new IconButton(LineIcon::Close, 30, 16, this);
+    close->setObjectName(QStringLiteral("closeButton"));
+    m_close = close;
+    connect(close, &QAbstractButton::clicked, this, &DialogHeader::closeRequested);
+    row->addWidget(m_badge);
+    row->addWidget(m_title, 1);
+    row->addWidget(close);
+    RefreshHub::instance().add(this, this);
+    refresh();
+}
+
+void DialogHeader::refresh()
+{
+    const ThemeTokens& t = ThemeTokens::current();
+    const QColor accent = m_accent ? m_accent() : t.primary;
+    m_badge->setPixmap(lineIcon(m_icon, accent, 20).pixmap(20, 20));
+    const QColor tint = withOpacity(accent, 0.12);
+    m_badge->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,%4); border-radius: 10px;")
+                               .arg(tint.red()).arg(tint.green()).arg(tint.blue()).arg(tint.alphaF(), 0, 'f', 2));
+    m_title->setFont(t.titleFont(17, 700));
+    m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.text.name()));
+    m_title->setText(localizeText(m_titleText));
+    m_close->setToolTip(localizeText(m_closeTip));
+}
+
+} // namespace tavo

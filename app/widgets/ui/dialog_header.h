@@ -1,0 +1,37 @@
+#pragma once
+// The header row of the app's card dialogs: an icon in a tinted square, the title, and a close
+// button at the right.
+#include "base/refresh_hub.h"
+#include "widgets/ui/line_icons.h"
+
+#include <QWidget>
+#include <functional>
+
+class QAbstractButton;
+class QLabel;
+
+namespace tavo {
+
+class DialogHeader : public QWidget, public Refreshable {
+    Q_OBJECT
+public:
+    // accent: the icon's colour (its tint fills the square); title in simplified Chinese.
+    DialogHeader(LineIcon icon, std::function<QColor()> accent, const QString& title, const QString& closeTip,
+                       QWidget* parent = nullptr);
+    QAbstractButton* closeButton() const { return m_close; }
+    void refresh() override;
+
+Q_SIGNALS:
+    void closeRequested();
+
+private:
+    LineIcon m_icon;
+    std::function<QColor()> m_accent;
+    QString m_titleText;
+    QString m_closeTip;
+    QLabel* m_badge;
+    QLabel* m_title;
+    QAbstractButton* m_close;
+};
+
+} // namespace tavo

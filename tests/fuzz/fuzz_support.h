@@ -1,0 +1,23 @@
+#pragma once
+// Shared set-up of the fuzz targets: a Qt core application (the parsers use Qt's containers and
+// some singletons expect one) and a silent logger (error lines are expected here by the million).
+#include <QByteArray>
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+
+namespace tavo::fuzz {
+
+void setUp();
+
+inline QByteArray bytes(const std::uint8_t* data, std::size_t size)
+{
+    return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+}
+
+inline QString text(const std::uint8_t* data, std::size_t size)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+}
+
+} // namespace tavo::fuzz
