@@ -11,6 +11,8 @@ namespace {
 class SystemClock : public Clock {
 public:
     SystemClock() { m_elapsed.start(); }
+    // A clock replaced while its timers wait takes them along: they point back at it.
+    ~SystemClock() override { qDeleteAll(m_timers); }
     std::int64_t nowMs() const override { return QDateTime::currentMSecsSinceEpoch(); }
     std::int64_t monotonicMs() const override { return m_elapsed.elapsed(); }
 

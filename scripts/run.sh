@@ -6,6 +6,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 # ccache: paths inside the checkout count relative, so a fresh clone elsewhere reuses the objects.
 export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=true
+# Lets ccache cache the compilations that use the precompiled headers (most of them).
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 port="${TAVO_DEV_PORT:-8082}"
 if ! [[ "$port" =~ ^[0-9]+$ ]] || [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then

@@ -5,6 +5,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 # ccache: paths inside the checkout count relative, so a fresh clone elsewhere reuses the objects.
 export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=true
+# Lets ccache cache the compilations that use the precompiled headers (most of them).
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 bash scripts/install-deps.sh
 

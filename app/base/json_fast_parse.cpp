@@ -4,7 +4,6 @@
 #include <simdjson.h>
 
 #include <array>
-#include <stdexcept>
 #include <cstdint>
 #include <string_view>
 
@@ -24,9 +23,9 @@ public:
     {
         switch (e.type()) {
         case dom::element_type::OBJECT:
-            return depth >= kFastParseMaxDepth ? tooDeepValue() : makeObject(dom::object(e), depth + 1);
+            return depth >= kMaxNestingDepth ? tooDeepValue() : makeObject(dom::object(e), depth + 1);
         case dom::element_type::ARRAY:
-            return depth >= kFastParseMaxDepth ? tooDeepValue() : makeArray(dom::array(e), depth + 1);
+            return depth >= kMaxNestingDepth ? tooDeepValue() : makeArray(dom::array(e), depth + 1);
         case dom::element_type::STRING:
             return Json(std::string_view(e));
         case dom::element_type::INT64: {
@@ -110,32 +109,7 @@ private:
 
 QString depthError()
 {
-    return QStringLiteral("JSON nested deeper than %1 levels").arg(kFastParseMaxDepth);
-}
-
-struct TooDeep : std::runtime_error {
-    TooDeep() : std::runtime_error("too deep") {}
-};
-
-// The reader's parser, held to the same nesting limit.
-std::optional<Json> parseWithReader(const char* data, std::size_t size, QString* error)
-{
-    const Json::parser_callback_t limit = [](int depth, Json::parse_event_t event, Json&) {
-        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start)
-            && depth >= kFastParseMaxDepth)
-            throw TooDeep();
-        return true;
-    };
-    try {
-        return Json::parse(data, data + size, limit);
-    } catch (const TooDeep&) {
-        if (error)
-            *error = depthError();
-    } catch (const std::exception& e) {
-        if (error)
-            *error = QString::fromUtf8(e.what());
-    }
-    return std::nullopt;
+    return QStringLiteral("JSON nested deeper than %1 levels").arg(kMaxNestingDepth);
 }
 
 } // namespace
@@ -150,8 +124,8 @@ std::optional<Json> parseFast(const char* data, std::size_t size, std::size_t pa
     dom::parser own;
     dom::parser& parser = size <= kKeptCapacity ? kept : own;
     // One level of slack: the builder itself decides at exactly the limit.
-    if (parser.allocate(std::max(size, parser.capacity()), std::size_t(kFastParseMaxDepth) + 2) != simdjson::SUCCESS)
-        return parseWithReader(data, size, error);
+    if (parser.allocate(std::max(size, parser.capacity()), std::size_t(kMaxNestingDepth) + 2) != simdjson::SUCCESS)
+        return json::parse(QByteArray::fromRawData(data, qsizetype(size)), error);
     dom::element root;
     const auto rc = parser.parse(data, size, padding < simdjson::SIMDJSON_PADDING).get(root);
     if (rc == simdjson::DEPTH_ERROR) {
@@ -160,7 +134,7 @@ std::optional<Json> parseFast(const char* data, std::size_t size, std::size_t pa
         return std::nullopt;
     }
     if (rc != simdjson::SUCCESS)
-        return parseWithReader(data, size, error);
+        return json::parse(QByteArray::fromRawData(data, qsizetype(size)), error);
     Builder builder;
     Json out = builder.make(root, 0);
     if (builder.tooDeep) {

@@ -3,7 +3,8 @@
 // the strict reader's parser gives: the same number kinds (non-negative integers unsigned, reals
 // as reals), keys in the order received, a repeated key keeping its first place and its last
 // value. Texts it cannot settle itself (odd numbers, a byte order mark, any syntax error) go to
-// the reader's parser, so error messages stay the same too.
+// the reader's parser (json::parse), so error messages stay the same too. Nesting deeper than
+// json::kMaxNestingDepth is refused on both paths.
 #include "base/json_reader.h"
 
 #include <QString>
@@ -11,9 +12,6 @@
 #include <optional>
 
 namespace tavo::json {
-
-// Deepest nesting of lists and objects that a parsed text may have: the reader's own limit.
-inline constexpr int kFastParseMaxDepth = kMaxNestingDepth;
 
 // `padding`: how many readable bytes follow data[size] (the fast path wants 64; with fewer the
 // text is copied first). Nothing, with the reason in `error`, for a text that is not JSON.

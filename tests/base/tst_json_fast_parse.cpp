@@ -120,15 +120,15 @@ void TstJsonFastParse::nestingLimit_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("at the limit") << nested(json::kFastParseMaxDepth) << true;
-    QTest::newRow("one deeper") << nested(json::kFastParseMaxDepth + 1) << false;
+    QTest::newRow("at the limit") << nested(json::kMaxNestingDepth) << true;
+    QTest::newRow("one deeper") << nested(json::kMaxNestingDepth + 1) << false;
     QTest::newRow("objects one deeper")
-        << QByteArray(R"({"a":)").repeated(json::kFastParseMaxDepth + 1) + QByteArray("1") + QByteArray("}").repeated(json::kFastParseMaxDepth + 1)
+        << QByteArray(R"({"a":)").repeated(json::kMaxNestingDepth + 1) + QByteArray("1") + QByteArray("}").repeated(json::kMaxNestingDepth + 1)
         << false;
     QTest::newRow("far deeper") << nested(100000) << false;
     // A number only the reader's parser reads sends the whole text there: the limit holds too.
-    QTest::newRow("reader's parser at the limit") << "[18446744073709551616," + nested(json::kFastParseMaxDepth - 1) + "]" << true;
-    QTest::newRow("reader's parser one deeper") << "[18446744073709551616," + nested(json::kFastParseMaxDepth) + "]" << false;
+    QTest::newRow("reader's parser at the limit") << "[18446744073709551616," + nested(json::kMaxNestingDepth - 1) + "]" << true;
+    QTest::newRow("reader's parser one deeper") << "[18446744073709551616," + nested(json::kMaxNestingDepth) + "]" << false;
 }
 
 void TstJsonFastParse::nestingLimit()

@@ -8,6 +8,8 @@
 #include "ui_test_helpers.h"
 
 #include <QDir>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
@@ -102,6 +104,8 @@ private slots:
     void focusCandleComesToTheMiddle();
     void emptyAndTinyViews();
     void pulseRunsOnlyWithAdjacentTagsAndStops();
+    void pinchZoomsLikeTheScaleGesture();
+    void rangeAnimationRules();
     void screenshot();
 };
 
@@ -335,6 +339,44 @@ void TstKlineChartView::pulseRunsOnlyWithAdjacentTagsAndStops()
         QVERIFY(plain.view->isPulseRunning());
     }
     Clock::install(nullptr);
+}
+
+void TstKlineChartView::pinchZoomsLikeTheScaleGesture()
+{
+    Harness h(fixtures::sampleCandles(1000));
+    drag(h.view.get(), {100, 100}, {400, 100});
+    const QPointF at(312, 150); // inside a bar, not on its edge
+    const int under = h.barAt(at.x());
+    auto send = [&](Qt::NativeGestureType type, double value) {
+        QNativeGestureEvent e(type, QPointingDevice::primaryPointingDevice(), 2, at, at, h.view->mapToGlobal(at), value,
+            QPointF());
+        QCoreApplication::sendEvent(h.view.get(), &e);
+    };
+    send(Qt::BeginNativeGesture, 0);
+    send(Qt::ZoomNativeGesture, 0.1);
+    send(Qt::ZoomNativeGesture, 0.1);
+    send(Qt::EndNativeGesture, 0);
+    QVERIFY(qAbs(h.view->barWidth() - 5 * 1.1 * 1.1) < 1e-9);
+    QCOMPARE(h.barAt(at.x()), under);
+}
+
+void TstKlineChartView::rangeAnimationRules()
+{
+    const CandleList candles = fixtures::sampleCandles(1000);
+    Harness h(candles);
+    drag(h.view.get(), {100, 100}, {400, 100}); // a drag never animates
+    QVERIFY(!h.view->isRangeAnimating());
+    wheel(h.view.get(), {300, 100}, -120); // a wheel step does
+    QVERIFY(h.view->isRangeAnimating());
+    QTRY_VERIFY(!h.view->isRangeAnimating());
+    QCOMPARE(h.view->currentLayout()->maxPrice, h.view->targetLayout()->maxPrice);
+    // A new stock animates only with the setting on.
+    auto in = h.inputs();
+    in.animateToNewStock = true;
+    in.candles = fixtures::sampleCandles(600, 21);
+    in.chartKey = QStringLiteral("000002_day");
+    h.view->setInputs(in);
+    QVERIFY(h.view->isRangeAnimating());
 }
 
 void TstKlineChartView::screenshot()

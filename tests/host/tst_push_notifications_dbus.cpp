@@ -5,6 +5,7 @@
 #include "platform/logger.h"
 #include "platform/method_channel.h"
 #include "platform/notifications.h"
+#include "support/reexec.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -239,16 +240,7 @@ void TstPushNotificationsDbus::clickReachesTheApplicationOverTheChannel()
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty(kInsideBus)) {
-        const QString runner = QStandardPaths::findExecutable("dbus-run-session");
-        if (!runner.isEmpty()) {
-            qputenv(kInsideBus, "1");
-            std::vector<char*> args{const_cast<char*>("dbus-run-session"), const_cast<char*>("--")};
-            for (int i = 0; i < argc; ++i)
-                args.push_back(argv[i]);
-            args.push_back(nullptr);
-            const QByteArray path = runner.toLocal8Bit();
-            execv(path.constData(), args.data());
-        }
+        test::reexecInside(kInsideBus, QStringLiteral("dbus-run-session"), {"--"}, argc, argv);
         // No private bus to be had: the cases skip rather than reach the desktop's own bus.
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");

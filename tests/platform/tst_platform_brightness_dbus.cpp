@@ -6,6 +6,7 @@
 #include "support/ui_test_helpers.h"
 #include "theme/theme_controller.h"
 #include "theme/ui/app_theme.h"
+#include "support/reexec.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -188,16 +189,7 @@ void TstPlatformBrightnessDbus::followsThePortalWhileRunning()
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty(kInsideBus)) {
-        const QString runner = QStandardPaths::findExecutable("dbus-run-session");
-        if (!runner.isEmpty()) {
-            qputenv(kInsideBus, "1");
-            std::vector<char*> args{const_cast<char*>("dbus-run-session"), const_cast<char*>("--")};
-            for (int i = 0; i < argc; ++i)
-                args.push_back(argv[i]);
-            args.push_back(nullptr);
-            const QByteArray path = runner.toLocal8Bit();
-            execv(path.constData(), args.data());
-        }
+        test::reexecInside(kInsideBus, QStringLiteral("dbus-run-session"), {"--"}, argc, argv);
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
     }
     QApplication app(argc, argv);

@@ -1,6 +1,7 @@
 // The ratio lock on X11 reads back from the X server: the test runs itself under a private
 // Xvfb (xvfb-run) so it never touches the developer's display.
 #include "platform/window_manager.h"
+#include "support/reexec.h"
 
 #include <QGuiApplication>
 #include <QStandardPaths>
@@ -84,20 +85,8 @@ void TstX11SizeHints::aspectHintSurvivesQtsOwnHints()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty(kInsideXvfb)) {
-        const QString runner = QStandardPaths::findExecutable("xvfb-run");
-        if (!runner.isEmpty()) {
-            qputenv(kInsideXvfb, "1");
-            qputenv("QT_QPA_PLATFORM", "xcb");
-            std::vector<char*> args{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                                    const_cast<char*>("-screen 0 1920x1080x24")};
-            for (int i = 0; i < argc; ++i)
-                args.push_back(argv[i]);
-            args.push_back(nullptr);
-            const QByteArray path = runner.toLocal8Bit();
-            execv(path.constData(), args.data());
-        }
-    }
+    test::reexecInside(kInsideXvfb, QStringLiteral("xvfb-run"), {"-a", "-s", "-screen 0 1920x1080x24"}, argc, argv,
+                       {{"QT_QPA_PLATFORM", "xcb"}});
     QApplication app(argc, argv);
     TstX11SizeHints test;
     return QTest::qExec(&test, argc, argv);

@@ -119,7 +119,7 @@ void TstAppMain::firstRunThenStoredSessionAndBounds()
     // Next start with a stored session: the main shell, in the stored bounds.
     m_env->secrets().values.insert(AuthService::kTokenKey, "stored-token");
     start();
-    QCOMPARE(root()->homePage()->objectName(), QStringLiteral("MainShellPlaceholder"));
+    QCOMPARE(root()->homePage()->objectName(), QStringLiteral("MainShell"));
     QCOMPARE(m_window->size(), QSize(screen.width(), 550));
     QCOMPARE(m_window->pos(), QPoint(screen.left(), screen.top() + 30));
     QVERIFY(!prefs->keys().contains(AuthService::kTokenKey)); // the token stays in the secret store

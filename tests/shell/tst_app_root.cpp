@@ -6,7 +6,7 @@
 #include "config/site_settings.h"
 #include "theme/theme_controller.h"
 #include "shell/ui/app_root.h"
-#include "shell/ui/main_shell_placeholder.h"
+#include "shell/ui/main_shell.h"
 #include "store/user_data.h"
 #include "test_env.h"
 #include "support/ui_test_helpers.h"
@@ -62,7 +62,7 @@ void TstAppRoot::homeFollowsTheSession_data()
     QTest::addColumn<QString>("token");
     QTest::addColumn<QString>("page");
     QTest::newRow("first start: login") << QString() << "LoginPage";
-    QTest::newRow("stored session: main shell") << "tok" << "MainShellPlaceholder";
+    QTest::newRow("stored session: main shell") << "tok" << "MainShell";
 }
 
 void TstAppRoot::homeFollowsTheSession()
@@ -126,7 +126,7 @@ void TstAppRoot::sessionChangeResetsTheHome()
     QCOMPARE(root->homePage()->objectName(), QStringLiteral("LoginPage"));
     AuthService::setToken("tok");
     AppNavigator::instance().resetToHome();
-    QCOMPARE(root->homePage()->objectName(), QStringLiteral("MainShellPlaceholder"));
+    QCOMPARE(root->homePage()->objectName(), QStringLiteral("MainShell"));
     AuthService::setToken(QString());
     AppNavigator::instance().resetToHome();
     QCOMPARE(root->homePage()->objectName(), QStringLiteral("LoginPage"));

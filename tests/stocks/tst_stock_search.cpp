@@ -5,6 +5,7 @@
 #include "stocks/stock_pinyin_batch.h"
 #include "stocks/stock_search.h"
 #include "support/fake_api_get.h"
+#include "support/stock_list_fixture.h"
 #include "support/test_env.h"
 
 #include <QFile>
@@ -18,13 +19,16 @@ using test::FakeApiGet;
 
 namespace {
 
+using test::stockRow;
+
 StockCode row(const QString& code, const QString& name, std::optional<QString> industry = std::nullopt)
 {
-    StockCode s;
-    s.code = code;
-    s.name = name;
-    s.industry = std::move(industry);
-    return s;
+    return stockRow(code, name, std::move(industry));
+}
+
+Json listAnswer(const QList<StockCode>& rows)
+{
+    return test::stockListAnswer(rows);
 }
 
 // Stores the rows (with computed pinyin) in id order.
@@ -41,21 +45,6 @@ QStringList codes(const QList<StockCode>& list)
     return out;
 }
 
-Json listAnswer(const QList<StockCode>& rows)
-{
-    Json data = Json::object();
-    data["data"] = Json::array();
-    for (const StockCode& s : rows) {
-        Json r = Json::object();
-        r["code"] = s.code.toStdString();
-        r["name"] = s.name.toStdString();
-        if (s.industry)
-            r["industry"] = s.industry->toStdString();
-        data["data"].push_back(r);
-    }
-    data["version"] = "v1";
-    return data;
-}
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "widgets/ui/hover_bubble.h"
 #include "widgets/ui/overlay_host.h"
 #include "widgets/ui/toast_overlay.h"
+#include "support/reexec.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -204,20 +205,8 @@ void TstWindowsWithoutCompositor::translucentWindowsWouldPaintBlack()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty(kInsideXvfb)) {
-        const QString runner = QStandardPaths::findExecutable("xvfb-run");
-        if (!runner.isEmpty()) {
-            qputenv(kInsideXvfb, "1");
-            qputenv("QT_QPA_PLATFORM", "xcb");
-            std::vector<char*> args{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                                    const_cast<char*>("-screen 0 1280x800x24 -nolisten tcp")};
-            for (int i = 0; i < argc; ++i)
-                args.push_back(argv[i]);
-            args.push_back(nullptr);
-            const QByteArray path = runner.toLocal8Bit();
-            execv(path.constData(), args.data());
-        }
-    }
+    test::reexecInside(kInsideXvfb, QStringLiteral("xvfb-run"), {"-a", "-s", "-screen 0 1280x800x24 -nolisten tcp"},
+                       argc, argv, {{"QT_QPA_PLATFORM", "xcb"}});
     QApplication app(argc, argv);
     TstWindowsWithoutCompositor test;
     return QTest::qExec(&test, argc, argv);

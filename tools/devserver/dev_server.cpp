@@ -85,6 +85,7 @@ DevServer::DevServer(Options options, QObject* parent)
     registerWechatRoutes(*this);
     registerMarketRoutes(*this);
     registerStrategyRoutes(*this);
+    registerSentimentRoutes(*this);
 }
 
 DevServer::~DevServer() = default;

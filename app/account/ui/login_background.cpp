@@ -11,7 +11,10 @@
 namespace tavo {
 
 namespace {
-constexpr int kFrameMs = 16;
+// Velocities are per displayed frame (60 a second); the backdrop repaints 20 times a second and
+// moves three frames' worth each time: the same drift for a third of the painting.
+constexpr int kTickMs = 50;
+constexpr int kFramesPerTick = 3;
 
 // A blob of the given diameter under a Gaussian blur of sigma: the solid core spreads into a
 // wide soft falloff, drawn directly as a radial gradient instead of blurring the window.
@@ -74,7 +77,7 @@ LoginBackground::LoginBackground(QWidget* parent)
     m_glows = {Glow{320, GlowDot::Motion{-60, 80, 0.12, 0.06}, {}},
                Glow{380, GlowDot::Motion{180, 500, -0.08, 0.10}, {}},
                Glow{280, GlowDot::Motion{60, 250, 0.09, -0.08}, {}}};
-    m_ticker->setInterval(kFrameMs);
+    m_ticker->setInterval(kTickMs);
     connect(m_ticker, &QTimer::timeout, this, &LoginBackground::tick);
     RefreshHub::instance().add(this, this);
     refresh();
@@ -95,7 +98,8 @@ void LoginBackground::tick()
     const QWidget* w = window();
     const QSizeF area = w ? QSizeF(w->size()) : QSizeF(size());
     for (Glow& g : m_glows)
-        g.motion = GlowDot::advance(g.motion, g.diameter, area);
+        for (int i = 0; i < kFramesPerTick; ++i)
+            g.motion = GlowDot::advance(g.motion, g.diameter, area);
     update();
 }
 

@@ -26,7 +26,7 @@ public:
         QColor color;
     };
     const std::array<Glow, 3>& glows() const { return m_glows; }
-    // One animation frame: every glow moves by its velocity.
+    // One tick: every glow moves by its velocity for each frame the tick stands for.
     void tick();
     bool isDrifting() const;
 

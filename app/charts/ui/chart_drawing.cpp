@@ -200,7 +200,20 @@ void fillPixelRect(QPainter& p, const QRectF& snapped, const QColor& color)
     const bool aa = p.testRenderHint(QPainter::Antialiasing);
     if (aa)
         p.setRenderHint(QPainter::Antialiasing, false);
-    p.fillRect(snapped, color);
+    const QTransform t = p.worldTransform();
+    if (t.type() <= QTransform::TxTranslate && (t.dx() != 0 || t.dy() != 0)) {
+        // Filled untranslated: a fractional translation leaves the edges a rounding error off the
+        // grid, and Qt then blends translucent fills through its slow coverage path.
+        const QPaintDevice* dev = p.device();
+        const double dpr = dev && dev->devicePixelRatioF() > 0 ? dev->devicePixelRatioF() : 1.0;
+        const QRectF r = snapped.translated(t.dx(), t.dy());
+        auto grid = [dpr](double v) { return std::round(v * dpr) / dpr; };
+        p.setWorldTransform(QTransform());
+        p.fillRect(QRectF(QPointF(grid(r.left()), grid(r.top())), QPointF(grid(r.right()), grid(r.bottom()))), color);
+        p.setWorldTransform(t);
+    } else {
+        p.fillRect(snapped, color);
+    }
     if (aa)
         p.setRenderHint(QPainter::Antialiasing, true);
 }

@@ -7,7 +7,7 @@
 #include "text/localization.h"
 #include "text/qt_translations.h"
 #include "theme/theme_controller.h"
-#include "shell/ui/main_shell_placeholder.h"
+#include "shell/ui/main_shell.h"
 #include "store/user_data.h"
 #include "widgets/ui/page_navigator.h"
 
@@ -19,7 +19,7 @@ namespace tavo {
 
 AppRoot::HomePages& AppRoot::homePages()
 {
-    static HomePages pages{[] { return static_cast<QWidget*>(new MainShellPlaceholder); },
+    static HomePages pages{[] { return static_cast<QWidget*>(new MainShell); },
                            [] { return static_cast<QWidget*>(new LoginPage); }};
     return pages;
 }

@@ -1,5 +1,5 @@
 // Display features added by the root reach the layout decisions as the one display-feature type.
-#include "shell/display_feature_overrides.h"
+#include "widgets/display_feature_overrides.h"
 #include "widgets/responsive_layout.h"
 
 #include <QtTest>

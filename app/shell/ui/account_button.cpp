@@ -1,0 +1,124 @@
+#include "shell/ui/account_button.h"
+
+#include "shell/ui/shell_glyphs.h"
+#include "shell/ui/shell_style.h"
+#include "store/user_data.h"
+#include "text/localization.h"
+#include "theme/colors.h"
+#include "theme/theme_tokens.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrl>
+
+namespace tavo {
+
+AccountButton::AccountButton(QWidget* parent) : HoverFadeButton(parent)
+{
+    setObjectName(QStringLiteral("AccountButton"));
+    setFixedSize(kWidth, kHeight);
+    connect(&UserData::userRevision(), &ChangeNotifier::changed, this, [this] { refresh(); });
+    RefreshHub::instance().add(this, this);
+    refresh();
+}
+
+QString AccountButton::fallbackText() const
+{
+    const auto& user = UserData::currentUser();
+    if (!user)
+        return {};
+    const QString name = user->nickname.trimmed();
+    return name.isEmpty() ? QString() : name.left(1).toUpper();
+}
+
+void AccountButton::refresh()
+{
+    setAccessibleName(localizeText(QStringLiteral("账户中心")));
+    setToolTip(accessibleName());
+    const auto& user = UserData::currentUser();
+    const QString url = user ? user->avatarUrl.trimmed() : QString();
+    if (url != m_url) {
+        m_url = url;
+        m_image = QImage();
+        loadAvatar(url);
+    }
+    update();
+}
+
+void AccountButton::loadAvatar(const QString& url)
+{
+    if (m_reply)
+        m_reply->abort();
+    const QUrl address(url);
+    const QString scheme = address.scheme().toLower();
+    if (url.isEmpty() || !address.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+        return;
+    if (!m_net)
+        m_net = new QNetworkAccessManager(this);
+    QNetworkRequest request(address);
+    request.setTransferTimeout(15000);
+    QNetworkReply* reply = m_net->get(request);
+    m_reply = reply;
+    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64) {
+        if (received > kMaxAvatarBytes)
+            reply->abort(); // a picture this large is not an avatar
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
+        reply->deleteLater();
+        if (reply->error() != QNetworkReply::NoError || url != m_url)
+            return;
+        QImage image;
+        if (image.loadFromData(reply->read(kMaxAvatarBytes)))
+            m_image = image.scaled(kAvatar * 2, kAvatar * 2, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        update();
+    });
+}
+
+void AccountButton::paintEvent(QPaintEvent*)
+{
+    const ThemeTokens& t = ThemeTokens::current();
+    const double h = hoverLevel();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF pill = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    auto mix = [h](const QColor& a, const QColor& b) {
+        return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * h, a.greenF() + (b.greenF() - a.greenF()) * h,
+                                a.blueF() + (b.blueF() - a.blueF()) * h, a.alphaF() + (b.alphaF() - a.alphaF()) * h);
+    };
+    p.setBrush(mix(withOpacity(QColor(0x9E, 0x9E, 0x9E), 0.15), withOpacity(t.primary, 0.08)));
+    p.setPen(QPen(mix(borderColor(t.dark), withOpacity(t.primary, 0.40)), 1));
+    p.drawRoundedRect(pill, 12, 12);
+    if (showsFocusRing())
+        shellstyle::paintFocusRing(p, QRectF(rect()), 12, t);
+
+    const QRectF avatar(width() / 2.0 - kAvatar / 2.0, height() / 2.0 - kAvatar / 2.0, kAvatar, kAvatar);
+    QPainterPath clip;
+    clip.addRoundedRect(avatar, 8, 8);
+    if (!m_image.isNull()) {
+        p.save();
+        p.setClipPath(clip);
+        const int side = std::min(m_image.width(), m_image.height());
+        const QRectF src((m_image.width() - side) / 2.0, (m_image.height() - side) / 2.0, side, side);
+        p.drawImage(avatar, m_image, src);
+        p.restore();
+        return;
+    }
+    QLinearGradient g(avatar.topLeft(), avatar.bottomRight());
+    g.setColorAt(0, withOpacity(t.primary, 0.85));
+    g.setColorAt(1, t.primary.darker(125));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawPath(clip);
+    const QString letter = fallbackText();
+    if (letter.isEmpty()) {
+        drawShellGlyph(p, ShellGlyph::Person, avatar.adjusted(5, 5, -5, -5), Qt::white, 1.6);
+    } else {
+        p.setPen(Qt::white);
+        p.setFont(t.bodyFont(13, 700));
+        p.drawText(avatar, Qt::AlignCenter, letter);
+    }
+}
+
+} // namespace tavo

@@ -1,0 +1,26 @@
+#include "shell/ui/glyph_tile.h"
+
+#include "theme/theme_tokens.h"
+
+#include <QPainter>
+
+namespace tavo {
+
+GlyphTile::GlyphTile(ShellGlyph glyph, int size, QWidget* parent) : QWidget(parent), m_glyph(glyph)
+{
+    setFixedSize(size, size);
+}
+
+void GlyphTile::paintEvent(QPaintEvent*)
+{
+    const ThemeTokens& t = ThemeTokens::current();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(withOpacity(t.primary, t.dark ? 0.16 : 0.10));
+    const qreal inset = width() * 0.28;
+    p.drawRoundedRect(QRectF(rect()), width() * 0.3, width() * 0.3);
+    drawShellGlyph(p, m_glyph, QRectF(rect()).adjusted(inset, inset, -inset, -inset), t.primary, 1.8);
+}
+
+} // namespace tavo

@@ -1,0 +1,81 @@
+#include "shell/ui/main_shell_pages.h"
+
+#include "shell/ui/placeholder_page.h"
+#include "shell/ui/shell_dialog.h"
+#include "shell/ui/app_status_bar.h"
+
+#include <QPointer>
+#include <QPushButton>
+
+namespace tavo {
+
+namespace {
+
+MainShellPages::PageFactory placeholder(const char* objectName, const char16_t* title, const char16_t* text, ShellGlyph glyph)
+{
+    return [=]() -> QWidget* {
+        return new PlaceholderPage(QString::fromLatin1(objectName), QString::fromUtf16(title), QString::fromUtf16(text), glyph);
+    };
+}
+
+MainShellPages::DialogOpener placeholderDialog(const char* objectName, const char16_t* title, const char16_t* text,
+                                               ShellGlyph glyph)
+{
+    return [=](QWidget* context, std::function<void()> closed) {
+        openPlaceholderDialog(context, QString::fromLatin1(objectName), QString::fromUtf16(title),
+                              QString::fromUtf16(text), glyph, std::move(closed));
+    };
+}
+
+} // namespace
+
+MainShellPages MainShellPages::placeholders()
+{
+    MainShellPages p;
+    p.slotPages[0] = placeholder("B1ScreeningPage", u"B1 选股", u"按 B1 策略筛选全市场的买点信号，查看命中个股与 K 线。", ShellGlyph::LineChart);
+    p.slotPages[1] = placeholder("VolumeMultipleScreeningPage", u"倍量选股", u"筛选成交量成倍放大的个股，结合 K 线查看放量位置。", ShellGlyph::BarChart);
+    p.slotPages[2] = placeholder("SignalTagScreeningPage", u"异动选股", u"按信号标签筛选盘面异动的个股。", ShellGlyph::Bolt);
+    p.slotPages[3] = placeholder("WinsScreeningPage", u"打胜仗选股", u"筛选“打胜仗”策略的命中个股。", ShellGlyph::Medal);
+    p.slotPages[4] = placeholder("CustomScreeningPage", u"自定义选股", u"用您自己的选股策略筛选全市场，并可微调条件、去回测。", ShellGlyph::Sparkle);
+    p.slotPages[5] = placeholder("WatchlistPage", u"自选", u"按分组管理自选股，查看行情与 K 线。", ShellGlyph::Heart);
+    p.slotPages[6] = placeholder("SimulatedTrackingPage", u"模拟组合", u"跟踪模拟持仓的收益，平仓后生成复盘海报。", ShellGlyph::Wallet);
+    p.marketPage = placeholder("MarketPage", u"行情", u"资金流向、涨跌统计、市场情绪与每日复盘。", ShellGlyph::Candles);
+    p.workbenchPage = placeholder("StrategyWorkbenchPage", u"策略工作台", u"管理您的选股策略，编辑条件并进行回测。", ShellGlyph::Flask);
+    p.statusBar = []() -> QWidget* {
+        auto* bar = new AppStatusBar({});
+        QPointer<AppStatusBar> guard(bar);
+        bar->setOnOpenMonitor([guard] {
+            const auto& open = MainShellPages::instance().sentimentMonitor;
+            if (guard && open)
+                open(guard->window(), {});
+        });
+        return bar;
+    };
+    p.sentimentMonitor = [](QWidget* context, std::function<void()> closed) {
+        auto* content = new PlaceholderDialogContent(QStringLiteral("SentimentPanel"), QStringLiteral("观察市场"),
+                                                     QStringLiteral("全市场情绪指数、情绪日历与历史走势即将推出。"), ShellGlyph::Timeline);
+        ShellDialog::open(context, content, QSize(1000, 700), std::move(closed));
+    };
+    p.accountCentre = [](QWidget* context, std::optional<QString>) {
+        openPlaceholderDialog(context, QStringLiteral("AccountCentreDialog"), QStringLiteral("账户中心"),
+                              QStringLiteral("查看账户信息、安全设置与登录方式。"), ShellGlyph::Person);
+    };
+    p.reminderManagement = placeholderDialog("ReminderManagementPage", u"提醒管理", u"管理个股的监控规则与提醒记录。", ShellGlyph::Bell);
+    p.supportCenter = placeholderDialog("SupportCenterDialog", u"工单与反馈", u"提交问题与建议，查看工单回复。", ShellGlyph::Support);
+    p.settings = placeholderDialog("SettingsPage", u"系统设置", u"外观、行情显示与账户相关的设置。", ShellGlyph::Gear);
+    p.stockLookupPage = [](const QString& code, const QString& name, std::function<void()> close) -> QWidget* {
+        auto* page = new PlaceholderDialogContent(QStringLiteral("StockLookupDialog"), name + QStringLiteral(" ") + code,
+                                                  QStringLiteral("个股 K 线、信号标签与提醒设置即将推出。"), ShellGlyph::Candles);
+        QObject::connect(page->closeButton(), &QPushButton::clicked, page, [close] { close(); });
+        return page;
+    };
+    return p;
+}
+
+MainShellPages& MainShellPages::instance()
+{
+    static MainShellPages pages = placeholders();
+    return pages;
+}
+
+} // namespace tavo

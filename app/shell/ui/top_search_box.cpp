@@ -1,0 +1,458 @@
+#include "shell/ui/top_search_box.h"
+
+#include "base/toast.h"
+#include "market/overview/sector_catalog_service.h"
+#include "market/overview/money_flow_timeline.h"
+#include "market/ui/theme_stocks_dialog.h"
+#include "platform/logger.h"
+#include "shell/ui/global_search_panel.h"
+#include "shell/ui/main_shell_pages.h"
+#include "shell/ui/top_search_field.h"
+#include "stocks/search_text_normalizer.h"
+#include "stocks/stock_library_updater.h"
+#include "text/localization.h"
+#include "widgets/ui/barrier_dialog.h"
+#include "widgets/ui/surface_card.h"
+#include "widgets/ui/text_input_focus_node.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace tavo {
+
+namespace {
+
+constexpr int kShadowRoom = 24;
+
+// The stock's lookup dialog: 90 % of the window, scaled in with an overshoot.
+class KlineDetailDialog : public BarrierDialog {
+public:
+    KlineDetailDialog(QWidget* context, const QString& code, const QString& name)
+        : BarrierDialog(context, BarrierOptions{QColor(0, 0, 0, 138), QStringLiteral("KlineDetail"), 300, true,
+                                                cubicBezierCurve(0.175, 0.885, 0.32, 1.275)})
+    {
+        setObjectName(QStringLiteral("KlineDetailDialog"));
+        auto* outer = new QVBoxLayout(this);
+        outer->setContentsMargins(0, 0, 0, 0);
+        auto* card = new SurfaceCard(12, kShadowRoom, this);
+        outer->addWidget(card);
+        auto* inner = new QVBoxLayout(card);
+        inner->setContentsMargins(kShadowRoom, kShadowRoom, kShadowRoom, kShadowRoom);
+        QPointer<KlineDetailDialog> self(this);
+        auto close = [self] {
+            if (self)
+                self->closeWithResult(QDialog::Accepted);
+        };
+        const auto& factory = MainShellPages::instance().stockLookupPage;
+        QWidget* page = factory ? factory(code, name, close) : new QWidget;
+        page->setParent(card);
+        inner->addWidget(page);
+        setAnimatedWidget(card);
+    }
+
+protected:
+    QRect targetGeometry(const QRect& host) const override
+    {
+        const QSize card(int(host.width() * 0.9), int(host.height() * 0.9));
+        const QSize s = card + QSize(2 * kShadowRoom, 2 * kShadowRoom);
+        return QRect(host.center() - QPoint(s.width() / 2, s.height() / 2), s);
+    }
+};
+
+bool hasLetterOrDigit(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("[a-zA-Z0-9]"));
+    return pattern.match(text).hasMatch();
+}
+
+} // namespace
+
+TopSearchBox::TopSearchBox(QWidget* leading, QWidget* trailing, QWidget* parent, StockLibraryUpdater* updater,
+                           SectorCatalogService* catalogue)
+    : TopBar(leading, new TopSearchField, trailing, parent),
+      m_updater(updater ? updater : &StockLibraryUpdater::instance()),
+      m_catalogue(catalogue ? catalogue : &SectorCatalogService::instance()),
+      m_field(static_cast<TopSearchField*>(field())), m_debounce(new QTimer(this))
+{
+    setObjectName(QStringLiteral("TopSearchBox"));
+    m_debounce->setSingleShot(true);
+    m_debounce->setInterval(kDebounceMs);
+    connect(m_debounce, &QTimer::timeout, this, [this] { runSearch(m_lastQuery, m_generation, false); });
+    connect(edit(), &QLineEdit::textChanged, this, [this] { onTextChanged(); });
+    connect(m_field->focusNode(), &TextInputFocusNode::focusChanged, this, &TopSearchBox::onFocusChanged);
+    connect(m_field, &TopSearchField::clearClicked, this, [this] {
+        clearSearch();
+        edit()->clear();
+    });
+    m_field->installEventFilter(this);
+    qApp->installEventFilter(this);
+    m_updater->ensureUpToDate(this, [](const DbStatus&) {});
+    m_catalogue->getSectors(false);
+}
+
+TopSearchBox::~TopSearchBox()
+{
+    qApp->removeEventFilter(this);
+    delete m_panel.data();
+}
+
+QLineEdit* TopSearchBox::edit() const
+{
+    return m_field->edit();
+}
+
+bool TopSearchBox::isDebouncing() const
+{
+    return m_debounce->isActive();
+}
+
+bool TopSearchBox::isPanelShown() const
+{
+    return m_panelShown && m_panel && m_panel->isVisible();
+}
+
+int TopSearchBox::entryCount() const
+{
+    return int(m_boards.size() + std::min<qsizetype>(m_stocks.size(), GlobalSearchPanel::kMaxStocks));
+}
+
+void TopSearchBox::clearSearch()
+{
+    m_debounce->stop();
+    ++m_generation;
+    m_lastQuery.clear();
+    m_stocks.clear();
+    m_boards.clear();
+    m_highlight = -1;
+    hidePanel();
+}
+
+void TopSearchBox::onTextChanged(bool immediate)
+{
+    if (!edit()->hasFocus())
+        return;
+    const QString t = normalizeSearchText(edit()->text());
+    if (t.isEmpty()) {
+        clearSearch();
+        return;
+    }
+    if (!immediate && t == m_lastQuery)
+        return;
+    m_lastQuery = t;
+    m_debounce->stop();
+    const int g = ++m_generation;
+    if (immediate)
+        runSearch(t, g, false);
+    else
+        m_debounce->start();
+}
+
+void TopSearchBox::runSearch(const QString& query, int generation, bool activateAfter)
+{
+    ++m_searches;
+    QPointer<TopSearchBox> self(this);
+    m_updater->searchStocks(query, this, [self, query, generation, activateAfter](const DbResult<QList<StockCode>>& r) {
+        if (!self)
+            return;
+        QList<StockCode> stocks;
+        if (r.ok()) {
+            stocks = r.value();
+        } else if (self->m_generation == generation) {
+            // The search layer leaves database failures to its caller: the panel shows no stocks.
+            Log::error(QStringLiteral("StockSearch"), QStringLiteral("股票搜索失败: ") + r.error());
+            showErrorToast(localizeText(QStringLiteral("股票搜索失败，请稍后重试")));
+        }
+        auto finish = [self, query, generation, activateAfter, stocks] {
+            if (!self)
+                return;
+            const QList<SectorEntry> boards = self->m_catalogue->searchSectors(query, 2);
+            if (!self->edit()->hasFocus() || self->m_generation != generation)
+                return;
+            self->apply(stocks, boards);
+            if (activateAfter)
+                self->activateHighlighted();
+        };
+        if (self->m_catalogue->sectors().isEmpty())
+            self->m_catalogue->getSectors(false, self, [finish](const QList<SectorEntry>&) { finish(); });
+        else
+            finish();
+    });
+}
+
+void TopSearchBox::apply(const QList<StockCode>& stocks, const QList<SectorEntry>& boards)
+{
+    m_stocks = stocks;
+    m_boards = boards;
+    const int b = int(boards.size());
+    if (stocks.isEmpty() && b > 0)
+        m_highlight = 0;
+    else if (stocks.size() == 1)
+        m_highlight = b; // 0 without boards
+    else
+        m_highlight = -1;
+    if (m_lastQuery.isEmpty())
+        hidePanel();
+    else
+        showPanel();
+    Q_EMIT resultsApplied();
+}
+
+void TopSearchBox::moveHighlight(int delta)
+{
+    const int n = entryCount();
+    if (n == 0)
+        return;
+    int h = m_highlight + delta;
+    if (h < 0)
+        h = n - 1;
+    else if (h >= n)
+        h = 0;
+    m_highlight = h;
+    if (m_panel)
+        m_panel->setHighlight(h);
+}
+
+bool TopSearchBox::activateHighlighted()
+{
+    const int n = entryCount();
+    if (n == 0)
+        return false;
+    const int b = int(m_boards.size());
+    if (m_highlight >= 0 && m_highlight < n) {
+        if (m_highlight < b)
+            openSector(m_boards[m_highlight]);
+        else
+            openStock(m_stocks[m_highlight - b]);
+    } else if (!m_stocks.isEmpty()) {
+        openStock(m_stocks.first());
+    } else {
+        openSector(m_boards.first());
+    }
+    return true;
+}
+
+void TopSearchBox::openStock(const StockCode& record)
+{
+    clearSearch();
+    edit()->clearFocus();
+    edit()->clear();
+    auto* dialog = new KlineDetailDialog(window(), record.code, record.name);
+    dialog->present();
+}
+
+void TopSearchBox::openSector(const SectorEntry& board)
+{
+    clearSearch();
+    edit()->clearFocus();
+    edit()->clear();
+    showThemeStocksDialog(window(), makeThemeEntry(board));
+}
+
+void TopSearchBox::showPanel()
+{
+    if (!m_panel) {
+        m_panel = new GlobalSearchPanel(window());
+        connect(m_panel, &GlobalSearchPanel::entryClicked, this, [this](int index) {
+            m_highlight = index;
+            activateHighlighted();
+        });
+        connect(m_panel, &GlobalSearchPanel::refreshRequested, this, &TopSearchBox::refreshLibrary);
+    } else if (m_panel->parentWidget() != window()) {
+        m_panel->setParent(window());
+    }
+    m_panelShown = true;
+    syncPanel();
+    m_panel->show();
+    m_panel->raise();
+}
+
+void TopSearchBox::syncPanel()
+{
+    if (!m_panel)
+        return;
+    m_panel->setContent(m_boards, m_stocks, m_highlight, m_refreshing);
+    placePanel();
+}
+
+void TopSearchBox::placePanel()
+{
+    if (!m_panel || !m_panel->parentWidget())
+        return;
+    const QPoint fieldTopLeft = m_field->mapTo(m_panel->parentWidget(), QPoint(0, 0));
+    const QPoint card = fieldTopLeft + QPoint(kPanelDx, kPanelDy);
+    m_panel->move(card - QPoint(GlobalSearchPanel::kShadowRoom, GlobalSearchPanel::kShadowRoom));
+}
+
+void TopSearchBox::hidePanel()
+{
+    m_panelShown = false;
+    if (m_panel)
+        m_panel->hide();
+}
+
+void TopSearchBox::refreshLibrary()
+{
+    if (m_refreshing)
+        return;
+    m_refreshing = true;
+    syncPanel();
+    struct Join {
+        int pending = 2;
+        bool libraryOk = false;
+    };
+    auto join = std::make_shared<Join>();
+    QPointer<TopSearchBox> self(this);
+    auto done = [self, join] {
+        if (--join->pending > 0 || !self)
+            return;
+        self->m_refreshing = false;
+        if (join->libraryOk || !self->m_catalogue->sectors().isEmpty())
+            self->onTextChanged(true);
+        self->syncPanel();
+    };
+    m_updater->refreshStockList(true, true, this, [join, done](bool ok) {
+        join->libraryOk = ok;
+        done();
+    });
+    m_catalogue->getSectors(true, this, [done](const QList<SectorEntry>&) { done(); });
+}
+
+void TopSearchBox::onFocusChanged(bool focused)
+{
+    if (focused) {
+        if (!m_stocks.isEmpty() || !m_boards.isEmpty())
+            showPanel();
+        return;
+    }
+    QPointer<TopSearchBox> self(this);
+    QTimer::singleShot(kHideAfterBlurMs, this, [self] {
+        if (self && !self->edit()->hasFocus())
+            self->hidePanel();
+    });
+}
+
+bool TopSearchBox::handleFieldKey(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Down:
+        moveHighlight(1);
+        return true;
+    case Qt::Key_Up:
+        moveHighlight(-1);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        const QString t = normalizeSearchText(edit()->text());
+        if (!t.isEmpty() && (m_debounce->isActive() || t != m_lastQuery)) {
+            m_debounce->stop();
+            m_lastQuery = t;
+            runSearch(t, ++m_generation, true);
+            return true;
+        }
+        return activateHighlighted();
+    }
+    case Qt::Key_Escape:
+        hidePanel();
+        edit()->clearFocus();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TopSearchBox::isTopMost() const
+{
+    QWidget* own = window();
+    if (!own || !own->isVisible())
+        return false;
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget())
+        return false;
+    // A dialog over this window (the app's dialogs are their own windows) takes the keys.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == own || !w->isVisible())
+            continue;
+        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && !dialog->isHidden())
+            return false;
+    }
+    return true;
+}
+
+bool TopSearchBox::handleGlobalKey(QObject* receiver, QKeyEvent* event)
+{
+    auto* target = qobject_cast<QWidget*>(receiver);
+    if (!target || target->window() != window() || !isTopMost())
+        return false;
+    if (event->key() == Qt::Key_K && (event->modifiers() & Qt::ControlModifier)) {
+        edit()->setFocus(Qt::ShortcutFocusReason);
+        if (!edit()->text().isEmpty())
+            edit()->selectAll();
+        return true;
+    }
+    if (edit()->hasFocus())
+        return false;
+    if (focusBelongsToTextInput())
+        return false;
+    const QString text = event->text();
+    if (text.isEmpty() || !hasLetterOrDigit(text))
+        return false;
+    edit()->setFocus(Qt::OtherFocusReason);
+    edit()->setText(text);
+    edit()->setCursorPosition(int(text.size()));
+    QPointer<TopSearchBox> self(this);
+    QTimer::singleShot(kCursorFixMs, this, [self] {
+        if (self)
+            self->edit()->setCursorPosition(int(self->edit()->text().size()));
+    });
+    return true;
+}
+
+bool TopSearchBox::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == edit()) {
+            if (handleFieldKey(key))
+                return true;
+            break;
+        }
+        // Keys for the rest of the window pass here first (the application filter).
+        if (watched->isWidgetType() && handleGlobalKey(watched, key))
+            return true;
+        break;
+    }
+    case QEvent::MouseButtonPress:
+        // A press outside the field and its panel takes the focus from the field.
+        if (edit()->hasFocus() && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            const bool inField = w == m_field || m_field->isAncestorOf(w);
+            const bool inPanel = m_panel && (w == m_panel || m_panel->isAncestorOf(w));
+            if (!inField && !inPanel && w->window() == window())
+                edit()->clearFocus();
+        }
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (watched == m_field && isPanelShown())
+            placePanel();
+        break;
+    default:
+        break;
+    }
+    return TopBar::eventFilter(watched, event);
+}
+
+void TopSearchBox::refresh()
+{
+    TopBar::refresh();
+    if (m_panel)
+        m_panel->update();
+}
+
+} // namespace tavo

@@ -1,0 +1,53 @@
+#include "widgets/ui/progress_spinner.h"
+
+#include "theme/theme_tokens.h"
+
+#include <QPainter>
+#include <QTimer>
+
+namespace tavo {
+
+ProgressSpinner::ProgressSpinner(int diameter, QWidget* parent)
+    : QWidget(parent), m_diameter(diameter), m_timer(new QTimer(this))
+{
+    setFixedSize(diameter, diameter);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_timer->setInterval(16);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        m_angle = (m_angle + 6) % 360;
+        update();
+    });
+    RefreshHub::instance().add(this, this);
+}
+
+bool ProgressSpinner::isSpinning() const
+{
+    return m_timer->isActive();
+}
+
+void ProgressSpinner::showEvent(QShowEvent* event)
+{
+    m_timer->start();
+    QWidget::showEvent(event);
+}
+
+void ProgressSpinner::hideEvent(QHideEvent* event)
+{
+    m_timer->stop();
+    QWidget::hideEvent(event);
+}
+
+void ProgressSpinner::paintEvent(QPaintEvent*)
+{
+    const ThemeTokens& t = ThemeTokens::current();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal stroke = std::max(2.0, m_diameter / 10.0);
+    const QRectF box = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
+    p.setPen(QPen(withOpacity(t.primary, 0.15), stroke));
+    p.drawEllipse(box);
+    p.setPen(QPen(t.primary, stroke, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(box, -m_angle * 16, 100 * 16);
+}
+
+} // namespace tavo

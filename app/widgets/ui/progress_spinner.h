@@ -1,0 +1,31 @@
+#pragma once
+// The small circular progress indicator: an arc in the accent colour turning once a second. It
+// turns only while shown.
+#include "base/refresh_hub.h"
+
+#include <QWidget>
+
+class QTimer;
+
+namespace tavo {
+
+class ProgressSpinner : public QWidget, public Refreshable {
+    Q_OBJECT
+public:
+    explicit ProgressSpinner(int diameter = 24, QWidget* parent = nullptr);
+    bool isSpinning() const;
+    void refresh() override { update(); }
+    QSize sizeHint() const override { return QSize(m_diameter, m_diameter); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    int m_diameter;
+    int m_angle = 0;
+    QTimer* m_timer;
+};
+
+} // namespace tavo

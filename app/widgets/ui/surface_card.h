@@ -1,0 +1,24 @@
+#pragma once
+// The rounded surface of a dialog's panel with the theme's card shadows; the shadows are drawn
+// in a margin around the box, so the card's contents sit inside shadowRoom().
+#include <QWidget>
+
+namespace tavo {
+
+class SurfaceCard : public QWidget {
+    Q_OBJECT
+public:
+    explicit SurfaceCard(qreal radius = 16, int shadowRoom = 24, QWidget* parent = nullptr);
+    int shadowRoom() const { return m_room; }
+    qreal radius() const { return m_radius; }
+    QRectF box() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    qreal m_radius;
+    int m_room;
+};
+
+} // namespace tavo

@@ -1,0 +1,293 @@
+// The status bar: level texts, what each width shows, the poll rules on the clock seam, the chip's
+// popup and tap, against the development server's sentiment samples.
+#include "config/app_config_store.h"
+#include "net/api_client.h"
+#include "platform/facilities.h"
+#include "platform/platform_brightness.h"
+#include "shell/sentiment_level.h"
+#include "shell/ui/app_status_bar.h"
+#include "support/test_env.h"
+#include "support/ui_test_helpers.h"
+#include "theme/ui/app_theme.h"
+#include "tools/devserver/dev_server.h"
+
+#include <QMainWindow>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <nlohmann/json.hpp>
+
+using namespace tavo;
+
+namespace {
+// Monday 2025-12-15 10:00 and 20:00 in Asia/Shanghai.
+constexpr std::int64_t kTradingMs = 1765764000000;
+constexpr std::int64_t kEveningMs = 1765800000000;
+} // namespace
+
+class TstAppStatusBar : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void levelTexts_data();
+    void levelTexts();
+    void widths_data();
+    void widths();
+    void fetchFillsTheChipAndPopup();
+    void oneRequestAtATime();
+    void pollRules();
+    void periodChangeRestartsOnlyWhenItChanged();
+    void backgroundStopsClockAndPolls();
+    void chipWithoutReadingTapFetchesAndOpens();
+    void screenshots();
+
+private:
+    AppStatusBar* makeBar(int width);
+    int sentimentRequests() const;
+
+    std::unique_ptr<test::TestEnv> m_env;
+    ManualClock* m_clock = nullptr;
+    std::unique_ptr<dev::DevServer> m_server;
+    std::unique_ptr<QMainWindow> m_window;
+    int m_opened = 0;
+    int m_requests = 0;
+};
+
+void TstAppStatusBar::init()
+{
+    m_env = std::make_unique<test::TestEnv>();
+    m_clock = &m_env->useManualClock(kTradingMs);
+    Facilities::set<PlatformBrightness>(std::make_shared<FixedPlatformBrightness>(false));
+    AppTheme::instance().install();
+    test::setTestTheme(false);
+    AppConfigStore::instance().resetForTests();
+    dev::DevServer::Options o = dev::DevServer::defaultOptions();
+    o.logRequests = false;
+    m_server = std::make_unique<dev::DevServer>(o);
+    QVERIFY(m_server->listen(0));
+    m_requests = 0;
+    connect(m_server.get(), &dev::DevServer::requestServed, this, [this](const QString&, const QString& path) {
+        if (path.contains(QLatin1String("app/market/sentiment")))
+            ++m_requests;
+    });
+    ApiClient::instance().resetForTests();
+    ApiClient::setBaseUrl(m_server->baseUrl());
+    m_window = std::make_unique<QMainWindow>();
+    m_opened = 0;
+}
+
+void TstAppStatusBar::cleanup()
+{
+    m_window.reset();
+    ApiClient::instance().resetForTests();
+    AppConfigStore::instance().resetForTests();
+    m_server.reset();
+    Facilities::remove<PlatformBrightness>();
+    m_env.reset();
+}
+
+AppStatusBar* TstAppStatusBar::makeBar(int width)
+{
+    auto* central = new QWidget;
+    auto* col = new QVBoxLayout(central);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->addStretch(1);
+    auto* bar = new AppStatusBar([this] { ++m_opened; });
+    col->addWidget(bar);
+    m_window->setCentralWidget(central);
+    m_window->resize(width, 300);
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.get()))
+        qWarning("not exposed");
+    return bar;
+}
+
+int TstAppStatusBar::sentimentRequests() const
+{
+    return m_requests;
+}
+
+void TstAppStatusBar::levelTexts_data()
+{
+    QTest::addColumn<double>("sni");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("level");
+    QTest::newRow("20 greed") << 20.0 << QStringLiteral("贪婪 (+20.0%)") << int(SentimentLevel::Greed);
+    QTest::newRow("50 extreme greed") << 50.0 << QStringLiteral("极度贪婪 (+50.0%)") << int(SentimentLevel::ExtremeGreed);
+    QTest::newRow("-20 fear") << -20.0 << QStringLiteral("恐慌 (-20.0%)") << int(SentimentLevel::Fear);
+    QTest::newRow("-50 extreme fear") << -50.0 << QStringLiteral("极度恐慌 (-50.0%)") << int(SentimentLevel::ExtremeFear);
+    QTest::newRow("19.9 neutral") << 19.9 << QStringLiteral("中性 (+19.9%)") << int(SentimentLevel::Neutral);
+    QTest::newRow("0 carries a plus") << 0.0 << QStringLiteral("中性 (+0.0%)") << int(SentimentLevel::Neutral);
+    QTest::newRow("-0.04 keeps its minus") << -0.04 << QStringLiteral("中性 (-0.0%)") << int(SentimentLevel::Neutral);
+    QTest::newRow("rounds half away") << 33.25 << QStringLiteral("贪婪 (+33.3%)") << int(SentimentLevel::Greed);
+}
+
+void TstAppStatusBar::levelTexts()
+{
+    QFETCH(double, sni);
+    QFETCH(QString, text);
+    QFETCH(int, level);
+    QCOMPARE(sentimentLevelText(sni), text);
+    QCOMPARE(int(sentimentLevelOf(sni)), level);
+}
+
+void TstAppStatusBar::widths_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("name");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("960") << 960 << true << QStringLiteral("风险提示：系统策略及数据仅供参考，不构成投资建议，入市需谨慎");
+    QTest::newRow("959") << 959 << false << QStringLiteral("风险提示：数据仅供参考，不构成投资建议");
+    QTest::newRow("820") << 820 << false << QStringLiteral("风险提示：数据仅供参考，不构成投资建议");
+    QTest::newRow("819") << 819 << false << QString();
+}
+
+void TstAppStatusBar::widths()
+{
+    QFETCH(int, width);
+    QFETCH(bool, name);
+    QFETCH(QString, note);
+    AppStatusBar* bar = makeBar(width);
+    QTRY_COMPARE(bar->width(), width);
+    QCOMPARE(bar->height(), AppStatusBar::kHeight);
+    QCOMPARE(bar->showsProductName(), name);
+    QCOMPARE(bar->riskNoteText(), note);
+}
+
+void TstAppStatusBar::fetchFillsTheChipAndPopup()
+{
+    AppStatusBar* bar = makeBar(1200);
+    QCOMPARE(bar->clockText(), QStringLiteral("10:00:00"));
+    QVERIFY(bar->versionText().startsWith(QLatin1Char('v')));
+    QTRY_COMPARE(bar->samples().size(), 4);
+    QVERIFY(!bar->isRequestInFlight());
+    QCOMPARE(bar->connectionText(), QStringLiteral("服务已连接"));
+    const SentimentPoint sh = bar->samples().value(QStringLiteral("sh"));
+    QCOMPARE(bar->chipText(), QStringLiteral("市场情绪(沪): ") + sentimentLevelText(sh.sni));
+    QVERIFY(!sh.d.isEmpty()); // the server's own time of the sample
+    // Hovering the chip: the popup, 140 px left of the pointer, its bottom 32 px above the window's.
+    const QPoint at = bar->chipRect().center();
+    QTest::mouseMove(bar, at);
+    QTRY_VERIFY(bar->popup());
+    SentimentMonitorPopup* popup = bar->popup();
+    const QPoint pointer = bar->mapTo(m_window.get(), at);
+    QCOMPARE(popup->x(), pointer.x() - 140);
+    QCOMPARE(popup->geometry().bottom() + 1, m_window->height() - 32);
+    const QStringList lines = popup->lines();
+    QCOMPARE(lines.first(), QStringLiteral("全市场情绪监控 ") + bar->samples().first().d);
+    QVERIFY(lines.at(1).startsWith(QStringLiteral("上海主板 (上证) ")));
+    QVERIFY(lines.at(2).contains(QStringLiteral("亢奋: ")) && lines.at(2).contains(QStringLiteral("% | 恐慌: ")));
+    // Leaving removes it.
+    QTest::mouseMove(bar, QPoint(bar->width() - 5, 5));
+    QTRY_VERIFY(!bar->popup());
+}
+
+void TstAppStatusBar::oneRequestAtATime()
+{
+    AppStatusBar* bar = makeBar(1200);
+    QVERIFY(bar->isRequestInFlight()); // the first fetch of init
+    bar->fetchSentiment();
+    bar->fetchSentiment();
+    QTRY_VERIFY(!bar->isRequestInFlight());
+    QCOMPARE(sentimentRequests(), 1);
+    // A failure clears the mark as well and keeps the reading.
+    const auto before = bar->samples();
+    m_server.reset();
+    bar->fetchSentiment();
+    QVERIFY(bar->isRequestInFlight());
+    // The client repeats a transport failure once, after a pause on the clock seam.
+    for (int i = 0; i < 50 && bar->isRequestInFlight(); ++i) {
+        QTest::qWait(40);
+        m_clock->advance(500);
+    }
+    QVERIFY(!bar->isRequestInFlight());
+    QCOMPARE(bar->samples(), before);
+}
+
+void TstAppStatusBar::pollRules()
+{
+    AppStatusBar* bar = makeBar(1200);
+    QTRY_VERIFY(!bar->samples().isEmpty());
+    const int period = bar->pollPeriodSeconds();
+    QCOMPARE(period, AppConfigStore::instance().sentimentPollSeconds());
+    QCOMPARE(sentimentRequests(), 1);
+    // Trading time: every tick fetches.
+    m_clock->advance(period * 1000);
+    QTRY_COMPARE(sentimentRequests(), 2);
+    // Outside trading time with a reading: the ticks skip.
+    m_clock->setNowMs(kEveningMs);
+    m_clock->advance(period * 1000);
+    m_clock->advance(period * 1000);
+    QTest::qWait(100);
+    QCOMPARE(sentimentRequests(), 2);
+}
+
+void TstAppStatusBar::periodChangeRestartsOnlyWhenItChanged()
+{
+    AppStatusBar* bar = makeBar(1200);
+    const int restarts = bar->pollRestarts();
+    Json doc = Json::object();
+    doc["market_poll"] = Json{{"sentiment_poll_sec", AppConfigStore::instance().sentimentPollSeconds()}};
+    QVERIFY(AppConfigStore::instance().parse(doc));
+    QCOMPARE(bar->pollRestarts(), restarts);
+    doc["market_poll"] = Json{{"sentiment_poll_sec", 45}};
+    QVERIFY(AppConfigStore::instance().parse(doc));
+    QCOMPARE(bar->pollRestarts(), restarts + 1);
+    QCOMPARE(bar->pollPeriodSeconds(), 45);
+}
+
+void TstAppStatusBar::backgroundStopsClockAndPolls()
+{
+    AppStatusBar* bar = makeBar(1200);
+    QTRY_VERIFY(!bar->samples().isEmpty());
+    bar->onApplicationStateChanged(Qt::ApplicationHidden);
+    QVERIFY(!bar->isInForeground());
+    m_clock->advance(bar->pollPeriodSeconds() * 1000);
+    QTest::qWait(100);
+    QCOMPARE(sentimentRequests(), 1);
+    QCOMPARE(bar->clockText(), QStringLiteral("10:00:00")); // no ticks in the background
+    // Back outside trading time with a reading: no request, but the clock jumps to now at once.
+    m_clock->setNowMs(kEveningMs);
+    bar->onApplicationStateChanged(Qt::ApplicationInactive);
+    QVERIFY(!bar->isInForeground());
+    bar->onApplicationStateChanged(Qt::ApplicationActive);
+    QCOMPARE(bar->clockText(), QStringLiteral("20:00:00"));
+    QTest::qWait(100);
+    QCOMPARE(sentimentRequests(), 1);
+}
+
+void TstAppStatusBar::chipWithoutReadingTapFetchesAndOpens()
+{
+    m_server->addFault(dev::DevServer::Fault::ErrorEnvelope, 1, 0, QStringLiteral("app/market/sentiment"));
+    AppStatusBar* bar = makeBar(1200);
+    QTRY_VERIFY(!bar->isRequestInFlight());
+    QVERIFY(bar->samples().isEmpty());
+    QCOMPARE(bar->chipText(), QStringLiteral("市场情绪: --"));
+    // No reading: hovering shows no popup; a tap fetches and opens the large dialog.
+    QTest::mouseMove(bar, bar->chipRect().center());
+    QTest::qWait(50);
+    QVERIFY(!bar->popup());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->chipRect().center());
+    QCOMPARE(m_opened, 1);
+    QTRY_COMPARE(bar->samples().size(), 4);
+}
+
+void TstAppStatusBar::screenshots()
+{
+    for (int width : {1200, 900, 800}) {
+        AppStatusBar* bar = makeBar(width);
+        QTRY_COMPARE(bar->samples().size(), 4);
+        QTRY_COMPARE(bar->width(), width);
+        test::saveScreenshot(bar, QStringLiteral("status_bar_%1").arg(width));
+    }
+    test::setTestTheme(true);
+    AppStatusBar* bar = makeBar(1200);
+    QTRY_COMPARE(bar->samples().size(), 4);
+    QTest::mouseMove(bar, bar->chipRect().center());
+    QTRY_VERIFY(bar->popup());
+    test::saveScreenshot(m_window.get(), QStringLiteral("status_bar_popup_dark"));
+    test::setTestTheme(false);
+}
+
+QTEST_MAIN(TstAppStatusBar)
+#include "tst_app_status_bar.moc"
