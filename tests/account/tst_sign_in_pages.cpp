@@ -16,6 +16,7 @@
 #include "net/api_client.h"
 #include "platform/apple_sign_in.h"
 #include "platform/facilities.h"
+#include "platform/secret_store.h"
 #include "recording_presenter.h"
 #include "session_fixture.h"
 #include "shell/ui/app_root.h"
@@ -83,6 +84,7 @@ private Q_SLOTS:
     void prefilledFromStoredAccount_data();
     void prefilledFromStoredAccount();
     void loginPageControls();
+    void rememberOffWithoutSecretService();
     void registrationChecks_data();
     void registrationChecks();
     void registerByPhone();
@@ -171,6 +173,7 @@ void TstSignInPages::cleanup()
             delete w;
     m_host.reset();
     m_dev.reset();
+    m_env->reinstallSecrets();
     RecordingPresenter::uninstall();
     LoginPage::setUpdateHooks({});
     WechatSettings::reset();
@@ -334,6 +337,21 @@ void TstSignInPages::prefilledFromStoredAccount()
     QTRY_COMPARE(page->passwordField()->text(), account.isEmpty() ? QString() : QStringLiteral("secret-1"));
     // Masked until the eye shows it.
     QVERIFY(page->passwordField()->isObscured());
+}
+
+void TstSignInPages::rememberOffWithoutSecretService()
+{
+    // What start-up registers where no Secret Service runs.
+    Facilities::set<SecretStore>(
+        std::make_shared<TokenFileSecretStore>(m_env->root() + QStringLiteral("/state/session_token"), AuthService::kTokenKey));
+    UserInfo user;
+    user.phone = QStringLiteral("13800000000");
+    AuthService::setCurrentUser(user);
+    LoginPage* page = showLogin();
+    QVERIFY(!page->rememberBox()->isEnabled());
+    QVERIFY(!page->rememberMe());
+    QCOMPARE(page->rememberBox()->toolTip(), QStringLiteral("未检测到系统密钥服务，无法安全保存密码，因此不能记住密码"));
+    m_env->reinstallSecrets();
 }
 
 void TstSignInPages::loginPageControls()

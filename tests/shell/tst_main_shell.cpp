@@ -11,6 +11,7 @@
 #include "shell/ui/main_shell_pages.h"
 #include "shell/ui/manage_pinned_dialog.h"
 #include "shell/ui/placeholder_page.h"
+#include "shell/ui/settings_page.h"
 #include "shell/ui/shell_dialog.h"
 #include "shell/ui/top_bar.h"
 #include "shell/ui/top_bar_action_button.h"
@@ -481,18 +482,22 @@ void TstMainShell::settingsCloseBumpsTheDisplayRevision()
     QCOMPARE(UserData::displayRevision().value(), revision + 1);
     QCOMPARE(shell->rebuildCount(), rebuilds + 1);
 
-    // The default is a named placeholder in the general dialog; closing it bumps too.
+    // The default is the real settings page in its dialog; closing it bumps once for the page
+    // and once for the shell.
     MainShellPages::instance().settings = m_savedPages.settings;
     QTest::mouseClick(shell->actionButtons().at(2), Qt::LeftButton);
-    ShellDialog* dialog = nullptr;
-    QTRY_VERIFY((dialog = openDialog()));
-    QCOMPARE(dialog->content()->objectName(), QStringLiteral("SettingsPage"));
-    QCOMPARE(dialog->barrier()->accessibleName(), QStringLiteral("Dismiss"));
-    QCOMPARE(dialog->barrier()->color(), QColor(0, 0, 0, 153));
-    auto* content = qobject_cast<PlaceholderDialogContent*>(dialog->content());
-    QVERIFY(content);
-    QTest::mouseClick(content->closeButton(), Qt::LeftButton);
-    QTRY_COMPARE(UserData::displayRevision().value(), revision + 2);
+    // The dialog is a window of its own.
+    auto findPage = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = w->findChild<SettingsPage*>())
+                return p;
+        return static_cast<SettingsPage*>(nullptr);
+    };
+    SettingsPage* page = nullptr;
+    QTRY_VERIFY((page = findPage()));
+    emit page->closeRequested();
+    QTRY_COMPARE(UserData::displayRevision().value(), revision + 3);
+    QTRY_COMPARE(shell->rebuildCount(), rebuilds + 2);
 }
 
 void TstMainShell::updateDotFollowsTheNotifier()

@@ -85,7 +85,6 @@ DevServer::DevServer(Options options, QObject* parent)
     registerWechatRoutes(*this);
     registerMarketRoutes(*this);
     registerStrategyRoutes(*this);
-    registerSentimentRoutes(*this);
 }
 
 DevServer::~DevServer() = default;

@@ -174,6 +174,5 @@ void registerSiteRoutes(DevServer& server); // routes_site.cpp: updates/..., agr
 void registerWechatRoutes(DevServer& server); // routes_wechat.cpp: wechat/... open platform (unsigned), code exchange
 void registerMarketRoutes(DevServer& server); // routes_market.cpp: app/market/..., app/numcat/...
 void registerStrategyRoutes(DevServer& server); // routes_strategy.cpp: strategy/...
-void registerSentimentRoutes(DevServer& server); // routes_sentiment.cpp: app/market/sentiment
 
 } // namespace tavo::dev

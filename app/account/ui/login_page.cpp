@@ -256,6 +256,11 @@ LoginPage::LoginPage(QWidget* parent)
     if (const auto& user = AuthService::currentUser())
         m_account->setText(user->phone.isEmpty() ? user->email : user->phone);
     m_remember->setChecked(!m_account->text().isEmpty());
+    // Where nothing can keep a password safely, remembering it is off, and the box says why.
+    if (!AuthService::canRememberPassword()) {
+        m_remember->setChecked(false);
+        m_remember->setEnabled(false);
+    }
     QPointer<LoginPage> self(this);
     AuthService::readRememberedLogin([self](std::optional<RememberedLogin> remembered) {
         if (self && remembered && self->m_password->text().isEmpty())
@@ -302,6 +307,7 @@ void LoginPage::refresh()
     m_noAccount->setText(localizeText(QStringLiteral("还没有账号？")));
     for (auto* f : findChildren<QFrame*>(QStringLiteral("loginDividerLine")))
         setInk(f, t.border);
+    m_remember->setToolTip(AuthService::canRememberPassword() ? QString() : AuthService::rememberPasswordUnavailableText());
     m_eye->setIcon(m_showPassword ? LineIcon::Eye : LineIcon::EyeOff);
     m_eye->setToolTip(localizeText(m_showPassword ? QStringLiteral("隐藏密码") : QStringLiteral("显示密码")));
     auto* version = static_cast<VersionButton*>(m_version);

@@ -1,6 +1,7 @@
 #include "shell/ui/main_shell_pages.h"
 
 #include "shell/ui/placeholder_page.h"
+#include "shell/ui/settings_page.h"
 #include "shell/ui/shell_dialog.h"
 #include "shell/ui/app_status_bar.h"
 
@@ -62,7 +63,7 @@ MainShellPages MainShellPages::placeholders()
     };
     p.reminderManagement = placeholderDialog("ReminderManagementPage", u"提醒管理", u"管理个股的监控规则与提醒记录。", ShellGlyph::Bell);
     p.supportCenter = placeholderDialog("SupportCenterDialog", u"工单与反馈", u"提交问题与建议，查看工单回复。", ShellGlyph::Support);
-    p.settings = placeholderDialog("SettingsPage", u"系统设置", u"外观、行情显示与账户相关的设置。", ShellGlyph::Gear);
+    p.settings = [](QWidget* context, std::function<void()> closed) { showSettingsDialog(context, std::move(closed)); };
     p.stockLookupPage = [](const QString& code, const QString& name, std::function<void()> close) -> QWidget* {
         auto* page = new PlaceholderDialogContent(QStringLiteral("StockLookupDialog"), name + QStringLiteral(" ") + code,
                                                   QStringLiteral("个股 K 线、信号标签与提醒设置即将推出。"), ShellGlyph::Candles);
