@@ -119,6 +119,8 @@ void TestDevMarket::everyPathPassesTheReaders_data()
     QTest::newRow("dragon-tiger, past day") << "app/market/dragon-tiger" << past << objectReader<DragonTigerBoard>();
     QTest::newRow("breadth") << "app/market/updown/stats" << none << objectReader<UpDownStats>();
     QTest::newRow("money flow") << "app/numcat/moneyflow/timeline" << none << objectReader<MoneyFlowTimeline>();
+    QTest::newRow("sentiment sh") << "app/market/sentiment" << Json{{"market", "sh"}, {"limit", 500}}
+                                  << listReader<SentimentPoint>();
     QTest::newRow("sentiment all") << "app/market/sentiment" << Json{{"market", "all"}, {"limit", 1}}
                                    << Reader([](const Json& v) {
                                           if (parseSentimentByMarket(v).size() != 4)
@@ -206,8 +208,8 @@ void TestDevMarket::switches()
     o = get(QStringLiteral("app/market/wrap"), Json::object());
     QVERIFY(o.data && o.data->is_string());
 
-    m_server->addFault(F::Thin, 1, 0, QStringLiteral("app/market/wrap/calendar"));
-    o = get(QStringLiteral("app/market/wrap/calendar"), Json{{"limit", 30}});
+    m_server->addFault(F::Thin, 1, 0, QStringLiteral("app/market/sentiment"));
+    o = get(QStringLiteral("app/market/sentiment"), Json{{"market", "sh"}, {"limit", 500}});
     QVERIFY(o.data && o.data->size() == 2);
 
     m_server->addFault(F::Slow, 1, 400, QStringLiteral("app/market/updown"));

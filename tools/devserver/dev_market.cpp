@@ -60,6 +60,11 @@ const char* const kReasonTails[] = {"年报预增", "签订大额订单", "股�
 const char* const kListingReasons[] = {"日涨幅偏离值达7%", "日跌幅偏离值达7%", "日换手率达20%",
                                        "连续三个交易日内涨幅偏离值累计达20%", "日振幅值达15%"};
 
+const struct {
+    const char* key;
+    const char* code;
+} kMarkets[] = {{"sh", "000001.SH"}, {"sz", "399001.SZ"}, {"cy", "399006.SZ"}, {"kc", "000688.SH"}};
+
 const char* const kWrapIndices[] = {"000001.SH", "399001.SZ", "399006.SZ", "000688.SH", "000300.SH", "0AMV"};
 
 } // namespace
@@ -451,6 +456,41 @@ Json DevMarket::moneyFlowTimeline(const QDate& day)
     std::sort(themes.begin(), themes.end(),
               [](const Json& a, const Json& b) { return a["latest_net_amount"] > b["latest_net_amount"]; });
     return Json{{"date", s8(compact(day))}, {"times", std::move(times)}, {"themes", std::move(themes)}};
+}
+
+Json DevMarket::sentiment(const QString& market, int limit, const QDate& day, const QDate& today)
+{
+    QString index = QStringLiteral("000001.SH");
+    for (const auto& m : kMarkets)
+        if (market == QLatin1String(m.key))
+            index = QString::fromLatin1(m.code);
+    const auto series = m_kline.series(index, today);
+    Json out = Json::array();
+    if (!series)
+        return out;
+    int end = series->indexOf(day);
+    if (end < 0)
+        return out;
+    const int count = std::clamp(limit, 1, 2000);
+    for (int i = std::max(0, end - count + 1); i <= end; ++i) {
+        const DevDailyBar& b = series->bars[i];
+        const double chg = b.prevClose > 0 ? (b.close / b.prevClose - 1) * 100 : 0;
+        const double base = 20 + 12 * std::sin(i / 17.0) + (devUnit(index, dayKey(b.date, 61)) - 0.5) * 10;
+        const double ob = std::clamp(base + chg * 6, 1.0, 95.0);
+        const double os = std::clamp(base - chg * 6 + 5, 1.0, 95.0);
+        const double u = devUnit(index, dayKey(b.date, 63));
+        Json p = Json::object();
+        p["d"] = s8(dashed(b.date));
+        p["m"] = s8(market);
+        p["os"] = r2(os);
+        p["ob"] = r2(ob);
+        p["sni"] = r2(ob - os);
+        p["ic"] = b.close;
+        p["chg"] = r2(chg);
+        p["sig"] = u < 0.04 ? "买" : (u > 0.96 ? "卖" : "");
+        out.push_back(std::move(p));
+    }
+    return out;
 }
 
 Json DevMarket::dailyWrap(const QDate& day, const QDate& today, const QString& asked)

@@ -1,6 +1,6 @@
 #pragma once
 // The development server's market data: limit pool, dragon-tiger list, breadth, money flow by
-// theme, close review and its calendar, the theme catalogue, constituents and theme
+// theme, sentiment, close review and its calendar, the theme catalogue, constituents and theme
 // tiers, all for one trading day (the latest or a past one). Drawn from the same universe and limit
 // events as the day bars: a day's limit-up list is the stocks whose bar closed at the limit, at the
 // bar's price. Deterministic; answers of a day are kept once built.
@@ -29,6 +29,8 @@ public:
     Json dragonTiger(const QDate& day, const QDate& today);
     Json upDownStats(const QDate& day);
     Json moneyFlowTimeline(const QDate& day);
+    // One market ("sh", "sz", "cy", "kc"): `limit` daily points up to the day, oldest first.
+    Json sentiment(const QString& market, int limit, const QDate& day, const QDate& today);
     Json dailyWrap(const QDate& day, const QDate& today, const QString& asked);
     Json wrapCalendar(int limit, const QDate& day);
     Json themeList();

@@ -1,4 +1,4 @@
-// The market paths: limit pool, dragon-tiger list, breadth, money flow, the close review
+// The market paths: limit pool, dragon-tiger list, breadth, money flow, sentiment, the close review
 // and its calendar, the theme catalogue, constituents and theme tiers. A `date` asks for a past
 // trading day (yyyyMMdd); the data faults spoil or thin any of these answers.
 #include "tools/devserver/dev_market.h"
@@ -81,6 +81,22 @@ void registerMarketRoutes(DevServer& server)
     }));
     server.addRoute("GET", QStringLiteral("app/numcat/moneyflow/timeline"), marketRoute([](DevMarket& m, const DevRequest&, const QDate& d, const QDate&) {
         return std::optional<Json>(m.moneyFlowTimeline(d));
+    }));
+    // One market: its series. "all": the latest point of every market, keyed by market.
+    server.addRoute("GET", QStringLiteral("app/market/sentiment"), marketRoute([](DevMarket& m, const DevRequest& r, const QDate& d, const QDate& t) {
+        const QString market = r.query(QStringLiteral("market"));
+        const int limit = limitOf(r, 500);
+        if (market != QLatin1String("all"))
+            return std::optional<Json>(m.sentiment(market.isEmpty() ? QStringLiteral("sh") : market, limit, d, t));
+        Json all = Json::object();
+        for (const char* key : {"sh", "sz", "cy", "kc"}) {
+            Json series = m.sentiment(QString::fromLatin1(key), limit, d, t);
+            Json latestFirst = Json::array();
+            for (auto it = series.rbegin(); it != series.rend(); ++it)
+                latestFirst.push_back(*it);
+            all[key] = std::move(latestFirst);
+        }
+        return std::optional<Json>(std::move(all));
     }));
     server.addRoute("GET", QStringLiteral("app/market/wrap"), marketRoute([](DevMarket& m, const DevRequest& r, const QDate& d, const QDate& t) {
         return std::optional<Json>(m.dailyWrap(d, t, r.query(QStringLiteral("date")).remove(QLatin1Char('-'))));
