@@ -262,7 +262,7 @@ void indicatorBlocks(const QList<Bar>& bars, const QHash<qint64, AmvPoint>& amv,
         const double prevVm5 = i > 0 ? vm5[i - 1] : 0;
         if (prevVm5 > 0 && v[i] < 0.5 * prevVm5)
             tag |= 1; // 缩量
-        if (j < 13)
+        if (j < 0 && j < prevJ)
             tag |= 2; // 低J
         if (i > 0 && zxl > 0 && prevZxl > 0 && c[i - 1] < prevZxl && c[i] >= zxl)
             tag |= 4; // 知长
@@ -274,7 +274,7 @@ void indicatorBlocks(const QList<Bar>& bars, const QHash<qint64, AmvPoint>& amv,
             tag |= 32; // 金叉
         if (i > 0 && m10[i] > 0 && c[i - 1] < m10[i - 1] && c[i] >= m10[i] && prevVm5 > 0 && v[i] >= 1.5 * prevVm5)
             tag |= 64; // 银跃
-        if (i >= 4 && ind.llv(l, i, 5) > 0 && ind.hhv(h, i, 5) / ind.llv(l, i, 5) < 1.05)
+        if (i >= 9 && ind.llv(l, i, 10) > 0 && ind.hhv(h, i, 10) / ind.llv(l, i, 10) < 1.06)
             tag |= 128; // 整理
         if (i > 0 && inc[i] >= 4 && v[i] > v[i - 1] && prevJ < 20)
             tag |= 512; // B2
