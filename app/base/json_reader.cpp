@@ -8,6 +8,21 @@ namespace tavo {
 
 namespace json {
 
+QString kindName(const Json& v)
+{
+    if (v.is_string())
+        return QStringLiteral("文本");
+    if (v.is_boolean())
+        return QStringLiteral("布尔值");
+    if (v.is_number())
+        return QStringLiteral("数字");
+    if (v.is_array())
+        return QStringLiteral("列表");
+    if (v.is_object())
+        return QStringLiteral("对象");
+    return QStringLiteral("null");
+}
+
 bool nestingWithin(const char* data, std::size_t size, int maxDepth)
 {
     int depth = 0;

@@ -36,6 +36,9 @@ std::optional<Json> parse(const QString& text);
 QString dump(const Json& value);
 QByteArray dumpBytes(const Json& value);
 
+// The kind of a value in words, for messages about a value of the wrong type.
+QString kindName(const Json& v);
+
 inline QString qs(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 inline std::string ss(const QString& s) { return s.toStdString(); }
 

@@ -85,20 +85,7 @@ const FieldTable& indicatorFields()
     return table;
 }
 
-QString typeName(const Json& v)
-{
-    if (v.is_string())
-        return QStringLiteral("文本");
-    if (v.is_boolean())
-        return QStringLiteral("布尔值");
-    if (v.is_number())
-        return QStringLiteral("数字");
-    if (v.is_array())
-        return QStringLiteral("列表");
-    if (v.is_object())
-        return QStringLiteral("对象");
-    return QStringLiteral("null");
-}
+QString typeName(const Json& v) { return json::kindName(v); }
 
 bool fail(KlineParseError* error, std::string_view key, const Json& value, const char* wanted)
 {

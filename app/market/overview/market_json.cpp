@@ -14,20 +14,7 @@ namespace market_json {
 
 namespace {
 
-QString kindOf(const Json& v)
-{
-    if (v.is_string())
-        return QStringLiteral("文本");
-    if (v.is_boolean())
-        return QStringLiteral("布尔值");
-    if (v.is_number())
-        return QStringLiteral("数字");
-    if (v.is_array())
-        return QStringLiteral("列表");
-    if (v.is_object())
-        return QStringLiteral("对象");
-    return QStringLiteral("null");
-}
+QString kindOf(const Json& v) { return json::kindName(v); }
 
 [[noreturn]] void wrongType(const char* key, const Json& v, const char* wanted)
 {
