@@ -167,7 +167,7 @@ static void BM_KlineAnswerAgainstFloor(benchmark::State& state)
     std::size_t bars = 0;
     auto ours = [&] { bars = klinePath(state, f.compressed); };
     auto floor = [&] { decodeFloor(state, f.compressed, std::size_t(f.plain.size())); };
-    bench::compareWithFloor(state, {.path = "K-line answer to bars (5000 bars, 2 MB br)", .floorName = "libbrotli + simdjson parse", .goal = 2.0, .extra = {}}, 1,
+    bench::compareWithFloor(state, {.path = "K-line answer to bars (5000 bars, 3.6 MB JSON)", .floorName = "libbrotli + simdjson parse", .goal = 2.0, .extra = {}}, 1,
                             ours, floor);
     state.counters["json_bytes"] = double(f.plain.size());
     state.counters["br_bytes"] = double(f.compressed.size());

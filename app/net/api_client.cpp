@@ -298,7 +298,8 @@ void ApiClient::startAttempt(const CallPtr& call)
             out->hasBody = true;
         }
         // The verbose trace shows the body as a JSON value: with it on, the data comes as one too.
-        if (o.onSuccessParsed && (o.quiet || !verboseTrace()))
+        const bool dataKind = o.expect == ApiExpect::List || o.expect == ApiExpect::Map || o.expect == ApiExpect::Any;
+        if (o.onSuccessParsed && dataKind && (o.quiet || !verboseTrace()))
             out->readsParsedData = o.expect;
 
 #ifndef NDEBUG

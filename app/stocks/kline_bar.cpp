@@ -358,6 +358,16 @@ struct DocumentForm {
 
 enum class Outcome { Done, Failed, Unsettled };
 
+// Whether the key of that index was met before in this object; marks it met.
+template <class Mask>
+bool seenBefore(Mask& seen, int index)
+{
+    const Mask bit = Mask(1) << index;
+    const bool before = (seen & bit) != 0;
+    seen |= bit;
+    return before;
+}
+
 template <class T>
 bool fail(KlineParseError* error, std::string_view key, typename T::Ref value, const char* wanted)
 {
@@ -469,13 +479,9 @@ Outcome readIndicators(typename T::Ref map, const KlineParseOptions& options, Ba
         const int index = keys ? keys->indexOf(key, place++) : indicatorIndex(key);
         if (index < 0)
             return true;
-        if constexpr (!T::kUniqueKeys) {
-            const std::uint64_t bit = std::uint64_t(1) << index;
-            if (seen & bit) {
-                repeated = true;
-                return false;
-            }
-            seen |= bit;
+        if (!T::kUniqueKeys && seenBefore(seen, index)) {
+            repeated = true;
+            return false;
         }
         // After a failure only repeated keys are still looked for: they would change the result.
         if (!ok || T::isNull(value))
@@ -519,18 +525,14 @@ Outcome readBar(typename T::Ref map, const KlineParseOptions& options, KlineBar&
     std::optional<typename T::Ref> marketCapFallback;
     bool ok = true;
     bool repeated = false;
-    unsigned seen = 0;
+    std::uint32_t seen = 0;
     T::forEachMember(map, [&](std::string_view key, typename T::Ref v) {
         const BarKey k = barKeyOf(key);
         if (k == Other)
             return true;
-        if constexpr (!T::kUniqueKeys) {
-            const unsigned bit = 1u << k;
-            if (seen & bit) {
-                repeated = true;
-                return false;
-            }
-            seen |= bit;
+        if (!T::kUniqueKeys && seenBefore(seen, k)) {
+            repeated = true;
+            return false;
         }
         if (!ok || T::isNull(v))
             return true;
