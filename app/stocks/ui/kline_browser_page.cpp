@@ -80,6 +80,7 @@ private:
 namespace {
 
 constexpr int kMousePointer = -1;
+constexpr double kYuanPerYi = 1e8;
 
 enum class Glyph { Heart, BrokenHeart, Folder, ArrowUp, ArrowDown };
 
@@ -354,9 +355,12 @@ KlineBrowserPage::KlineBrowserPage(KlineBrowserParams params, QWidget* parent)
 
     m_bottomBar = new QWidget(m_body);
     m_bottomBar->setObjectName(QStringLiteral("KlineBrowserBottomBar"));
-    auto* bottom = new QHBoxLayout(m_bottomBar);
+    // Equal side columns keep the pill centred when a button is hidden.
+    auto* bottom = new QGridLayout(m_bottomBar);
     bottom->setContentsMargins(0, 2, 0, 0);
-    bottom->setSpacing(10);
+    bottom->setHorizontalSpacing(10);
+    bottom->setColumnStretch(0, 1);
+    bottom->setColumnStretch(2, 1);
     m_previous = new StepButton(true, m_bottomBar);
     m_previous->setObjectName(QStringLiteral("KlineBrowserPrevious"));
     connect(m_previous, &QAbstractButton::clicked, this, [this] { showPrevious(); });
@@ -366,9 +370,9 @@ KlineBrowserPage::KlineBrowserPage(KlineBrowserParams params, QWidget* parent)
     m_pill = new QLabel(m_bottomBar);
     m_pill->setObjectName(QStringLiteral("KlineBrowserPill"));
     m_pill->setAlignment(Qt::AlignCenter);
-    bottom->addWidget(m_previous, 1, Qt::AlignLeft);
-    bottom->addWidget(m_pill, 0, Qt::AlignCenter);
-    bottom->addWidget(m_next, 1, Qt::AlignRight);
+    bottom->addWidget(m_previous, 0, 0, Qt::AlignLeft);
+    bottom->addWidget(m_pill, 0, 1, Qt::AlignCenter);
+    bottom->addWidget(m_next, 0, 2, Qt::AlignRight);
 
     m_bodyLayout->addWidget(m_header);
     m_bodyLayout->addWidget(m_card, 1);
@@ -576,10 +580,7 @@ void KlineBrowserPage::klineStateChanged()
     updateHeader();
     updateChart();
     if (m_guide && m_guide->isVisible())
-        QTimer::singleShot(0, m_guide, [guide = QPointer<SwipeGuideOverlay>(m_guide)] {
-            if (guide)
-                guide->captureBackdrop();
-        });
+        m_guide->scheduleCapture();
 }
 
 void KlineBrowserPage::refresh()
@@ -592,7 +593,8 @@ void KlineBrowserPage::refresh()
     m_codeLine->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.textMuted.name()));
     QFont mono = t.numberFont(11, 500);
     mono.setStyleHint(QFont::Monospace);
-    mono.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
+    // Digits in a monospace face; the label falls back to the body face, not a serif one.
+    mono.setFamilies(QStringList{QStringLiteral("DejaVu Sans Mono")} + t.bodyFont(11).families());
     m_dateChip->setFont(mono);
     m_dateChip->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 4px;"
                                              " padding: 1px 6px;")
@@ -656,8 +658,8 @@ void KlineBrowserPage::updateHeader()
     std::optional<double> cap;
     if (item->marketCap > 0)
         cap = item->marketCap;
-    else if (bar)
-        cap = bar->marketCap;
+    else if (bar && bar->marketCap > 0)
+        cap = bar->marketCap / kYuanPerYi; // bars carry yuan, the strip shows 亿
     m_header->setStock(localizeText(item->name), item->code, bar, cap);
 }
 
@@ -728,10 +730,6 @@ void KlineBrowserPage::updateBottomBar()
     const bool hasNext = m_currentIndex < count - 1;
     m_previous->setVisible(hasPrevious);
     m_next->setVisible(hasNext);
-    // Keep the pill centred while a button is hidden.
-    auto* bar = static_cast<QHBoxLayout*>(m_bottomBar->layout());
-    bar->setStretch(0, 1);
-    bar->setStretch(2, 1);
     if (hasPrevious) {
         m_previous->setText(localizeText(m_params.stocks[m_currentIndex - 1].name));
         m_previous->setToolTip(m_previous->text());

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
@@ -287,7 +288,19 @@ void SwipeGuideOverlay::dismiss()
 void SwipeGuideOverlay::resizeEvent(QResizeEvent*)
 {
     m_button->setGeometry(column().button);
-    captureBackdrop();
+    scheduleCapture();
+}
+
+void SwipeGuideOverlay::scheduleCapture()
+{
+    // Rendering the siblings delivers their pending resizes, which may land back here.
+    if (m_captureScheduled)
+        return;
+    m_captureScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_captureScheduled = false;
+        captureBackdrop();
+    });
 }
 
 void SwipeGuideOverlay::showEvent(QShowEvent*)
@@ -295,7 +308,7 @@ void SwipeGuideOverlay::showEvent(QShowEvent*)
     m_clock.start();
     if (!m_dismissed)
         m_controller->start();
-    captureBackdrop();
+    scheduleCapture();
 }
 
 void SwipeGuideOverlay::hideEvent(QHideEvent*)

@@ -30,8 +30,10 @@ public:
     static double handOffset(double t);
     static double handOpacity(double t);
 
-    // Takes a fresh picture of what lies below (the parent's other children).
+    // Takes a fresh picture of what lies below (the parent's other children), now or on the
+    // next turn of the event loop.
     void captureBackdrop();
+    void scheduleCapture();
     QPushButton* button() const { return m_button; }
     QString titleText() const;
     QString lineText() const;
@@ -68,6 +70,7 @@ private:
     QImage m_backdrop;
     bool m_dismissed = false;
     bool m_pressed = false;
+    bool m_captureScheduled = false;
 };
 
 } // namespace tavo
