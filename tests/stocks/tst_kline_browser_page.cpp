@@ -9,6 +9,8 @@
 #include "platform/facilities.h"
 #include "platform/platform_brightness.h"
 #include "recording_presenter.h"
+#include "shell/ui/main_shell_pages.h"
+#include "shell/ui/shell_dialog.h"
 #include "stocks/kline_loader.h"
 #include "stocks/ui/kline_browser_page.h"
 #include "stocks/ui/stock_info_header.h"
@@ -92,6 +94,7 @@ private Q_SLOTS:
     void switchAnimationSetting();
     void openerChangesOnlyTheBaseDate();
     void menuEntriesAndActions();
+    void shellFillsTheDialogHooks();
     void againstTheDevelopmentServer();
 
 private:
@@ -616,6 +619,32 @@ void TestKlineBrowserPage::menuEntriesAndActions()
     FavoritesService::instance().favoriteCodes().setValue({});
     page->runMenuAction(QStringLiteral("favorite"));
     QTRY_VERIFY(FavoritesService::instance().isFavorite(QStringLiteral("600000")));
+}
+
+void TestKlineBrowserPage::shellFillsTheDialogHooks()
+{
+    // The shell's page table puts placeholders behind the stock screens' dialog hooks.
+    MainShellPages::instance();
+    StockScreenHooks& hooks = StockScreenHooks::instance();
+    QVERIFY(hooks.showMoveToGroupDialog);
+    QVERIFY(hooks.showTrackingEditDialog);
+    QVERIFY(hooks.showReminderEditDialog);
+
+    KlineBrowserParams p;
+    p.stocks = {StockItem::plain(QStringLiteral("600519"), QStringLiteral("贵州茅台"))};
+    KlineBrowserPage* page = open(p);
+    page->runMenuAction(QStringLiteral("reminder"));
+    ShellDialog* dialog = nullptr;
+    QTRY_VERIFY((dialog = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<ShellDialog*>(w); d && d->isVisible()
+                && d->content()->objectName() == QLatin1String("ReminderEditDialog"))
+                return d;
+        return static_cast<ShellDialog*>(nullptr);
+    }()));
+    QVERIFY(qobject_cast<PlaceholderDialogContent*>(dialog->content())->title().contains(QStringLiteral("设置提醒")));
+    dialog->dismiss();
+    QTRY_VERIFY(!dialog->isVisible());
 }
 
 // --- Through the development server ------------------------------------------------------------
