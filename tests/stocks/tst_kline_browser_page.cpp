@@ -374,9 +374,9 @@ void TestKlineBrowserPage::touchSwipes()
     // Then one finger: the next stock.
     QTest::touchEvent(window, touch).press(2, start, window);
     QTest::qWait(20);
-    QTest::touchEvent(window, touch).move(2, start + QPoint(4, -80), window);
+    QTest::touchEvent(window, touch).move(2, start + QPoint(4, -120), window);
     QTest::qWait(20);
-    QTest::touchEvent(window, touch).release(2, start + QPoint(6, -160), window);
+    QTest::touchEvent(window, touch).release(2, start + QPoint(6, -240), window);
     QTRY_COMPARE(page->currentIndex(), 2);
 
     // A touch that starts outside the chart card is not watched.
@@ -699,6 +699,11 @@ void TestKlineBrowserPage::againstTheDevelopmentServer()
     QTRY_VERIFY_WITH_TIMEOUT(full->chartPanel() && full->chartPanel()->isVisible(), 20000);
     QTest::qWait(600);
     test::saveScreenshot(full, QStringLiteral("kline_browser_page_full_screen_guide"));
+    QTest::mouseClick(full->swipeGuide()->button(), Qt::LeftButton);
+    test::setTestTheme(true);
+    QTest::qWait(100);
+    test::saveScreenshot(full, QStringLiteral("kline_browser_page_full_screen_dark"));
+    test::setTestTheme(false);
 }
 
 QTEST_MAIN(TestKlineBrowserPage)

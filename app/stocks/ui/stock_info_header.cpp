@@ -177,8 +177,11 @@ void StockInfoHeader::paintEvent(QPaintEvent*)
         const double labelW = chip.label.isEmpty() ? 0 : lm.horizontalAdvance(chip.label) + 3;
         const double w = 6 + 5 + labelW + vm.horizontalAdvance(chip.value) + 7;
         const QRectF box(cx, top + row * (chipH + rowGap), w, chipH);
-        if (box.left() > width())
+        // A chip that does not fit whole is left out, with the rest of its row.
+        if (box.right() > width()) {
+            cx = width() + 1;
             continue;
+        }
         const QColor c = withOpacity(chip.color, chip.opacity);
         p.setPen(QPen(withOpacity(chip.color, (t.dark ? 0.25 : 0.18) * chip.opacity), 0.8));
         p.setBrush(withOpacity(chip.color, (t.dark ? 0.08 : 0.05) * chip.opacity));
