@@ -27,7 +27,9 @@
 #include "tools/devserver/dev_stock_universe.h"
 #include "ui_test_helpers.h"
 #include "watchlist/favorites_service.h"
+#include "widgets/display_feature_overrides.h"
 #include "widgets/ui/page_navigator.h"
+#include "widgets/ui/period_selector.h"
 #include "widgets/ui/themed_backdrop.h"
 
 #include <QAbstractButton>
@@ -94,6 +96,7 @@ private Q_SLOTS:
     void switchAnimationSetting();
     void openerChangesOnlyTheBaseDate();
     void menuEntriesAndActions();
+    void periodChipsAndFoldLayout();
     void shellFillsTheDialogHooks();
     void againstTheDevelopmentServer();
 
@@ -554,6 +557,35 @@ void TestKlineBrowserPage::openerChangesOnlyTheBaseDate()
     page->setParams(p);
     QTRY_COMPARE(klineRequests(), 4);
     QCOMPARE(json::qs(m_sent.last()["klt"]), QStringLiteral("102"));
+}
+
+void TestKlineBrowserPage::periodChipsAndFoldLayout()
+{
+    KlineBrowserParams p;
+    p.stocks = devStocks(2);
+    p.initialPeriod = QStringLiteral("103");
+    KlineBrowserPage* page = open(p, {430, 860});
+    QCOMPARE(page->periodSelector()->selected(), QStringLiteral("103"));
+    QTRY_VERIFY_WITH_TIMEOUT(page->loader().hasCandles(), 20000);
+    QCOMPARE(json::qs(m_sent.first()["klt"]), QStringLiteral("103"));
+
+    // A tap on the week chip: week bars, and the chip shows as chosen.
+    QTest::mouseClick(page->periodSelector()->chip(1), Qt::LeftButton);
+    QCOMPARE(page->periodSelector()->selected(), QStringLiteral("102"));
+    QTRY_COMPARE(klineRequests(), 2);
+    QCOMPARE(json::qs(m_sent.last()["klt"]), QStringLiteral("102"));
+
+    // A half-opened horizontal fold: the chart above it, the header and the bar below.
+    QVERIFY(page->chartHeader()->y() < page->chartCard()->y());
+    DisplayFeature fold;
+    fold.bounds = QRectF(0, 420, 430, 24);
+    fold.posture = DisplayFeature::Posture::HalfOpened;
+    DisplayFeatureOverrides::instance().setValue({fold});
+    page->refresh();
+    QTRY_VERIFY(page->chartCard()->geometry().bottom() + 24 <= page->chartHeader()->y());
+    DisplayFeatureOverrides::instance().setValue({});
+    page->refresh();
+    QTRY_VERIFY(page->chartHeader()->y() < page->chartCard()->y());
 }
 
 // --- Menu ---------------------------------------------------------------------------------------

@@ -577,6 +577,7 @@ void KlineBrowserPage::runMenuAction(const QString& value)
 
 void KlineBrowserPage::klineStateChanged()
 {
+    m_periods->setSelected(m_loader->period());
     updateHeader();
     updateChart();
     if (m_guide && m_guide->isVisible())
