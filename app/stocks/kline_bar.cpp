@@ -277,8 +277,8 @@ struct Number {
 };
 
 // The two forms a bar list is read from, with the same rules: the JSON value the reader's parser
-// builds (keys unique), and simdjson's document (a repeated key is not settled here: that bar
-// goes the first way, where it keeps its first place and its last value).
+// builds (keys unique), and simdjson's document (a repeated key is not settled there: the list is
+// then read the first way, where such a key keeps its first place and its last value).
 struct TreeForm {
     using Ref = const Json*;
     static constexpr bool kUniqueKeys = true;
