@@ -355,6 +355,11 @@ void QtWindowManager::setContentWidget(QWidget* widget)
     layout->addWidget(widget);
 }
 
+QWidget* QtWindowManager::contentParent() const
+{
+    return m_watcher->m_window;
+}
+
 void QtWindowManager::addListener(Listener listener)
 {
     if (listener)

@@ -75,6 +75,9 @@ public:
 
     // The window's content: the application's root widget (the window takes ownership).
     virtual void setContentWidget(QWidget* widget) = 0;
+    // Where the content widget is best made: a widget that moves to another parent is styled
+    // again, every child with it. Nothing where the window is not a widget.
+    virtual QWidget* contentParent() const { return nullptr; }
 
     // Listeners stay for the life of the window.
     virtual void addListener(Listener listener) = 0;
@@ -109,6 +112,7 @@ public:
     void focus() override;
     bool canSetPosition() const override;
     void setContentWidget(QWidget* widget) override;
+    QWidget* contentParent() const override;
     void addListener(Listener listener) override;
 
     double aspectRatio() const;

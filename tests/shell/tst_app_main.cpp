@@ -19,6 +19,7 @@
 
 #include <QMainWindow>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QtTest>
 
 using namespace tavo;
@@ -38,6 +39,7 @@ private:
     std::unique_ptr<test::TestEnv> m_env;
     std::unique_ptr<QMainWindow> m_window;
     QString m_firstFrameButton;
+    int m_poolThreadsAtMount = 0;
 };
 
 void TstAppMain::initTestCase()
@@ -75,6 +77,7 @@ void TstAppMain::start()
         mounted = true;
         if (auto* login = root() ? qobject_cast<LoginPage*>(root()->homePage()) : nullptr)
             m_firstFrameButton = login->submitButton()->label();
+        m_poolThreadsAtMount = QThreadPool::globalInstance()->maxThreadCount();
     });
     QTRY_VERIFY(mounted);
     QTRY_VERIFY(m_window->isVisible());
@@ -84,6 +87,7 @@ void TstAppMain::start()
 void TstAppMain::firstRunThenStoredSessionAndBounds()
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int poolThreads = QThreadPool::globalInstance()->maxThreadCount();
     // A cached configuration with a text override: the first frame already shows it.
     PreferencesStore::openDefault()->setString(
         "sys_config_cache", QStringLiteral(R"({"version":"c1","text_hotfix":{"立即进入":"马上进入"}})"));
@@ -93,6 +97,9 @@ void TstAppMain::firstRunThenStoredSessionAndBounds()
     QCOMPARE(root()->homePage()->objectName(), QStringLiteral("LoginPage"));
     QCOMPARE(m_firstFrameButton, QStringLiteral("马上进入"));
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Tavo量化 | 智能投资伙伴"));
+    // The painter's helper threads wait for the first frame and are all there after it.
+    QCOMPARE(m_poolThreadsAtMount, 1);
+    QTRY_COMPARE(QThreadPool::globalInstance()->maxThreadCount(), poolThreads);
     // Default size fitted onto the display, centred.
     const WindowLayout expected = computeWindowLayout([&] {
         WindowLayoutRequest r;
@@ -120,6 +127,7 @@ void TstAppMain::firstRunThenStoredSessionAndBounds()
     m_env->secrets().values.insert(AuthService::kTokenKey, "stored-token");
     start();
     QCOMPARE(root()->homePage()->objectName(), QStringLiteral("MainShell"));
+    QCOMPARE(QThreadPool::globalInstance()->maxThreadCount(), poolThreads);
     QCOMPARE(m_window->size(), QSize(screen.width(), 550));
     QCOMPARE(m_window->pos(), QPoint(screen.left(), screen.top() + 30));
     QVERIFY(!prefs->keys().contains(AuthService::kTokenKey)); // the token stays in the secret store

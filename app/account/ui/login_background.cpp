@@ -118,16 +118,31 @@ void LoginBackground::hideEvent(QHideEvent*)
     m_ticker->stop();
 }
 
+void LoginBackground::paintBackdrop(QPainter& p, const QSize& size, bool dark, const std::array<Glow, 3>& glows, int scale)
+{
+    // Drawn small and scaled up smoothly: under a blur this wide the two look alike, and the
+    // gradients cover a sixteenth of the pixels (the first frame and every drift step).
+    QImage small((size.width() + scale - 1) / scale + 1, (size.height() + scale - 1) / scale + 1, QImage::Format_RGB32);
+    {
+        QPainter q(&small);
+        q.setRenderHint(QPainter::Antialiasing);
+        q.fillRect(small.rect(), dark ? QColor::fromRgb(0xFF151921) : QColor(Qt::white));
+        q.scale(1.0 / scale, 1.0 / scale);
+        for (const Glow& g : glows) {
+            const QPointF centre(g.motion.left + g.diameter / 2, g.motion.top + g.diameter / 2);
+            paintBlurredGlow(q, centre, g.diameter, g.color);
+        }
+    }
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(0, 0, small.width() * scale, small.height() * scale), small);
+    p.restore();
+}
+
 void LoginBackground::paintEvent(QPaintEvent*)
 {
-    const ThemeTokens& t = ThemeTokens::current();
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), t.dark ? QColor::fromRgb(0xFF151921) : QColor(Qt::white));
-    for (const Glow& g : m_glows) {
-        const QPointF centre(g.motion.left + g.diameter / 2, g.motion.top + g.diameter / 2);
-        paintBlurredGlow(p, centre, g.diameter, g.color);
-    }
+    paintBackdrop(p, size(), ThemeTokens::current().dark, m_glows, kBackdropScale);
 }
 
 } // namespace tavo

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <array>
 
+class QPainter;
 class QTimer;
 
 namespace tavo {
@@ -17,6 +18,8 @@ class LoginBackground : public QWidget, public Refreshable {
     Q_OBJECT
 public:
     static constexpr double kBlurSigma = 100;
+    // The backdrop is painted at 1/kBackdropScale of its size and scaled up.
+    static constexpr int kBackdropScale = 4;
 
     explicit LoginBackground(QWidget* parent = nullptr);
 
@@ -35,6 +38,10 @@ public:
     static QColor thirdGlowColor(ThemeScheme scheme);
 
     void refresh() override;
+
+    // The page colour and the glows over an area of the given size, drawn at 1/scale of it and
+    // scaled up (1: at full size).
+    static void paintBackdrop(QPainter& p, const QSize& size, bool dark, const std::array<Glow, 3>& glows, int scale);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -21,13 +21,22 @@
 #include "shell/ui/update_offer_dialog.h"
 #include "store/user_data.h"
 
+#include <QThreadPool>
+
 namespace tavo {
 
 StartupSteps defaultStartupSteps()
 {
     StartupSteps s;
     // The UI binding is the QApplication the host created.
-    s.initBinding = [] {};
+    s.initBinding = [] {
+        // Qt's raster painter splits large fills over the global thread pool and waits for them:
+        // for the first frame, starting and waking those threads costs more than the fills.
+        QThreadPool* pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        pool->setMaxThreadCount(1);
+        runAfterFirstFrame([pool, threads] { pool->setMaxThreadCount(threads); });
+    };
     s.loadUserData = [](StartupSteps::Then then) {
         AuthService::installSessionHooks();
         UserData::load(std::move(then));
@@ -76,8 +85,11 @@ StartupSteps defaultStartupSteps()
         AppTheme::instance().install();
         installUpdateOfferDialog();
         AuthService::setShowLoginPage([] { AppNavigator::instance().resetToHome(); });
-        auto* root = new AppRoot(ThemeController::instance(), LanguageController::instance());
-        if (WindowManager* window = Facilities::get<WindowManager>())
+        WindowManager* window = Facilities::get<WindowManager>();
+        // Made inside the window: moving the finished root there would style all of it again.
+        auto* root = new AppRoot(ThemeController::instance(), LanguageController::instance(),
+                                 window ? window->contentParent() : nullptr);
+        if (window)
             window->setContentWidget(root);
         setOverlayHostWindow(root->window());
     };

@@ -19,8 +19,8 @@ namespace tavo {
 
 AppRoot::HomePages& AppRoot::homePages()
 {
-    static HomePages pages{[] { return static_cast<QWidget*>(new MainShell); },
-                           [] { return static_cast<QWidget*>(new LoginPage); }};
+    static HomePages pages{[](QWidget* parent) { return static_cast<QWidget*>(new MainShell(parent)); },
+                           [](QWidget* parent) { return static_cast<QWidget*>(new LoginPage(parent)); }};
     return pages;
 }
 
@@ -104,7 +104,7 @@ void AppRoot::ensureHome(bool force)
     const bool shell = !UserData::token().isEmpty();
     if (!force && m_home && key == m_homeKey && shell == m_homeIsShell)
         return;
-    QWidget* page = shell ? homePages().mainShell() : homePages().login();
+    QWidget* page = shell ? homePages().mainShell(this) : homePages().login(this);
     // A sign-in or sign-out replaces every page; new text overrides only the home page.
     if (force) {
         for (const QPointer<QWidget>& pushed : std::exchange(m_pushed, {}))

@@ -18,10 +18,11 @@ class ThemeController;
 class AppRoot : public QWidget {
     Q_OBJECT
 public:
-    // How the two home pages are made; later screens replace the placeholders here.
+    // How the two home pages are made, inside the root: a page moved to another parent is
+    // styled again, all its widgets with it.
     struct HomePages {
-        std::function<QWidget*()> mainShell;
-        std::function<QWidget*()> login;
+        std::function<QWidget*(QWidget* parent)> mainShell;
+        std::function<QWidget*(QWidget* parent)> login;
     };
     static HomePages& homePages();
 
