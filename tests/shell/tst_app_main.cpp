@@ -8,6 +8,7 @@
 #include "store/security_settings.h"
 #include "platform/displays.h"
 #include "platform/facilities.h"
+#include "platform/logger.h"
 #include "platform/window_manager.h"
 #include "shell/desktop_update_check.h"
 #include "config/site_settings.h"
@@ -40,6 +41,8 @@ private:
     std::unique_ptr<QMainWindow> m_window;
     QString m_firstFrameButton;
     int m_poolThreadsAtMount = 0;
+    bool m_painted = false;              // the window has had a paint event
+    std::optional<bool> m_updateCheckAfterPaint; // when the update check reported
 };
 
 void TstAppMain::initTestCase()
@@ -71,6 +74,8 @@ void TstAppMain::start()
     PreferencesStore::openDefault()->load();
 
     m_window = std::make_unique<QMainWindow>();
+    m_painted = false;
+    m_updateCheckAfterPaint.reset();
     Facilities::set<WindowManager>(std::make_shared<QtWindowManager>(m_window.get(), 100));
     bool mounted = false;
     runStartup(defaultStartupSteps(), [&] {
@@ -88,6 +93,23 @@ void TstAppMain::firstRunThenStoredSessionAndBounds()
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const int poolThreads = QThreadPool::globalInstance()->maxThreadCount();
+    // The background update check (of the login page) reports its failure on this machine.
+    Log::setSink([this](Log::Level, const QString& tag, const QString&) {
+        if (tag == QLatin1String("Update") && !m_updateCheckAfterPaint)
+            m_updateCheckAfterPaint = m_painted;
+    });
+    struct PaintWatch : QObject {
+        TstAppMain* test;
+        explicit PaintWatch(TstAppMain* t) : test(t) {}
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && o->isWidgetType() && test->m_window
+                && static_cast<QWidget*>(o)->window() == test->m_window.get())
+                test->m_painted = true;
+            return false;
+        }
+    } watch(this);
+    qApp->installEventFilter(&watch);
     // A cached configuration with a text override: the first frame already shows it.
     PreferencesStore::openDefault()->setString(
         "sys_config_cache", QStringLiteral(R"({"version":"c1","text_hotfix":{"立即进入":"马上进入"}})"));
@@ -100,6 +122,11 @@ void TstAppMain::firstRunThenStoredSessionAndBounds()
     // The painter's helper threads wait for the first frame and are all there after it.
     QCOMPARE(m_poolThreadsAtMount, 1);
     QTRY_COMPARE(QThreadPool::globalInstance()->maxThreadCount(), poolThreads);
+    // The login page's update check starts after the first frame (its HTTP client and thread too).
+    QTRY_VERIFY(m_updateCheckAfterPaint.has_value());
+    QVERIFY(*m_updateCheckAfterPaint);
+    qApp->removeEventFilter(&watch);
+    Log::setSink({});
     // Default size fitted onto the display, centred.
     const WindowLayout expected = computeWindowLayout([&] {
         WindowLayoutRequest r;

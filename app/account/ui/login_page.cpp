@@ -268,7 +268,8 @@ LoginPage::LoginPage(QWidget* parent)
     });
 
     refresh();
-    // After the first frame, the background update check (at most once per run).
+    // The background update check (at most once per run); the shell's hook holds it until the
+    // window's first frame.
     QTimer::singleShot(0, this, [] {
         if (hooks().checkOnce)
             hooks().checkOnce();

@@ -7,6 +7,7 @@
 #include "text/localization.h"
 #include "text/qt_translations.h"
 #include "theme/theme_controller.h"
+#include "shell/ui/after_first_frame.h"
 #include "shell/ui/main_shell.h"
 #include "store/user_data.h"
 #include "widgets/ui/page_navigator.h"
@@ -35,7 +36,8 @@ AppRoot::AppRoot(ThemeController& theme, LanguageController& language, QWidget* 
     connect(&m_language, &ChangeNotifier::changed, this, &AppRoot::rebuildFrame);
     AppNavigator::instance().attach(
         this, [this]() -> QObject* { return topPage(); }, [this] { resetToHome(); });
-    LoginPage::setUpdateHooks({[] { DesktopUpdateCheck::checkForUpdatesOnce(); },
+    // The background update check (its HTTP client and thread) waits for the first frame.
+    LoginPage::setUpdateHooks({[] { runAfterFirstFrame([] { DesktopUpdateCheck::checkForUpdatesOnce(); }); },
                                [](QWidget* context) { DesktopUpdateCheck::checkForUpdatesInteractive(context); },
                                &updateAvailableNotifier()});
     PageNavigator::install(this, {[this](QWidget* page) { pushPage(page); }, [this](QWidget* page) { popPage(page); },

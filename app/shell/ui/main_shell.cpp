@@ -1,5 +1,7 @@
 #include "shell/ui/main_shell.h"
 
+#include "shell/ui/after_first_frame.h"
+
 #include "platform/haptics.h"
 #include "shell/desktop_update_check.h"
 #include "shell/sidebar_index.h"
@@ -434,7 +436,7 @@ void MainShell::reloadSettings()
             return;
         self->rebuild();
         self->loadPinnedStrategies();
-        DesktopUpdateCheck::checkForUpdatesOnce();
+        runAfterFirstFrame([] { DesktopUpdateCheck::checkForUpdatesOnce(); });
     });
 }
 
