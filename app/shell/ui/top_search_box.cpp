@@ -3,9 +3,10 @@
 #include "base/toast.h"
 #include "market/overview/sector_catalog_service.h"
 #include "market/overview/money_flow_timeline.h"
+#include "market/ui/sector_board_source.h"
 #include "market/ui/theme_stocks_dialog.h"
 #include "platform/logger.h"
-#include "shell/ui/global_search_panel.h"
+#include "stocks/ui/global_search_panel.h"
 #include "shell/ui/main_shell_pages.h"
 #include "shell/ui/top_search_field.h"
 #include "stocks/search_text_normalizer.h"
@@ -276,7 +277,10 @@ void TopSearchBox::syncPanel()
 {
     if (!m_panel)
         return;
-    m_panel->setContent(m_boards, m_stocks, m_highlight, m_refreshing);
+    QList<BoardHit> boards;
+    for (const SectorEntry& e : m_boards)
+        boards.append(boardHitOf(e));
+    m_panel->setContent(boards, m_stocks, m_highlight, m_refreshing);
     placePanel();
 }
 

@@ -6,7 +6,7 @@
 // K-line lookup dialog, choosing a board its constituents.
 #include "base/stock_code.h"
 #include "market/overview/sector_entry.h"
-#include "shell/ui/global_search_panel.h"
+#include "stocks/ui/global_search_panel.h"
 #include "shell/ui/top_bar.h"
 
 #include <QList>
