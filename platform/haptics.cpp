@@ -22,4 +22,9 @@ void hapticSelectionClick()
     Haptics::current().selectionClick();
 }
 
+void hapticMediumImpact()
+{
+    Haptics::current().mediumImpact();
+}
+
 } // namespace tavo

@@ -9,10 +9,13 @@ public:
     virtual void lightImpact() {}
     // The selection click (a crosshair moving onto another bar, a tab or tick changing).
     virtual void selectionClick() {}
+    // The firmer tap of a change that matters (an end reached, the watchlist changed).
+    virtual void mediumImpact() {}
     static Haptics& current();
 };
 
 void hapticLightImpact();
 void hapticSelectionClick();
+void hapticMediumImpact();
 
 } // namespace tavo

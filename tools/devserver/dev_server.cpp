@@ -85,6 +85,7 @@ DevServer::DevServer(Options options, QObject* parent)
     registerWechatRoutes(*this);
     registerMarketRoutes(*this);
     registerStrategyRoutes(*this);
+    registerFavoriteRoutes(*this);
 }
 
 DevServer::~DevServer() = default;

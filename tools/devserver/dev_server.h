@@ -110,6 +110,8 @@ public:
     DevUsers& users() { return m_users; }
     DevWechat& wechat() { return *m_wechat; }
     DevStrategies& strategies() { return *m_strategies; }
+    // Each user's watchlist entries (maps as the client sends them), kept while the server runs.
+    QHash<qint64, nlohmann::ordered_json>& favorites() { return m_favorites; }
     qint64 nowMs() const; // the server's clock (with the skew)
     void log(const QString& text) const;
 
@@ -162,6 +164,7 @@ private:
     std::mt19937_64 m_random;
     DevUsers m_users;
     std::unique_ptr<DevStrategies> m_strategies;
+    QHash<qint64, nlohmann::ordered_json> m_favorites;
     QList<PendingFault> m_faults;
 };
 
@@ -174,5 +177,6 @@ void registerSiteRoutes(DevServer& server); // routes_site.cpp: updates/..., agr
 void registerWechatRoutes(DevServer& server); // routes_wechat.cpp: wechat/... open platform (unsigned), code exchange
 void registerMarketRoutes(DevServer& server); // routes_market.cpp: app/market/..., app/numcat/...
 void registerStrategyRoutes(DevServer& server); // routes_strategy.cpp: strategy/...
+void registerFavoriteRoutes(DevServer& server); // routes_favorite.cpp: app/favorite...
 
 } // namespace tavo::dev

@@ -1,0 +1,71 @@
+#pragma once
+// The signed-in user's watchlist on the server, and what the whole app shares about it: the set
+// of watchlist codes (any screen can tell at once whether a stock is in it) and the group names
+// seen or created in this run. Nothing is stored on disk; a start rebuilds it from the server.
+#include "base/json_fwd.h"
+#include "base/value_notifier.h"
+#include "watchlist/watch_item.h"
+
+#include <QDate>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace tavo {
+
+struct ApiError;
+
+struct FavoriteAddOptions {
+    std::optional<QDate> date; // today when absent
+    QString group = kDefaultFavoriteGroup;
+    bool showLoading = true;
+    std::function<void(const Json& answer)> onSuccess;
+};
+
+class FavoritesService : public QObject {
+    Q_OBJECT
+public:
+    // The server's answer to adding a stock that is already in the watchlist.
+    static constexpr std::int64_t kAlreadyFavoriteCode = 60008;
+
+    static FavoritesService& instance();
+
+    // Never changed in place: every change stores a new set and notifies.
+    ValueNotifier<QSet<QString>>& favoriteCodes() { return m_codes; }
+    const QStringList& knownGroupNames() const { return m_knownGroups; }
+    bool isLoaded() const { return m_loaded; }
+    bool isLoading() const { return m_loading; }
+
+    void loadFavorites(std::function<void(const ApiError&)> onError,
+                       std::function<void(const QList<WatchItem>&)> onSuccess);
+    // One load at a time, and none once a load has succeeded.
+    void ensureLoaded();
+    bool isFavorite(const QString& code) const { return m_codes.value().contains(code); }
+
+    using AddOptions = FavoriteAddOptions;
+    void addFavorite(const QString& code, const QString& industry, const QString& name, const QString& shape,
+                     AddOptions options = {});
+    void removeFavorite(const QString& code, bool showLoading = true, std::function<void()> onSuccess = {});
+
+    // Trimmed; empty, reserved and known names are ignored.
+    void rememberGroupName(const QString& name);
+
+    // Tests start from a fresh state.
+    void resetForTests();
+
+private:
+    FavoritesService() = default;
+    void addCode(const QString& code);
+
+    ValueNotifier<QSet<QString>> m_codes;
+    QStringList m_knownGroups;
+    bool m_loaded = false;
+    bool m_loading = false;
+    int m_epoch = 0; // a reset drops answers of loads started before it
+};
+
+} // namespace tavo
