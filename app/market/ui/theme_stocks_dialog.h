@@ -1,6 +1,6 @@
 #pragma once
 // The constituents view of one board, shown in its own general dialog. Until the board pages are
-// built the view is a named placeholder with the board's name; showThemeStocksDialog is the one
+// built the view is a plain list of the constituents; showThemeStocksDialog is the one
 // opener every page uses, and the view it shows is replaced through setThemeStocksViewFactory.
 #include "market/overview/money_flow_timeline.h"
 #include "widgets/ui/barrier_dialog.h"

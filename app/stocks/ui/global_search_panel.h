@@ -19,15 +19,17 @@ namespace tavo {
 
 class GlobalSearchRows;
 
+struct SearchHitListLook {
+    int width = 336;
+    int elevation = 12;
+    bool accentBar = true; // else the highlighted row is tinted with the accent at 15 %
+    bool stockDividers = false;
+};
+
 class GlobalSearchPanel : public QWidget, public Refreshable {
     Q_OBJECT
 public:
-    struct Look {
-        int width = 336;
-        int elevation = 12;
-        bool accentBar = true;     // else the highlighted row is tinted with the accent at 15 %
-        bool stockDividers = false;
-    };
+    using Look = SearchHitListLook;
     static Look lookupLook() { return Look{280, 8, false, true}; }
 
     static constexpr int kWidth = 336;
