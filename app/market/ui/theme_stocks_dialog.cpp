@@ -18,6 +18,7 @@
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tavo {
@@ -135,6 +136,35 @@ private:
     int m_pressed = -1;
 };
 
+// The column labels over the rows, on the rows' columns.
+class ConstituentHeader : public QWidget {
+public:
+    explicit ConstituentHeader(QWidget* parent) : QWidget(parent) { setFixedHeight(28); }
+    int rowsWidth = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const ThemeTokens& t = ThemeTokens::current();
+        QPainter p(this);
+        p.setFont(t.bodyFont(12, 600));
+        p.setPen(t.textMuted);
+        const int w = rowsWidth > 0 ? rowsWidth : width();
+        const qreal nameRight = w - 8 - 90 - 90 - 64;
+        const auto cell = [&](qreal x, qreal cw, const char16_t* label, Qt::Alignment a) {
+            p.drawText(QRectF(x, 0, cw, height()), a | Qt::AlignVCenter, localizeText(QString::fromUtf16(label)));
+        };
+        cell(8, 30, u"#", Qt::AlignLeft);
+        cell(42, 78, u"代码", Qt::AlignLeft);
+        cell(124, nameRight - 124, u"股票名称", Qt::AlignLeft);
+        cell(nameRight, 90, u"现价", Qt::AlignRight);
+        cell(nameRight + 90, 90, u"涨跌幅", Qt::AlignRight);
+        cell(w - 8 - 64, 64, u"操作", Qt::AlignHCenter);
+        p.setPen(QPen(borderColor(t.dark), 0.8));
+        p.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));
+    }
+};
+
 class ConstituentListView : public QWidget {
 public:
     ConstituentListView(const ThemeFlowSeries& series, std::function<void()> close) : m_series(series)
@@ -179,6 +209,9 @@ public:
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
         m_scroll->viewport()->setAutoFillBackground(false);
+        m_columns = new ConstituentHeader(this);
+        col->addWidget(m_columns);
+        m_columns->hide();
         m_rows = new ConstituentRows(m_scroll);
         m_scroll->setWidget(m_rows);
         m_rows->setAutoFillBackground(false);
@@ -242,12 +275,30 @@ private:
         m_rows->setRows(std::move(stocks));
         const bool any = !m_rows->rows.isEmpty();
         m_scroll->setVisible(any);
+        m_columns->setVisible(any);
         m_status->setVisible(!any);
         m_status->setText(localizeText(QStringLiteral("该板块暂无成分股数据")));
+        syncColumns();
+    }
+    void syncColumns()
+    {
+        QPointer<ConstituentListView> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (!self)
+                return;
+            self->m_columns->rowsWidth = self->m_rows->width();
+            self->m_columns->update();
+        });
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        syncColumns();
     }
     void fail(const QString& message)
     {
         m_scroll->hide();
+        m_columns->hide();
         m_status->show();
         m_status->setText(message.isEmpty() ? localizeText(QStringLiteral("加载板块成分股失败，请重试")) : localizeText(message));
     }
@@ -257,6 +308,7 @@ private:
     QLabel* m_status = nullptr;
     QScrollArea* m_scroll = nullptr;
     ConstituentRows* m_rows = nullptr;
+    ConstituentHeader* m_columns = nullptr;
 };
 
 QWidget* placeholderView(const ThemeFlowSeries& series, std::function<void()> close)
@@ -279,7 +331,7 @@ ThemeStocksDialog::ThemeStocksDialog(QWidget* context, const ThemeFlowSeries& se
     setObjectName(QStringLiteral("ThemeStocksDialog"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = new SurfaceCard(16, kShadowRoom, this);
+    auto* card = new SurfaceCard(14, kShadowRoom, this);
     outer->addWidget(card);
     auto* inner = new QVBoxLayout(card);
     inner->setContentsMargins(kShadowRoom, kShadowRoom, kShadowRoom, kShadowRoom);
@@ -293,11 +345,19 @@ ThemeStocksDialog::ThemeStocksDialog(QWidget* context, const ThemeFlowSeries& se
     m_view->setParent(card);
     inner->addWidget(m_view);
     setAnimatedWidget(card);
-    // The view's box: 72 % of the window's width within 760..1020, 76 % of its height within 520..750.
-    const QSize host = context && context->window() ? context->window()->size() : QSize(1440, 900);
-    const QSize box(std::clamp(int(host.width() * 0.72), 760, 1020), std::clamp(int(host.height() * 0.76), 520, 750));
-    const QSize content = factory ? m_view->sizeHint().expandedTo(QSize(360, 240)) : box;
-    resize(content + QSize(2 * kShadowRoom, 2 * kShadowRoom));
+    m_boxed = !factory;
+    if (factory)
+        resize(m_view->sizeHint().expandedTo(QSize(360, 240)) + QSize(2 * kShadowRoom, 2 * kShadowRoom));
+}
+
+QRect ThemeStocksDialog::targetGeometry(const QRect& hostGlobal) const
+{
+    if (!m_boxed)
+        return BarrierDialog::targetGeometry(hostGlobal);
+    // The list's box: 72 % of the window's width within 760..1020, 76 % of its height within 520..750.
+    const QSize box(std::clamp(int(hostGlobal.width() * 0.72), 760, 1020), std::clamp(int(hostGlobal.height() * 0.76), 520, 750));
+    const QSize s = box + QSize(2 * kShadowRoom, 2 * kShadowRoom);
+    return QRect(hostGlobal.center() - QPoint(s.width() / 2, s.height() / 2), s);
 }
 
 ThemeStocksDialog* showThemeStocksDialog(QWidget* context, const ThemeFlowSeries& series, std::function<void()> closed)

@@ -20,9 +20,13 @@ public:
     const ThemeFlowSeries& series() const { return m_series; }
     QWidget* view() const { return m_view; }
 
+protected:
+    QRect targetGeometry(const QRect& hostGlobal) const override;
+
 private:
     ThemeFlowSeries m_series;
     QWidget* m_view = nullptr;
+    bool m_boxed = false; // the built-in list: a box that follows the window
 };
 
 // Opens the dialog labelled "ThemeStocksDialog_<symbol>" over a black barrier at 55 %; closed

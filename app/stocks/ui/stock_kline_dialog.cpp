@@ -30,13 +30,13 @@ public:
         setAttribute(Qt::WA_Hover);
         setCursor(Qt::PointingHandCursor);
     }
+    // Inactive: dimmed and deaf to the pointer.
     void setActive(bool active)
     {
-        m_active = active;
+        setEnabled(active);
         setCursor(active ? Qt::PointingHandCursor : Qt::ArrowCursor);
         update();
     }
-    bool isActive() const { return m_active; }
     QSize sizeHint() const override
     {
         const QFont f = ThemeTokens::current().bodyFont(12.5, 500);
@@ -49,8 +49,8 @@ protected:
         const ThemeTokens& t = ThemeTokens::current();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setOpacity(m_active ? 1.0 : 0.38);
-        const bool hover = m_active && underMouse();
+        p.setOpacity(isEnabled() ? 1.0 : 0.38);
+        const bool hover = isEnabled() && underMouse();
         p.setPen(QPen(hover ? t.primary : borderColor(t.dark), 1));
         p.setBrush(hover ? withOpacity(t.primary, 0.08) : QColor(Qt::transparent));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
@@ -65,19 +65,45 @@ protected:
         p.setPen(ink);
         p.drawText(QRectF(12 + 14, 0, width() - 12 - 14 - 6, height()), Qt::AlignLeft | Qt::AlignVCenter, localizeText(m_label));
     }
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        if (m_active)
-            QAbstractButton::mousePressEvent(event);
-    }
-
 private:
     bool m_up;
     QString m_label;
-    bool m_active = true;
 };
 
 } // namespace
+
+// A label that shows its text only where it fits whole.
+class FittingLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    void setFullText(const QString& text)
+    {
+        m_full = text;
+        fit();
+        updateGeometry();
+    }
+    QSize sizeHint() const override
+    {
+        return QSize(fontMetrics().horizontalAdvance(m_full) + 2, QLabel::sizeHint().height());
+    }
+    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+
+private:
+    void fit()
+    {
+        const bool fits = fontMetrics().horizontalAdvance(m_full) + 2 <= width();
+        if (text() != (fits ? m_full : QString()))
+            setText(fits ? m_full : QString());
+    }
+    QString m_full;
+};
 
 QSize StockKlineDialog::panelSize(const QSize& window)
 {
@@ -155,20 +181,16 @@ QWidget* StockKlineDialog::buildWalker()
     m_position = new QLabel(m_walker);
     m_position->setObjectName(QStringLiteral("stockWalkerPosition"));
     m_position->setAlignment(Qt::AlignCenter);
-    m_hint = new QLabel(m_walker);
+    // The hint gives way first on a narrow dialog: it never widens the bar and shows only whole.
+    m_hint = new FittingLabel(m_walker);
+    m_hint->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     row->addWidget(previous);
     row->addWidget(m_position);
     row->addWidget(next);
     row->addSpacing(4);
     row->addWidget(m_hint);
-    connect(previous, &QAbstractButton::clicked, this, [this, previous] {
-        if (previous->isActive())
-            showPrevious();
-    });
-    connect(next, &QAbstractButton::clicked, this, [this, next] {
-        if (next->isActive())
-            showNext();
-    });
+    connect(previous, &QAbstractButton::clicked, this, &StockKlineDialog::showPrevious);
+    connect(next, &QAbstractButton::clicked, this, &StockKlineDialog::showNext);
     return m_walker;
 }
 
@@ -187,7 +209,7 @@ void StockKlineDialog::syncWalker()
     m_position->setMinimumWidth(QFontMetrics(mono).horizontalAdvance(QStringLiteral("%1/%1").arg(m_stocks.size())) + 8);
     m_hint->setFont(t.bodyFont(11.5));
     m_hint->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.textMuted.name()));
-    m_hint->setText(localizeText(QStringLiteral("↑/↓ 键切股")));
+    m_hint->setFullText(localizeText(QStringLiteral("↑/↓ 键切股")));
     static_cast<WalkButton*>(m_previous)->setActive(m_index >= 1);
     static_cast<WalkButton*>(m_next)->setActive(m_index < m_stocks.size() - 1);
 }

@@ -17,6 +17,7 @@ class QLabel;
 
 namespace tavo {
 
+class FittingLabel;
 class StockLookupDialog;
 
 // One entry of a list to walk.
@@ -81,7 +82,7 @@ private:
     QLabel* m_position = nullptr;
     QAbstractButton* m_previous = nullptr;
     QAbstractButton* m_next = nullptr;
-    QLabel* m_hint = nullptr;
+    FittingLabel* m_hint = nullptr;
 };
 
 // Opens the dialog labelled "StockKlineDialog_<code>" over a black barrier at 55 % (a tap on it

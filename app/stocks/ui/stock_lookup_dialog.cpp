@@ -678,7 +678,8 @@ void StockLookupDialog::updateHeader()
     if (bar && bar->marketCap > 0)
         text += QStringLiteral("   ") + localizeText(QStringLiteral("市值 ")) + formatAmount(bar->marketCap, false);
     m_header->setFont(t.bodyFont(14, 600));
-    m_header->setStyleSheet(QStringLiteral("color: %1; background: transparent; padding-top: 6px;").arg(t.text.name()));
+    // Clear of the main pane's settings chip at its top-left corner.
+    m_header->setStyleSheet(QStringLiteral("color: %1; background: transparent; padding: 4px 0 0 16px;").arg(t.text.name()));
     m_header->setText(text);
     m_header->adjustSize();
 }
@@ -694,8 +695,13 @@ void StockLookupDialog::refresh()
     m_codeLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.textMuted.name()));
     m_codeLabel->setText(localizeText(QStringLiteral("代码")));
     m_field->setPlaceholderText(localizeText(QStringLiteral("代码/名称/拼音")));
-    m_field->setFont(t.numberFont(14, 600));
+    m_field->setFont(t.numberFont(13.5, 600));
     m_field->setFixedHeight(30);
+    m_field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 8px; padding: 0 6px;"
+                                          " background: %2; color: %3; selection-background-color: %4; }"
+                                          " QLineEdit:focus { border-color: %5; }")
+                               .arg(borderColor(t.dark).name(QColor::HexArgb), withOpacity(t.text, 0.04).name(QColor::HexArgb),
+                                    t.text.name(), withOpacity(t.primary, 0.35).name(QColor::HexArgb), t.primary.name()));
     m_close->setToolTip(localizeText(QStringLiteral("关闭 (ESC)")));
     for (QAbstractButton* b : {m_queryButton, m_favoriteButton, m_exportButton})
         static_cast<BarButton*>(b)->refreshText();
