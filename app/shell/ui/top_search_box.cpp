@@ -55,6 +55,7 @@ public:
         page->setParent(card);
         inner->addWidget(page);
         setAnimatedWidget(card);
+        setCardShape(kShadowRoom, 12);
     }
 
 protected:
