@@ -21,9 +21,13 @@
 #include "support/ui_test_helpers.h"
 #include "theme/ui/app_theme.h"
 #include "tools/devserver/dev_server.h"
+#include "tools/devserver/dev_users.h"
+#include "watchlist/favorites_service.h"
+#include "widgets/ui/compact_date_field.h"
 #include "widgets/ui/overlay_host.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QVBoxLayout>
@@ -93,6 +97,8 @@ private Q_SLOTS:
     void arrowsWalkOnlyWithoutList();
     void tapChoosesAndHoldsApplying();
     void favoriteNeedsACode();
+    void favoriteAddsToTheServersWatchlist();
+    void noMatchRefreshSearchesAgain();
     void exportNeedsCandlesAndSuggestsAName();
     void shellFactoryBuildsTheView();
 
@@ -373,6 +379,52 @@ void TstStockLookupDialog::favoriteNeedsACode()
     view->queryField()->setText(QStringLiteral("   "));
     QTest::mouseClick(view->favoriteButton(), Qt::LeftButton);
     QCOMPARE(m_presenter->toasts(), QStringList{QStringLiteral("请输入股票代码")});
+}
+
+void TstStockLookupDialog::favoriteAddsToTheServersWatchlist()
+{
+    FavoritesService::instance().resetForTests();
+    const dev::DevUser& demo = m_dev->users().ensureDemo();
+    Session::setToken(m_dev->users().issueToken(demo.id));
+    StockLookupDialog* view = open(QStringLiteral("600519"));
+    QTRY_VERIFY_WITH_TIMEOUT(view->loader().name().has_value(), 20000);
+    const QString name = *view->loader().name();
+    // Another base date: it becomes the entry's creation date.
+    const QDate base(2025, 3, 14);
+    view->dateField()->openPicker();
+    QTRY_VERIFY(view->dateField()->picker());
+    Q_EMIT view->dateField()->picker()->datePicked(base);
+    QCOMPARE(view->baseDate(), base);
+    QCOMPARE(view->dateField()->date(), std::optional<QDate>(base));
+    QTest::mouseClick(view->favoriteButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(FavoritesService::instance().isFavorite(QStringLiteral("600519")), 20000);
+    const Json& list = m_dev->favorites()[demo.id];
+    QCOMPARE(int(list.size()), 1);
+    QCOMPARE(QString::fromStdString(list[0]["code"].get<std::string>()), QStringLiteral("600519"));
+    QCOMPARE(QString::fromStdString(list[0]["name"].get<std::string>()), name);
+    QCOMPARE(QString::fromStdString(list[0]["shape"].get<std::string>()), QStringLiteral("yd"));
+    QCOMPARE(QString::fromStdString(list[0]["created"].get<std::string>()), QStringLiteral("2025-03-14"));
+    QCOMPARE(QString::fromStdString(list[0]["industry"].get<std::string>()), QString());
+    QVERIFY(!m_presenter->overlayShown());
+    FavoritesService::instance().resetForTests();
+}
+
+void TstStockLookupDialog::noMatchRefreshSearchesAgain()
+{
+    StockLookupDialog* view = open(QStringLiteral("600519"));
+    search(view, QStringLiteral("688999"));
+    QVERIFY(view->hitList()->isNoMatchShown());
+    // The library learns the stock; the link refreshes it and the same text is searched again.
+    QList<StockCode> rows = universe();
+    rows.append(test::stockRow("688999", QStringLiteral("新股科技"), QStringLiteral("半导体")));
+    m_api->setHandler([rows](const ApiGetRequest&) { return FakeApiGet::Answer::success(test::stockListAnswer(rows, "v2")); });
+    QSignalSpy applied(view, &StockLookupDialog::resultsApplied);
+    Q_EMIT view->hitList()->refreshLink()->linkActivated(QStringLiteral("refresh"));
+    QTRY_VERIFY_WITH_TIMEOUT(applied.count() > 0, 5000);
+    QVERIFY(!view->isRefreshing());
+    QCOMPARE(view->stocks().size(), 1);
+    QCOMPARE(view->stocks().first().code, QStringLiteral("688999"));
+    QCOMPARE(view->highlight(), 0);
 }
 
 void TstStockLookupDialog::exportNeedsCandlesAndSuggestsAName()
