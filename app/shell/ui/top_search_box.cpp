@@ -5,10 +5,10 @@
 #include "market/overview/money_flow_timeline.h"
 #include "market/ui/sector_board_source.h"
 #include "market/ui/theme_stocks_dialog.h"
-#include "platform/logger.h"
 #include "stocks/ui/global_search_panel.h"
 #include "shell/ui/main_shell_pages.h"
 #include "shell/ui/top_search_field.h"
+#include "stocks/search_hits.h"
 #include "stocks/search_text_normalizer.h"
 #include "stocks/stock_library_updater.h"
 #include "text/localization.h"
@@ -166,9 +166,7 @@ void TopSearchBox::runSearch(const QString& query, int generation, bool activate
         if (r.ok()) {
             stocks = r.value();
         } else if (self->m_generation == generation) {
-            // The search layer leaves database failures to its caller: the panel shows no stocks.
-            Log::error(QStringLiteral("StockSearch"), QStringLiteral("股票搜索失败: ") + r.error());
-            showErrorToast(localizeText(QStringLiteral("股票搜索失败，请稍后重试")));
+            reportStockSearchFailure(r.error()); // the panel shows no stocks
         }
         auto finish = [self, query, generation, activateAfter, stocks] {
             if (!self)
@@ -191,13 +189,7 @@ void TopSearchBox::apply(const QList<StockCode>& stocks, const QList<SectorEntry
 {
     m_stocks = stocks;
     m_boards = boards;
-    const int b = int(boards.size());
-    if (stocks.isEmpty() && b > 0)
-        m_highlight = 0;
-    else if (stocks.size() == 1)
-        m_highlight = b; // 0 without boards
-    else
-        m_highlight = -1;
+    m_highlight = initialHitHighlight(stocks.size(), boards.size());
     if (m_lastQuery.isEmpty())
         hidePanel();
     else
@@ -222,20 +214,14 @@ void TopSearchBox::moveHighlight(int delta)
 
 bool TopSearchBox::activateHighlighted()
 {
-    const int n = entryCount();
-    if (n == 0)
-        return false;
     const int b = int(m_boards.size());
-    if (m_highlight >= 0 && m_highlight < n) {
-        if (m_highlight < b)
-            openSector(m_boards[m_highlight]);
-        else
-            openStock(m_stocks[m_highlight - b]);
-    } else if (!m_stocks.isEmpty()) {
-        openStock(m_stocks.first());
-    } else {
-        openSector(m_boards.first());
-    }
+    const int entry = hitToActivate(m_highlight, b, entryCount() - b);
+    if (entry < 0)
+        return false;
+    if (entry < b)
+        openSector(m_boards[entry]);
+    else
+        openStock(m_stocks[entry - b]);
     return true;
 }
 
@@ -307,25 +293,16 @@ void TopSearchBox::refreshLibrary()
         return;
     m_refreshing = true;
     syncPanel();
-    struct Join {
-        int pending = 2;
-        bool libraryOk = false;
-    };
-    auto join = std::make_shared<Join>();
     QPointer<TopSearchBox> self(this);
-    auto done = [self, join] {
-        if (--join->pending > 0 || !self)
-            return;
+    auto boards = [self](std::function<void()> done) {
+        self->m_catalogue->getSectors(true, self, [done = std::move(done)](const QList<SectorEntry>&) { done(); });
+    };
+    refreshLibraryAndBoards(*m_updater, boards, this, [self](bool libraryOk) {
         self->m_refreshing = false;
-        if (join->libraryOk || !self->m_catalogue->sectors().isEmpty())
+        if (libraryOk || !self->m_catalogue->sectors().isEmpty())
             self->onTextChanged(true);
         self->syncPanel();
-    };
-    m_updater->refreshStockList(true, true, this, [join, done](bool ok) {
-        join->libraryOk = ok;
-        done();
     });
-    m_catalogue->getSectors(true, this, [done](const QList<SectorEntry>&) { done(); });
 }
 
 void TopSearchBox::onFocusChanged(bool focused)

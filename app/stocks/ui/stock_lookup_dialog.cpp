@@ -5,7 +5,7 @@
 #include "charts/ui/chart_export.h"
 #include "charts/ui/kline_chart_panel.h"
 #include "platform/haptics.h"
-#include "platform/logger.h"
+#include "stocks/search_hits.h"
 #include "stocks/search_text_normalizer.h"
 #include "stocks/stock_library_updater.h"
 #include "stocks/ui/global_search_panel.h"
@@ -341,9 +341,7 @@ void StockLookupDialog::runSearch(const QString& query, int generation, bool ent
         if (r.ok()) {
             stocks = r.value();
         } else if (self->m_generation == generation) {
-            // The search layer leaves database failures to its caller: the list shows no stocks.
-            Log::error(QStringLiteral("StockSearch"), QStringLiteral("股票搜索失败: ") + r.error());
-            showErrorToast(localizeText(QStringLiteral("股票搜索失败，请稍后重试")));
+            reportStockSearchFailure(r.error()); // the list shows no stocks
         }
         auto finish = [self, query, generation, enterAfter, stocks] {
             if (!self)
@@ -379,13 +377,7 @@ void StockLookupDialog::apply(const QList<StockCode>& stocks, const QList<BoardH
 {
     m_stocks = stocks;
     m_boards = boards;
-    const int b = int(boards.size());
-    if (stocks.isEmpty() && b > 0)
-        m_highlight = 0;
-    else if (stocks.size() == 1)
-        m_highlight = b; // 0 without boards
-    else
-        m_highlight = -1;
+    m_highlight = initialHitHighlight(stocks.size(), boards.size());
     setListVisible(!m_lastQuery.isEmpty());
     Q_EMIT resultsApplied();
 }
@@ -493,30 +485,18 @@ void StockLookupDialog::refreshLibrary()
     hapticLightImpact();
     m_refreshing = true;
     syncList();
-    struct Join {
-        int pending = 2;
-        bool libraryOk = false;
-    };
-    auto join = std::make_shared<Join>();
     QPointer<StockLookupDialog> self(this);
-    auto done = [self, join] {
-        if (--join->pending > 0 || !self)
-            return;
+    std::function<void(std::function<void()>)> boards;
+    if (boardSource())
+        boards = [self](std::function<void()> done) { boardSource()->fetch(true, self, std::move(done)); };
+    refreshLibraryAndBoards(*m_updater, boards, this, [self](bool libraryOk) {
         self->m_refreshing = false;
         BoardSource* source = boardSource();
-        if (join->libraryOk || (source && !source->isEmpty()))
+        if (libraryOk || (source && !source->isEmpty()))
             self->onQueryChanged(true);
         if (self->m_listVisible)
             self->syncList();
-    };
-    m_updater->refreshStockList(true, true, this, [join, done](bool ok) {
-        join->libraryOk = ok;
-        done();
     });
-    if (BoardSource* source = boardSource())
-        source->fetch(true, this, done);
-    else
-        done();
 }
 
 void StockLookupDialog::onFieldFocus(bool focused)
@@ -569,12 +549,7 @@ bool StockLookupDialog::handleKey(QKeyEvent* event)
             return true;
         }
         if (m_listVisible && n > 0) {
-            if (m_highlight >= 0 && m_highlight < n)
-                activateEntry(m_highlight);
-            else if (!m_stocks.isEmpty())
-                chooseStock(m_stocks.first());
-            else
-                openSector(m_boards.first());
+            activateEntry(hitToActivate(m_highlight, m_boards.size(), n - m_boards.size()));
             return true;
         }
         return false;

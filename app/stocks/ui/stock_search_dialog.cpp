@@ -1,8 +1,8 @@
 #include "stocks/ui/stock_search_dialog.h"
 
 #include "base/toast.h"
-#include "platform/logger.h"
 #include "stocks/search_text_normalizer.h"
+#include "stocks/search_hits.h"
 #include "stocks/stock_library_updater.h"
 #include "stocks/ui/stock_search_result_list.h"
 #include "text/localization.h"
@@ -260,12 +260,11 @@ void StockSearchDialog::runSearch(const QString& query, int generation, bool cho
         if (!r.ok()) {
             // The search layer leaves database failures to its caller: say so, and never leave
             // the spinner up.
-            Log::error(QStringLiteral("StockSearch"), QStringLiteral("股票搜索失败: ") + r.error());
+            reportStockSearchFailure(r.error());
             self->m_results.clear();
             self->m_highlight = -1;
             self->m_list->setResults({});
             self->showBody();
-            showErrorToast(localizeText(QStringLiteral("股票搜索失败，请稍后重试")));
             Q_EMIT self->resultsApplied();
             return;
         }
