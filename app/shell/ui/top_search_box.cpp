@@ -11,6 +11,7 @@
 #include "stocks/search_hits.h"
 #include "stocks/search_text_normalizer.h"
 #include "stocks/stock_library_updater.h"
+#include "stocks/type_ahead_search.h"
 #include "text/localization.h"
 #include "widgets/ui/barrier_dialog.h"
 #include "widgets/ui/surface_card.h"
@@ -80,12 +81,10 @@ TopSearchBox::TopSearchBox(QWidget* leading, QWidget* trailing, QWidget* parent,
     : TopBar(leading, new TopSearchField, trailing, parent),
       m_updater(updater ? updater : &StockLibraryUpdater::instance()),
       m_catalogue(catalogue ? catalogue : &SectorCatalogService::instance()),
-      m_field(static_cast<TopSearchField*>(field())), m_debounce(new QTimer(this))
+      m_field(static_cast<TopSearchField*>(field())),
+      m_search(new TypeAheadSearch([this](const QString& query, int generation) { runSearch(query, generation, false); }, this))
 {
     setObjectName(QStringLiteral("TopSearchBox"));
-    m_debounce->setSingleShot(true);
-    m_debounce->setInterval(kDebounceMs);
-    connect(m_debounce, &QTimer::timeout, this, [this] { runSearch(m_lastQuery, m_generation, false); });
     connect(edit(), &QLineEdit::textChanged, this, [this] { onTextChanged(); });
     connect(m_field->focusNode(), &TextInputFocusNode::focusChanged, this, &TopSearchBox::onFocusChanged);
     connect(m_field, &TopSearchField::clearClicked, this, [this] {
@@ -109,9 +108,19 @@ QLineEdit* TopSearchBox::edit() const
     return m_field->edit();
 }
 
+const QString& TopSearchBox::lastQuery() const
+{
+    return m_search->lastQuery();
+}
+
+int TopSearchBox::generation() const
+{
+    return m_search->generation();
+}
+
 bool TopSearchBox::isDebouncing() const
 {
-    return m_debounce->isActive();
+    return m_search->isDebouncing();
 }
 
 bool TopSearchBox::isPanelShown() const
@@ -126,9 +135,12 @@ int TopSearchBox::entryCount() const
 
 void TopSearchBox::clearSearch()
 {
-    m_debounce->stop();
-    ++m_generation;
-    m_lastQuery.clear();
+    m_search->restart(QString());
+    clearHits();
+}
+
+void TopSearchBox::clearHits()
+{
     m_stocks.clear();
     m_boards.clear();
     m_highlight = -1;
@@ -139,20 +151,8 @@ void TopSearchBox::onTextChanged(bool immediate)
 {
     if (!edit()->hasFocus())
         return;
-    const QString t = normalizeSearchText(edit()->text());
-    if (t.isEmpty()) {
-        clearSearch();
-        return;
-    }
-    if (!immediate && t == m_lastQuery)
-        return;
-    m_lastQuery = t;
-    m_debounce->stop();
-    const int g = ++m_generation;
-    if (immediate)
-        runSearch(t, g, false);
-    else
-        m_debounce->start();
+    if (m_search->onText(normalizeSearchText(edit()->text()), immediate) == TypeAheadSearch::Change::Cleared)
+        clearHits();
 }
 
 void TopSearchBox::runSearch(const QString& query, int generation, bool activateAfter)
@@ -165,14 +165,14 @@ void TopSearchBox::runSearch(const QString& query, int generation, bool activate
         QList<StockCode> stocks;
         if (r.ok()) {
             stocks = r.value();
-        } else if (self->m_generation == generation) {
+        } else if (self->m_search->isCurrent(generation)) {
             reportStockSearchFailure(r.error()); // the panel shows no stocks
         }
         auto finish = [self, query, generation, activateAfter, stocks] {
             if (!self)
                 return;
             const QList<SectorEntry> boards = self->m_catalogue->searchSectors(query, 2);
-            if (!self->edit()->hasFocus() || self->m_generation != generation)
+            if (!self->edit()->hasFocus() || !self->m_search->isCurrent(generation))
                 return;
             self->apply(stocks, boards);
             if (activateAfter)
@@ -190,7 +190,7 @@ void TopSearchBox::apply(const QList<StockCode>& stocks, const QList<SectorEntry
     m_stocks = stocks;
     m_boards = boards;
     m_highlight = initialHitHighlight(stocks.size(), boards.size());
-    if (m_lastQuery.isEmpty())
+    if (m_search->lastQuery().isEmpty())
         hidePanel();
     else
         showPanel();
@@ -331,10 +331,8 @@ bool TopSearchBox::handleFieldKey(QKeyEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter: {
         const QString t = normalizeSearchText(edit()->text());
-        if (!t.isEmpty() && (m_debounce->isActive() || t != m_lastQuery)) {
-            m_debounce->stop();
-            m_lastQuery = t;
-            runSearch(t, ++m_generation, true);
+        if (const std::optional<int> g = m_search->searchNowIfNew(t)) {
+            runSearch(t, *g, true);
             return true;
         }
         return activateHighlighted();

@@ -8,6 +8,7 @@
 #include "stocks/search_hits.h"
 #include "stocks/search_text_normalizer.h"
 #include "stocks/stock_library_updater.h"
+#include "stocks/type_ahead_search.h"
 #include "stocks/ui/global_search_panel.h"
 #include "stocks/ui/kline_chart_inputs.h"
 #include "stocks/ui/kline_loading_placeholder.h"
@@ -221,10 +222,7 @@ StockLookupDialog::StockLookupDialog(StockLookupParams params, QWidget* parent, 
     connect(m_list, &GlobalSearchPanel::entryClicked, this, [this](int index) { activateEntry(index); });
     connect(m_list, &GlobalSearchPanel::refreshRequested, this, &StockLookupDialog::refreshLibrary);
 
-    m_debounce = new QTimer(this);
-    m_debounce->setSingleShot(true);
-    m_debounce->setInterval(kDebounceMs);
-    connect(m_debounce, &QTimer::timeout, this, [this] { runSearch(m_lastQuery, m_generation, false); });
+    m_search = new TypeAheadSearch([this](const QString& query, int generation) { runSearch(query, generation, false); }, this);
 
     connect(back, &QAbstractButton::clicked, this, [this] {
         if (m_params.onClose)
@@ -262,7 +260,7 @@ StockLookupDialog::StockLookupDialog(StockLookupParams params, QWidget* parent, 
 
 StockLookupDialog::~StockLookupDialog()
 {
-    m_debounce->stop();
+    m_search->cancel();
     m_loader.dispose();
 }
 
@@ -271,9 +269,19 @@ int StockLookupDialog::entryCount() const
     return int(m_boards.size() + std::min<qsizetype>(m_stocks.size(), kMaxStocks));
 }
 
+const QString& StockLookupDialog::lastQuery() const
+{
+    return m_search->lastQuery();
+}
+
+int StockLookupDialog::generation() const
+{
+    return m_search->generation();
+}
+
 bool StockLookupDialog::isDebouncing() const
 {
-    return m_debounce->isActive();
+    return m_search->isDebouncing();
 }
 
 void StockLookupDialog::loadCode(const QString& code, const QString& name)
@@ -285,9 +293,7 @@ void StockLookupDialog::loadCode(const QString& code, const QString& name)
 
 void StockLookupDialog::showStock(const QString& code, const QString& name)
 {
-    m_debounce->stop();
-    ++m_generation;
-    m_lastQuery = code;
+    m_search->restart(code);
     m_applying = true; // the field's change is not a search
     m_field->setText(code);
     m_applying = false;
@@ -297,8 +303,7 @@ void StockLookupDialog::showStock(const QString& code, const QString& name)
 
 void StockLookupDialog::cancelSearch()
 {
-    m_debounce->stop();
-    ++m_generation;
+    m_search->cancel();
 }
 
 void StockLookupDialog::clearHits()
@@ -313,22 +318,8 @@ void StockLookupDialog::onQueryChanged(bool immediate)
 {
     if (m_applying || !m_field->hasFocus())
         return;
-    const QString t = normalizeSearchText(m_field->text());
-    if (t.isEmpty()) {
-        cancelSearch();
-        m_lastQuery.clear();
+    if (m_search->onText(normalizeSearchText(m_field->text()), immediate) == TypeAheadSearch::Change::Cleared)
         clearHits();
-        return;
-    }
-    if (!immediate && t == m_lastQuery)
-        return;
-    m_lastQuery = t;
-    m_debounce->stop();
-    const int g = ++m_generation;
-    if (immediate)
-        runSearch(t, g, false);
-    else
-        m_debounce->start();
 }
 
 void StockLookupDialog::runSearch(const QString& query, int generation, bool enterAfter)
@@ -340,7 +331,7 @@ void StockLookupDialog::runSearch(const QString& query, int generation, bool ent
         QList<StockCode> stocks;
         if (r.ok()) {
             stocks = r.value();
-        } else if (self->m_generation == generation) {
+        } else if (self->m_search->isCurrent(generation)) {
             reportStockSearchFailure(r.error()); // the list shows no stocks
         }
         auto finish = [self, query, generation, enterAfter, stocks] {
@@ -348,7 +339,7 @@ void StockLookupDialog::runSearch(const QString& query, int generation, bool ent
                 return;
             BoardSource* source = boardSource();
             const QList<BoardHit> boards = source ? source->search(query, kMaxBoards) : QList<BoardHit>{};
-            if (self->m_generation != generation)
+            if (!self->m_search->isCurrent(generation))
                 return;
             if (self->m_field->hasFocus() && !self->m_applying)
                 self->apply(stocks, boards);
@@ -378,7 +369,7 @@ void StockLookupDialog::apply(const QList<StockCode>& stocks, const QList<BoardH
     m_stocks = stocks;
     m_boards = boards;
     m_highlight = initialHitHighlight(stocks.size(), boards.size());
-    setListVisible(!m_lastQuery.isEmpty());
+    setListVisible(!m_search->lastQuery().isEmpty());
     Q_EMIT resultsApplied();
 }
 
@@ -421,8 +412,7 @@ void StockLookupDialog::chooseStock(const StockCode& record)
 {
     if (m_applying)
         return;
-    cancelSearch();
-    m_lastQuery = record.code;
+    m_search->restart(record.code);
     m_applying = true;
     clearHits();
     m_field->setText(record.code);
@@ -542,11 +532,11 @@ bool StockLookupDialog::handleKey(QKeyEvent* event)
     const int n = entryCount();
     if (isEnter(key)) {
         const QString t = normalizeSearchText(m_field->text());
-        if (m_field->hasFocus() && !t.isEmpty() && (m_debounce->isActive() || t != m_lastQuery)) {
-            m_debounce->stop();
-            m_lastQuery = t;
-            runSearch(t, ++m_generation, true);
-            return true;
+        if (m_field->hasFocus()) {
+            if (const std::optional<int> g = m_search->searchNowIfNew(t)) {
+                runSearch(t, *g, true);
+                return true;
+            }
         }
         if (m_listVisible && n > 0) {
             activateEntry(hitToActivate(m_highlight, m_boards.size(), n - m_boards.size()));

@@ -30,6 +30,7 @@ class KlineChartPanel;
 class KlineLoadingPlaceholder;
 class StockLibraryUpdater;
 class TextInputFocusNode;
+class TypeAheadSearch;
 
 struct StockLookupParams {
     std::function<void()> onClose;
@@ -43,7 +44,6 @@ struct StockLookupParams {
 class StockLookupDialog : public QWidget, public KlineLoaderHost, public Refreshable {
     Q_OBJECT
 public:
-    static constexpr int kDebounceMs = 100;
     static constexpr int kHideAfterBlurMs = 200;
     static constexpr int kPageFocusAfterBlurMs = 300;
     static constexpr int kApplyingMs = 200;
@@ -78,8 +78,8 @@ public:
     bool isApplying() const { return m_applying; }
     bool isRefreshing() const { return m_refreshing; }
     bool isDebouncing() const;
-    const QString& lastQuery() const { return m_lastQuery; }
-    int generation() const { return m_generation; }
+    const QString& lastQuery() const;
+    int generation() const;
     QDate baseDate() const { return m_baseDate; }
     KlineLoader& loader() { return m_loader; }
 
@@ -145,15 +145,13 @@ private:
     QLabel* m_header = nullptr;
     KlineLoadingPlaceholder* m_placeholder = nullptr;
     GlobalSearchPanel* m_list = nullptr;
-    QTimer* m_debounce = nullptr;
+    TypeAheadSearch* m_search = nullptr;
 
     QList<StockCode> m_stocks;
     QList<BoardHit> m_boards;
     bool m_listVisible = false;
     bool m_applying = false;
     int m_highlight = -1;
-    QString m_lastQuery;
-    int m_generation = 0;
     bool m_refreshing = false;
 };
 
