@@ -6,6 +6,9 @@
 #include "shell/ui/app_status_bar.h"
 #include "market/ui/sector_board_source.h"
 #include "stocks/ui/stock_lookup_dialog.h"
+#include "stocks/ui/stock_screen_hooks.h"
+
+#include "platform/haptics.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -28,6 +31,39 @@ MainShellPages::DialogOpener placeholderDialog(const char* objectName, const cha
         openPlaceholderDialog(context, QString::fromLatin1(objectName), QString::fromUtf16(title),
                               QString::fromUtf16(text), glyph, std::move(closed));
     };
+}
+
+// The watchlist, tracking and alerts dialogs the stock screens open, until those features exist.
+void installStockScreenPlaceholders()
+{
+    StockScreenHooks& hooks = StockScreenHooks::instance();
+    if (!hooks.showMoveToGroupDialog)
+        hooks.showMoveToGroupDialog = [](QWidget* context, const QStringList&, const QString&, std::function<void()>) {
+            openPlaceholderDialog(context, QStringLiteral("MoveToGroupDialog"), QStringLiteral("移动分组"),
+                                  QStringLiteral("把自选股移到其他分组，或新建分组。"), ShellGlyph::Heart);
+        };
+    if (!hooks.showTrackingEditDialog)
+        hooks.showTrackingEditDialog = [](QWidget* context, const QString& code, const QString& name,
+                                          const std::optional<QString>&, double, const std::optional<TrackedPosition>&,
+                                          std::function<void(bool)> finished) {
+            hapticLightImpact();
+            openPlaceholderDialog(context, QStringLiteral("TrackingEditDialog"), QStringLiteral("模拟跟踪"),
+                                  name + QStringLiteral(" ") + code + QStringLiteral(" 加入模拟跟踪池即将推出。"),
+                                  ShellGlyph::Wallet, [finished] {
+                                      if (finished)
+                                          finished(false);
+                                  });
+        };
+    if (!hooks.showReminderEditDialog)
+        hooks.showReminderEditDialog = [](QWidget* context, const QString& code, const QString& name,
+                                          std::function<void(bool)> finished) {
+            openPlaceholderDialog(context, QStringLiteral("ReminderEditDialog"), QStringLiteral("设置提醒"),
+                                  name + QStringLiteral(" ") + code + QStringLiteral(" 的监控规则设置即将推出。"),
+                                  ShellGlyph::Bell, [finished] {
+                                      if (finished)
+                                          finished(false);
+                                  });
+        };
 }
 
 } // namespace
@@ -87,6 +123,7 @@ MainShellPages& MainShellPages::instance()
 {
     static MainShellPages pages = [] {
         installStockScreenSeams();
+        installStockScreenPlaceholders();
         return placeholders();
     }();
     return pages;
