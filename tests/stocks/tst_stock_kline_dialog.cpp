@@ -106,9 +106,13 @@ void TstStockKlineDialog::init()
 
 void TstStockKlineDialog::cleanup()
 {
+    // A dialog opened from a dialog goes with it.
+    QList<QPointer<QWidget>> dialogs;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<BarrierDialog*>(w))
-            delete w;
+            dialogs.append(w);
+    for (const QPointer<QWidget>& w : dialogs)
+        delete w.data();
     m_window.reset();
     m_dev.reset();
     ApiClient::instance().resetForTests();
