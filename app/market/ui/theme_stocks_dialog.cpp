@@ -46,6 +46,7 @@ public:
     }
     QList<SectorConstituent> rows;
     std::function<void(int)> onTap;
+    QString highlightedCode; // the stock the K-line dialog shows now
 
     void setRows(QList<SectorConstituent> list)
     {
@@ -74,7 +75,7 @@ protected:
         for (int i = first; i <= last; ++i) {
             const SectorConstituent& c = rows[i];
             const QRectF r(0, i * kRowHeight, width(), kRowHeight);
-            if (i == m_hover) {
+            if (i == m_hover || (!highlightedCode.isEmpty() && stripExchangeSuffix(c.symbol) == highlightedCode)) {
                 p.fillRect(r, t.dark ? QColor(255, 255, 255, 20) : QColor(0, 0, 0, 10));
             } else if (i % 2 == 1) {
                 p.fillRect(r, t.dark ? QColor(255, 255, 255, 4) : QColor(0, 0, 0, 3));
@@ -234,6 +235,14 @@ public:
         StockKlineDialogOptions options;
         options.startIndex = index;
         options.baseDate = m_baseDate;
+        // Walking in the K-line dialog moves the highlight to that stock's row.
+        QPointer<ConstituentRows> rows(m_rows);
+        options.onStockChanged = [rows](const QString& code) {
+            if (!rows)
+                return;
+            rows->highlightedCode = code;
+            rows->update();
+        };
         showStockKlineDialog(window(), walk[index].code, walk[index].name, walk, std::move(options));
     }
 
