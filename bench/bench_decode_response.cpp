@@ -1,10 +1,15 @@
-// Decoding a large compressed answer (a K-line series of 5000 bars, about 2 MB of JSON, Brotli):
-// our full path beside its floor (libbrotli into a buffer of the right size, then a simdjson
-// parse, a new buffer and parser for each answer), measured in the same run, and beside its two
-// parts.
+// Decoding a large compressed answer (a K-line series of 5000 bars, about 2 MB of JSON, Brotli),
+// beside its floor (libbrotli into a buffer of the right size, then a simdjson parse, a new buffer
+// and parser for each answer), measured in the same run: the K-line answer of app/day/his as the
+// loader reads it (bytes to the bars and candles it shows), and the generic decoding into the JSON
+// value the other parsers read; then the parts.
+#include "base/json_reader.h"
 #include "floor_ratio.h"
 #include "net/response_decoding.h"
+#include "stocks/kline_bar.h"
+#include "tools/devserver/dev_kline.h"
 
+#include <QCoreApplication>
 #include <QtConcurrent>
 #include <benchmark/benchmark.h>
 #include <brotli/decode.h>
@@ -67,6 +72,59 @@ const Fixture& fixture()
     return f;
 }
 
+// The development server's answer of app/day/his for 5000 day bars of the composite index, in
+// its envelope, as the server sends it (Brotli).
+struct KlineFixture {
+    KlineFixture()
+    {
+        Json body = Json::object();
+        body["code"] = 0;
+        body["msg"] = "success";
+        body["data"] = dev::devKline().bars(QStringLiteral("000001.SH"), QDate(2026, 12, 15), 5000, {}, {}, {}, false);
+        body["success"] = true;
+        plain = json::dumpBytes(body);
+        compressed = brotli(plain);
+    }
+    QByteArray plain;
+    QByteArray compressed;
+};
+
+const KlineFixture& klineFixture()
+{
+    static const KlineFixture f;
+    return f;
+}
+
+// The floor of a compressed answer: what any program must do to read it at all. A new buffer
+// and parser for every answer, as any decoder needs them.
+void decodeFloor(benchmark::State& state, const QByteArray& in, std::size_t plainSize)
+{
+    std::unique_ptr<char[]> buffer(new char[plainSize + simdjson::SIMDJSON_PADDING]);
+    std::size_t size = plainSize;
+    if (BrotliDecoderDecompress(std::size_t(in.size()), reinterpret_cast<const uint8_t*>(in.constData()), &size,
+                                reinterpret_cast<uint8_t*>(buffer.get())) != BROTLI_DECODER_RESULT_SUCCESS)
+        state.SkipWithError("brotli failed");
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(buffer.get(), size, false).get(root) != simdjson::SUCCESS)
+        state.SkipWithError("simdjson failed");
+    benchmark::DoNotOptimize(root);
+}
+
+// The loader's path: the decoding worker's part (undo Brotli, parse, read the envelope) and the
+// parse worker's (the bars and candles), the answer released at the end as the loader releases it.
+std::size_t klinePath(benchmark::State& state, const QByteArray& in)
+{
+    DecodedBody d = decodeResponseData(in, QStringLiteral("br"), ApiExpect::List);
+    if (!d.parsedData)
+        state.SkipWithError("not read from the document");
+    const json::ParsedValue data{std::move(d.parsedData), Json()};
+    const auto bars = parseKlineBars(data, KlineParseOptions{});
+    if (!bars)
+        state.SkipWithError("bars refused");
+    return bars ? std::size_t(bars->bars.size()) : 0;
+}
+
 void report(benchmark::State& state)
 {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * fixture().plain.size());
@@ -102,7 +160,22 @@ static void BM_DecodeInWorker(benchmark::State& state)
 }
 BENCHMARK(BM_DecodeInWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The floor: what any program must do to read the answer at all.
+// The K-line answer as the loader reads it, bytes to bars, against the floor on the same bytes.
+static void BM_KlineAnswerAgainstFloor(benchmark::State& state)
+{
+    const KlineFixture& f = klineFixture();
+    std::size_t bars = 0;
+    auto ours = [&] { bars = klinePath(state, f.compressed); };
+    auto floor = [&] { decodeFloor(state, f.compressed, std::size_t(f.plain.size())); };
+    bench::compareWithFloor(state, {.path = "K-line answer to bars (5000 bars, 3.6 MB JSON)", .floorName = "libbrotli + simdjson parse", .goal = 2.0, .extra = {}}, 1,
+                            ours, floor);
+    state.counters["json_bytes"] = double(f.plain.size());
+    state.counters["br_bytes"] = double(f.compressed.size());
+    state.counters["bars"] = double(bars);
+}
+BENCHMARK(BM_KlineAnswerAgainstFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// Any answer into the JSON value the parsers read, against the floor on the same bytes.
 static void BM_DecodeAgainstFloor(benchmark::State& state)
 {
     const QByteArray& in = fixture().compressed;
@@ -114,24 +187,45 @@ static void BM_DecodeAgainstFloor(benchmark::State& state)
             state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(d);
     };
-    auto floor = [&] {
-        // A new buffer for every answer, as any decoder needs one.
-        std::unique_ptr<char[]> buffer(new char[plainSize + simdjson::SIMDJSON_PADDING]);
-        std::size_t size = plainSize;
-        if (BrotliDecoderDecompress(std::size_t(in.size()), reinterpret_cast<const uint8_t*>(in.constData()), &size,
-                                    reinterpret_cast<uint8_t*>(buffer.get())) != BROTLI_DECODER_RESULT_SUCCESS)
-            state.SkipWithError("brotli failed");
-        simdjson::dom::parser parser;
-        simdjson::dom::element root;
-        if (parser.parse(buffer.get(), size, false).get(root) != simdjson::SUCCESS)
-            state.SkipWithError("simdjson failed");
-        benchmark::DoNotOptimize(root);
-    };
+    auto floor = [&] { decodeFloor(state, in, plainSize); };
     bench::compareWithFloor(state, {.path = "decode a 2 MB brotli JSON answer (5000 bars)", .floorName = "libbrotli + simdjson parse", .goal = 2.0, .extra = {}}, 1,
                             ours, floor);
     state.counters["json_bytes"] = double(fixture().plain.size());
 }
 BENCHMARK(BM_DecodeAgainstFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// The K-line path's parts: the decoding worker's, and the bars from the document or from the
+// JSON value (the way an answer goes when the document does not settle it).
+static void BM_KlineDecodeToDocument(benchmark::State& state)
+{
+    const QByteArray& in = klineFixture().compressed;
+    for (auto _ : state) {
+        DecodedBody d = decodeResponseData(in, QStringLiteral("br"), ApiExpect::List);
+        benchmark::DoNotOptimize(d);
+    }
+}
+BENCHMARK(BM_KlineDecodeToDocument)->Unit(benchmark::kMillisecond);
+
+static void BM_KlineBarsFromDocument(benchmark::State& state)
+{
+    DecodedBody d = decodeResponseData(klineFixture().compressed, QStringLiteral("br"), ApiExpect::List);
+    const json::ParsedValue data{std::move(d.parsedData), Json()};
+    for (auto _ : state) {
+        auto bars = parseKlineBars(data, KlineParseOptions{});
+        benchmark::DoNotOptimize(bars);
+    }
+}
+BENCHMARK(BM_KlineBarsFromDocument)->Unit(benchmark::kMillisecond);
+
+static void BM_KlineBarsFromJsonValue(benchmark::State& state)
+{
+    const Json body = *json::parse(klineFixture().plain);
+    for (auto _ : state) {
+        auto bars = parseKlineBars(body["data"], KlineParseOptions{});
+        benchmark::DoNotOptimize(bars);
+    }
+}
+BENCHMARK(BM_KlineBarsFromJsonValue)->Unit(benchmark::kMillisecond);
 
 static void BM_BrotliOnly(benchmark::State& state)
 {
@@ -173,5 +267,6 @@ BENCHMARK(BM_JsonParseOnly)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    QCoreApplication app(argc, argv); // the bar generator's calendar and universe
     return bench::runBenchmarksWithFloors(argc, argv);
 }

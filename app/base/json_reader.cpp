@@ -8,19 +8,32 @@ namespace tavo {
 
 namespace json {
 
+QString kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Text: return QStringLiteral("文本");
+    case Kind::Boolean: return QStringLiteral("布尔值");
+    case Kind::Number: return QStringLiteral("数字");
+    case Kind::List: return QStringLiteral("列表");
+    case Kind::Object: return QStringLiteral("对象");
+    case Kind::Null: break;
+    }
+    return QStringLiteral("null");
+}
+
 QString kindName(const Json& v)
 {
     if (v.is_string())
-        return QStringLiteral("文本");
+        return kindName(Kind::Text);
     if (v.is_boolean())
-        return QStringLiteral("布尔值");
+        return kindName(Kind::Boolean);
     if (v.is_number())
-        return QStringLiteral("数字");
+        return kindName(Kind::Number);
     if (v.is_array())
-        return QStringLiteral("列表");
+        return kindName(Kind::List);
     if (v.is_object())
-        return QStringLiteral("对象");
-    return QStringLiteral("null");
+        return kindName(Kind::Object);
+    return kindName(Kind::Null);
 }
 
 bool nestingWithin(const char* data, std::size_t size, int maxDepth)

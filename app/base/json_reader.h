@@ -37,6 +37,8 @@ QString dump(const Json& value);
 QByteArray dumpBytes(const Json& value);
 
 // The kind of a value in words, for messages about a value of the wrong type.
+enum class Kind { Text, Boolean, Number, List, Object, Null };
+QString kindName(Kind kind);
 QString kindName(const Json& v);
 
 inline QString qs(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }

@@ -297,6 +297,10 @@ void ApiClient::startAttempt(const CallPtr& call)
             out->body = json::dumpBytes(*o.body);
             out->hasBody = true;
         }
+        // The verbose trace shows the body as a JSON value: with it on, the data comes as one too.
+        const bool dataKind = o.expect == ApiExpect::List || o.expect == ApiExpect::Map || o.expect == ApiExpect::Any;
+        if (o.onSuccessParsed && dataKind && (o.quiet || !verboseTrace()))
+            out->readsParsedData = o.expect;
 
 #ifndef NDEBUG
         if (verboseTrace() && !o.quiet) {
@@ -564,6 +568,14 @@ void ApiClient::handleAnswer(const CallPtr& call, const std::shared_ptr<ApiAnswe
             reportFailure(call, bodyTooLargeError());
             return;
         }
+        if (answer->parsedData) {
+            // The decoding worker read the envelope as a success and the data as the kind expected.
+            json::ParsedValue data{std::move(answer->parsedData), Json()};
+            if (call->alive() && o.onSuccessParsed)
+                o.onSuccessParsed(std::move(data));
+            finishAfterOverlay(call);
+            return;
+        }
         // An undecodable body stays raw bytes: the envelope reads it as a body that is not an object.
         if (!answer->body)
             answer->body = Json::binary(std::vector<std::uint8_t>(answer->rawBody.cbegin(), answer->rawBody.cend()));
@@ -604,10 +616,10 @@ void ApiClient::handleAnswer(const CallPtr& call, const std::shared_ptr<ApiAnswe
                 throw ApiFormatError(QStringLiteral("服务器返回的数据格式不正确（应为对象）"));
             break;
         }
-        if (call->alive() && o.onSuccessTake) {
+        if (call->alive() && o.onSuccessParsed) {
             // The answer is not read again after this; the built-in empty values are copied.
             const bool own = data != &kNull && data != &kEmptyList && data != &kEmptyMap;
-            o.onSuccessTake(own ? std::move(const_cast<Json&>(*data)) : Json(*data));
+            o.onSuccessParsed(json::ParsedValue{nullptr, own ? std::move(const_cast<Json&>(*data)) : Json(*data)});
         } else if (call->alive() && o.onSuccess) {
             o.onSuccess(*data);
         }

@@ -25,19 +25,16 @@ namespace tavo {
 
 class RequestSigningInterceptor;
 
-// What the success callback receives: the whole decoded body (Raw), the envelope's data as a list
-// or a map (an absent data gives an empty one; another type is an error), nothing (Nothing: a null
-// value), or the data as it is (Any: null when absent).
-enum class ApiExpect { Raw, List, Map, Nothing, Any };
-
 struct ApiRequestOptions {
     Json query;                      // object of query parameters; values are percent-encoded
     std::optional<Json> body;        // sent as JSON
     QHash<QString, QString> headers; // laid over the defaults; an empty "Authorization" sends no token
     std::function<void(const Json& data)> onSuccess;
-    // In place of onSuccess: the data itself, moved out of the answer, so a large answer can go to
-    // a worker without a copy on the UI thread.
-    std::function<void(Json&& data)> onSuccessTake;
+    // In place of onSuccess, for large answers that go on to a worker: the data straight from the
+    // document the decoding worker parsed (no JSON value is built for it) when the answer is a
+    // success whose data is of the kind expected (List, Map or Any), else the data as a JSON value
+    // moved out of the answer. The envelope is read by the same rules either way.
+    std::function<void(json::ParsedValue&& data)> onSuccessParsed;
     std::function<void(const ApiError&)> onError;
     bool showError = true;           // warning toast on failure
     QString loadingText;             // non-empty: the loading overlay shows it while the call runs

@@ -3,6 +3,7 @@
 // response hooks run in chain order on answers with an accepted status (each calls next() when it
 // is done, possibly later); error hooks run on failed exchanges. All on the UI thread.
 #include "net/api_error.h"
+#include "base/json_parsed_value.h"
 #include "base/json_reader.h"
 
 #include <QByteArray>
@@ -18,6 +19,11 @@ namespace tavo {
 
 enum class NWMethod { GET, POST, DELETE, PUT };
 
+// What the success callback receives: the whole decoded body (Raw), the envelope's data as a list
+// or a map (an absent data gives an empty one; another type is an error), nothing (Nothing: a null
+// value), or the data as it is (Any: null when absent).
+enum class ApiExpect { Raw, List, Map, Nothing, Any };
+
 using HeaderPairs = QList<QPair<QString, QString>>;
 
 struct ApiOutgoing {
@@ -28,6 +34,9 @@ struct ApiOutgoing {
     QByteArray body;     // JSON bytes, empty without a body
     bool hasBody = false;
     int attempt = 0;
+    // Set when the caller reads the data straight from the parsed text (onSuccessParsed): what it
+    // expects of the data.
+    std::optional<ApiExpect> readsParsedData;
 
     QString header(const QString& name) const;          // empty when absent
     bool hasHeader(const QString& name) const;
@@ -39,6 +48,9 @@ struct ApiAnswer {
     QList<QPair<QByteArray, QByteArray>> headers; // as received
     QByteArray rawBody;
     std::optional<Json> body; // set by the decoding hook; nothing while undecoded or undecodable
+    // Set by the decoding hook in place of body for a caller that reads the data straight from the
+    // parsed text, when the envelope read as a success and the data is of the kind expected.
+    std::shared_ptr<const json::FastValue> parsedData;
     QString decodeError;
     bool tooLarge = false;    // the decoded body would pass the size limits: the request fails
     std::shared_ptr<const ApiOutgoing> request;

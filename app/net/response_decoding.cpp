@@ -1,6 +1,8 @@
 #include "net/response_decoding.h"
 
 #include "base/json_fast_parse.h"
+#include "base/json_fast_value.h"
+#include "net/api_response.h"
 
 #include <brotli/decode.h>
 #include <zlib.h>
@@ -158,30 +160,112 @@ std::optional<QByteArray> undoContentEncoding(const QByteArray& bytes, const QSt
     return data;
 }
 
-DecodedBody decodeResponseBytes(const QByteArray& bytes, const QString& contentEncoding)
+namespace {
+
+// The body with its encodings undone; nothing (and `out` holding the failure) when that failed.
+std::optional<QByteArray> plainBody(const QByteArray& bytes, const QString& contentEncoding, DecodedBody& out)
 {
-    DecodedBody out;
-    QString error;
     if (bytes.size() > kMaxBodyBytes) {
         out.error = bodyTooLargeMessage();
         out.tooLarge = true;
-        return out;
+        return std::nullopt;
     }
-    std::optional<QByteArray> plain = contentEncoding.isEmpty()
-                                          ? std::optional<QByteArray>(bytes)
-                                          : undoContentEncoding(bytes, contentEncoding, &error, &out.tooLarge);
-    if (!plain) {
+    if (contentEncoding.isEmpty())
+        return bytes;
+    QString error;
+    std::optional<QByteArray> plain = undoContentEncoding(bytes, contentEncoding, &error, &out.tooLarge);
+    if (!plain)
         out.error = error;
-        return out;
-    }
-    if (plain->isEmpty()) {
+    return plain;
+}
+
+void parseBody(const QByteArray& plain, DecodedBody& out)
+{
+    if (plain.isEmpty()) {
         out.value = Json::object();
-        return out;
+        return;
     }
     // Both parsers check UTF-8 strictly (bytes outside strings must be ASCII anyway). The
     // decompressed buffer usually has room to spare, which saves the fast parser a copy.
-    const std::size_t padding = std::size_t(plain->capacity() - plain->size());
-    out.value = json::parseFast(plain->constData(), std::size_t(plain->size()), padding, &out.error);
+    const std::size_t padding = std::size_t(plain.capacity() - plain.size());
+    out.value = json::parseFast(plain.constData(), std::size_t(plain.size()), padding, &out.error);
+}
+
+// The data of an answer the envelope reads as a success, when it is what `expect` asks for.
+std::optional<simdjson::dom::element> successData(simdjson::dom::element root, ApiExpect expect)
+{
+    simdjson::dom::element data = root;
+    if (root.is_object()) {
+        // The envelope's own fields as a JSON value, read by the one set of envelope rules; a
+        // repeated key keeps its last value, as in the whole body's value.
+        Json envelope = Json::object();
+        std::optional<simdjson::dom::element> found;
+        for (simdjson::dom::key_value_pair kv : simdjson::dom::object(root)) {
+            if (kv.key == "data") {
+                found = kv.value;
+            } else if (kv.key == "code" || kv.key == "msg" || kv.key == "message" || kv.key == "success") {
+                std::optional<Json> v = json::toJson(kv.value);
+                if (!v)
+                    return std::nullopt;
+                envelope[std::string(kv.key)] = std::move(*v);
+            }
+        }
+        try {
+            if (!ApiResponse::fromJsonWithoutData(envelope).isSuccess())
+                return std::nullopt;
+        } catch (const ApiFormatError&) {
+            return std::nullopt; // refused on the usual path, with its message
+        }
+        if (!found)
+            return std::nullopt;
+        data = *found;
+    }
+    switch (expect) {
+    case ApiExpect::List:
+        if (data.is_array())
+            return data;
+        break;
+    case ApiExpect::Map:
+        if (data.is_object())
+            return data;
+        break;
+    case ApiExpect::Any:
+        if (!data.is_null())
+            return data;
+        break;
+    case ApiExpect::Raw:
+    case ApiExpect::Nothing: break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+DecodedBody decodeResponseBytes(const QByteArray& bytes, const QString& contentEncoding)
+{
+    DecodedBody out;
+    if (const std::optional<QByteArray> plain = plainBody(bytes, contentEncoding, out))
+        parseBody(*plain, out);
+    return out;
+}
+
+DecodedBody decodeResponseData(const QByteArray& bytes, const QString& contentEncoding, ApiExpect expect)
+{
+    DecodedBody out;
+    const std::optional<QByteArray> plain = plainBody(bytes, contentEncoding, out);
+    if (!plain)
+        return out;
+    if (!plain->isEmpty()) {
+        const std::size_t padding = std::size_t(plain->capacity() - plain->size());
+        if (std::shared_ptr<json::FastValue> doc = json::parseFastValue(plain->constData(), std::size_t(plain->size()), padding)) {
+            if (const auto data = successData(doc->element, expect)) {
+                doc->element = *data;
+                out.parsedData = std::move(doc);
+                return out;
+            }
+        }
+    }
+    parseBody(*plain, out);
     return out;
 }
 

@@ -3,6 +3,7 @@
 // decode strict UTF-8, parse any JSON value. An empty body is an empty object. Pure functions,
 // safe to run in a worker on copies.
 #include "base/json_reader.h"
+#include "net/api_interceptor.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,13 +21,20 @@ QString bodyTooLargeMessage();
 
 struct DecodedBody {
     std::optional<Json> value; // nothing when decoding failed
+    // In place of value (decodeResponseData): the envelope's data, straight from the document.
+    std::shared_ptr<const json::FastValue> parsedData;
     QString error;             // why it failed
     bool tooLarge = false;     // refused for its size: a failure of the request, never raw bytes
-    bool ok() const { return value.has_value(); }
+    bool ok() const { return value.has_value() || parsedData; }
 };
 
 // contentEncoding: the answer's "content-encoding" header (any case), or empty.
 DecodedBody decodeResponseBytes(const QByteArray& bytes, const QString& contentEncoding);
+// The same for a caller that reads the data straight from the parsed text: when simdjson settles
+// the text, the envelope (read by ApiResponse's rules) is a success and its data is present and of
+// the kind `expect` asks for (a list, a map, any value), parsedData holds that data and no JSON
+// value is built. Everything else gives decodeResponseBytes's result.
+DecodedBody decodeResponseData(const QByteArray& bytes, const QString& contentEncoding, ApiExpect expect);
 
 // Undoes the listed encodings (last applied first); "identity" and unknown names pass through.
 // *tooLarge (when given) tells a refusal for size from malformed data.

@@ -10,11 +10,12 @@ namespace tavo {
 
 void ResponseDecodingInterceptor::onResponse(const std::shared_ptr<ApiAnswer>& answer, Next next)
 {
-    if (answer->body) {
+    if (answer->body || answer->parsedData) {
         next();
         return;
     }
     const QByteArray bytes = answer->rawBody;
+    const std::optional<ApiExpect> parsed = answer->request ? answer->request->readsParsedData : std::nullopt;
     const QString encoding = QString::fromLatin1(answer->header("content-encoding")).toLower();
     auto* watcher = new QFutureWatcher<DecodedBody>(m_context.data());
     QObject::connect(watcher, &QFutureWatcher<DecodedBody>::finished, watcher, [watcher, answer, next]() {
@@ -27,7 +28,9 @@ void ResponseDecodingInterceptor::onResponse(const std::shared_ptr<ApiAnswer>& a
         } catch (...) {
             result.error = QStringLiteral("decoder failed");
         }
-        if (result.ok()) {
+        if (result.parsedData) {
+            answer->parsedData = std::move(result.parsedData);
+        } else if (result.ok()) {
             answer->body = std::move(result.value);
         } else {
             answer->decodeError = result.error;
@@ -36,7 +39,9 @@ void ResponseDecodingInterceptor::onResponse(const std::shared_ptr<ApiAnswer>& a
         }
         next();
     });
-    watcher->setFuture(QtConcurrent::run([bytes, encoding]() { return decodeResponseBytes(bytes, encoding); }));
+    watcher->setFuture(QtConcurrent::run([bytes, encoding, parsed]() {
+        return parsed ? decodeResponseData(bytes, encoding, *parsed) : decodeResponseBytes(bytes, encoding);
+    }));
 }
 
 } // namespace tavo

@@ -2,6 +2,7 @@
 // One candlestick bar of app/day/his as the server sends it, with its indicator block ("ti"), and
 // the strict parser that turns an answer's list into bars and chart candles in one pass.
 #include "base/json_fwd.h"
+#include "base/json_parsed_value.h"
 #include "charts/candle_data.h"
 
 #include <QList>
@@ -95,6 +96,10 @@ std::optional<BarIndicators> parseBarIndicators(const Json& map, const KlinePars
 std::optional<KlineBar> parseKlineBar(const Json& map, const KlineParseOptions& options,
                                       KlineParseError* error = nullptr);
 std::optional<KlineParseResult> parseKlineBars(const Json& list, const KlineParseOptions& options,
+                                               KlineParseError* error = nullptr);
+// The same, read straight from the parsed answer when it has the fast form: the same bars, the
+// same refusals and messages.
+std::optional<KlineParseResult> parseKlineBars(const json::ParsedValue& list, const KlineParseOptions& options,
                                                KlineParseError* error = nullptr);
 
 CandleData candleFromBar(const KlineBar& bar);

@@ -89,7 +89,7 @@ struct ParseOutcome {
     QString error;
 };
 
-ParseOutcome parseOutcome(const Json& list, const KlineParseOptions& options)
+ParseOutcome parseOutcome(const json::ParsedValue& list, const KlineParseOptions& options)
 {
     ParseOutcome out;
     try {
@@ -403,7 +403,7 @@ void KlineLoader::sendRequest(int generation, const Json& request, const QString
         m_slowLoading = false;
         rebuild();
     };
-    o.onSuccessTake = [this, generation, code, key, target](Json&& list) {
+    o.onSuccessParsed = [this, generation, code, key, target](json::ParsedValue&& list) {
         if (!live() || generation != m_generation || m_requestedCode != code)
             return;
         try {
@@ -422,7 +422,7 @@ void KlineLoader::sendRequest(int generation, const Json& request, const QString
     ApiClient::instance().request(NWMethod::POST, kPath, std::move(o));
 }
 
-void KlineLoader::applyAnswer(Answer kind, int generation, const QString& code, Json list, const QString& key,
+void KlineLoader::applyAnswer(Answer kind, int generation, const QString& code, json::ParsedValue list, const QString& key,
                               const std::optional<QDate>& target)
 {
     auto job = std::make_shared<ParseJob>();
@@ -433,10 +433,11 @@ void KlineLoader::applyAnswer(Answer kind, int generation, const QString& code, 
     job->key = key;
     job->target = target;
     m_parseJobs.push_back(job);
-    if (list.is_array() && list.empty()) {
+    const std::optional<std::size_t> size = list.listSize();
+    if (size == std::size_t(0)) {
         job->empty = true;
         job->ready = true;
-    } else if (list.is_array() && list.size() >= std::size_t(kWorkerParseThreshold)) {
+    } else if (size && *size >= std::size_t(kWorkerParseThreshold)) {
         auto* watcher = new QFutureWatcher<ParseOutcome>(this);
         connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, job] {
             job->outcome = watcher->result();
@@ -618,7 +619,7 @@ void KlineLoader::loadOlder()
             if (live() && generation == m_generation)
                 m_loadingOlder = false;
         };
-        o.onSuccessTake = [this, code, period, generation](Json&& list) {
+        o.onSuccessParsed = [this, code, period, generation](json::ParsedValue&& list) {
             if (!live() || generation != m_generation || m_shownCode != code || m_period != period)
                 return;
             m_loadingOlder = false;

@@ -129,7 +129,7 @@ private:
     bool live() const { return !m_disposed; }
     void scheduleRequest(int generation, const Json& request, const QString& key, const std::optional<QDate>& target);
     void sendRequest(int generation, const Json& request, const QString& key, const std::optional<QDate>& target);
-    void applyAnswer(Answer kind, int generation, const QString& code, Json list, const QString& key,
+    void applyAnswer(Answer kind, int generation, const QString& code, json::ParsedValue list, const QString& key,
                      const std::optional<QDate>& target);
     void drainParseJobs();
     void finishParseJob(ParseJob& job);

@@ -1,6 +1,7 @@
 // The request operation against a real local server: envelope rules, transport failures, the
 // single repeat, session and clock recovery, decoding, token refresh, the overlay and contexts.
 #include "account/auth_service.h"
+#include "base/json_fast_value.h"
 #include "net/api_client.h"
 #include "store/pinned_fingerprint.h"
 #include "net/request_signing.h"
@@ -107,6 +108,8 @@ private Q_SLOTS:
     void compressedBodies();
     void undecodableBodies_data();
     void undecodableBodies();
+    void parsedDataAsTheJsonValue_data();
+    void parsedDataAsTheJsonValue();
     void refreshedTokenWrittenOnce();
     void overlayTimings();
     void overlayRemovedAtOnceOnFailure();
@@ -763,6 +766,103 @@ void TstApiClient::undecodableBodies()
     QCOMPARE(m_out.errors, 1);
     QCOMPARE(m_out.error.code, qint64(-2));
     QCOMPARE(m_out.error.message, QStringLiteral("服务器返回的数据格式不正确（应为对象）"));
+}
+
+void TstApiClient::parsedDataAsTheJsonValue_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<int>("expect");
+    QTest::addColumn<bool>("fromDocument"); // the data comes straight from simdjson's document
+
+    const int list = int(ApiExpect::List), map = int(ApiExpect::Map), any = int(ApiExpect::Any);
+    const auto row = [](const char* name, const QByteArray& body, int expect, bool fromDocument,
+                        const QByteArray& encoding = {}) {
+        QTest::newRow(name) << body << encoding << expect << fromDocument;
+    };
+    const QByteArray bars = R"({"code":0,"msg":"success","data":[{"c":"600519","o":1.5,"ti":{"m5":2}}],"success":true})";
+    row("list", bars, list, true);
+    row("list, br", bars, list, true, "br");
+    row("list, gzip", bars, list, true, "gzip");
+    row("map", R"({"code":0,"data":{"a":[1]}})", map, true);
+    row("any", R"({"code":0,"data":5})", any, true);
+    row("body is the list", "[1,2]", list, true);
+    row("body is a list, map expected", "[1]", map, false);
+    row("data absent", R"({"code":0})", list, false);
+    row("data null", R"({"code":0,"data":null})", list, false);
+    row("data null, any", R"({"code":0,"data":null})", any, false);
+    row("data of another kind", R"({"code":0,"data":{}})", list, false);
+    row("error code", R"({"code":5,"msg":"失败了","data":[1]})", list, false);
+    row("error code, message key", R"({"code":7,"message":"m","data":[1]})", list, false);
+    row("success flag beside an error code", R"({"code":5,"success":true,"data":[1]})", list, true);
+    row("code 200, success false", R"({"code":200,"success":false,"data":[]})", list, true);
+    row("code 200.0", R"({"code":200.0,"data":[]})", list, true);
+    row("code as text", R"({"code":"200","data":[]})", list, false);
+    row("code past the signed range", R"({"code":18446744073709551615,"data":[]})", list, false);
+    row("code past 64 bits", R"({"code":99999999999999999999,"data":[]})", list, false);
+    row("code null", R"({"code":null,"msg":"x","data":[3]})", list, true);
+    row("message not text", R"({"code":1,"msg":5})", list, false);
+    row("message not text on success", R"({"code":0,"msg":5,"data":[1]})", list, false);
+    row("success not a boolean", R"({"code":0,"success":"yes","data":[1]})", list, false);
+    row("repeated code, last one counts", R"({"code":5,"data":[1],"code":0})", list, true);
+    row("repeated code, last one an error", R"({"code":0,"data":[1],"code":9,"msg":"坏"})", list, false);
+    row("repeated data", R"({"code":0,"data":"x","data":[2]})", list, true);
+    row("invalid UTF-8", "{\"code\":0,\"data\":[\"\xC3\x28\"]}", list, false);
+    row("overlong UTF-8", "{\"code\":0,\"data\":[\"\xC0\xAF\"]}", list, false);
+    row("number overflow", R"({"code":0,"data":[1e400]})", list, false);
+    row("invalid JSON", R"({"code":0,"data":[)", list, false);
+    row("empty body", "", list, false);
+    row("corrupt br", QByteArray("\x1b\x03\x00not brotli at all", 20), list, false, "as-is br");
+    row("nesting at the limit", R"({"code":0,"data":)" + QByteArray(255, '[') + QByteArray(255, ']') + "}", list, true);
+    row("nesting past the limit", R"({"code":0,"data":)" + QByteArray(256, '[') + QByteArray(256, ']') + "}", list, false);
+}
+
+void TstApiClient::parsedDataAsTheJsonValue()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, encoding);
+    QFETCH(int, expect);
+    QFETCH(bool, fromDocument);
+
+    // "as-is <coding>": the body is sent as it stands under that header.
+    const bool asIs = encoding.startsWith("as-is ");
+    if (asIs)
+        encoding = encoding.mid(6);
+    HttpResponse r = HttpResponse::json(200, encoding.isEmpty() || asIs ? body : dev::encodeContent(body, encoding));
+    if (!encoding.isEmpty())
+        r.setHeader("Content-Encoding", encoding);
+    m_server->route("POST", "app/day/his", r);
+
+    // What a caller sees: outcome, data, error, toasts and log lines.
+    const auto run = [this, expect](bool parsed, bool* cameFromDocument) {
+        m_out = Outcome{};
+        m_presenter->clear();
+        m_log.clear();
+        ApiRequestOptions o;
+        o.expect = ApiExpect(expect);
+        o.retry = false;
+        if (parsed) {
+            Outcome* out = &m_out;
+            o.onSuccessParsed = [out, cameFromDocument](json::ParsedValue&& data) {
+                ++out->successes;
+                *cameFromDocument = data.fast != nullptr;
+                out->data = data.fast ? json::toJson(data.fast->element).value_or(Json()) : std::move(data.value);
+            };
+        }
+        get("app/day/his", o, NWMethod::POST);
+        waitFinished();
+        return std::make_tuple(m_out.successes, m_out.errors, json::dump(m_out.data), m_out.error.code,
+                               m_out.error.message, m_out.error.data ? json::dump(*m_out.error.data) : QString(),
+                               m_presenter->toasts(), logCount(QStringLiteral("Response 解析或解压失败")),
+                               logCount(QStringLiteral("Exception")));
+    };
+    bool unused = false;
+    const auto asJsonValue = run(false, &unused);
+    bool cameFromDocument = false;
+    const auto asParsed = run(true, &cameFromDocument);
+    QCOMPARE(asParsed, asJsonValue);
+    QCOMPARE(cameFromDocument, fromDocument);
+    QVERIFY(ApiClient::instance().serverConnected().value());
 }
 
 void TstApiClient::refreshedTokenWrittenOnce()

@@ -10,6 +10,7 @@
 #include "store/user_data.h"
 #include "test_env.h"
 #include "test_server.h"
+#include "tools/devserver/dev_kline.h"
 #include "tools/devserver/dev_server.h"
 #include "tools/devserver/dev_stock_universe.h"
 
@@ -79,6 +80,7 @@ private Q_SLOTS:
     void tokenGateWithoutCredentials();
     void selectionAfterFrame();
     void longAnswerParsedInWorker();
+    void barsAsTheJsonValueGivesThem();
 
 private:
     void startDevServer();
@@ -515,6 +517,38 @@ void TestKlineLoader::longAnswerParsedInWorker()
     QTest::qWait(500);
     QCOMPARE(l.bars().size(), 30);
     QCOMPARE(*l.shownCode(), small);
+}
+
+void TestKlineLoader::barsAsTheJsonValueGivesThem()
+{
+    // A long compressed answer is read straight from the parsed text in the workers: the loader
+    // shows exactly the bars the JSON value gives, also where a bar repeats a key.
+    test::TestServer server;
+    QVERIFY(server.start());
+    ApiClient::setBaseUrl(server.baseUrl());
+    Json list = dev::devKline().bars(QStringLiteral("000001.SH"), QDate(2026, 12, 15), 3000, {}, {}, {}, false);
+    QByteArray text = json::dumpBytes(list);
+    for (const bool repeated : {false, true}) {
+        if (repeated)
+            text.replace(R"({"c":"000001.SH")", R"({"c":5,"c":"000001.SH")"); // the last value counts
+        test::HttpResponse answer = test::TestServer::envelope(text);
+        answer.contentEncoding = "br";
+        server.route("POST", QStringLiteral("app/day/his"), answer);
+        KlineLoader::clearCacheForTests();
+        Host host;
+        KlineLoader& l = host.loader;
+        l.load(QStringLiteral("000001.SH"), latest(QStringLiteral("000001.SH"), 3000));
+        QTRY_VERIFY_WITH_TIMEOUT(!l.candles()->empty(), 30000);
+        const auto expected = parseKlineBars(*json::parse(text), currentKlineParseOptions());
+        QVERIFY(expected);
+        QCOMPARE(l.bars().size(), 3000);
+        QVERIFY(l.bars() == expected->bars);
+        for (std::size_t i = 0; i < expected->candles.size(); ++i) {
+            QCOMPARE((*l.candles())[i]->time, expected->candles[i]->time);
+            QCOMPARE((*l.candles())[i]->tag, expected->candles[i]->tag);
+        }
+        QVERIFY(m_presenter->toasts().isEmpty());
+    }
 }
 
 QTEST_MAIN(TestKlineLoader)
