@@ -10,6 +10,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="${1:-/tmp/e2e}"
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
+rm -f "$out"/[0-9][0-9]_*.png # the shots of an earlier run
 
 if [ -z "${TAVO_E2E_INSIDE:-}" ]; then
   bash "$here/scripts/install-deps.sh"
