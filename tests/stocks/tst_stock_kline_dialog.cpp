@@ -8,6 +8,7 @@
 #include "net/api_client.h"
 #include "platform/facilities.h"
 #include "platform/platform_brightness.h"
+#include "chart_screen_fixture.h"
 #include "recording_presenter.h"
 #include "stocks/kline_loader.h"
 #include "stocks/ui/stock_kline_dialog.h"
@@ -74,54 +75,22 @@ private:
     StockKlineDialog* open(const QString& code, const QList<StockRef>& list, StockKlineDialogOptions options = {});
     void key(StockKlineDialog* dialog, Qt::Key k);
 
-    std::unique_ptr<test::TestEnv> m_env;
+    test::ChartScreenFixture m_fixture;
     std::shared_ptr<test::RecordingPresenter> m_presenter;
-    std::unique_ptr<dev::DevServer> m_dev;
-    std::unique_ptr<QMainWindow> m_window;
+    QMainWindow* m_window = nullptr;
 };
 
 void TstStockKlineDialog::init()
 {
-    m_env = std::make_unique<test::TestEnv>();
-    m_presenter = test::RecordingPresenter::install();
-    Facilities::set<PlatformBrightness>(std::make_shared<FixedPlatformBrightness>(false));
-    AppTheme::instance().install();
-    test::setTestTheme(false);
-    ApiClient::instance().resetForTests();
-    AuthService::resetForTests();
-    Session::setToken(QStringLiteral("dev-token"));
-    KlineLoader::clearCacheForTests();
-    UserData::resetToDefaults();
-    dev::DevServer::Options o = dev::DevServer::defaultOptions();
-    o.logRequests = false;
-    m_dev = std::make_unique<dev::DevServer>(o);
-    QVERIFY(m_dev->listen(0));
-    ApiClient::setBaseUrl(m_dev->baseUrl());
-    m_window = std::make_unique<QMainWindow>();
-    m_window->resize(1280, 800);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    setOverlayHostWindow(m_window.get());
+    QVERIFY(m_fixture.setUp(QSize(1280, 800)));
+    m_presenter = m_fixture.presenter;
+    m_window = m_fixture.window.get();
 }
 
 void TstStockKlineDialog::cleanup()
 {
-    // A dialog opened from a dialog goes with it.
-    QList<QPointer<QWidget>> dialogs;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<BarrierDialog*>(w))
-            dialogs.append(w);
-    for (const QPointer<QWidget>& w : dialogs)
-        delete w.data();
-    m_window.reset();
-    m_dev.reset();
-    ApiClient::instance().resetForTests();
-    AuthService::resetForTests();
-    KlineLoader::clearCacheForTests();
-    Facilities::remove<PlatformBrightness>();
-    test::RecordingPresenter::uninstall();
-    LocalDatabase::closeForTests();
-    m_env.reset();
+    m_presenter.reset();
+    m_fixture.tearDown();
 }
 
 StockKlineDialog* TstStockKlineDialog::open(const QString& code, const QList<StockRef>& list, StockKlineDialogOptions options)
@@ -130,7 +99,7 @@ StockKlineDialog* TstStockKlineDialog::open(const QString& code, const QList<Sto
     for (const StockRef& r : list)
         if (r.code == code)
             name = r.name;
-    StockKlineDialog* dialog = showStockKlineDialog(m_window.get(), code, name, list, std::move(options));
+    StockKlineDialog* dialog = showStockKlineDialog(m_window, code, name, list, std::move(options));
     if (!QTest::qWaitForWindowExposed(dialog))
         qWarning("dialog not exposed");
     dialog->activateWindow();
@@ -339,7 +308,7 @@ void TstStockKlineDialog::constituentsRowOpensTheWalker()
         if (e.themeName == QStringLiteral("白酒"))
             entry = e;
     const ThemeFlowSeries series = makeThemeEntry(entry);
-    ThemeStocksDialog* board = showThemeStocksDialog(m_window.get(), series);
+    ThemeStocksDialog* board = showThemeStocksDialog(m_window, series);
     QVERIFY(QTest::qWaitForWindowExposed(board));
     QScrollArea* scroll = board->view()->findChild<QScrollArea*>();
     QVERIFY(scroll);

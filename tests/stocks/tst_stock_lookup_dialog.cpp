@@ -6,6 +6,7 @@
 #include "platform/facilities.h"
 #include "platform/file_selector.h"
 #include "platform/platform_brightness.h"
+#include "chart_screen_fixture.h"
 #include "recording_presenter.h"
 #include "shell/ui/main_shell_pages.h"
 #include "stocks/kline_loader.h"
@@ -107,60 +108,38 @@ private:
     void typeIntoField(StockLookupDialog* view, const QString& text);
     void search(StockLookupDialog* view, const QString& text);
 
-    std::unique_ptr<test::TestEnv> m_env;
+    test::ChartScreenFixture m_fixture;
     std::shared_ptr<test::RecordingPresenter> m_presenter;
     std::unique_ptr<FakeApiGet> m_api;
     std::unique_ptr<StockLibraryUpdater> m_updater;
     std::shared_ptr<ScriptedBoards> m_boards;
-    std::unique_ptr<dev::DevServer> m_dev;
-    std::unique_ptr<QMainWindow> m_window;
+    dev::DevServer* m_dev = nullptr;
+    QMainWindow* m_window = nullptr;
 };
 
 void TstStockLookupDialog::init()
 {
-    m_env = std::make_unique<test::TestEnv>();
-    m_presenter = test::RecordingPresenter::install();
-    Facilities::set<PlatformBrightness>(std::make_shared<FixedPlatformBrightness>(false));
-    AppTheme::instance().install();
-    test::setTestTheme(false);
-    ApiClient::instance().resetForTests();
-    AuthService::resetForTests();
-    Session::setToken(QStringLiteral("dev-token"));
-    KlineLoader::clearCacheForTests();
-    UserData::resetToDefaults();
-    dev::DevServer::Options o = dev::DevServer::defaultOptions();
-    o.logRequests = false;
-    m_dev = std::make_unique<dev::DevServer>(o);
-    QVERIFY(m_dev->listen(0));
-    ApiClient::setBaseUrl(m_dev->baseUrl());
+    QVERIFY(m_fixture.setUp(QSize(1100, 720)));
+    m_presenter = m_fixture.presenter;
+    m_dev = m_fixture.server.get();
+    m_window = m_fixture.window.get();
     const QList<StockCode> rows = universe();
     m_api = std::make_unique<FakeApiGet>([rows](const ApiGetRequest&) { return FakeApiGet::Answer::success(test::stockListAnswer(rows)); });
     m_updater = std::make_unique<StockLibraryUpdater>(m_api->get());
     m_boards = std::make_shared<ScriptedBoards>();
     setBoardSource(m_boards);
-    m_window = std::make_unique<QMainWindow>();
-    m_window->resize(1100, 720);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    setOverlayHostWindow(m_window.get());
 }
 
 void TstStockLookupDialog::cleanup()
 {
-    m_window.reset();
+    m_fixture.window.reset(); // the views before the services they use
     setBoardSource(nullptr);
     m_boards.reset();
     m_updater.reset();
     m_api.reset();
-    m_dev.reset();
-    ApiClient::instance().resetForTests();
-    AuthService::resetForTests();
-    KlineLoader::clearCacheForTests();
-    Facilities::remove<PlatformBrightness>();
     Facilities::remove<FileSelector>();
-    test::RecordingPresenter::uninstall();
-    LocalDatabase::closeForTests();
-    m_env.reset();
+    m_presenter.reset();
+    m_fixture.tearDown();
 }
 
 StockLookupDialog* TstStockLookupDialog::open(const QString& code, std::function<void(bool)> navigate)
