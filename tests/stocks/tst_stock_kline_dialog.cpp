@@ -41,14 +41,7 @@ QList<StockRef> twenty()
     return list;
 }
 
-template <class T>
-T* openDialog()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<T*>(w); d && d->isVisible() && !d->isClosing())
-            return d;
-    return nullptr;
-}
+using test::shownDialog;
 
 } // namespace
 
@@ -319,7 +312,7 @@ void TstStockKlineDialog::constituentsRowOpensTheWalker()
     test::saveScreenshot(board, QStringLiteral("theme_stocks_rows"));
     QTest::mouseClick(rows, Qt::LeftButton, Qt::NoModifier, QPoint(200, 36 + 18));
     StockKlineDialog* dialog = nullptr;
-    QTRY_VERIFY((dialog = openDialog<StockKlineDialog>()) != nullptr);
+    QTRY_VERIFY((dialog = shownDialog<StockKlineDialog>()) != nullptr);
     QCOMPARE(dialog->index(), 1);
     QVERIFY(dialog->stocks().size() == rows->height() / 36);
     QCOMPARE(dialog->code(), dialog->stocks()[1].code);
