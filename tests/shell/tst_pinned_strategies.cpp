@@ -44,14 +44,7 @@ StrategyRecord record(std::int64_t sid, const QString& name, bool radar, int min
     return s.withPinnedToHome(true);
 }
 
-template <class T>
-T* openDialog()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<T*>(w); d && d->isVisible() && !d->isClosing())
-            return d;
-    return nullptr;
-}
+using test::shownDialog;
 
 } // namespace
 
@@ -250,7 +243,7 @@ void TstPinnedStrategies::renameRules()
     const StrategyRecord pinned = shell->pinnedStrategies().first();
     shell->showRenameDialog(pinned);
     RenameStrategyDialog* dialog = nullptr;
-    QTRY_VERIFY((dialog = openDialog<RenameStrategyDialog>()));
+    QTRY_VERIFY((dialog = shownDialog<RenameStrategyDialog>()));
     QCOMPARE(dialog->field()->text(), pinned.name);
     QCOMPARE(dialog->field()->maxLength(), 20);
     QCOMPARE(dialog->field()->placeholderText(), QStringLiteral("输入策略名称"));
@@ -277,7 +270,7 @@ void TstPinnedStrategies::manageDialogPinsAndGoes()
     QCOMPARE(shell->strategies().size(), 3);
     shell->openManagePinnedDialog();
     ManagePinnedStrategiesDialog* dialog = nullptr;
-    QTRY_VERIFY((dialog = openDialog<ManagePinnedStrategiesDialog>()));
+    QTRY_VERIFY((dialog = shownDialog<ManagePinnedStrategiesDialog>()));
     QCOMPARE(dialog->rows().size(), 3);
     QCOMPARE(dialog->countChip()->text(), QStringLiteral("1"));
     // A tap on the second (unpinned) row pins it: toast, reload, the count and sidebar follow.
@@ -290,7 +283,7 @@ void TstPinnedStrategies::manageDialogPinsAndGoes()
     // "去选股" on the unpinned third strategy: the custom page for it, the first pinned entry lit.
     const std::int64_t third = shell->strategies().at(2).sid;
     QTest::mouseClick(dialog->goButton(2), Qt::LeftButton);
-    QTRY_VERIFY(!openDialog<ManagePinnedStrategiesDialog>());
+    QTRY_VERIFY(!shownDialog<ManagePinnedStrategiesDialog>());
     QCOMPARE(shell->pageSlot(), 4);
     QCOMPARE(shell->selectedPinnedSid(), std::optional<std::int64_t>(third));
     QCOMPARE(shell->sidebar()->selectedIndex(), 4);
@@ -322,7 +315,7 @@ void TstPinnedStrategies::screenshot()
     test::saveScreenshot(m_window.get(), QStringLiteral("pinned_strategies_sidebar"));
     shell->openManagePinnedDialog();
     ManagePinnedStrategiesDialog* dialog = nullptr;
-    QTRY_VERIFY((dialog = openDialog<ManagePinnedStrategiesDialog>()));
+    QTRY_VERIFY((dialog = shownDialog<ManagePinnedStrategiesDialog>()));
     QTest::qWait(300);
     test::saveScreenshot(dialog, QStringLiteral("pinned_strategies_manage"));
     NavigationRequestBus::instance().take(QStringLiteral("custom_strategy"));

@@ -7,7 +7,7 @@
 #include "platform/platform_brightness.h"
 #include "recording_presenter.h"
 #include "shell/ui/account_button.h"
-#include "shell/ui/global_search_panel.h"
+#include "stocks/ui/global_search_panel.h"
 #include "shell/ui/top_search_box.h"
 #include "shell/ui/top_search_field.h"
 #include "shell/ui/top_tab_switcher.h"

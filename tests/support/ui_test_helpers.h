@@ -2,9 +2,10 @@
 // Widget-test helpers: put a theme in effect at once, and write screenshots to look at.
 #include "theme/theme_palette.h"
 
+#include <QApplication>
 #include <QString>
+#include <QWidget>
 
-class QWidget;
 
 namespace tavo::test {
 
@@ -15,6 +16,16 @@ void setTestTheme(bool dark, ThemeScheme scheme = ThemeScheme::Standard, double 
 QString screenshotDir();
 // <screenshotDir()>/<name>.png, for images a test composes itself.
 QString screenshotPath(const QString& name);
+// The shown dialog of that type that is not closing, or none.
+template <class T>
+T* shownDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<T*>(w); d && d->isVisible() && !d->isClosing())
+            return d;
+    return nullptr;
+}
+
 // Grabs the widget (at device pixel ratio 2 for crisp detail) to <dir>/<name>.png; returns the path.
 QString saveScreenshot(QWidget* widget, const QString& name);
 

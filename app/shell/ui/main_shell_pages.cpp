@@ -4,6 +4,8 @@
 #include "shell/ui/settings_page.h"
 #include "shell/ui/shell_dialog.h"
 #include "shell/ui/app_status_bar.h"
+#include "market/ui/sector_board_source.h"
+#include "stocks/ui/stock_lookup_dialog.h"
 #include "stocks/ui/stock_screen_hooks.h"
 
 #include "platform/haptics.h"
@@ -101,17 +103,26 @@ MainShellPages MainShellPages::placeholders()
     p.supportCenter = placeholderDialog("SupportCenterDialog", u"工单与反馈", u"提交问题与建议，查看工单回复。", ShellGlyph::Support);
     p.settings = [](QWidget* context, std::function<void()> closed) { showSettingsDialog(context, std::move(closed)); };
     p.stockLookupPage = [](const QString& code, const QString& name, std::function<void()> close) -> QWidget* {
-        auto* page = new PlaceholderDialogContent(QStringLiteral("StockLookupDialog"), name + QStringLiteral(" ") + code,
-                                                  QStringLiteral("个股 K 线、信号标签与提醒设置即将推出。"), ShellGlyph::Candles);
-        QObject::connect(page->closeButton(), &QPushButton::clicked, page, [close] { close(); });
-        return page;
+        StockLookupParams params;
+        params.onClose = std::move(close);
+        params.code = code;
+        params.name = name;
+        return new StockLookupDialog(std::move(params));
     };
     return p;
+}
+
+void MainShellPages::installStockScreenSeams()
+{
+    // The stock search views list the market's boards and open their constituents.
+    if (!boardSource())
+        setBoardSource(std::make_shared<SectorBoardSource>());
 }
 
 MainShellPages& MainShellPages::instance()
 {
     static MainShellPages pages = [] {
+        installStockScreenSeams();
         installStockScreenPlaceholders();
         return placeholders();
     }();

@@ -35,6 +35,9 @@ struct MainShellPages {
     std::function<QWidget*(const QString& code, const QString& name, std::function<void()> close)> stockLookupPage;
 
     static MainShellPages& instance();
+    // What the stock screens reach of higher features through seams (the board catalogue);
+    // instance() runs it once.
+    static void installStockScreenSeams();
     // Every entry as its placeholder.
     static MainShellPages placeholders();
 };

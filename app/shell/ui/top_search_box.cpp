@@ -3,13 +3,15 @@
 #include "base/toast.h"
 #include "market/overview/sector_catalog_service.h"
 #include "market/overview/money_flow_timeline.h"
+#include "market/ui/sector_board_source.h"
 #include "market/ui/theme_stocks_dialog.h"
-#include "platform/logger.h"
-#include "shell/ui/global_search_panel.h"
+#include "stocks/ui/global_search_panel.h"
 #include "shell/ui/main_shell_pages.h"
 #include "shell/ui/top_search_field.h"
+#include "stocks/search_hits.h"
 #include "stocks/search_text_normalizer.h"
 #include "stocks/stock_library_updater.h"
+#include "stocks/type_ahead_search.h"
 #include "text/localization.h"
 #include "widgets/ui/barrier_dialog.h"
 #include "widgets/ui/surface_card.h"
@@ -54,6 +56,7 @@ public:
         page->setParent(card);
         inner->addWidget(page);
         setAnimatedWidget(card);
+        setCardShape(kShadowRoom, 12);
     }
 
 protected:
@@ -78,12 +81,10 @@ TopSearchBox::TopSearchBox(QWidget* leading, QWidget* trailing, QWidget* parent,
     : TopBar(leading, new TopSearchField, trailing, parent),
       m_updater(updater ? updater : &StockLibraryUpdater::instance()),
       m_catalogue(catalogue ? catalogue : &SectorCatalogService::instance()),
-      m_field(static_cast<TopSearchField*>(field())), m_debounce(new QTimer(this))
+      m_field(static_cast<TopSearchField*>(field())),
+      m_search(new TypeAheadSearch([this](const QString& query, int generation) { runSearch(query, generation, false); }, this))
 {
     setObjectName(QStringLiteral("TopSearchBox"));
-    m_debounce->setSingleShot(true);
-    m_debounce->setInterval(kDebounceMs);
-    connect(m_debounce, &QTimer::timeout, this, [this] { runSearch(m_lastQuery, m_generation, false); });
     connect(edit(), &QLineEdit::textChanged, this, [this] { onTextChanged(); });
     connect(m_field->focusNode(), &TextInputFocusNode::focusChanged, this, &TopSearchBox::onFocusChanged);
     connect(m_field, &TopSearchField::clearClicked, this, [this] {
@@ -107,9 +108,19 @@ QLineEdit* TopSearchBox::edit() const
     return m_field->edit();
 }
 
+const QString& TopSearchBox::lastQuery() const
+{
+    return m_search->lastQuery();
+}
+
+int TopSearchBox::generation() const
+{
+    return m_search->generation();
+}
+
 bool TopSearchBox::isDebouncing() const
 {
-    return m_debounce->isActive();
+    return m_search->isDebouncing();
 }
 
 bool TopSearchBox::isPanelShown() const
@@ -124,9 +135,12 @@ int TopSearchBox::entryCount() const
 
 void TopSearchBox::clearSearch()
 {
-    m_debounce->stop();
-    ++m_generation;
-    m_lastQuery.clear();
+    m_search->restart(QString());
+    clearHits();
+}
+
+void TopSearchBox::clearHits()
+{
     m_stocks.clear();
     m_boards.clear();
     m_highlight = -1;
@@ -137,20 +151,8 @@ void TopSearchBox::onTextChanged(bool immediate)
 {
     if (!edit()->hasFocus())
         return;
-    const QString t = normalizeSearchText(edit()->text());
-    if (t.isEmpty()) {
-        clearSearch();
-        return;
-    }
-    if (!immediate && t == m_lastQuery)
-        return;
-    m_lastQuery = t;
-    m_debounce->stop();
-    const int g = ++m_generation;
-    if (immediate)
-        runSearch(t, g, false);
-    else
-        m_debounce->start();
+    if (m_search->onText(normalizeSearchText(edit()->text()), immediate) == TypeAheadSearch::Change::Cleared)
+        clearHits();
 }
 
 void TopSearchBox::runSearch(const QString& query, int generation, bool activateAfter)
@@ -163,16 +165,14 @@ void TopSearchBox::runSearch(const QString& query, int generation, bool activate
         QList<StockCode> stocks;
         if (r.ok()) {
             stocks = r.value();
-        } else if (self->m_generation == generation) {
-            // The search layer leaves database failures to its caller: the panel shows no stocks.
-            Log::error(QStringLiteral("StockSearch"), QStringLiteral("股票搜索失败: ") + r.error());
-            showErrorToast(localizeText(QStringLiteral("股票搜索失败，请稍后重试")));
+        } else if (self->m_search->isCurrent(generation)) {
+            reportStockSearchFailure(r.error()); // the panel shows no stocks
         }
         auto finish = [self, query, generation, activateAfter, stocks] {
             if (!self)
                 return;
             const QList<SectorEntry> boards = self->m_catalogue->searchSectors(query, 2);
-            if (!self->edit()->hasFocus() || self->m_generation != generation)
+            if (!self->edit()->hasFocus() || !self->m_search->isCurrent(generation))
                 return;
             self->apply(stocks, boards);
             if (activateAfter)
@@ -189,14 +189,8 @@ void TopSearchBox::apply(const QList<StockCode>& stocks, const QList<SectorEntry
 {
     m_stocks = stocks;
     m_boards = boards;
-    const int b = int(boards.size());
-    if (stocks.isEmpty() && b > 0)
-        m_highlight = 0;
-    else if (stocks.size() == 1)
-        m_highlight = b; // 0 without boards
-    else
-        m_highlight = -1;
-    if (m_lastQuery.isEmpty())
+    m_highlight = initialHitHighlight(stocks.size(), boards.size());
+    if (m_search->lastQuery().isEmpty())
         hidePanel();
     else
         showPanel();
@@ -220,20 +214,14 @@ void TopSearchBox::moveHighlight(int delta)
 
 bool TopSearchBox::activateHighlighted()
 {
-    const int n = entryCount();
-    if (n == 0)
-        return false;
     const int b = int(m_boards.size());
-    if (m_highlight >= 0 && m_highlight < n) {
-        if (m_highlight < b)
-            openSector(m_boards[m_highlight]);
-        else
-            openStock(m_stocks[m_highlight - b]);
-    } else if (!m_stocks.isEmpty()) {
-        openStock(m_stocks.first());
-    } else {
-        openSector(m_boards.first());
-    }
+    const int entry = hitToActivate(m_highlight, b, entryCount() - b);
+    if (entry < 0)
+        return false;
+    if (entry < b)
+        openSector(m_boards[entry]);
+    else
+        openStock(m_stocks[entry - b]);
     return true;
 }
 
@@ -276,7 +264,10 @@ void TopSearchBox::syncPanel()
 {
     if (!m_panel)
         return;
-    m_panel->setContent(m_boards, m_stocks, m_highlight, m_refreshing);
+    QList<BoardHit> boards;
+    for (const SectorEntry& e : m_boards)
+        boards.append(boardHitOf(e));
+    m_panel->setContent(boards, m_stocks, m_highlight, m_refreshing);
     placePanel();
 }
 
@@ -302,25 +293,16 @@ void TopSearchBox::refreshLibrary()
         return;
     m_refreshing = true;
     syncPanel();
-    struct Join {
-        int pending = 2;
-        bool libraryOk = false;
-    };
-    auto join = std::make_shared<Join>();
     QPointer<TopSearchBox> self(this);
-    auto done = [self, join] {
-        if (--join->pending > 0 || !self)
-            return;
+    auto boards = [self](std::function<void()> done) {
+        self->m_catalogue->getSectors(true, self, [done = std::move(done)](const QList<SectorEntry>&) { done(); });
+    };
+    refreshLibraryAndBoards(*m_updater, boards, this, [self](bool libraryOk) {
         self->m_refreshing = false;
-        if (join->libraryOk || !self->m_catalogue->sectors().isEmpty())
+        if (libraryOk || !self->m_catalogue->sectors().isEmpty())
             self->onTextChanged(true);
         self->syncPanel();
-    };
-    m_updater->refreshStockList(true, true, this, [join, done](bool ok) {
-        join->libraryOk = ok;
-        done();
     });
-    m_catalogue->getSectors(true, this, [done](const QList<SectorEntry>&) { done(); });
 }
 
 void TopSearchBox::onFocusChanged(bool focused)
@@ -349,10 +331,8 @@ bool TopSearchBox::handleFieldKey(QKeyEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter: {
         const QString t = normalizeSearchText(edit()->text());
-        if (!t.isEmpty() && (m_debounce->isActive() || t != m_lastQuery)) {
-            m_debounce->stop();
-            m_lastQuery = t;
-            runSearch(t, ++m_generation, true);
+        if (const std::optional<int> g = m_search->searchNowIfNew(t)) {
+            runSearch(t, *g, true);
             return true;
         }
         return activateHighlighted();

@@ -6,7 +6,7 @@
 // K-line lookup dialog, choosing a board its constituents.
 #include "base/stock_code.h"
 #include "market/overview/sector_entry.h"
-#include "shell/ui/global_search_panel.h"
+#include "stocks/ui/global_search_panel.h"
 #include "shell/ui/top_bar.h"
 
 #include <QList>
@@ -22,11 +22,11 @@ namespace tavo {
 class SectorCatalogService;
 class StockLibraryUpdater;
 class TopSearchField;
+class TypeAheadSearch;
 
 class TopSearchBox : public TopBar {
     Q_OBJECT
 public:
-    static constexpr int kDebounceMs = 100;
     static constexpr int kHideAfterBlurMs = 200;
     static constexpr int kCursorFixMs = 10;
     // The panel's card against the field: 32 below its top edge, 44 left of its left edge.
@@ -55,8 +55,8 @@ public:
     const QList<StockCode>& stocks() const { return m_stocks; }
     const QList<SectorEntry>& boards() const { return m_boards; }
     int highlight() const { return m_highlight; }
-    const QString& lastQuery() const { return m_lastQuery; }
-    int generation() const { return m_generation; }
+    const QString& lastQuery() const;
+    int generation() const;
     int searchCount() const { return m_searches; }
     bool isDebouncing() const;
     bool isRefreshing() const { return m_refreshing; }
@@ -75,6 +75,7 @@ private:
     void runSearch(const QString& query, int generation, bool activateAfter);
     void apply(const QList<StockCode>& stocks, const QList<SectorEntry>& boards);
     void clearSearch();
+    void clearHits();
     void placePanel();
     void syncPanel();
     bool isTopMost() const;
@@ -84,12 +85,10 @@ private:
     SectorCatalogService* m_catalogue;
     TopSearchField* m_field;
     QPointer<GlobalSearchPanel> m_panel;
-    QTimer* m_debounce;
+    TypeAheadSearch* m_search;
     QList<StockCode> m_stocks;
     QList<SectorEntry> m_boards;
     int m_highlight = -1;
-    QString m_lastQuery;
-    int m_generation = 0;
     int m_searches = 0;
     bool m_refreshing = false;
     bool m_panelShown = false;

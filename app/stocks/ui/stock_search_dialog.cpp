@@ -1,9 +1,10 @@
 #include "stocks/ui/stock_search_dialog.h"
 
 #include "base/toast.h"
-#include "platform/logger.h"
 #include "stocks/search_text_normalizer.h"
+#include "stocks/search_hits.h"
 #include "stocks/stock_library_updater.h"
+#include "stocks/type_ahead_search.h"
 #include "stocks/ui/stock_search_result_list.h"
 #include "text/localization.h"
 #include "theme/colors.h"
@@ -193,14 +194,11 @@ StockSearchDialog::StockSearchDialog(QWidget* context, StockLibraryUpdater* upda
     m_body->addWidget(new QWidget(m_body));
     col->addWidget(m_body, 1);
 
-    m_debounce = new QTimer(this);
-    m_debounce->setSingleShot(true);
-    m_debounce->setInterval(kDebounceMs);
-    connect(m_debounce, &QTimer::timeout, this, [this] { runSearch(m_lastQuery, m_generation, false); });
+    m_search = new TypeAheadSearch([this](const QString& query, int generation) { runSearch(query, generation, false); }, this);
 
     connect(this, &BarrierDialog::closed, this, [this] {
         m_open = false;
-        m_debounce->stop();
+        m_search->cancel();
     });
 
     RefreshHub::instance().add(this, this);
@@ -212,9 +210,19 @@ StockSearchDialog::StockSearchDialog(QWidget* context, StockLibraryUpdater* upda
 
 StockSearchDialog::~StockSearchDialog() = default;
 
+const QString& StockSearchDialog::lastQuery() const
+{
+    return m_search->lastQuery();
+}
+
+int StockSearchDialog::generation() const
+{
+    return m_search->generation();
+}
+
 bool StockSearchDialog::isDebouncing() const
 {
-    return m_debounce->isActive();
+    return m_search->isDebouncing();
 }
 
 bool StockSearchDialog::isNoMatchShown() const
@@ -224,27 +232,13 @@ bool StockSearchDialog::isNoMatchShown() const
 
 void StockSearchDialog::onQueryChanged(const QString& text, bool immediate)
 {
-    const QString t = normalizeSearchText(text);
-    if (t.isEmpty()) {
-        m_debounce->stop();
-        ++m_generation;
-        m_lastQuery.clear();
+    if (m_search->onText(normalizeSearchText(text), immediate) == TypeAheadSearch::Change::Cleared) {
         m_results.clear();
         m_loading = false;
         m_highlight = -1;
         m_list->setResults({});
         showBody();
-        return;
     }
-    if (!immediate && t == m_lastQuery)
-        return;
-    m_lastQuery = t;
-    m_debounce->stop();
-    const int g = ++m_generation;
-    if (immediate)
-        runSearch(t, g, false);
-    else
-        m_debounce->start();
 }
 
 void StockSearchDialog::runSearch(const QString& query, int generation, bool chooseAfter)
@@ -254,18 +248,17 @@ void StockSearchDialog::runSearch(const QString& query, int generation, bool cho
     showBody();
     QPointer<StockSearchDialog> self(this);
     m_updater->searchStocks(query, this, [self, generation, chooseAfter](const DbResult<QList<StockCode>>& r) {
-        if (!self || !self->m_open || self->m_generation != generation)
+        if (!self || !self->m_open || !self->m_search->isCurrent(generation))
             return;
         self->m_loading = false;
         if (!r.ok()) {
             // The search layer leaves database failures to its caller: say so, and never leave
             // the spinner up.
-            Log::error(QStringLiteral("StockSearch"), QStringLiteral("股票搜索失败: ") + r.error());
+            reportStockSearchFailure(r.error());
             self->m_results.clear();
             self->m_highlight = -1;
             self->m_list->setResults({});
             self->showBody();
-            showErrorToast(localizeText(QStringLiteral("股票搜索失败，请稍后重试")));
             Q_EMIT self->resultsApplied();
             return;
         }
@@ -293,7 +286,7 @@ void StockSearchDialog::showBody()
         m_body->setCurrentIndex(1);
         return;
     }
-    if (!m_field->text().isEmpty() && !m_debounce->isActive()) {
+    if (!m_field->text().isEmpty() && !m_search->isDebouncing()) {
         m_link->setVisible(!m_refreshing);
         m_syncing->setVisible(m_refreshing);
         m_body->setCurrentIndex(2);
@@ -357,10 +350,8 @@ bool StockSearchDialog::handleKey(QKeyEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter: {
         const QString t = normalizeSearchText(m_field->text());
-        if (!t.isEmpty() && (m_debounce->isActive() || t != m_lastQuery)) {
-            m_debounce->stop();
-            m_lastQuery = t;
-            runSearch(t, ++m_generation, true);
+        if (const std::optional<int> g = m_search->searchNowIfNew(t)) {
+            runSearch(t, *g, true);
             return true;
         }
         if (!m_results.isEmpty()) {

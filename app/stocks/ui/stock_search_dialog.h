@@ -24,13 +24,13 @@ class ProgressSpinner;
 class StockLibraryUpdater;
 class StockSearchResultList;
 class TextInputFocusNode;
+class TypeAheadSearch;
 
 class StockSearchDialog : public BarrierDialog, public Refreshable {
     Q_OBJECT
 public:
     static constexpr int kWidth = 400;
     static constexpr int kHeight = 500;
-    static constexpr int kDebounceMs = 100;
 
     explicit StockSearchDialog(QWidget* context, StockLibraryUpdater* updater = nullptr);
     ~StockSearchDialog() override;
@@ -43,8 +43,8 @@ public:
     const QList<StockCode>& results() const { return m_results; }
     bool isLoading() const { return m_loading; }
     int highlight() const { return m_highlight; }
-    const QString& lastQuery() const { return m_lastQuery; }
-    int generation() const { return m_generation; }
+    const QString& lastQuery() const;
+    int generation() const;
     bool isDebouncing() const;
     bool isRefreshing() const { return m_refreshing; }
     // How many searches were started (tests count them).
@@ -77,8 +77,6 @@ private:
     QList<StockCode> m_results;
     bool m_loading = false;
     int m_highlight = -1;
-    QString m_lastQuery;
-    int m_generation = 0;
     int m_searches = 0;
     bool m_refreshing = false;
     bool m_open = true;
@@ -90,7 +88,7 @@ private:
     QWidget* m_fieldBox = nullptr;
     QLineEdit* m_field = nullptr;
     TextInputFocusNode* m_node = nullptr;
-    QTimer* m_debounce = nullptr;
+    TypeAheadSearch* m_search = nullptr;
     QStackedWidget* m_body = nullptr;
     ProgressSpinner* m_spinner = nullptr;
     QScrollArea* m_scroll = nullptr;

@@ -1,10 +1,12 @@
 #pragma once
-// The floating panel under the top search field: up to 2 boards, then up to 10 stocks, each row
-// with a short accent bar when highlighted; or, with no hits, the no-match line and the library
-// refresh. 336 px wide, at most 420 high. It never takes the focus from the field.
+// The floating hit list under a stock search field: boards, then up to 10 stocks; or, with no
+// hits, the no-match line and the library refresh. The top search box's panel (336 px wide, a
+// short accent bar on the highlighted row) and the lookup dialog's list (280 px, the highlighted
+// row tinted, dividers between the stocks) differ only in their look. At most 420 high; it never
+// takes the focus from the field.
 #include "base/refresh_hub.h"
 #include "base/stock_code.h"
-#include "market/overview/sector_entry.h"
+#include "stocks/ui/board_source.h"
 
 #include <QList>
 #include <QWidget>
@@ -17,9 +19,19 @@ namespace tavo {
 
 class GlobalSearchRows;
 
+struct SearchHitListLook {
+    int width = 336;
+    int elevation = 12;
+    bool accentBar = true; // else the highlighted row is tinted with the accent at 15 %
+    bool stockDividers = false;
+};
+
 class GlobalSearchPanel : public QWidget, public Refreshable {
     Q_OBJECT
 public:
+    using Look = SearchHitListLook;
+    static Look lookupLook() { return Look{280, 8, false, true}; }
+
     static constexpr int kWidth = 336;
     static constexpr int kMaxHeight = 420;
     static constexpr int kShadowRoom = 16;
@@ -28,10 +40,11 @@ public:
     static constexpr int kBoardRowHeight = 44;
     static constexpr int kStockRowHeight = 40;
 
-    explicit GlobalSearchPanel(QWidget* parent = nullptr);
+    explicit GlobalSearchPanel(QWidget* parent = nullptr, Look look = {});
+    const Look& look() const { return m_look; }
 
     // stocks: the whole answer (the panel shows the first 10).
-    void setContent(const QList<SectorEntry>& boards, const QList<StockCode>& stocks, int highlight, bool refreshing);
+    void setContent(const QList<BoardHit>& boards, const QList<StockCode>& stocks, int highlight, bool refreshing);
     void setHighlight(int index);
     int highlight() const;
     int entryCount() const;
@@ -54,6 +67,8 @@ protected:
 
 private:
     void relayout();
+
+    Look m_look;
 
     GlobalSearchRows* m_rows;
     QScrollArea* m_scroll;

@@ -1,4 +1,4 @@
-#include "shell/ui/global_search_panel.h"
+#include "stocks/ui/global_search_panel.h"
 
 #include "base/stock_code_helpers.h"
 #include "text/localization.h"
@@ -31,7 +31,7 @@ public:
         setFocusPolicy(Qt::NoFocus);
     }
 
-    QList<SectorEntry> boards;
+    QList<BoardHit> boards;
     QList<StockCode> stocks; // the shown ones
     int highlight = -1;
     int hover = -1;
@@ -89,7 +89,11 @@ protected:
         };
         auto rowBack = [&](const QRect& r, int index) {
             const QRectF box = QRectF(r).adjusted(6, 1, -6, -1);
-            if (index == highlight) {
+            if (index == highlight && !m_panel->look().accentBar) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(withOpacity(t.primary, 0.15));
+                p.drawRoundedRect(box, 8, 8);
+            } else if (index == highlight) {
                 p.setPen(Qt::NoPen);
                 p.setBrush(withOpacity(t.primary, t.dark ? 0.16 : 0.09));
                 p.drawRoundedRect(box, 8, 8);
@@ -104,17 +108,17 @@ protected:
         if (b > 0)
             header(4, localizeText(QStringLiteral("所属板块 / 行业概念")), localizeText(QStringLiteral("点击查看成分股")));
         for (int i = 0; i < b; ++i) {
-            const SectorEntry& e = boards[i];
+            const BoardHit& e = boards[i];
             const QRect r = rowRect(i);
             rowBack(r, i);
             const bool on = i == highlight;
             qreal x = 16;
-            const QString kind = localizeText(e.level == QLatin1String("parent") ? QStringLiteral("行业") : QStringLiteral("概念"));
+            const QString kind = localizeText(e.isIndustry() ? QStringLiteral("行业") : QStringLiteral("概念"));
             QFont kf = t.bodyFont(10.5, 600);
             p.setFont(kf);
             const qreal kw = QFontMetricsF(kf).horizontalAdvance(kind) + 10;
             const QRectF chip(x, r.center().y() - 9, kw, 18);
-            const QColor kindColor = e.level == QLatin1String("parent") ? t.primary : QColor::fromRgba(0xFFF59E0B);
+            const QColor kindColor = e.isIndustry() ? t.primary : QColor::fromRgba(0xFFF59E0B);
             p.setPen(Qt::NoPen);
             p.setBrush(withOpacity(kindColor, 0.14));
             p.drawRoundedRect(chip, 5, 5);
@@ -129,7 +133,7 @@ protected:
             p.setFont(nf);
             p.setPen(t.text);
             p.drawText(QRectF(x, r.top(), right - x, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                       QFontMetricsF(nf).elidedText(e.themeName, Qt::ElideRight, std::max<qreal>(0, right - x)));
+                       QFontMetricsF(nf).elidedText(e.name, Qt::ElideRight, std::max<qreal>(0, right - x)));
             if (cw > 0) {
                 p.setFont(cf);
                 p.setPen(t.textMuted);
@@ -150,6 +154,10 @@ protected:
             const StockCode& s = stocks[k];
             const QRect r = rowRect(index);
             rowBack(r, index);
+            if (m_panel->look().stockDividers && k + 1 < stocks.size()) {
+                p.setPen(QPen(borderColor(t.dark), 0.6));
+                p.drawLine(QPointF(14, r.bottom() + 0.5), QPointF(width() - 14, r.bottom() + 0.5));
+            }
             qreal x = 16;
             p.setFont(codeFont);
             p.setPen(t.text);
@@ -235,7 +243,7 @@ protected:
 
 } // namespace
 
-GlobalSearchPanel::GlobalSearchPanel(QWidget* parent) : QWidget(parent)
+GlobalSearchPanel::GlobalSearchPanel(QWidget* parent, Look look) : QWidget(parent), m_look(look)
 {
     setObjectName(QStringLiteral("GlobalSearchPanel"));
     setFocusPolicy(Qt::NoFocus);
@@ -289,7 +297,7 @@ GlobalSearchPanel::GlobalSearchPanel(QWidget* parent) : QWidget(parent)
     setContent({}, {}, -1, false);
 }
 
-void GlobalSearchPanel::setContent(const QList<SectorEntry>& boards, const QList<StockCode>& stocks, int highlight, bool refreshing)
+void GlobalSearchPanel::setContent(const QList<BoardHit>& boards, const QList<StockCode>& stocks, int highlight, bool refreshing)
 {
     m_rows->boards = boards;
     m_rows->stocks = stocks.mid(0, kMaxStocks);
@@ -309,11 +317,11 @@ void GlobalSearchPanel::relayout()
         bodyH = m_empty->sizeHint().height();
     } else {
         const int contentH = m_rows->contentHeight();
-        m_rows->setFixedSize(kWidth - (contentH > kMaxHeight ? m_scroll->verticalScrollBar()->sizeHint().width() : 0), contentH);
+        m_rows->setFixedSize(m_look.width - (contentH > kMaxHeight ? m_scroll->verticalScrollBar()->sizeHint().width() : 0), contentH);
         bodyH = std::min(contentH, kMaxHeight);
         m_scroll->verticalScrollBar()->setValue(0);
     }
-    setFixedSize(kWidth + 2 * kShadowRoom, bodyH + 2 * kShadowRoom);
+    setFixedSize(m_look.width + 2 * kShadowRoom, bodyH + 2 * kShadowRoom);
     m_rows->update();
     update();
 }
@@ -380,7 +388,7 @@ void GlobalSearchPanel::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(cardRect());
-    BoxShadows elevation{BoxShadow{QColor(0, 0, 0, t.dark ? 110 : 40), QPointF(0, 6), 14, 0}};
+    BoxShadows elevation{BoxShadow{QColor(0, 0, 0, t.dark ? 110 : 40), QPointF(0, m_look.elevation / 2.0), m_look.elevation + 2.0, 0}};
     paintBoxShadows(p, card, 12, elevation);
     QColor fill = t.surface;
     fill.setAlphaF(0.97);
