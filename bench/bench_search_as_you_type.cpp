@@ -1,6 +1,7 @@
 // Search as you type over the full stock universe: from a key press in the stock search dialog
 // to its painted result list (the 100 ms debounce wait itself not counted). Uses the shared
 // A-share listing beside the checkout when present, generated names otherwise.
+#include "sample_universe.h"
 #include "platform/app_paths.h"
 #include "platform/facilities.h"
 #include "stocks/stock_data_service.h"
@@ -22,33 +23,6 @@ using namespace tavo;
 
 namespace {
 
-QList<StockCode> universe(int atLeast)
-{
-    QList<StockCode> rows;
-    const QByteArray root = qgetenv("TAVO_SOURCE_DIR");
-    const QString base = root.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../..")
-                                        : QString::fromLocal8Bit(root);
-    // Beside the checkout (a worktree sits one level deeper).
-    QFile f(base + QStringLiteral("/../shared/data/a-share-list.csv"));
-    if (!f.exists())
-        f.setFileName(base + QStringLiteral("/../../shared/data/a-share-list.csv"));
-    if (f.open(QIODevice::ReadOnly)) {
-        QTextStream in(&f);
-        in.readLine();
-        while (!in.atEnd()) {
-            const QStringList c = in.readLine().split(QLatin1Char(','));
-            if (c.size() >= 5)
-                rows.push_back(StockCode{0, c[1], c[4], c[2], {}, {}});
-        }
-    }
-    const char* const parts[] = {"重庆", "长安", "银行", "科技", "朝阳", "行业", "兴业", "中国", "华夏", "厦门"};
-    for (int i = 0; rows.size() < atLeast; ++i) {
-        const QString name = QString::fromUtf8(parts[i % 10]) + QString::fromUtf8(parts[(i / 10) % 10]);
-        rows.push_back(StockCode{0, QStringLiteral("%1").arg(510000 + i), QStringLiteral("ETF"), name, {}, {}});
-    }
-    return rows;
-}
-
 struct Fixture {
     QTemporaryDir dir;
     std::unique_ptr<StockLibraryUpdater> updater;
@@ -58,7 +32,7 @@ struct Fixture {
     Fixture()
     {
         Facilities::set<AppPaths>(std::make_shared<FixedAppPaths>(dir.path()));
-        StockDataService::instance().replaceAllStocks(computeStockPinyinBatch(universe(6000)));
+        StockDataService::instance().replaceAllStocks(computeStockPinyinBatch(bench::sampleUniverse(6000)));
         // The library is filled: the updater only asks for the version, which fails here.
         updater = std::make_unique<StockLibraryUpdater>(
             [](const ApiGetRequest&, QObject*, ApiGetSuccess, ApiGetFailure onError) { ApiError e;

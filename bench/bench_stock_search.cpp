@@ -1,6 +1,7 @@
 // One search keystroke over the full stock universe beside its floor (a plain in-memory scan of
 // the same records with the same four tests), and the library update's pinyin computation and
 // save. Uses the shared A-share listing beside the checkout when present, generated names otherwise.
+#include "sample_universe.h"
 #include "floor_ratio.h"
 #include "store/local_database.h"
 #include "platform/app_paths.h"
@@ -21,31 +22,6 @@
 using namespace tavo;
 
 namespace {
-
-QList<StockCode> universe(int atLeast)
-{
-    QList<StockCode> rows;
-    // The checkout's root from TAVO_SOURCE_DIR, else the build folder's parent.
-    const QByteArray root = qgetenv("TAVO_SOURCE_DIR");
-    const QString base = root.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../..")
-                                        : QString::fromLocal8Bit(root);
-    QFile f(base + QStringLiteral("/../shared/data/a-share-list.csv"));
-    if (f.open(QIODevice::ReadOnly)) {
-        QTextStream in(&f);
-        in.readLine();
-        while (!in.atEnd()) {
-            const QStringList c = in.readLine().split(QLatin1Char(','));
-            if (c.size() >= 5)
-                rows.push_back(StockCode{0, c[1], c[4], c[2], {}, {}});
-        }
-    }
-    const char* const parts[] = {"重庆", "长安", "银行", "科技", "朝阳", "行业", "兴业", "中国", "华夏", "厦门"};
-    for (int i = 0; rows.size() < atLeast; ++i) {
-        const QString name = QString::fromUtf8(parts[i % 10]) + QString::fromUtf8(parts[(i / 10) % 10]);
-        rows.push_back(StockCode{0, QStringLiteral("%1").arg(510000 + i), QStringLiteral("ETF"), name, {}, {}});
-    }
-    return rows;
-}
 
 // The floor: the records in a plain list, each tested against the query, the first 80 kept.
 struct PlainRecord {
@@ -96,7 +72,7 @@ BENCHMARK_CAPTURE(BM_SearchKeystroke, full_pinyin_chongqing, "chongqing", "searc
 
 void BM_PinyinBatch6000(benchmark::State& state)
 {
-    const QList<StockCode> rows = universe(6000).mid(0, 6000);
+    const QList<StockCode> rows = bench::sampleUniverse(6000).mid(0, 6000);
     for (auto _ : state) {
         const auto out = computeStockPinyinBatch(rows);
         benchmark::DoNotOptimize(out.size());
@@ -108,7 +84,7 @@ BENCHMARK(BM_PinyinBatch6000)->Unit(benchmark::kMillisecond);
 // The save of a full download: delete every record and insert 6000, in one transaction.
 void BM_ReplaceAll6000(benchmark::State& state)
 {
-    const QList<StockCode> rows = computeStockPinyinBatch(universe(6000).mid(0, 6000));
+    const QList<StockCode> rows = computeStockPinyinBatch(bench::sampleUniverse(6000).mid(0, 6000));
     for (auto _ : state) {
         const DbStatus s = StockDataService::instance().replaceAllStocks(rows);
         if (!s.ok())
@@ -124,7 +100,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     Facilities::set<AppPaths>(std::make_shared<FixedAppPaths>(dir.path()));
-    const QList<StockCode> rows = computeStockPinyinBatch(universe(6000));
+    const QList<StockCode> rows = computeStockPinyinBatch(bench::sampleUniverse(6000));
     if (!StockDataService::instance().replaceAllStocks(rows).ok())
         return 1;
     std::printf("universe: %lld records\n", static_cast<long long>(StockDataService::instance().stockCount().value()));

@@ -1,5 +1,6 @@
 // The top search box and its panel driven by keys over a real stock library and board catalogue
 // (filled through their services from scripted answers), and inside the real main shell.
+#include "stocks/type_ahead_search.h"
 #include "market/overview/sector_catalog_service.h"
 #include "market/ui/theme_stocks_dialog.h"
 #include "platform/app_paths.h"
@@ -244,7 +245,7 @@ void TstTopSearchBox::typingAnywhereStartsASearch()
     QCOMPARE(m_box->edit()->text(), QStringLiteral("600"));
     QTRY_COMPARE(applied.size(), 1);
     QCOMPARE(m_box->searchCount(), 1);
-    QCOMPARE(m_box->lastQuery(), QStringLiteral("600"));
+    QCOMPARE(m_box->search().lastQuery(), QStringLiteral("600"));
     QVERIFY(m_box->isPanelShown());
     QCOMPARE(m_box->stocks().size(), 2);
     QTest::qWait(30);

@@ -1,5 +1,6 @@
 // The stock lookup view driven by keys: a real stock library (filled through the updater from a
 // scripted list), boards from a scripted source, K-lines from the development server.
+#include "stocks/type_ahead_search.h"
 #include "account/auth_service.h"
 #include "charts/ui/kline_chart_panel.h"
 #include "net/api_client.h"
@@ -243,12 +244,12 @@ void TstStockLookupDialog::typeToSearch()
     QFETCH(QString, after);
     StockLookupDialog* view = open(QStringLiteral("600519"));
     view->queryField()->setText(before); // while the page has the focus: no search
-    QVERIFY(!view->isDebouncing());
+    QVERIFY(!view->search().isDebouncing());
     QTest::keyClicks(view, typed);
     QVERIFY(view->queryField()->hasFocus());
     QCOMPARE(view->queryField()->text(), after);
     QCOMPARE(view->queryField()->cursorPosition(), after.size());
-    QVERIFY(view->isDebouncing()); // the change searches
+    QVERIFY(view->search().isDebouncing()); // the change searches
     // A key without a letter or digit is left alone.
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Comma);
@@ -285,7 +286,7 @@ void TstStockLookupDialog::enterRightAfterTyping()
     QFETCH(QString, boardOpened);
     StockLookupDialog* view = open(QStringLiteral("000001"));
     typeIntoField(view, typed);
-    QVERIFY(view->isDebouncing()); // within 100 ms of the last key
+    QVERIFY(view->search().isDebouncing()); // within 100 ms of the last key
     QTest::keyClick(view->queryField(), Qt::Key_Return);
     QTRY_COMPARE(view->loader().requestedCode().value_or(QString()), loaded);
     QCOMPARE(m_boards->opened, boardOpened.isEmpty() ? QStringList{} : QStringList{boardOpened});

@@ -1,5 +1,6 @@
 // The stock search dialog driven by keys over a real stock library (database filled through the
 // updater), and once against the development server.
+#include "stocks/type_ahead_search.h"
 #include "net/api_client.h"
 #include "platform/app_paths.h"
 #include "platform/facilities.h"
@@ -155,10 +156,10 @@ void TstStockSearchDialog::typingIsDebounced()
     QTest::keyClick(d->field(), Qt::Key_6);
     QTest::keyClick(d->field(), Qt::Key_0);
     QTest::keyClick(d->field(), Qt::Key_0);
-    QVERIFY(d->isDebouncing());
+    QVERIFY(d->search().isDebouncing());
     QCOMPARE(d->searchCount(), 0);
     QTRY_COMPARE(d->searchCount(), 1);
-    QCOMPARE(d->lastQuery(), QStringLiteral("600"));
+    QCOMPARE(d->search().lastQuery(), QStringLiteral("600"));
     QTRY_VERIFY(!d->isLoading());
     QCOMPARE(d->results().size(), 2); // 600519 and 600036
     // The same text again (a space at the end normalises away) is not searched twice.
@@ -173,13 +174,13 @@ void TstStockSearchDialog::clearingShowsNothing()
     type(QStringLiteral("茅台"));
     QTRY_COMPARE(d->results().size(), 1);
     const int searches = d->searchCount();
-    const int generation = d->generation();
+    const int generation = d->search().generation();
     d->field()->selectAll();
     QTest::keyClick(d->field(), Qt::Key_Backspace);
     QVERIFY(d->results().isEmpty());
-    QVERIFY(!d->isDebouncing());
-    QCOMPARE(d->generation(), generation + 1);
-    QCOMPARE(d->lastQuery(), QString());
+    QVERIFY(!d->search().isDebouncing());
+    QCOMPARE(d->search().generation(), generation + 1);
+    QCOMPARE(d->search().lastQuery(), QString());
     QTest::qWait(150);
     QCOMPARE(d->searchCount(), searches);
     QVERIFY(!d->isNoMatchShown());
@@ -215,11 +216,11 @@ void TstStockSearchDialog::enterWhileDebouncingSearchesThenChooses()
 {
     StockSearchDialog* d = open();
     type(QStringLiteral("招商"));
-    QVERIFY(d->isDebouncing());
+    QVERIFY(d->search().isDebouncing());
     QCOMPARE(d->searchCount(), 0);
     QTest::keyClick(d->field(), Qt::Key_Return);
     QCOMPARE(d->searchCount(), 1);
-    QVERIFY(!d->isDebouncing());
+    QVERIFY(!d->search().isDebouncing());
     QTRY_VERIFY(d->chosen());
     QCOMPARE(d->chosen()->code, QStringLiteral("600036"));
 }
@@ -244,7 +245,7 @@ void TstStockSearchDialog::highlightWrapsBothWays()
     // A fresh list starts without a highlight; down then gives the first row.
     d->field()->clear();
     type(QStringLiteral("601005"));
-    QTRY_VERIFY(!d->isLoading() && d->lastQuery() == QStringLiteral("601005"));
+    QTRY_VERIFY(!d->isLoading() && d->search().lastQuery() == QStringLiteral("601005"));
     QTRY_COMPARE(d->results().size(), 1);
     QTest::keyClick(d->field(), Qt::Key_Down);
     QCOMPARE(d->highlight(), 0); // one result: 0 stays 0 (wraps onto itself)

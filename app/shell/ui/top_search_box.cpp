@@ -108,21 +108,6 @@ QLineEdit* TopSearchBox::edit() const
     return m_field->edit();
 }
 
-const QString& TopSearchBox::lastQuery() const
-{
-    return m_search->lastQuery();
-}
-
-int TopSearchBox::generation() const
-{
-    return m_search->generation();
-}
-
-bool TopSearchBox::isDebouncing() const
-{
-    return m_search->isDebouncing();
-}
-
 bool TopSearchBox::isPanelShown() const
 {
     return m_panelShown && m_panel && m_panel->isVisible();

@@ -55,10 +55,9 @@ public:
     const QList<StockCode>& stocks() const { return m_stocks; }
     const QList<SectorEntry>& boards() const { return m_boards; }
     int highlight() const { return m_highlight; }
-    const QString& lastQuery() const;
-    int generation() const;
+    // The typed query's debounce, generation and last query.
+    const TypeAheadSearch& search() const { return *m_search; }
     int searchCount() const { return m_searches; }
-    bool isDebouncing() const;
     bool isRefreshing() const { return m_refreshing; }
     // b + s: the boards and the shown stocks.
     int entryCount() const;

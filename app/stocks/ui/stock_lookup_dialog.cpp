@@ -269,21 +269,6 @@ int StockLookupDialog::entryCount() const
     return int(m_boards.size() + std::min<qsizetype>(m_stocks.size(), kMaxStocks));
 }
 
-const QString& StockLookupDialog::lastQuery() const
-{
-    return m_search->lastQuery();
-}
-
-int StockLookupDialog::generation() const
-{
-    return m_search->generation();
-}
-
-bool StockLookupDialog::isDebouncing() const
-{
-    return m_search->isDebouncing();
-}
-
 void StockLookupDialog::loadCode(const QString& code, const QString& name)
 {
     m_loader.setBaseDate(m_baseDate);

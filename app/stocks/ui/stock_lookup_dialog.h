@@ -77,9 +77,8 @@ public:
     bool isHitListVisible() const { return m_listVisible; }
     bool isApplying() const { return m_applying; }
     bool isRefreshing() const { return m_refreshing; }
-    bool isDebouncing() const;
-    const QString& lastQuery() const;
-    int generation() const;
+    // The typed query's debounce, generation and last query.
+    const TypeAheadSearch& search() const { return *m_search; }
     QDate baseDate() const { return m_baseDate; }
     KlineLoader& loader() { return m_loader; }
 

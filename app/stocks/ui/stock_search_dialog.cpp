@@ -210,21 +210,6 @@ StockSearchDialog::StockSearchDialog(QWidget* context, StockLibraryUpdater* upda
 
 StockSearchDialog::~StockSearchDialog() = default;
 
-const QString& StockSearchDialog::lastQuery() const
-{
-    return m_search->lastQuery();
-}
-
-int StockSearchDialog::generation() const
-{
-    return m_search->generation();
-}
-
-bool StockSearchDialog::isDebouncing() const
-{
-    return m_search->isDebouncing();
-}
-
 bool StockSearchDialog::isNoMatchShown() const
 {
     return m_body->currentWidget() == m_empty;

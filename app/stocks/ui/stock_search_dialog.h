@@ -43,9 +43,8 @@ public:
     const QList<StockCode>& results() const { return m_results; }
     bool isLoading() const { return m_loading; }
     int highlight() const { return m_highlight; }
-    const QString& lastQuery() const;
-    int generation() const;
-    bool isDebouncing() const;
+    // The typed query's debounce, generation and last query.
+    const TypeAheadSearch& search() const { return *m_search; }
     bool isRefreshing() const { return m_refreshing; }
     // How many searches were started (tests count them).
     int searchCount() const { return m_searches; }
