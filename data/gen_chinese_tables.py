@@ -133,6 +133,10 @@ def rows(out, declaration, items, per_row):
     out.append('')
 
 
+def utf16_length(text):
+    return len(text.encode('utf-16-le')) // 2
+
+
 def c_string(text):
     for ch in text:
         if ch in '"\\' or ord(ch) < 0x20:
@@ -236,13 +240,24 @@ def main():
         out.append('    {%s, %s},' % (c_string(a), c_string(b)))
     out.append('};')
     out.append('')
-    out.append('// Words, simplified -> traditional (%d rows), sorted by their UTF-16 code units; the' % len(kept))
-    out.append('// traditional form has the same length.')
-    out.append('static constexpr WordPair kWordPhrases[] = {')
+    # The words' texts in one pool, each simplified form followed by its traditional one: the
+    # rows hold places in it, not pointers, so loading the library relocates nothing here.
+    pool, places, at = [], [], 0
     for a, b in kept:
-        out.append('    {%s, %s, %d},' % (c_string(a), c_string(b), len(a)))
-    out.append('};')
+        if utf16_length(a) != utf16_length(b):
+            sys.exit(f'{a} and {b} differ in length')
+        places.append((at, utf16_length(a)))
+        pool.append(a + b)
+        at += utf16_length(a) + utf16_length(b)
+    out.append('// The words\' texts (%d UTF-16 code units): each simplified form, then its traditional one.' % at)
+    out.append('static constexpr char16_t kWordText[] =')
+    for k in range(0, len(pool), 12):
+        out.append('    ' + c_string(''.join(pool[k:k + 12])))
+    out[-1] += ';'
     out.append('')
+    out.append('// Words, simplified -> traditional (%d rows), sorted by their UTF-16 code units: the place' % len(kept))
+    out.append('// of the simplified form in kWordText and its length; the traditional form follows it.')
+    rows(out, 'static constexpr WordPair kWordPhrases[] = {', ['{%d, %d}' % p for p in places], 8)
     # Every word's first two code units, with the run of words that begin with them.
     runs = []
     for n, (a, _) in enumerate(kept):

@@ -1,5 +1,6 @@
 #include "host/app_delegate.h"
 #include "host/first_paint_probe.h"
+#include "host/font_warm_up.h"
 #include "host/main_window.h"
 #include "host/web_page_main.h"
 
@@ -25,6 +26,8 @@ int main(int argc, char** argv)
     // Web pages run in a helper process of this executable (it needs shared GL contexts).
     if (isWebPageInvocation(argc, argv))
         return runWebPageWindow(argc, argv);
+    // Font configuration on a helper thread from the start; the font list once Qt can take it.
+    FontWarmUp fontWarmUp;
     // No Qt::AA_ShareOpenGLContexts: it creates a GL context at start (on X11 that doubles the
     // start-up time and memory); web pages open in the helper process instead.
     QApplication app(argc, argv);
@@ -35,6 +38,12 @@ int main(int argc, char** argv)
     struct ReleaseFacilities {
         ~ReleaseFacilities() { Facilities::clear(); }
     } releaseFacilities;
+    fontWarmUp.applicationCreated();
+    // The helper is done before the application object goes.
+    struct JoinFontWarmUp {
+        FontWarmUp& warmUp;
+        ~JoinFontWarmUp() { warmUp.wait(); }
+    } joinFontWarmUp{fontWarmUp};
 
     // Before the app puts in its own palette: the platform's palette is the last fallback.
     Facilities::set<PlatformBrightness>(std::make_shared<DesktopPlatformBrightness>());

@@ -14,9 +14,9 @@ struct PhrasePair {
     const char16_t* simplified;
     const char16_t* traditional;
 };
+// A word's simplified form at kWordText + offset, its traditional form right after it.
 struct WordPair {
-    const char16_t* simplified;
-    const char16_t* traditional;
+    quint32 offset;
     int length;
 };
 struct WordRun {
@@ -106,10 +106,10 @@ int ChineseTables::longestWordAt(const char16_t* units, qsizetype size, const ch
     int best = 0;
     for (int i = run->first; i < run->first + run->count; ++i) {
         const WordPair& w = kWordPhrases[i];
-        if (w.length > best && w.length <= size
-            && std::equal(units + 2, units + w.length, w.simplified + 2)) {
+        const char16_t* simplified = kWordText + w.offset;
+        if (w.length > best && w.length <= size && std::equal(units + 2, units + w.length, simplified + 2)) {
             best = w.length;
-            *traditional = w.traditional;
+            *traditional = simplified + w.length;
         }
     }
     return best;

@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-tools-dev
   qt6-l10n-tools libqt6sql6-sqlite libqt6svg6 qtkeychain-qt6-dev
-  libgl1-mesa-dev libxkbcommon-dev libxcb1-dev qt6-translations-l10n
+  libgl1-mesa-dev libxkbcommon-dev libxcb1-dev libfontconfig-dev qt6-translations-l10n
   libssl-dev libbrotli-dev zlib1g-dev nlohmann-json3-dev libsimdjson-dev libqrencode-dev
   unicode-data fonts-noto-cjk fonts-dejavu-core fonts-arphic-ukai
   xvfb xauth dbus dbus-x11 xdotool imagemagick

@@ -7,6 +7,7 @@
 #include "store/user_data.h"
 
 #include <QCryptographicHash>
+#include <QLibrary>
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -64,6 +65,43 @@ std::optional<QByteArray> strictHex(const QString& text)
     return QByteArray::fromHex(text.toLatin1());
 }
 
+// The few OpenSSL calls an Ed25519 check needs, looked up when the first one is made: the
+// program does not load libcrypto at start for a check that only runs on a TLS connection (Qt's
+// TLS backend brings in the same library then).
+struct Ed25519Calls {
+    decltype(&EVP_PKEY_new_raw_public_key) newRawPublicKey = nullptr;
+    decltype(&EVP_PKEY_free) freeKey = nullptr;
+    decltype(&EVP_MD_CTX_new) newContext = nullptr;
+    decltype(&EVP_MD_CTX_free) freeContext = nullptr;
+    decltype(&EVP_DigestVerifyInit) verifyInit = nullptr;
+    decltype(&EVP_DigestVerify) verify = nullptr;
+
+    bool complete() const { return newRawPublicKey && freeKey && newContext && freeContext && verifyInit && verify; }
+};
+
+const Ed25519Calls& ed25519Calls()
+{
+    static const Ed25519Calls calls = [] {
+        Ed25519Calls c;
+        QLibrary crypto(QStringLiteral("crypto"), OPENSSL_VERSION_MAJOR);
+        if (!crypto.load()) {
+            Log::error(QString::fromLatin1(kPinningLogTag), QStringLiteral("libcrypto not loaded: ") + crypto.errorString());
+            return c;
+        }
+        const auto find = [&crypto](auto& slot, const char* name) {
+            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(crypto.resolve(name));
+        };
+        find(c.newRawPublicKey, "EVP_PKEY_new_raw_public_key");
+        find(c.freeKey, "EVP_PKEY_free");
+        find(c.newContext, "EVP_MD_CTX_new");
+        find(c.freeContext, "EVP_MD_CTX_free");
+        find(c.verifyInit, "EVP_DigestVerifyInit");
+        find(c.verify, "EVP_DigestVerify");
+        return c;
+    }();
+    return calls;
+}
+
 } // namespace
 
 bool verifyEd25519HexSignature(const QByteArray& publicKey, const QString& text, const QString& signatureHex)
@@ -73,18 +111,22 @@ bool verifyEd25519HexSignature(const QByteArray& publicKey, const QString& text,
     const auto signature = strictHex(signatureHex);
     if (!signature || signature->size() != 64)
         return false;
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
-        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(publicKey.constData()),
-                                    size_t(publicKey.size())),
-        &EVP_PKEY_free);
+    // Without the library nothing can be verified: the signature is refused.
+    const Ed25519Calls& ssl = ed25519Calls();
+    if (!ssl.complete())
+        return false;
+    std::unique_ptr<EVP_PKEY, decltype(ssl.freeKey)> key(
+        ssl.newRawPublicKey(EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(publicKey.constData()),
+                            size_t(publicKey.size())),
+        ssl.freeKey);
     if (!key)
         return false;
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+    std::unique_ptr<EVP_MD_CTX, decltype(ssl.freeContext)> ctx(ssl.newContext(), ssl.freeContext);
+    if (!ctx || ssl.verifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return false;
     const QByteArray message = text.toUtf8();
-    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature->constData()), size_t(signature->size()),
-                            reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size()))
+    return ssl.verify(ctx.get(), reinterpret_cast<const unsigned char*>(signature->constData()), size_t(signature->size()),
+                      reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size()))
            == 1;
 }
 

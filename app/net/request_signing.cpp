@@ -5,9 +5,8 @@
 #include "platform/clock.h"
 
 #include <QLocale>
+#include <QMessageAuthenticationCode>
 #include <QTimeZone>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 
 namespace tavo {
 
@@ -70,12 +69,7 @@ QString computeRequestSignature(const QByteArray& key, const QString& fingerprin
                                 const QString& path, const QString& token)
 {
     const QByteArray message = (fingerprint + QLatin1Char('|') + timestamp + QLatin1Char('|') + path + QLatin1Char('|') + token).toUtf8();
-    unsigned char mac[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    if (!HMAC(EVP_sha256(), key.constData(), int(key.size()), reinterpret_cast<const unsigned char*>(message.constData()),
-              size_t(message.size()), mac, &len))
-        return {};
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(mac), int(len)).toHex());
+    return QString::fromLatin1(QMessageAuthenticationCode::hash(message, key, QCryptographicHash::Sha256).toHex());
 }
 
 std::optional<QDateTime> parseHttpDate(const QByteArray& raw)
