@@ -18,6 +18,8 @@ private Q_SLOTS:
     void cleanupTestCase() { m_env.reset(); }
     void smallBackdropLooksAsFullSize_data();
     void smallBackdropLooksAsFullSize();
+    void firstFrameFromTheWorker_data();
+    void firstFrameFromTheWorker();
 
 private:
     std::unique_ptr<test::TestEnv> m_env;
@@ -69,6 +71,45 @@ void TstLoginBackground::smallBackdropLooksAsFullSize()
         + QPointF(backdrop.glows()[0].diameter, backdrop.glows()[0].diameter) / 2;
     const QPoint at(std::clamp(int(c.x()), 0, size.width() - 1), std::clamp(int(c.y()), 0, size.height() - 1));
     QVERIFY(reference.pixel(at) != page);
+}
+
+void TstLoginBackground::firstFrameFromTheWorker_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<bool>("prepared");
+    QTest::newRow("light") << false << 0 << true;
+    QTest::newRow("dark") << true << 0 << true;
+    // Drifted before its first paint: the glows are elsewhere, the page paints itself.
+    QTest::newRow("drifted first") << false << 3 << false;
+}
+
+// In a window, the backdrop of the first frame is painted on a worker while the page is built: it
+// is the same picture the page would paint, and only for the glows where they are.
+void TstLoginBackground::firstFrameFromTheWorker()
+{
+    QFETCH(bool, dark);
+    QFETCH(int, ticks);
+    QFETCH(bool, prepared);
+    test::setTestTheme(dark);
+    const QSize size(1003, 701);
+    QWidget window;
+    window.resize(size);
+    auto* backdrop = new LoginBackground(&window);
+    backdrop->resize(size);
+    for (int i = 0; i < ticks; ++i)
+        backdrop->tick();
+    const QImage shown = backdrop->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(backdrop->paintedPreparedBackdrop(), prepared);
+    QImage reference(size, QImage::Format_RGB32);
+    {
+        QPainter p(&reference);
+        LoginBackground::paintBackdrop(p, size, dark, backdrop->glows(), LoginBackground::kBackdropScale);
+    }
+    QCOMPARE(shown, reference);
+    // Later frames paint themselves.
+    backdrop->grab();
+    QCOMPARE(backdrop->paintedPreparedBackdrop(), prepared);
 }
 
 QTEST_MAIN(TstLoginBackground)

@@ -15,12 +15,14 @@
 #include "shell/ui/app_main.h"
 #include "shell/ui/app_root.h"
 #include "store/user_data.h"
+#include "widgets/ui/frosted_card.h"
 #include "test_env.h"
 #include "support/ui_test_helpers.h"
 
 #include <QMainWindow>
 #include <QPushButton>
 #include <QThreadPool>
+
 #include <QtTest>
 
 using namespace tavo;
@@ -118,6 +120,10 @@ void TstAppMain::firstRunThenStoredSessionAndBounds()
     QVERIFY(root());
     QCOMPARE(root()->homePage()->objectName(), QStringLiteral("LoginPage"));
     QCOMPARE(m_firstFrameButton, QStringLiteral("马上进入"));
+    // The first frame's backdrop and card were painted on workers while the page was built.
+    auto* login = qobject_cast<LoginPage*>(root()->homePage());
+    QVERIFY(login->paintedPreparedBackdrop());
+    QVERIFY(login->findChild<FrostedCard*>()->paintedPreparedCard());
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Tavo量化 | 智能投资伙伴"));
     // The painter's helper threads wait for the first frame and are all there after it.
     QCOMPARE(m_poolThreadsAtMount, 1);

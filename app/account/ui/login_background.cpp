@@ -68,6 +68,13 @@ QColor LoginBackground::thirdGlowColor(ThemeScheme scheme)
     return QColor::fromRgb(0xFFA78BFA);
 }
 
+bool LoginBackground::Glow::operator==(const Glow& o) const
+{
+    return diameter == o.diameter && motion.top == o.motion.top && motion.left == o.motion.left
+        && motion.verticalStep == o.motion.verticalStep && motion.horizontalStep == o.motion.horizontalStep
+        && color == o.color;
+}
+
 LoginBackground::LoginBackground(QWidget* parent)
     : QWidget(parent), m_ticker(new QTimer(this))
 {
@@ -81,6 +88,20 @@ LoginBackground::LoginBackground(QWidget* parent)
     connect(m_ticker, &QTimer::timeout, this, &LoginBackground::tick);
     RefreshHub::instance().add(this, this);
     refresh();
+    // The page fills its window, whose size is set before the pages are made: the first frame's
+    // backdrop is painted on a worker meanwhile, and the first paint only copies it.
+    const QWidget* w = window();
+    if (w != this && !w->size().isEmpty()) {
+        m_preparedKey = currentKey(w->size(), w->devicePixelRatioF());
+        m_prepared.start(w->size(), m_preparedKey.pixelRatio, QImage::Format_RGB32, [key = m_preparedKey](QPainter& p) {
+            paintBackdrop(p, key.size, key.dark, key.glows, kBackdropScale);
+        });
+    }
+}
+
+LoginBackground::BackdropKey LoginBackground::currentKey(const QSize& size, qreal pixelRatio) const
+{
+    return {size, pixelRatio, ThemeTokens::current().dark, m_glows};
 }
 
 void LoginBackground::refresh()
@@ -142,6 +163,15 @@ void LoginBackground::paintBackdrop(QPainter& p, const QSize& size, bool dark, c
 void LoginBackground::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    if (m_prepared.pending()) {
+        // A frame after a drift step, a new look or a new size paints itself.
+        const QImage prepared = m_prepared.take(m_preparedKey == currentKey(size(), devicePixelRatioF()));
+        if (!prepared.isNull()) {
+            p.drawImage(QPointF(0, 0), prepared);
+            m_paintedPrepared = true;
+            return;
+        }
+    }
     paintBackdrop(p, size(), ThemeTokens::current().dark, m_glows, kBackdropScale);
 }
 

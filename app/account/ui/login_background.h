@@ -4,6 +4,7 @@
 // blur, with the page's content on top.
 #include "base/refresh_hub.h"
 #include "theme/theme_palette.h"
+#include "widgets/ui/first_frame_image.h"
 #include "widgets/ui/glow_dot.h"
 
 #include <QWidget>
@@ -27,6 +28,7 @@ public:
         double diameter;
         GlowDot::Motion motion;
         QColor color;
+        bool operator==(const Glow& o) const;
     };
     const std::array<Glow, 3>& glows() const { return m_glows; }
     // One tick: every glow moves by its velocity for each frame the tick stands for.
@@ -43,14 +45,31 @@ public:
     // scaled up (1: at full size).
     static void paintBackdrop(QPainter& p, const QSize& size, bool dark, const std::array<Glow, 3>& glows, int scale);
 
+    // True once a frame was shown from the backdrop painted ahead on a worker.
+    bool paintedPreparedBackdrop() const { return m_paintedPrepared; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // What a backdrop was painted for: it can stand for the frame only when all of it still holds.
+    struct BackdropKey {
+        QSize size;
+        qreal pixelRatio = 1;
+        bool dark = false;
+        std::array<Glow, 3> glows;
+        bool operator==(const BackdropKey& o) const = default;
+    };
+    BackdropKey currentKey(const QSize& size, qreal pixelRatio) const;
+
     std::array<Glow, 3> m_glows;
     QTimer* m_ticker;
+    // The first frame's backdrop, painted on a worker while the page is built.
+    FirstFrameImage m_prepared;
+    BackdropKey m_preparedKey;
+    bool m_paintedPrepared = false;
 };
 
 } // namespace tavo

@@ -27,19 +27,49 @@ void FrostedCard::setFillOpacity(double light, double dark)
     update();
 }
 
+FrostedCard::Look FrostedCard::currentLook() const
+{
+    const bool dark = ThemeTokens::current().dark;
+    return {size(), devicePixelRatioF(), dark, dark ? m_darkOpacity : m_lightOpacity, m_radius};
+}
+
+void FrostedCard::paintCard(QPainter& p, const Look& look)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(QPointF(0, 0), QSizeF(look.size)).adjusted(1, 1, -1, -1);
+    QColor fill = look.dark ? QColor(0x1A, 0x1F, 0x2B) : QColor(255, 255, 255);
+    fill.setAlphaF(look.opacity);
+    p.setBrush(fill);
+    QColor outline = look.dark ? QColor(255, 255, 255) : QColor(0, 0, 0);
+    outline.setAlphaF(look.dark ? 0.10 : 0.06);
+    p.setPen(QPen(outline, 1));
+    p.drawRoundedRect(box, look.radius, look.radius);
+}
+
+void FrostedCard::showEvent(QShowEvent*)
+{
+    // A large antialiased shape costs the painter several hand-offs to its helper threads; for the
+    // first frame a worker paints it while the rest of the window is shown.
+    if (m_painted || m_prepared.pending() || size().isEmpty())
+        return;
+    m_preparedLook = currentLook();
+    m_prepared.start(size(), m_preparedLook.pixelRatio, QImage::Format_ARGB32_Premultiplied,
+                     [look = m_preparedLook](QPainter& p) { paintCard(p, look); });
+}
+
 void FrostedCard::paintEvent(QPaintEvent*)
 {
-    const ThemeTokens& t = ThemeTokens::current();
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-    QColor fill = t.dark ? QColor(0x1A, 0x1F, 0x2B) : QColor(255, 255, 255);
-    fill.setAlphaF(t.dark ? m_darkOpacity : m_lightOpacity);
-    p.setBrush(fill);
-    QColor outline = t.dark ? QColor(255, 255, 255) : QColor(0, 0, 0);
-    outline.setAlphaF(t.dark ? 0.10 : 0.06);
-    p.setPen(QPen(outline, 1));
-    p.drawRoundedRect(box, m_radius, m_radius);
+    m_painted = true;
+    if (m_prepared.pending()) {
+        const QImage prepared = m_prepared.take(m_preparedLook == currentLook());
+        if (!prepared.isNull()) {
+            p.drawImage(QPointF(0, 0), prepared);
+            m_paintedPrepared = true;
+            return;
+        }
+    }
+    paintCard(p, currentLook());
 }
 
 } // namespace tavo

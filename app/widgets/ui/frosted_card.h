@@ -1,6 +1,8 @@
 #pragma once
 // The frosted card forms and dialogs sit on: a rounded translucent panel with a thin outline,
 // following the theme.
+#include "widgets/ui/first_frame_image.h"
+
 #include <QWidget>
 
 namespace tavo {
@@ -16,13 +18,34 @@ public:
     // Light and dark fills (the dark one is also used by the QR dialog's card).
     void setFillOpacity(double light, double dark);
 
+    // True once the first frame was shown from the card painted ahead on a worker.
+    bool paintedPreparedCard() const { return m_paintedPrepared; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // What a card image was painted for.
+    struct Look {
+        QSize size;
+        qreal pixelRatio = 1;
+        bool dark = false;
+        double opacity = 0;
+        qreal radius = 0;
+        bool operator==(const Look& o) const = default;
+    };
+    Look currentLook() const;
+    static void paintCard(QPainter& p, const Look& look);
+
     qreal m_radius;
     double m_lightOpacity = 0.72;
     double m_darkOpacity = 0.55;
+    // The first frame's card, painted on a worker between the show and the paint.
+    FirstFrameImage m_prepared;
+    Look m_preparedLook;
+    bool m_painted = false;
+    bool m_paintedPrepared = false;
 };
 
 } // namespace tavo
