@@ -1,0 +1,88 @@
+// The program itself, started as a user starts it: its first frame (with the font helper thread
+// running beside it) and its web page window (a second process of the same program, which finds
+// and loads the web engine module).
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TstProgram : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void reachesItsFirstFrame();
+    void opensItsWebPageWindow();
+
+private:
+    QProcessEnvironment environment(const QTemporaryDir& home) const;
+    QString m_program;
+};
+
+void TstProgram::init()
+{
+    m_program = QCoreApplication::applicationDirPath() + QStringLiteral("/TavoDesk");
+    if (!QFileInfo::exists(m_program))
+        QSKIP("TavoDesk is not built beside the tests");
+}
+
+QProcessEnvironment TstProgram::environment(const QTemporaryDir& home) const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), home.filePath(QStringLiteral("state")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
+    return env;
+}
+
+// Several times over: an ordering fault between the start-up and its helper thread would show as
+// a crash or a hang.
+void TstProgram::reachesItsFirstFrame()
+{
+    for (int run = 0; run < 3; ++run) {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QProcessEnvironment env = environment(home);
+        env.insert(QStringLiteral("TAVO_FIRST_PAINT_PROBE"), QStringLiteral("exit"));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(m_program, {QStringLiteral("--dev-server")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(p.readAllStandardOutput().contains("first-paint\n"), qPrintable(QString::fromUtf8(p.readAllStandardError())));
+    }
+}
+
+void TstProgram::opensItsWebPageWindow()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcessEnvironment env = environment(home);
+    // The engine refuses to run as root inside its sandbox (test machines often are root).
+    env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--no-sandbox"));
+    env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(m_program, {QStringLiteral("--web-page"), QStringLiteral("http://127.0.0.1:9/"), QStringLiteral("--title"),
+                        QStringLiteral("帮助")});
+    QByteArray out;
+    QElapsedTimer timer;
+    timer.start();
+    while (!out.contains("web-page-shown") && p.state() != QProcess::NotRunning && timer.elapsed() < 60000) {
+        p.waitForReadyRead(200);
+        out += p.readAllStandardOutput();
+    }
+    const bool shown = out.contains("web-page-shown");
+    const QString errors = QString::fromUtf8(p.readAllStandardError());
+    // Exit code 3 would say the web engine module was not found.
+    const int code = p.state() == QProcess::NotRunning ? p.exitCode() : 0;
+    p.kill();
+    p.waitForFinished(5000);
+    QVERIFY2(shown, qPrintable(QStringLiteral("exit %1: %2").arg(code).arg(errors.right(2000))));
+}
+
+QTEST_MAIN(TstProgram)
+#include "tst_program.moc"
