@@ -33,6 +33,18 @@ void FontWarmUp::wait()
         m_thread.join();
 }
 
+void FontWarmUp::waitForConfiguration()
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_configured; });
+}
+
+bool FontWarmUp::configurationRead() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_configured;
+}
+
 bool FontWarmUp::databaseFilled() const
 {
     std::lock_guard lock(m_mutex);
@@ -44,6 +56,8 @@ void FontWarmUp::run()
     // Fontconfig builds its configuration once per process, safely from any thread.
     FcInit();
     std::unique_lock lock(m_mutex);
+    m_configured = true;
+    m_changed.notify_all();
     m_changed.wait(lock, [this] { return m_application || m_cancelled; });
     if (!m_application || !QGuiApplication::instance())
         return;

@@ -19,6 +19,10 @@ public:
 
     // The GUI application exists: the helper may now fill Qt's font database.
     void applicationCreated();
+    // Blocks until the font configuration is read: text measured before that would have the GUI
+    // thread read the whole configuration a second time, beside the helper.
+    void waitForConfiguration();
+    bool configurationRead() const;
     // Blocks until the helper has finished (used by tests and on the way out).
     void wait();
     bool databaseFilled() const;
@@ -30,6 +34,7 @@ private:
     std::condition_variable m_changed;
     bool m_application = false;
     bool m_cancelled = false;
+    bool m_configured = false;
     bool m_filled = false;
     std::thread m_thread;
 };

@@ -77,6 +77,8 @@ int main(int argc, char** argv)
         WechatSettings::install(WechatSettings::forDevelopmentServer(AuthService::apiBaseUrl()));
     }
 
-    appMain();
+    // The first page measures text: it waits for the helper's font configuration rather than
+    // reading all of it again itself.
+    appMain([&fontWarmUp] { fontWarmUp.waitForConfiguration(); });
     return app.exec();
 }

@@ -16,6 +16,8 @@ void TstFontWarmUp::fillsTheFontListOnceTheApplicationIsAnnounced()
 {
     FontWarmUp warmUp;
     // Until the application is announced the helper only reads the configuration.
+    warmUp.waitForConfiguration();
+    QVERIFY(warmUp.configurationRead());
     QTest::qWait(20);
     QVERIFY(!warmUp.databaseFilled());
     warmUp.applicationCreated();

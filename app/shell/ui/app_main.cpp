@@ -96,9 +96,15 @@ StartupSteps defaultStartupSteps()
     return s;
 }
 
-void appMain()
+void appMain(std::function<void()> beforeRoot)
 {
-    runStartup(defaultStartupSteps());
+    StartupSteps steps = defaultStartupSteps();
+    if (beforeRoot)
+        steps.mountRoot = [mount = std::move(steps.mountRoot), before = std::move(beforeRoot)] {
+            before();
+            mount();
+        };
+    runStartup(std::move(steps));
 }
 
 } // namespace tavo

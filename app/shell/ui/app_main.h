@@ -7,7 +7,8 @@ namespace tavo {
 // The start-up steps bound to the real services.
 StartupSteps defaultStartupSteps();
 
-// Runs the start-up sequence with them.
-void appMain();
+// Runs the start-up sequence with them; beforeRoot (when given) runs just before the root is
+// mounted, the first moment anything on screen is made.
+void appMain(std::function<void()> beforeRoot = {});
 
 } // namespace tavo
