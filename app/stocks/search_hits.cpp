@@ -35,6 +35,29 @@ void reportStockSearchFailure(const QString& error)
     showErrorToast(localizeText(QStringLiteral("股票搜索失败，请稍后重试")));
 }
 
+void searchStocksAndBoards(StockLibraryUpdater& updater, const QString& query, QObject* context,
+                           std::function<bool()> isCurrent,
+                           std::function<void(QObject* context, std::function<void()> then)> whenBoardsReady,
+                           std::function<void(const QList<StockCode>& stocks)> done)
+{
+    QPointer<QObject> guard(context);
+    updater.searchStocks(query, context,
+                         [guard, isCurrent = std::move(isCurrent), whenBoardsReady = std::move(whenBoardsReady),
+                          done = std::move(done)](const DbResult<QList<StockCode>>& r) {
+                             if (!guard)
+                                 return;
+                             QList<StockCode> stocks;
+                             if (r.ok())
+                                 stocks = r.value();
+                             else if (isCurrent())
+                                 reportStockSearchFailure(r.error()); // the view shows no stocks
+                             whenBoardsReady(guard, [guard, done, stocks] {
+                                 if (guard)
+                                     done(stocks);
+                             });
+                         });
+}
+
 void refreshLibraryAndBoards(StockLibraryUpdater& updater, const std::function<void(std::function<void()>)>& refreshBoards,
                              QObject* context, std::function<void(bool libraryOk)> done)
 {

@@ -77,10 +77,16 @@ void TstFirstFrameImage::usedOnceAndOnlyWhenItStillFits()
     // Spent: a second paint does not get it again.
     QVERIFY(!layer.pending());
     QVERIFY(layer.take(true).isNull());
-    // Made for something else: dropped unread.
-    layer.start(QSize(30, 20), 1.0, QImage::Format_ARGB32_Premultiplied, red);
-    QVERIFY(layer.take(false).isNull());
+    QVERIFY(layer.used());
+    // Later frames paint themselves: a spent layer starts nothing more.
+    QVERIFY(!layer.start(QSize(30, 20), 1.0, QImage::Format_ARGB32_Premultiplied, red));
     QVERIFY(!layer.pending());
+    // Made for something else: dropped unread.
+    FirstFrameImage other;
+    QVERIFY(other.start(QSize(30, 20), 1.0, QImage::Format_ARGB32_Premultiplied, red));
+    QVERIFY(other.take(false).isNull());
+    QVERIFY(!other.pending());
+    QVERIFY(!other.used());
 }
 
 void TstFirstFrameImage::takingNeverWaitsOnABusyPool()

@@ -68,13 +68,6 @@ QColor LoginBackground::thirdGlowColor(ThemeScheme scheme)
     return QColor::fromRgb(0xFFA78BFA);
 }
 
-bool LoginBackground::Glow::operator==(const Glow& o) const
-{
-    return diameter == o.diameter && motion.top == o.motion.top && motion.left == o.motion.left
-        && motion.verticalStep == o.motion.verticalStep && motion.horizontalStep == o.motion.horizontalStep
-        && color == o.color;
-}
-
 LoginBackground::LoginBackground(QWidget* parent)
     : QWidget(parent), m_ticker(new QTimer(this))
 {
@@ -168,7 +161,6 @@ void LoginBackground::paintEvent(QPaintEvent*)
         const QImage prepared = m_prepared.take(m_preparedKey == currentKey(size(), devicePixelRatioF()));
         if (!prepared.isNull()) {
             p.drawImage(QPointF(0, 0), prepared);
-            m_paintedPrepared = true;
             return;
         }
     }

@@ -28,7 +28,7 @@ public:
         double diameter;
         GlowDot::Motion motion;
         QColor color;
-        bool operator==(const Glow& o) const;
+        bool operator==(const Glow&) const = default;
     };
     const std::array<Glow, 3>& glows() const { return m_glows; }
     // One tick: every glow moves by its velocity for each frame the tick stands for.
@@ -46,7 +46,7 @@ public:
     static void paintBackdrop(QPainter& p, const QSize& size, bool dark, const std::array<Glow, 3>& glows, int scale);
 
     // True once a frame was shown from the backdrop painted ahead on a worker.
-    bool paintedPreparedBackdrop() const { return m_paintedPrepared; }
+    bool paintedPreparedBackdrop() const { return m_prepared.used(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -69,7 +69,6 @@ private:
     // The first frame's backdrop, painted on a worker while the page is built.
     FirstFrameImage m_prepared;
     BackdropKey m_preparedKey;
-    bool m_paintedPrepared = false;
 };
 
 } // namespace tavo

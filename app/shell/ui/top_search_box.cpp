@@ -144,30 +144,23 @@ void TopSearchBox::runSearch(const QString& query, int generation, bool activate
 {
     ++m_searches;
     QPointer<TopSearchBox> self(this);
-    m_updater->searchStocks(query, this, [self, query, generation, activateAfter](const DbResult<QList<StockCode>>& r) {
-        if (!self)
-            return;
-        QList<StockCode> stocks;
-        if (r.ok()) {
-            stocks = r.value();
-        } else if (self->m_search->isCurrent(generation)) {
-            reportStockSearchFailure(r.error()); // the panel shows no stocks
-        }
-        auto finish = [self, query, generation, activateAfter, stocks] {
-            if (!self)
-                return;
+    SectorCatalogService* catalogue = m_catalogue;
+    const auto boardsReady = [catalogue](QObject* context, std::function<void()> then) {
+        if (catalogue->sectors().isEmpty())
+            catalogue->getSectors(false, context, [then = std::move(then)](const QList<SectorEntry>&) { then(); });
+        else
+            then();
+    };
+    searchStocksAndBoards(
+        *m_updater, query, this, [self, generation] { return self && self->m_search->isCurrent(generation); }, boardsReady,
+        [self, query, generation, activateAfter](const QList<StockCode>& stocks) {
             const QList<SectorEntry> boards = self->m_catalogue->searchSectors(query, 2);
             if (!self->edit()->hasFocus() || !self->m_search->isCurrent(generation))
                 return;
             self->apply(stocks, boards);
             if (activateAfter)
                 self->activateHighlighted();
-        };
-        if (self->m_catalogue->sectors().isEmpty())
-            self->m_catalogue->getSectors(false, self, [finish](const QList<SectorEntry>&) { finish(); });
-        else
-            finish();
-    });
+        });
 }
 
 void TopSearchBox::apply(const QList<StockCode>& stocks, const QList<SectorEntry>& boards)

@@ -310,18 +310,16 @@ void StockLookupDialog::onQueryChanged(bool immediate)
 void StockLookupDialog::runSearch(const QString& query, int generation, bool enterAfter)
 {
     QPointer<StockLookupDialog> self(this);
-    m_updater->searchStocks(query, this, [self, query, generation, enterAfter](const DbResult<QList<StockCode>>& r) {
-        if (!self)
-            return;
-        QList<StockCode> stocks;
-        if (r.ok()) {
-            stocks = r.value();
-        } else if (self->m_search->isCurrent(generation)) {
-            reportStockSearchFailure(r.error()); // the list shows no stocks
-        }
-        auto finish = [self, query, generation, enterAfter, stocks] {
-            if (!self)
-                return;
+    const auto boardsReady = [](QObject* context, std::function<void()> then) {
+        BoardSource* source = boardSource();
+        if (source && source->isEmpty())
+            source->fetch(false, context, std::move(then));
+        else
+            then();
+    };
+    searchStocksAndBoards(
+        *m_updater, query, this, [self, generation] { return self && self->m_search->isCurrent(generation); }, boardsReady,
+        [self, query, generation, enterAfter](const QList<StockCode>& stocks) {
             BoardSource* source = boardSource();
             const QList<BoardHit> boards = source ? source->search(query, kMaxBoards) : QList<BoardHit>{};
             if (!self->m_search->isCurrent(generation))
@@ -340,13 +338,7 @@ void StockLookupDialog::runSearch(const QString& query, int generation, bool ent
                 self->clearHits();
                 self->loadCode(query, {});
             }
-        };
-        BoardSource* source = boardSource();
-        if (source && source->isEmpty())
-            source->fetch(false, self, finish);
-        else
-            finish();
-    });
+        });
 }
 
 void StockLookupDialog::apply(const QList<StockCode>& stocks, const QList<BoardHit>& boards)

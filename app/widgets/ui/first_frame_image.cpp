@@ -6,8 +6,10 @@
 
 namespace tavo {
 
-void FirstFrameImage::start(const QSize& size, qreal pixelRatio, QImage::Format format, std::function<void(QPainter&)> paint)
+bool FirstFrameImage::start(const QSize& size, qreal pixelRatio, QImage::Format format, std::function<void(QPainter&)> paint)
 {
+    if (m_spent || pending())
+        return false;
     m_image = QtConcurrent::run([size, pixelRatio, format, paint = std::move(paint)] {
         QImage image((QSizeF(size) * pixelRatio).toSize(), format);
         image.setDevicePixelRatio(pixelRatio);
@@ -17,15 +19,20 @@ void FirstFrameImage::start(const QSize& size, qreal pixelRatio, QImage::Format 
         paint(p);
         return image;
     });
+    return true;
 }
 
 QImage FirstFrameImage::take(bool stillValid)
 {
     if (!m_image.isValid())
         return {};
+    m_spent = true;
     const QFuture<QImage> image = std::exchange(m_image, {});
     // A future dropped unread leaves its worker to finish on its own; nothing waits for it.
-    return stillValid ? image.result() : QImage();
+    if (!stillValid)
+        return {};
+    m_used = true;
+    return image.result();
 }
 
 } // namespace tavo

@@ -50,22 +50,21 @@ void FrostedCard::showEvent(QShowEvent*)
 {
     // A large antialiased shape costs the painter several hand-offs to its helper threads; for the
     // first frame a worker paints it while the rest of the window is shown.
-    if (m_painted || m_prepared.pending() || size().isEmpty())
+    if (size().isEmpty())
         return;
-    m_preparedLook = currentLook();
-    m_prepared.start(size(), m_preparedLook.pixelRatio, QImage::Format_ARGB32_Premultiplied,
-                     [look = m_preparedLook](QPainter& p) { paintCard(p, look); });
+    const Look look = currentLook();
+    if (m_prepared.start(size(), look.pixelRatio, QImage::Format_ARGB32_Premultiplied,
+                         [look](QPainter& p) { paintCard(p, look); }))
+        m_preparedLook = look;
 }
 
 void FrostedCard::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    m_painted = true;
     if (m_prepared.pending()) {
         const QImage prepared = m_prepared.take(m_preparedLook == currentLook());
         if (!prepared.isNull()) {
             p.drawImage(QPointF(0, 0), prepared);
-            m_paintedPrepared = true;
             return;
         }
     }

@@ -19,7 +19,7 @@ public:
     void setFillOpacity(double light, double dark);
 
     // True once the first frame was shown from the card painted ahead on a worker.
-    bool paintedPreparedCard() const { return m_paintedPrepared; }
+    bool paintedPreparedCard() const { return m_prepared.used(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,8 +44,6 @@ private:
     // The first frame's card, painted on a worker between the show and the paint.
     FirstFrameImage m_prepared;
     Look m_preparedLook;
-    bool m_painted = false;
-    bool m_paintedPrepared = false;
 };
 
 } // namespace tavo

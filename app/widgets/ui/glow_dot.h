@@ -27,6 +27,7 @@ public:
         double left = 0;
         double verticalStep = 0;
         double horizontalStep = 0;
+        bool operator==(const Motion&) const = default;
     };
     // One frame: move by the steps, then turn a step round when the new position is beyond
     // −diameter/2 … extent − diameter/2 (not clamped, so it may stand one step beyond).
