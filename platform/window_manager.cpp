@@ -1,5 +1,6 @@
 #include "platform/window_manager.h"
 
+#include "platform/backing_store_warm_up.h"
 #include "platform/clock.h"
 #include "platform/x11_size_hints.h"
 
@@ -198,6 +199,8 @@ QtWindowManager::QtWindowManager(QWidget* window, int settleMs)
 
 QtWindowManager::~QtWindowManager()
 {
+    if (m_backingStoreWarmUp.joinable())
+        m_backingStoreWarmUp.join();
     delete m_watcher;
 }
 
@@ -316,8 +319,12 @@ void QtWindowManager::restore()
 
 void QtWindowManager::show()
 {
-    if (auto* w = m_watcher->m_window.data())
+    if (auto* w = m_watcher->m_window.data()) {
+        const bool wasHidden = !w->isVisible();
         w->show();
+        if (wasHidden && !m_backingStoreWarmUp.joinable())
+            m_backingStoreWarmUp = warmUpBackingStore(w);
+    }
 }
 
 void QtWindowManager::focus()

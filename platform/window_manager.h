@@ -7,6 +7,7 @@
 #include <QSizeF>
 #include <QString>
 #include <functional>
+#include <thread>
 #include <optional>
 
 class QWidget;
@@ -120,6 +121,8 @@ public:
 private:
     class Watcher;
     Watcher* m_watcher;
+    // Faults in the backing store of the window's first show (joined on the way out).
+    std::thread m_backingStoreWarmUp;
 };
 
 } // namespace tavo

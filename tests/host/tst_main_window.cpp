@@ -2,6 +2,7 @@
 #include "platform/app_paths.h"
 #include "platform/app_version.h"
 #include "platform/apple_sign_in.h"
+#include "platform/backing_store_warm_up.h"
 #include "platform/clock.h"
 #include "platform/database_engine.h"
 #include "platform/displays.h"
@@ -13,7 +14,9 @@
 #include "platform/web_view.h"
 #include "platform/window_manager.h"
 
+#include <QBackingStore>
 #include <QLabel>
+#include <QPainter>
 #include <QtTest>
 
 using namespace tavo;
@@ -28,6 +31,7 @@ private Q_SLOTS:
     void maximiseAndRestoreAreReported();
     void ratioLockBringsTheHeightBack();
     void contentAndStartOptions();
+    void firstShowPreparesTheBackingStore();
     void urlLauncherOpensOnlyWebAndMail_data();
     void urlLauncherOpensOnlyWebAndMail();
     void appleSignInIsUnavailable();
@@ -149,6 +153,31 @@ void TstMainWindow::ratioLockBringsTheHeightBack()
     clock->advance(400);
     QTest::qWait(20);
     QCOMPARE(window.size(), QSize(1000, 900));
+}
+
+void TstMainWindow::firstShowPreparesTheBackingStore()
+{
+    MainWindow window;
+    window.resize(640, 400);
+    WindowManager* wm = Facilities::get<WindowManager>();
+    // Shown, the window's buffer is made at once (not at the first paint) and its pages mapped by
+    // a helper; the paint then draws into that same buffer.
+    wm->show();
+    QBackingStore* store = window.backingStore();
+    QVERIFY(store);
+    QCOMPARE(store->size(), QSize(640, 400));
+    const auto* image = dynamic_cast<QImage*>(store->paintDevice());
+    QVERIFY(image);
+    const uchar* bits = image->constBits();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(!window.grab().isNull());
+    QCOMPARE(static_cast<QImage*>(store->paintDevice())->constBits(), bits);
+    // Nothing to do for a hidden window, or a second time.
+    QWidget hidden;
+    QVERIFY(!warmUpBackingStore(&hidden).joinable());
+    std::thread again = warmUpBackingStore(&window);
+    QVERIFY(again.joinable());
+    again.join();
 }
 
 void TstMainWindow::contentAndStartOptions()

@@ -44,6 +44,9 @@ private:
     QString m_firstFrameButton;
     int m_poolThreadsAtMount = 0;
     bool m_painted = false;              // the window has had a paint event
+    // Where the host's wait for its font helper runs: after the theme, before any page exists.
+    std::optional<bool> m_fontWaitAfterTheme;
+    std::optional<bool> m_fontWaitBeforeRoot;
     std::optional<bool> m_updateCheckAfterPaint; // when the update check reported
 };
 
@@ -80,7 +83,13 @@ void TstAppMain::start()
     m_updateCheckAfterPaint.reset();
     Facilities::set<WindowManager>(std::make_shared<QtWindowManager>(m_window.get(), 100));
     bool mounted = false;
-    runStartup(defaultStartupSteps(), [&] {
+    m_fontWaitAfterTheme.reset();
+    m_fontWaitBeforeRoot.reset();
+    const auto beforeFirstText = [this] {
+        m_fontWaitAfterTheme = !qApp->styleSheet().isEmpty();
+        m_fontWaitBeforeRoot = root() == nullptr;
+    };
+    runStartup(defaultStartupSteps(beforeFirstText), [&] {
         mounted = true;
         if (auto* login = root() ? qobject_cast<LoginPage*>(root()->homePage()) : nullptr)
             m_firstFrameButton = login->submitButton()->label();
@@ -120,6 +129,8 @@ void TstAppMain::firstRunThenStoredSessionAndBounds()
     QVERIFY(root());
     QCOMPARE(root()->homePage()->objectName(), QStringLiteral("LoginPage"));
     QCOMPARE(m_firstFrameButton, QStringLiteral("马上进入"));
+    QCOMPARE(m_fontWaitAfterTheme, std::optional<bool>(true));
+    QCOMPARE(m_fontWaitBeforeRoot, std::optional<bool>(true));
     // The first frame's backdrop and card were painted on workers while the page was built.
     auto* login = qobject_cast<LoginPage*>(root()->homePage());
     QVERIFY(login->paintedPreparedBackdrop());

@@ -78,6 +78,10 @@ void TstFirstFrameImage::usedOnceAndOnlyWhenItStillFits()
     QVERIFY(!layer.pending());
     QVERIFY(layer.take(true).isNull());
     QVERIFY(layer.used());
+    // Its memory goes only after the paint pass that showed it, not inside it.
+    QVERIFY(!image.isDetached());
+    QCoreApplication::processEvents();
+    QVERIFY(image.isDetached());
     // Later frames paint themselves: a spent layer starts nothing more.
     QVERIFY(!layer.start(QSize(30, 20), 1.0, QImage::Format_ARGB32_Premultiplied, red));
     QVERIFY(!layer.pending());

@@ -25,7 +25,7 @@
 
 namespace tavo {
 
-StartupSteps defaultStartupSteps()
+StartupSteps defaultStartupSteps(std::function<void()> beforeFirstText)
 {
     StartupSteps s;
     // The UI binding is the QApplication the host created.
@@ -81,10 +81,13 @@ StartupSteps defaultStartupSteps()
             window->waitUntilReadyToShow(options, std::move(ready));
     };
     s.showMainWindow = &DesktopWindowHelper::showMainWindow;
-    s.mountRoot = [] {
+    s.mountRoot = [beforeFirstText = std::move(beforeFirstText)] {
         AppTheme::instance().install();
         installUpdateOfferDialog();
         AuthService::setShowLoginPage([] { AppNavigator::instance().resetToHome(); });
+        // The theme needs no fonts yet; the root's first page measures text.
+        if (beforeFirstText)
+            beforeFirstText();
         WindowManager* window = Facilities::get<WindowManager>();
         // Made inside the window: moving the finished root there would style all of it again.
         auto* root = new AppRoot(ThemeController::instance(), LanguageController::instance(),
@@ -96,15 +99,9 @@ StartupSteps defaultStartupSteps()
     return s;
 }
 
-void appMain(std::function<void()> beforeRoot)
+void appMain(std::function<void()> beforeFirstText)
 {
-    StartupSteps steps = defaultStartupSteps();
-    if (beforeRoot)
-        steps.mountRoot = [mount = std::move(steps.mountRoot), before = std::move(beforeRoot)] {
-            before();
-            mount();
-        };
-    runStartup(std::move(steps));
+    runStartup(defaultStartupSteps(std::move(beforeFirstText)));
 }
 
 } // namespace tavo

@@ -4,11 +4,11 @@
 
 namespace tavo {
 
-// The start-up steps bound to the real services.
-StartupSteps defaultStartupSteps();
+// The start-up steps bound to the real services. beforeFirstText (when given) runs while the root
+// is mounted, after the theme is installed and just before the first page measures any text.
+StartupSteps defaultStartupSteps(std::function<void()> beforeFirstText = {});
 
-// Runs the start-up sequence with them; beforeRoot (when given) runs just before the root is
-// mounted, the first moment anything on screen is made.
-void appMain(std::function<void()> beforeRoot = {});
+// Runs the start-up sequence with them.
+void appMain(std::function<void()> beforeFirstText = {});
 
 } // namespace tavo

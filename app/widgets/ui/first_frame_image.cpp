@@ -1,6 +1,8 @@
 #include "widgets/ui/first_frame_image.h"
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <utility>
 
@@ -32,7 +34,11 @@ QImage FirstFrameImage::take(bool stillValid)
     if (!stillValid)
         return {};
     m_used = true;
-    return image.result();
+    QImage result = image.result();
+    // Freed once this paint pass is on the screen: unmapping a buffer this large (and the other
+    // processors' address caches with it) would hold up the frame it was made for.
+    QTimer::singleShot(0, QCoreApplication::instance(), [keep = result] {});
+    return result;
 }
 
 } // namespace tavo

@@ -19,7 +19,7 @@ public:
     bool pending() const { return m_image.isValid(); }
     // The pending image, when `stillValid` (waiting for the worker, or painting it here when the
     // worker has not begun); a null image when there is none or it no longer fits. Either way the
-    // layer is spent.
+    // layer is spent. The image's memory outlives the caller's copy until the event loop runs again.
     QImage take(bool stillValid);
     // True once a frame was shown from the image.
     bool used() const { return m_used; }
