@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 
 namespace {
@@ -13,22 +14,34 @@ public:
     explicit FirstPaint(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
 
 protected:
+    // Reports as TavoDesk's probe does: at the window's own paint event, which follows the flush of
+    // the pass that painted its widgets, or else at the next turn of the event loop.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!m_done && event->type() == QEvent::Paint && watched->isWidgetType()
-            && static_cast<QWidget*>(watched)->window() == m_window) {
-            m_done = true;
-            QTimer::singleShot(0, this, [] {
-                std::fputs("first-paint\n", stdout);
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            });
+        if (m_done || event->type() != QEvent::Paint)
+            return false;
+        if (!m_painting && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == m_window) {
+            m_painting = true;
+            QTimer::singleShot(0, this, [this] { report(); });
+        } else if (m_painting && watched == m_window->windowHandle()) {
+            report();
         }
         return false;
     }
 
 private:
+    void report()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        std::fputs("first-paint\n", stdout);
+        std::fflush(stdout);
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    }
+
     QWidget* m_window;
+    bool m_painting = false;
     bool m_done = false;
 };
 } // namespace

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <cstdio>
 
 namespace tavo {
@@ -24,19 +25,31 @@ FirstPaintProbe::FirstPaintProbe(QWidget* window, bool exitAfter)
 
 bool FirstPaintProbe::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!m_done && event->type() == QEvent::Paint && watched->isWidgetType()
-        && static_cast<QWidget*>(watched)->window() == m_window) {
-        m_done = true;
-        // The frame reaches the screen when this paint pass has been flushed: report after it.
-        QTimer::singleShot(0, this, [this] {
-            std::fputs("first-paint\n", stdout);
-            std::fflush(stdout);
-            QCoreApplication::instance()->removeEventFilter(this);
-            if (m_exitAfter)
-                QCoreApplication::exit(0);
-        });
+    if (m_done || event->type() != QEvent::Paint)
+        return false;
+    if (!m_painting && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == m_window) {
+        m_painting = true;
+        // Where the window itself gets no paint event, the next turn of the event loop follows
+        // the flush of this paint pass.
+        QTimer::singleShot(0, this, [this] { report(); });
+    } else if (m_painting && watched == m_window->windowHandle()) {
+        // The window's own paint event follows the flush of the pass that painted its widgets:
+        // the frame is out. Input events already queued (the pointer entering, say) come later.
+        report();
     }
     return false;
+}
+
+void FirstPaintProbe::report()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    std::fputs("first-paint\n", stdout);
+    std::fflush(stdout);
+    QCoreApplication::instance()->removeEventFilter(this);
+    if (m_exitAfter)
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
 }
 
 } // namespace tavo

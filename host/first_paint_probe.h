@@ -20,8 +20,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void report();
+
     QWidget* m_window;
     bool m_exitAfter;
+    bool m_painting = false; // a widget of the window has had its first paint event
     bool m_done = false;
 };
 
