@@ -12,6 +12,7 @@
 #include "account/ui/sign_in_buttons.h"
 #include "account/ui/sign_in_controls.h"
 #include "account/ui/wechat_qr_login_dialog.h"
+#include "widgets/ui/entrance_cascade.h"
 #include "config/site_settings.h"
 #include "net/api_client.h"
 #include "platform/apple_sign_in.h"
@@ -354,9 +355,52 @@ void TstSignInPages::rememberOffWithoutSecretService()
     m_env->reinstallSecrets();
 }
 
+namespace {
+// The width of what a button draws across its middle row (against the colour of its corner).
+int inkWidth(QWidget* w)
+{
+    const QImage img = w->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QColor bg = img.pixelColor(0, 0);
+    const int y = img.height() / 2;
+    int left = -1, right = -1;
+    for (int x = 0; x < img.width(); ++x) {
+        const QColor c = img.pixelColor(x, y);
+        const int d = std::max({std::abs(c.red() - bg.red()), std::abs(c.green() - bg.green()),
+                                std::abs(c.blue() - bg.blue()), std::abs(c.alpha() - bg.alpha())});
+        if (d > 40) {
+            if (left < 0)
+                left = x;
+            right = x;
+        }
+    }
+    return left < 0 ? 0 : right - left + 1;
+}
+} // namespace
+
 void TstSignInPages::loginPageControls()
 {
     LoginPage* page = showLogin();
+    // The items fade and slide in one after another, then paint as usual.
+    QVERIFY(page->entrance()->isRunning());
+    QVERIFY(page->submitButton()->graphicsEffect());
+    QTRY_VERIFY_WITH_TIMEOUT(page->entrance()->isFinished(), 5000);
+    for (QWidget* item : {static_cast<QWidget*>(page->accountField()), static_cast<QWidget*>(page->submitButton()),
+                          static_cast<QWidget*>(page->wechatButton()), static_cast<QWidget*>(page->versionButton())})
+        QVERIFY(!item->graphicsEffect());
+    // Buttons shrink a little while pressed, the eye icon more.
+    for (auto [button, scale] : {std::pair<QWidget*, double>{page->submitButton(), 0.96},
+                                 std::pair<QWidget*, double>{page->wechatButton(), 0.96},
+                                 std::pair<QWidget*, double>{page->eyeButton(), 0.82}}) {
+        QTest::mouseMove(button);
+        const int idle = inkWidth(button);
+        QTest::mousePress(button, Qt::LeftButton);
+        QVERIFY(static_cast<QAbstractButton*>(button)->isDown());
+        const int pressed = inkWidth(button);
+        QTest::mouseRelease(button, Qt::LeftButton);
+        QVERIFY2(std::abs(pressed - idle * scale) <= 2, qPrintable(QStringLiteral("%1 -> %2").arg(idle).arg(pressed)));
+    }
+    if (page->showPassword())
+        QTest::mouseClick(page->eyeButton(), Qt::LeftButton);
     QTest::mouseClick(page->eyeButton(), Qt::LeftButton);
     QVERIFY(page->showPassword());
     QVERIFY(!page->passwordField()->isObscured());
@@ -670,7 +714,7 @@ void TstSignInPages::screenshots()
         const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
         LoginPage* page = showLogin();
         page->resize(1200, 860);
-        QTest::qWait(30);
+        QTRY_VERIFY_WITH_TIMEOUT(page->entrance()->isFinished(), 5000);
         saveScreenshot(page, QStringLiteral("login-page-") + mode);
         auto* reg = new RegisterPage(m_host.get());
         reg->setGeometry(m_host->rect());

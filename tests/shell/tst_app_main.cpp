@@ -15,6 +15,7 @@
 #include "shell/ui/app_main.h"
 #include "shell/ui/app_root.h"
 #include "store/user_data.h"
+#include "widgets/ui/entrance_cascade.h"
 #include "widgets/ui/frosted_card.h"
 #include "test_env.h"
 #include "support/ui_test_helpers.h"
@@ -44,6 +45,8 @@ private:
     QString m_firstFrameButton;
     int m_poolThreadsAtMount = 0;
     bool m_painted = false;              // the window has had a paint event
+    bool m_buttonPainted = false;        // the login form's submit button has painted
+    std::optional<bool> m_buttonInFirstFrame;
     // Where the host's wait for its font helper runs: after the theme, before any page exists.
     std::optional<bool> m_fontWaitAfterTheme;
     std::optional<bool> m_fontWaitBeforeRoot;
@@ -80,6 +83,8 @@ void TstAppMain::start()
 
     m_window = std::make_unique<QMainWindow>();
     m_painted = false;
+    m_buttonPainted = false;
+    m_buttonInFirstFrame.reset();
     m_updateCheckAfterPaint.reset();
     Facilities::set<WindowManager>(std::make_shared<QtWindowManager>(m_window.get(), 100));
     bool mounted = false;
@@ -115,8 +120,14 @@ void TstAppMain::firstRunThenStoredSessionAndBounds()
         bool eventFilter(QObject* o, QEvent* e) override
         {
             if (e->type() == QEvent::Paint && o->isWidgetType() && test->m_window
-                && static_cast<QWidget*>(o)->window() == test->m_window.get())
+                && static_cast<QWidget*>(o)->window() == test->m_window.get()) {
+                if (!test->m_painted)
+                    // After this paint pass: was the form's button in it?
+                    QTimer::singleShot(0, this, [t = test] { t->m_buttonInFirstFrame = t->m_buttonPainted; });
                 test->m_painted = true;
+                if (qobject_cast<SubmitButton*>(o))
+                    test->m_buttonPainted = true;
+            }
             return false;
         }
     } watch(this);
@@ -135,6 +146,11 @@ void TstAppMain::firstRunThenStoredSessionAndBounds()
     auto* login = qobject_cast<LoginPage*>(root()->homePage());
     QVERIFY(login->paintedPreparedBackdrop());
     QVERIFY(login->findChild<FrostedCard*>()->paintedPreparedCard());
+    // The first frame is the backdrop and the card: the form's items fade in after it.
+    QTRY_VERIFY(m_buttonInFirstFrame.has_value());
+    QVERIFY(!*m_buttonInFirstFrame);
+    QTRY_VERIFY_WITH_TIMEOUT(m_buttonPainted, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(login->entrance()->isFinished(), 5000);
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Tavo量化 | 智能投资伙伴"));
     // The painter's helper threads wait for the first frame and are all there after it.
     QCOMPARE(m_poolThreadsAtMount, 1);

@@ -15,6 +15,7 @@
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
 #include "widgets/ui/app_logo.h"
+#include "widgets/ui/entrance_cascade.h"
 #include "widgets/ui/page_navigator.h"
 
 #include <QCheckBox>
@@ -151,9 +152,11 @@ LoginPage::LoginPage(QWidget* parent)
     col->setContentsMargins(36, 34, 36, 26);
     col->setSpacing(0);
 
-    col->addWidget(new AppIconTile(card), 0, Qt::AlignHCenter);
+    auto* tile = new AppIconTile(card);
+    col->addWidget(tile, 0, Qt::AlignHCenter);
     col->addSpacing(14);
-    col->addWidget(new AppLogo(28, card), 0, Qt::AlignHCenter);
+    auto* logo = new AppLogo(28, card);
+    col->addWidget(logo, 0, Qt::AlignHCenter);
     col->addSpacing(6);
     m_tagline = plainLabel(card);
     m_tagline->setAlignment(Qt::AlignCenter);
@@ -168,6 +171,7 @@ LoginPage::LoginPage(QWidget* parent)
     col->addSpacing(14);
     m_eye = new IconButton(LineIcon::EyeOff, 32, 18);
     m_eye->setObjectName(QStringLiteral("eyeButton"));
+    m_eye->setPressedScale(0.82);
     m_password = new AuthTextField({QStringLiteral("密码"), QStringLiteral("请输入密码"), LineIcon::Lock, true,
                                     AuthTextField::Keyboard::Text, m_eye},
                                    card);
@@ -204,11 +208,13 @@ LoginPage::LoginPage(QWidget* parent)
         f->setObjectName(QStringLiteral("loginDividerLine"));
         return f;
     };
-    dividerRow->addWidget(line(), 1);
+    QFrame* lineBefore = line();
+    QFrame* lineAfter = line();
+    dividerRow->addWidget(lineBefore, 1);
     dividerRow->addSpacing(10);
     dividerRow->addWidget(m_divider);
     dividerRow->addSpacing(10);
-    dividerRow->addWidget(line(), 1);
+    dividerRow->addWidget(lineAfter, 1);
     col->addLayout(dividerRow);
     col->addSpacing(16);
 
@@ -249,6 +255,19 @@ LoginPage::LoginPage(QWidget* parent)
             hooks().checkInteractive(this);
     });
     col->addWidget(version, 0, Qt::AlignHCenter);
+
+    // The items fade and slide in one after another when the page opens (100 to 600 ms). The first
+    // frame shows the backdrop and the card; each item paints from its own start on.
+    m_entrance = new EntranceCascade({{tile, logo, m_tagline},
+                                      {m_account},
+                                      {m_password},
+                                      {m_remember, m_forgot},
+                                      {m_submit},
+                                      {lineBefore, m_divider, lineAfter},
+                                      {m_wechat, m_apple},
+                                      {m_noAccount, m_register},
+                                      {version}},
+                                     EntranceCascade::Timing{}, this);
     if (hooks().updateAvailable)
         connect(hooks().updateAvailable, &ChangeNotifier::changed, this, [this] { refresh(); });
 
@@ -277,6 +296,12 @@ LoginPage::LoginPage(QWidget* parent)
 }
 
 LoginPage::~LoginPage() = default;
+
+void LoginPage::showEvent(QShowEvent* event)
+{
+    LoginBackground::showEvent(event);
+    m_entrance->start();
+}
 
 QAbstractButton* LoginPage::versionButton() const { return m_version; }
 

@@ -15,6 +15,7 @@ class QScrollArea;
 namespace tavo {
 
 class AuthTextField;
+class EntranceCascade;
 class IconButton;
 class SubmitButton;
 class TextLink;
@@ -56,6 +57,11 @@ public:
     bool updateBadgeShown() const;
 
     void refresh() override;
+    // The items' fade and slide into place, from the page's first show.
+    EntranceCascade* entrance() const { return m_entrance; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void toggleShowPassword();
@@ -73,6 +79,7 @@ private:
     TextLink* m_register;
     QLabel* m_tagline;
     QAbstractButton* m_version;
+    EntranceCascade* m_entrance = nullptr;
     WechatLoginButton* m_wechat = nullptr;
     AppleSignInButton* m_apple = nullptr;
     QScrollArea* m_scroll;

@@ -8,6 +8,7 @@
 #include "theme/theme_tokens.h"
 #include "widgets/ui/line_icons.h"
 #include "widgets/ui/page_navigator.h"
+#include "widgets/ui/pressed_shrink.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -70,6 +71,7 @@ void ProviderSignInButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    shrinkWhilePressed(p, *this, isDown() && !m_busy, 0.96);
     const QRectF r = QRectF(rect()).adjusted(2, 1, -2, -4);
     const QColor f = fill();
     // A soft shadow of the button's own colour.

@@ -3,6 +3,7 @@
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
+#include "widgets/ui/pressed_shrink.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -71,6 +72,7 @@ void SubmitButton::paintEvent(QPaintEvent*)
     const ThemeTokens& t = ThemeTokens::current();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    shrinkWhilePressed(p, *this, isDown() && !m_busy, 0.96);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(Qt::NoPen);
     p.setBrush(t.primaryGradient.toLinearGradient(r));

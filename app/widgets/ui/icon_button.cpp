@@ -1,4 +1,5 @@
 #include "widgets/ui/icon_button.h"
+#include "widgets/ui/pressed_shrink.h"
 
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
@@ -52,6 +53,7 @@ void IconButton::paintEvent(QPaintEvent*)
     const ThemeTokens& t = ThemeTokens::current();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    shrinkWhilePressed(p, *this, isDown(), m_pressedScale);
     const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
     QColor bg = t.dark ? QColor(255, 255, 255) : QColor(0, 0, 0);
     bg.setAlphaF(m_filled ? (m_hovered ? 0.14 : 0.08) : (m_hovered || isDown() ? 0.08 : 0.0));

@@ -18,6 +18,8 @@ public:
     void setInk(std::function<QColor()> ink);
     // Drawn on a filled circle (the back button of the registration page).
     void setFilled(bool filled);
+    // Drawn at this fraction of its size while pressed (1: unchanged).
+    void setPressedScale(qreal scale) { m_pressedScale = scale; }
     QSize sizeHint() const override { return {m_size, m_size}; }
 
 protected:
@@ -31,6 +33,7 @@ private:
     int m_iconSize;
     bool m_hovered = false;
     bool m_filled = false;
+    qreal m_pressedScale = 1.0;
     std::function<QColor()> m_ink;
 };
 
