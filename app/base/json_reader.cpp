@@ -8,6 +8,35 @@ namespace tavo {
 
 namespace json {
 
+namespace {
+
+void releaseAt(Json& value, int depth)
+{
+    if (depth >= kMaxNestingDepth)
+        return;
+    if (value.is_array()) {
+        auto& items = value.get_ref<Json::array_t&>();
+        for (Json& item : items)
+            if (item.is_structured())
+                releaseAt(item, depth + 1);
+        items.clear();
+    } else if (value.is_object()) {
+        auto& fields = value.get_ref<Json::object_t&>();
+        for (auto& field : fields)
+            if (field.second.is_structured())
+                releaseAt(field.second, depth + 1);
+        fields.clear();
+    }
+}
+
+} // namespace
+
+void release(Json& value)
+{
+    releaseAt(value, 0);
+    value = nullptr;
+}
+
 QString kindName(Kind kind)
 {
     switch (kind) {

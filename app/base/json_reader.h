@@ -32,6 +32,12 @@ bool nestingWithin(const char* data, std::size_t size, int maxDepth = kMaxNestin
 // reason in *error when given).
 std::optional<Json> parse(const QByteArray& utf8, QString* error = nullptr);
 std::optional<Json> parse(const QString& text);
+// Empties a value the way its destructor would, but several times faster for a large tree: the
+// nested containers are emptied first, depth first, where the library's own destruction first
+// moves every nested value onto a stack of its own. Beyond kMaxNestingDepth it leaves the rest to
+// that destruction. The holders of decoded answers call it as they go.
+void release(Json& value);
+
 // Compact text; invalid UTF-8 inside strings is replaced instead of throwing.
 QString dump(const Json& value);
 QByteArray dumpBytes(const Json& value);

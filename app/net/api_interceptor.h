@@ -44,6 +44,13 @@ struct ApiOutgoing {
 };
 
 struct ApiAnswer {
+    ApiAnswer() = default;
+    ApiAnswer(ApiAnswer&&) = default;
+    ApiAnswer& operator=(ApiAnswer&&) = default;
+    ApiAnswer(const ApiAnswer&) = default;
+    ApiAnswer& operator=(const ApiAnswer&) = default;
+    ~ApiAnswer();
+
     int status = 0;
     QList<QPair<QByteArray, QByteArray>> headers; // as received
     QByteArray rawBody;

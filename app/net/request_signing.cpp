@@ -1,5 +1,7 @@
 #include "net/request_signing.h"
 
+#include "base/json_reader.h"
+
 #include "store/session.h"
 #include "store/pinned_fingerprint.h"
 #include "platform/clock.h"
@@ -38,6 +40,12 @@ void ApiOutgoing::setHeader(const QString& name, const QString& value)
             return;
         }
     headers.append({name, value});
+}
+
+ApiAnswer::~ApiAnswer()
+{
+    if (body)
+        json::release(*body);
 }
 
 QByteArray ApiAnswer::header(const QByteArray& name) const

@@ -241,6 +241,12 @@ std::optional<simdjson::dom::element> successData(simdjson::dom::element root, A
 
 } // namespace
 
+DecodedBody::~DecodedBody()
+{
+    if (value)
+        json::release(*value);
+}
+
 DecodedBody decodeResponseBytes(const QByteArray& bytes, const QString& contentEncoding)
 {
     DecodedBody out;

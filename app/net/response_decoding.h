@@ -20,6 +20,13 @@ constexpr qsizetype kMaxExpansionRatio = 1000;
 QString bodyTooLargeMessage();
 
 struct DecodedBody {
+    DecodedBody() = default;
+    DecodedBody(DecodedBody&&) = default;
+    DecodedBody& operator=(DecodedBody&&) = default;
+    DecodedBody(const DecodedBody&) = default;
+    DecodedBody& operator=(const DecodedBody&) = default;
+    ~DecodedBody();
+
     std::optional<Json> value; // nothing when decoding failed
     // In place of value (decodeResponseData): the envelope's data, straight from the document.
     std::shared_ptr<const json::FastValue> parsedData;

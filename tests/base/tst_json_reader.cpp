@@ -13,6 +13,7 @@ private Q_SLOTS:
     void nestingDepthLimit_data();
     void nestingDepthLimit();
     void keepsKeyOrder();
+    void releaseEmptiesAnyTree();
 };
 
 void TstJsonReader::typedGetters_data()
@@ -108,6 +109,27 @@ void TstJsonReader::keepsKeyOrder()
     auto v = json::parse(QByteArray(R"({"z":1,"a":2,"m":3})"));
     QVERIFY(v);
     QCOMPARE(json::dump(*v), QStringLiteral(R"({"z":1,"a":2,"m":3})"));
+}
+
+void TstJsonReader::releaseEmptiesAnyTree()
+{
+    // A decoded answer, and a value built deeper than any parse allows: both end as null, and a
+    // copy taken before keeps everything.
+    std::optional<Json> answer = json::parse(QByteArrayLiteral(R"({"a":[1,{"b":["x",[2,3]]}],"c":{"d":null}})"));
+    QVERIFY(answer);
+    const Json copy = *answer;
+    json::release(*answer);
+    QVERIFY(answer->is_null());
+    QCOMPARE(json::dump(copy), QStringLiteral(R"({"a":[1,{"b":["x",[2,3]]}],"c":{"d":null}})"));
+    Json deep = Json::array();
+    Json* at = &deep;
+    for (int i = 0; i < json::kMaxNestingDepth + 50; ++i) {
+        at->push_back(Json::object());
+        at = &(*at)[0]["k"];
+        *at = Json::array();
+    }
+    json::release(deep);
+    QVERIFY(deep.is_null());
 }
 
 QTEST_GUILESS_MAIN(TstJsonReader)
