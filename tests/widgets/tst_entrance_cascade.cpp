@@ -66,7 +66,7 @@ void TstEntranceCascade::itemsPaintOnlyFromTheirStart()
     early->setGeometry(10, 10, 80, 30);
     auto* late = new Block(&page);
     late->setGeometry(10, 60, 80, 30);
-    EntranceCascade cascade({{early}, {late}}, {.firstDelayMs = 0, .lastDelayMs = 400, .durationMs = 100, .slide = 16},
+    EntranceCascade cascade({{early}, {late}}, {.firstDelayMs = 0, .lastDelayMs = 1500, .durationMs = 100, .slide = 16},
                             nullptr);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
