@@ -12,10 +12,12 @@ seconds="${TAVO_FUZZ_SECONDS:-4}"
 source scripts/phase.sh
 
 fuzz_build() {
-  # The configure log stays inside the build folder (ignored), shown only when cmake fails.
+  # The configure log stays inside the build folder (ignored), shown only when cmake fails. The
+  # logic libraries compile in unity batches of one folder's files (see cmake/unity.cmake).
   mkdir -p "$build_dir"
   CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTAVO_FUZZ=ON -DTAVO_BUILD_TESTS=OFF -DTAVO_BUILD_BENCH=OFF > "$build_dir/configure.log" 2>&1 \
+    -DTAVO_FUZZ=ON -DTAVO_BUILD_TESTS=OFF -DTAVO_BUILD_BENCH=OFF -DTAVO_UNITY_BATCH="${TAVO_FUZZ_UNITY_BATCH:-8}" \
+    > "$build_dir/configure.log" 2>&1 \
     || { cat "$build_dir/configure.log"; return 1; }
   cmake --build "$build_dir" --parallel "${TAVO_JOBS:-$(nproc)}" --target fuzz_targets
 }
