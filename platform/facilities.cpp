@@ -5,7 +5,7 @@
 namespace tavo {
 
 namespace {
-std::unordered_map<std::type_index, std::shared_ptr<void>>& table()
+std::unordered_map<std::type_index, std::shared_ptr<void>>& facilityTable()
 {
     static std::unordered_map<std::type_index, std::shared_ptr<void>> t;
     return t;
@@ -15,20 +15,20 @@ std::unordered_map<std::type_index, std::shared_ptr<void>>& table()
 void Facilities::setRaw(std::type_index type, std::shared_ptr<void> facility)
 {
     if (facility)
-        table()[type] = std::move(facility);
+        facilityTable()[type] = std::move(facility);
     else
-        table().erase(type);
+        facilityTable().erase(type);
 }
 
 void* Facilities::getRaw(std::type_index type)
 {
-    auto it = table().find(type);
-    return it == table().end() ? nullptr : it->second.get();
+    auto it = facilityTable().find(type);
+    return it == facilityTable().end() ? nullptr : it->second.get();
 }
 
 void Facilities::clear()
 {
-    table().clear();
+    facilityTable().clear();
 }
 
 } // namespace tavo

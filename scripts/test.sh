@@ -8,18 +8,24 @@ export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=true
 # Lets ccache cache the compilations that use the precompiled headers (most of them).
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
-bash scripts/install-deps.sh
+# Per-phase times for scripts/build-times.sh (only when TAVO_PHASE_LOG is set).
+source scripts/phase.sh
+
+phase install bash scripts/install-deps.sh
 
 build_dir="${TAVO_BUILD_DIR:-$here/build}"
 build_type="${TAVO_BUILD_TYPE:-RelWithDebInfo}"
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" ${TAVO_CMAKE_ARGS:-}
-cmake --build "$build_dir" --parallel "$(nproc)"
+phase configure cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" ${TAVO_CMAKE_ARGS:-}
+phase build cmake --build "$build_dir" --parallel "$(nproc)"
 
 # The libraries once more with link-time optimisation, where GCC refuses two different types of
 # one name (a normal link merges them silently and the program crashes later).
-cmake -S . -B "$build_dir-odr" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DTAVO_ODR_CHECK=ON \
-  -DTAVO_BUILD_TESTS=OFF -DTAVO_BUILD_BENCH=OFF > /dev/null
-cmake --build "$build_dir-odr" --parallel "$(nproc)" --target App TavoPlatform
+odr_build() {
+  cmake -S . -B "$build_dir-odr" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DTAVO_ODR_CHECK=ON \
+    -DTAVO_BUILD_TESTS=OFF -DTAVO_BUILD_BENCH=OFF > /dev/null &&
+  cmake --build "$build_dir-odr" --parallel "$(nproc)" --target App TavoPlatform
+}
+phase odr-build odr_build
 
 # Tests never touch the real user's files: a throw-away home and XDG folders.
 scratch="$(mktemp -d)"
@@ -31,7 +37,7 @@ chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=offscreen TZ=Asia/Shanghai
 
 cd "$build_dir"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+phase suites ctest --output-on-failure --parallel "$(nproc)" --timeout 600
 
 # A short run of every fuzz target from its fixed corpus (seconds per target).
 cd "$here"

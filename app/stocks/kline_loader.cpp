@@ -20,6 +20,12 @@
 
 namespace tavo {
 
+// What a parse job hands back; a named type because KlineLoader::ParseJob holds one.
+struct KlineParseOutcome {
+    std::optional<KlineParseResult> result;
+    QString error;
+};
+
 namespace {
 
 const QString kTag = QStringLiteral("KlineData");
@@ -84,14 +90,9 @@ ApiRequestOptions barsRequest(const Json& body, QObject* context)
     return o;
 }
 
-struct ParseOutcome {
-    std::optional<KlineParseResult> result;
-    QString error;
-};
-
-ParseOutcome parseOutcome(const json::ParsedValue& list, const KlineParseOptions& options)
+KlineParseOutcome parseOutcome(const json::ParsedValue& list, const KlineParseOptions& options)
 {
-    ParseOutcome out;
+    KlineParseOutcome out;
     try {
         KlineParseError error;
         out.result = parseKlineBars(list, options, &error);
@@ -115,7 +116,7 @@ struct KlineLoader::ParseJob {
     std::optional<QDate> target;
     bool empty = false;
     bool ready = false;
-    ParseOutcome outcome;
+    KlineParseOutcome outcome;
 };
 
 KlineLoader::KlineLoader(KlineLoaderHost* host, KlineLoaderOptions options, QObject* parent)
@@ -438,7 +439,7 @@ void KlineLoader::applyAnswer(Answer kind, int generation, const QString& code, 
         job->empty = true;
         job->ready = true;
     } else if (size && *size >= std::size_t(kWorkerParseThreshold)) {
-        auto* watcher = new QFutureWatcher<ParseOutcome>(this);
+        auto* watcher = new QFutureWatcher<KlineParseOutcome>(this);
         connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, job] {
             job->outcome = watcher->result();
             job->ready = true;

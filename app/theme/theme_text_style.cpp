@@ -59,13 +59,13 @@ QString mapFamily(const QString& name)
     return kSans;
 }
 
-double lerpD(double a, double b, double t) { return a + (b - a) * t; }
+double lerpValue(double a, double b, double t) { return a + (b - a) * t; }
 
 template <class T>
 std::optional<T> lerpOpt(const std::optional<T>& a, const std::optional<T>& b, double t)
 {
     if (a && b)
-        return T(lerpD(double(*a), double(*b), t));
+        return T(lerpValue(double(*a), double(*b), t));
     return t < 0.5 ? a : b;
 }
 
@@ -168,10 +168,10 @@ ThemeTextStyle ThemeTextStyle::lerp(const ThemeTextStyle& a, const ThemeTextStyl
     s.size = lerpOpt(a.size, b.size, t);
     if (a.weight || b.weight) {
         // Weights step by hundreds, as fonts do.
-        const double w = lerpD(a.weight.value_or(400), b.weight.value_or(400), t);
+        const double w = lerpValue(a.weight.value_or(400), b.weight.value_or(400), t);
         s.weight = std::clamp(int(std::lround(w / 100.0)) * 100, 100, 900);
     }
-    s.letterSpacing = lerpD(a.letterSpacing, b.letterSpacing, t);
+    s.letterSpacing = lerpValue(a.letterSpacing, b.letterSpacing, t);
     s.height = lerpOpt(a.height, b.height, t);
     s.shadows.clear();
     const qsizetype common = std::min(a.shadows.size(), b.shadows.size());
@@ -179,7 +179,7 @@ ThemeTextStyle ThemeTextStyle::lerp(const ThemeTextStyle& a, const ThemeTextStyl
         const TextShadow& x = a.shadows[i];
         const TextShadow& y = b.shadows[i];
         s.shadows << TextShadow{mixColor(x.color, y.color, t), x.offset + (y.offset - x.offset) * t,
-                                lerpD(x.blurRadius, y.blurRadius, t)};
+                                lerpValue(x.blurRadius, y.blurRadius, t)};
     }
     for (qsizetype i = common; i < a.shadows.size(); ++i)
         s.shadows << scaled(a.shadows[i], 1.0 - t);
