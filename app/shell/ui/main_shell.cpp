@@ -290,9 +290,11 @@ SidebarMenuEntry MainShell::pinnedEntryFor(const StrategyRecord& strategy)
 {
     SidebarMenuEntry e;
     e.label = strategy.name.isEmpty() ? QStringLiteral("未命名策略") : strategy.name;
+    e.labelIsName = !strategy.name.isEmpty();
     e.icon = ShellGlyph::Sparkle;
     e.key = QStringLiteral("pinned_%1").arg(strategy.sid);
-    QString hint = strategy.name;
+    e.hintName = strategy.name;
+    QString hint;
     if (strategy.radarOn) {
         const int minutes = radarIntervalOf(strategy);
         e.badge = QStringLiteral("%1m").arg(minutes);
