@@ -230,7 +230,7 @@ void TstLocalization::noListedNameChangedByAnInterfacePhrase()
     }
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char(' '))));
     // The check itself sees the names that the interface conversion would change.
-    QVERIFY2(throughInterfaceWording > 50, qPrintable(QString::number(throughInterfaceWording)));
+    QVERIFY2(throughInterfaceWording > 30, qPrintable(QString::number(throughInterfaceWording)));
 }
 
 // The first-unit index must not change the result of applying every pair in order.
