@@ -103,6 +103,7 @@ void TstPinnedStrategies::cleanup()
         if (qobject_cast<QDialog*>(w))
             delete w;
     m_window.reset();
+    LanguageController::instance().setScriptPreference(ScriptPreference::System);
     Session::setToken(QString());
     ApiClient::instance().resetForTests();
     StrategyService::resetForTests();
@@ -195,8 +196,8 @@ void TstPinnedStrategies::blankBuyConditionsNeverReachTheSidebar()
 void TstPinnedStrategies::namesInTraditionalCharacters()
 {
     MainShell* shell = makeShell();
-    shell->applyStrategies({record(1, QStringLiteral("数据信息反馈"), true, 15)});
     LanguageController::instance().setScriptPreference(ScriptPreference::Traditional);
+    shell->applyStrategies({record(1, QStringLiteral("数据信息反馈"), true, 15)});
     SidebarEntryTile* tile = tileFor(shell, QStringLiteral("数据信息反馈"));
     QVERIFY(tile);
     QCOMPARE(tile->entry().shownLabel(), QStringLiteral("數據信息反饋"));
@@ -207,7 +208,6 @@ void TstPinnedStrategies::namesInTraditionalCharacters()
     SidebarEntryTile* unnamed = tileFor(shell, QStringLiteral("未命名策略"));
     QVERIFY(unnamed);
     QCOMPARE(unnamed->entry().shownLabel(), toTraditionalChinese(QStringLiteral("未命名策略")));
-    LanguageController::instance().setScriptPreference(ScriptPreference::System);
 }
 
 void TstPinnedStrategies::menuActionsWaitForTheMenu()

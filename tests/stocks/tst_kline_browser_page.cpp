@@ -148,6 +148,7 @@ void TestKlineBrowserPage::cleanup()
     for (const QPointer<KlineBrowserPage>& page : std::exchange(m_pages, {}))
         delete page.data();
     StockScreenHooks::instance() = StockScreenHooks{};
+    LanguageController::instance().setScriptPreference(ScriptPreference::System);
     m_dev.reset();
     ApiClient::instance().resetForTests();
     AuthService::resetForTests();
@@ -687,7 +688,6 @@ void TestKlineBrowserPage::namesInTraditionalCharacters()
     page->runMenuAction(QStringLiteral("favorite"));
     QTRY_COMPARE(added.size(), 1);
     QCOMPARE(QString::fromStdString(added.first()["name"].get<std::string>()), QStringLiteral("浪潮软件"));
-    LanguageController::instance().setScriptPreference(ScriptPreference::System);
 }
 
 void TestKlineBrowserPage::shellFillsTheDialogHooks()

@@ -84,6 +84,7 @@ void TstStockKlineDialog::init()
 
 void TstStockKlineDialog::cleanup()
 {
+    LanguageController::instance().setScriptPreference(ScriptPreference::System);
     m_presenter.reset();
     m_fixture.tearDown();
 }
@@ -335,7 +336,6 @@ void TstStockKlineDialog::boardNameInTraditionalCharacters()
     auto* title = board->findChild<QLabel*>(QStringLiteral("themeStocksTitle"));
     QVERIFY(title);
     QCOMPARE(title->text(), QStringLiteral("軟件開發"));
-    LanguageController::instance().setScriptPreference(ScriptPreference::System);
     board->closeWithResult(QDialog::Rejected);
 }
 

@@ -203,16 +203,11 @@ void TstLocalization::noListedNameChangedByAnInterfacePhrase()
     names.removeDuplicates();
     QVERIFY(names.size() > 5400);
     const ChineseTables& tables = ChineseTables::get();
-    auto byCharacter = [&](const QString& text) {
-        QString out = text;
-        for (QChar& c : out)
-            c = QChar(tables.traditionalOf(c.unicode()));
-        return out;
-    };
-    // A name is changed by a phrase when the phrase's wording stands where the phrase stood.
+    // A name is changed by a phrase when the phrase's wording, where the words and characters
+    // read otherwise (信息 -> 訊息, not 复合 -> 複合), stands where the phrase stood.
     auto changedByAPhrase = [&](const QString& name, const QString& shown) {
         for (const ChineseTables::Phrase& p : tables.interfacePhrases()) {
-            if (p.traditional == byCharacter(p.simplified))
+            if (p.traditional == toTraditionalChineseName(p.simplified))
                 continue;
             for (qsizetype at = name.indexOf(p.simplified); at >= 0; at = name.indexOf(p.simplified, at + 1)) {
                 if (QStringView(shown).mid(at, p.traditional.size()) == p.traditional)
