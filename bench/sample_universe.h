@@ -1,6 +1,6 @@
 #pragma once
-// The stock universe the search benchmarks run on: the shared A-share listing beside the checkout,
-// topped up with generated fund rows to the wanted size.
+// The stock universe the search benchmarks run on: the checkout's A-share listing
+// (data/a-share-list.csv), topped up with generated fund rows to the wanted size.
 #include "base/stock_code.h"
 
 #include <QCoreApplication>
@@ -17,10 +17,7 @@ inline QList<StockCode> sampleUniverse(int atLeast)
     const QByteArray root = qgetenv("TAVO_SOURCE_DIR");
     const QString base = root.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../..")
                                         : QString::fromLocal8Bit(root);
-    // Beside the checkout (a worktree sits one level deeper).
-    QFile f(base + QStringLiteral("/../shared/data/a-share-list.csv"));
-    if (!f.exists())
-        f.setFileName(base + QStringLiteral("/../../shared/data/a-share-list.csv"));
+    QFile f(base + QStringLiteral("/data/a-share-list.csv"));
     if (f.open(QIODevice::ReadOnly)) {
         QTextStream in(&f);
         in.readLine();

@@ -1,19 +1,20 @@
 #!/usr/bin/env python3
-"""Development check (not run by CI): how far our simplified -> traditional conversion agrees
-with OpenCC's s2tw on real texts.
+"""How far our simplified -> traditional conversion agrees with OpenCC's s2tw on real texts.
 
-It reads the generated tables (data/chinese_tables.inc, or another with --inc), converts each
-corpus the way platform/chinese_tables.cpp and text/localization.cpp do (interface phrases,
-then words, then one map per code unit), runs `opencc -c s2tw.json` on the same texts and
-prints the character-level agreement over the Chinese characters that no interface phrase
-covers (those carry Taiwan wording on purpose).
+It reads the generated tables (data/chinese_tables.inc, or another with --inc) in full, converts
+each corpus the way platform/chinese_tables.cpp and text/localization.cpp do (interface
+phrases, then words, then one map per code unit; names without the interface phrases), runs
+`opencc -c s2tw.json` on the same texts and prints the character-level agreement over the
+Chinese characters that no interface phrase covers (those carry Taiwan wording on purpose).
 
-Corpora: the app's own texts (tests/text/data/app_texts.txt), the stock names of the shared
-sample listing when it is beside the checkout, and the 50 000 most frequent words of Rime's
-essay. --write-expected rewrites the expected output that tst_localization compares with.
+Corpora: the app's own texts (tests/text/data/app_texts.txt), the stock names and industries
+of the sample listing (data/a-share-list.csv), and the 50 000 most frequent words of Rime's
+essay. --write-expected rewrites the expected output that tst_localization compares with the
+app's conversion; --check (no OpenCC needed, run by CTest) fails when this script's reading of
+the tables gives another output than that file.
 
     apt-get install opencc libopencc-data rime-essay
-    python3 data/compare_opencc.py [--inc FILE] [--show 20] [--write-expected]
+    python3 data/compare_opencc.py [--inc FILE] [--show 20] [--write-expected | --check]
 """
 
 import argparse
@@ -27,7 +28,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 APP_TEXTS = os.path.join(ROOT, 'tests', 'text', 'data', 'app_texts.txt')
 APP_EXPECTED = os.path.join(ROOT, 'tests', 'text', 'data', 'app_texts_traditional.txt')
-LISTING = os.environ.get('TAVO_LISTING', os.path.join(ROOT, '..', 'shared', 'data', 'a-share-list.csv'))
+LISTING = os.path.join(HERE, 'a-share-list.csv')
 ESSAY = '/usr/share/rime-data/essay.txt'
 
 
@@ -36,22 +37,43 @@ def in_cjk(ch):
 
 
 def read_tables(path):
+    """The tables of the generated file, in the form data/gen_chinese_tables.py writes them."""
     text = open(path, encoding='utf-8').read()
 
     def block(name):
         m = re.search(r'%s\[\] = \{(.*?)\n\};' % name, text, re.S)
-        return m.group(1) if m else ''
+        if not m:
+            sys.exit(f'{path}: no table {name}')
+        return m.group(1)
+
+    def declared(name):
+        """The row count that the comment over a table gives."""
+        m = re.search(r'\((\d+) (?:pairs|rows)[^)]*\)[^\n]*\n(?://[^\n]*\n)*static constexpr \w+ %s\[\]' % name, text)
+        return int(m.group(1)) if m else None
 
     chars = {}
-    # Old tables list traditional -> simplified pairs; new ones simplified -> traditional.
-    for a, b in re.findall(r"\{u'(.)', u'(.)'\}", block('kOneToOnePairs')):
-        chars[b] = a
-    for a, b in re.findall(r"\{u'(.)', u'(.)'\}", block('kCharacterPairs')):
-        chars[a] = b
-    for a, b in re.findall(r"\{u'(.)', u'(.)'\}", block('kCharacterOverrides')):
-        chars[a] = b
+    for name in ('kCharacterPairs', 'kCharacterOverrides'):
+        rows = re.findall(r"\{u'(.)', u'(.)'\}", block(name))
+        if len(rows) != declared(name):
+            sys.exit(f'{path}: read {len(rows)} rows of {name}, the file says {declared(name)}')
+        for a, b in rows:
+            chars[a] = b
     interface = re.findall(r'\{u"([^"]*)", u"([^"]*)"\}', block('kInterfacePhrases'))
-    words = dict(re.findall(r'\{u"([^"]*)", u"([^"]*)", \d+\}', block('kWordPhrases')))
+    if len(interface) != declared('kInterfacePhrases'):
+        sys.exit(f'{path}: read {len(interface)} interface phrases, the file says {declared("kInterfacePhrases")}')
+    # The words' texts are one pool of string pieces; each row is (place, length) of its
+    # simplified form, the traditional form right after it (every unit is in the BMP).
+    m = re.search(r'kWordText\[\] =\n(.*?);\n', text, re.S)
+    if not m:
+        sys.exit(f'{path}: no kWordText')
+    pool = ''.join(re.findall(r'u"([^"]*)"', m.group(1)))
+    words = {}
+    places = re.findall(r'\{(\d+), (\d+)\}', block('kWordPhrases'))
+    for place, length in places:
+        at, n = int(place), int(length)
+        words[pool[at:at + n]] = pool[at + n:at + 2 * n]
+    if len(words) != declared('kWordPhrases') or not words:
+        sys.exit(f'{path}: read {len(words)} words, the file says {declared("kWordPhrases")}')
     return chars, interface, words
 
 
@@ -98,7 +120,8 @@ def opencc(lines):
     return done.stdout.split('\n')[:len(lines)]
 
 
-def agreement(conv, texts, show):
+def agreement(conv, texts, show, names=False):
+    """Names take no interface phrase, so every character of theirs counts."""
     theirs = opencc(texts)
     same = total = 0
     differing = []
@@ -106,7 +129,7 @@ def agreement(conv, texts, show):
         ours = conv.words_and_chars(text)
         if len(ours) != len(text) or len(ref) != len(text):
             continue
-        marks = conv.covered(text)
+        marks = [False] * len(text) if names else conv.covered(text)
         bad = False
         for k, ch in enumerate(text):
             if not in_cjk(ch) or marks[k]:
@@ -117,7 +140,7 @@ def agreement(conv, texts, show):
             else:
                 bad = True
         if bad:
-            differing.append((text, conv.convert(text), ref))
+            differing.append((text, ours if names else conv.convert(text), ref))
     for text, ours, ref in differing[:show]:
         print(f'    {text} -> ours {ours}, OpenCC {ref}')
     return same, total, len(differing)
@@ -130,10 +153,11 @@ def load_texts(path):
 
 
 def listing_names():
-    if not os.path.exists(LISTING):
-        return []
+    """The listing's stock names and industries (both are names: no interface phrase)."""
     with open(LISTING, encoding='utf-8') as f:
-        return [row['name'] for row in csv.DictReader(f) if row.get('name')]
+        rows = list(csv.DictReader(f))
+    return list(dict.fromkeys([r['name'] for r in rows if r.get('name')] +
+                              [r['industry'] for r in rows if r.get('industry')]))
 
 
 def essay_words(limit=50000):
@@ -154,24 +178,40 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--inc', default=os.path.join(HERE, 'chinese_tables.inc'))
     ap.add_argument('--show', type=int, default=10, help='differing texts to print per corpus')
-    ap.add_argument('--write-expected', action='store_true')
+    mode = ap.add_mutually_exclusive_group()
+    mode.add_argument('--write-expected', action='store_true')
+    mode.add_argument('--check', action='store_true')
     args = ap.parse_args()
     conv = Converter(*read_tables(args.inc))
-    corpora = [('app texts', load_texts(APP_TEXTS)), ('stock names', listing_names()),
-               ('essay words (top 50 000)', essay_words())]
-    for name, texts in corpora:
-        if not texts:
-            print(f'{name}: not available here')
-            continue
-        print(f'{name}: {len(texts)} texts')
-        same, total, bad = agreement(conv, texts, args.show)
-        print(f'  agreement {100.0 * same / max(total, 1):.2f} % of {total} characters; {bad} texts differ')
+    print(f'{args.inc}: {len(conv.chars)} characters, {len(conv.interface)} interface phrases, '
+          f'{len(conv.words)} words')
+    texts = load_texts(APP_TEXTS)
+    if args.check:
+        expected = load_texts(APP_EXPECTED)
+        wrong = [(t, conv.convert(t), e) for t, e in zip(texts, expected) if conv.convert(t) != e]
+        for t, ours, e in wrong[:args.show]:
+            print(f'    {t} -> {ours}, expected {e}')
+        if len(texts) != len(expected) or wrong:
+            print(f'{APP_EXPECTED}: {len(wrong)} of {len(texts)} texts differ ({len(expected)} expected lines)')
+            return 1
+        print(f'{APP_EXPECTED}: all {len(texts)} texts as expected')
+        return 0
     if args.write_expected:
-        texts = load_texts(APP_TEXTS)
         with open(APP_EXPECTED, 'w', encoding='utf-8') as f:
             for t in texts:
                 f.write(conv.convert(t) + '\n')
         print(f'{APP_EXPECTED}: {len(texts)} lines')
+        return 0
+    corpora = [('app texts', texts, False), ('stock names and industries', listing_names(), True),
+               ('essay words (top 50 000)', essay_words(), False)]
+    for name, corpus, names in corpora:
+        if not corpus:
+            print(f'{name}: not available here')
+            continue
+        print(f'{name}: {len(corpus)} texts')
+        same, total, bad = agreement(conv, corpus, args.show, names)
+        print(f'  agreement {100.0 * same / max(total, 1):.2f} % of {total} characters; {bad} texts differ')
+    return 0
 
 
 if __name__ == '__main__':

@@ -39,13 +39,13 @@ LUNA_DICT = "/usr/share/rime-data/luna_pinyin.dict.yaml"
 # readings below, so a typo here fails the run.
 NAME_DEFAULTS = {
     "长": "chang",  # 长城, 长江, 长安, 长春, 长虹 (zhang mostly in titles)
-    "厦": "xia",    # 厦门 and the names shortened from it (厦工)
     "藏": "zang",   # 西藏 and the companies named after it (藏格)
     "都": "du",     # 成都, 京都, 都市 (dou is the adverb)
     "拓": "tuo",    # 拓普, 拓维, 拓斯达
     "地": "di",     # 地产, 地铁 (de is the particle)
     "佛": "fo",     # 佛山, 佛慈 (fu only in old words)
     "晟": "sheng",  # 广晟, 晟通 (the modern standard reading)
+    "勒": "le",     # 岱勒, 开勒, 比音勒芬 (the word list reads le 96 %; lei in its words 勒紧, 勒住)
 }
 
 # Words of company names that the word list reads in another sense (乐 as music, 长 as to grow).
@@ -66,6 +66,19 @@ NAME_WORDS = {
     "瑞鹄": "rui hu",
     "比音勒芬": "bi yin le fen",  # le in transliterated names
     "必得": "bi de",
+    # 厦 is sha (亚厦, 广厦, 大厦); xia only in 厦门 and the names shortened from it.
+    "厦工": "xia gong",
+    "厦钨": "xia wu",
+    "华厦": "hua xia",         # 华厦眼科, of 厦门
+    "六安": "lu an",           # the city
+    "模具": "mu ju",           # listed with mo ju as well, at the same weight
+}
+
+# Readings that the word list gives in Taiwan use where mainland names read otherwise: the
+# character, the list's reading, the mainland one, and the words that keep the list's reading.
+# The list reads 厦 xia in every word (大厦, 五角大厦); on the mainland it is sha but in 厦门.
+TAIWAN_READINGS = {
+    "厦": ("xia", "sha", ("厦门", "厦大", "厦华", "噶厦")),
 }
 
 TONE_MAP = {}
@@ -207,6 +220,11 @@ def main():
             continue
         if not any(c in polyphonic for c in word):
             continue
+        for k, c in enumerate(word):
+            if c in TAIWAN_READINGS:
+                listed, mainland, keep = TAIWAN_READINGS[c]
+                if sy[k] == listed and not any(w in word for w in keep):
+                    sy[k] = mainland
         ok = True
         for c, s in zip(word, sy):
             if c in modern and s not in modern[c]:

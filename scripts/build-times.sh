@@ -87,11 +87,6 @@ measure_run() {
 }
 
 git clone -q "$repo" "$dir"
-# Sample data that older checkouts read from beside the checkout, as in a developer's tree.
-if [ -n "$parent" ] && [ -d "$repo/../shared/data" ]; then
-  mkdir -p "$parent/shared"
-  ln -s "$(cd "$repo/../shared/data" && pwd)" "$parent/shared/data"
-fi
 echo "== clone of $(git -C "$dir" rev-parse --short HEAD) ($(git -C "$dir" log -1 --format=%s | cut -c1-60))" >&2
 : > "$work/all.log"
 measure_run "$dir" cold

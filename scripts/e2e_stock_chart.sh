@@ -29,23 +29,72 @@ chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb TZ=Asia/Shanghai
 
 log="$out/app.log"
-TAVO_DEV_PORT="$port" bash "$here/scripts/run.sh" > "$log" 2>&1 &
+# run.sh, the development server, the app and its helpers in a process group of their own, so that
+# the end takes all of them, also inside a display that outlives this script.
+TAVO_DEV_PORT="$port" setsid bash "$here/scripts/run.sh" > "$log" 2>&1 &
 app_pid=$!
+group_alive() { pgrep -g "$app_pid" > /dev/null 2>&1; }
 cleanup() {
-  kill -- "$app_pid" 2>/dev/null || true
-  pkill -P "$app_pid" 2>/dev/null || true
+  kill -TERM -- "-$app_pid" 2>/dev/null || true
+  for _ in $(seq 1 50); do
+    group_alive || break
+    sleep 0.2
+  done
+  if group_alive; then
+    echo "e2e_stock_chart: processes still running after 10 s, killing them" >&2
+    kill -KILL -- "-$app_pid" 2>/dev/null || true
+  fi
   wait "$app_pid" 2>/dev/null || true
   rm -rf "$scratch"
 }
 trap cleanup EXIT
 
 step=0
+last_shot=""
 shot() {
   step=$((step + 1))
   local file
   file="$(printf '%s/%02d_%s.png' "$out" "$step" "$1")"
   import -window root "$file"
+  last_shot="$file"
   echo "screenshot: $file"
+}
+# The y of the centre of row N (1 to 3) of a board's constituents in a shot: the rows whose rank
+# numbers are drawn in the list's orange (light or dark theme), bands of such pixels from the top.
+row_centre() {
+  local im=convert
+  [ -x /usr/bin/convert ] && im=/usr/bin/convert
+  "$im" "$1" -depth 8 ppm:- | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+fields, at = [], 0
+while len(fields) < 4:  # P6, width, height, maximum, each after blanks
+    while data[at:at + 1].isspace():
+        at += 1
+    start = at
+    while not data[at:at + 1].isspace():
+        at += 1
+    fields.append(data[start:at])
+width, height = int(fields[1]), int(fields[2])
+pixels = data[at + 1:]
+def orange(r, g, b):
+    return (r > 230 and 120 < g < 165 and b < 40) or (r > 230 and 195 < g < 230 and 40 < b < 90)
+rows = []
+for y in range(height):
+    line = pixels[3 * width * y:3 * width * (y + 1)]
+    if sum(orange(line[k], line[k + 1], line[k + 2]) for k in range(0, 3 * width, 3)) >= 2:
+        rows.append(y)
+bands = []
+for y in rows:
+    if bands and y - bands[-1][1] <= 3:
+        bands[-1][1] = y
+    else:
+        bands.append([y, y])
+n = int(sys.argv[1])
+if len(bands) < n:
+    sys.exit(1)
+print((bands[n - 1][0] + bands[n - 1][1]) // 2)
+' "$2"
 }
 fail() {
   echo "e2e_stock_chart: $*" >&2
@@ -105,11 +154,19 @@ shot board_search
 key Return
 sleep 3
 shot constituents
-# The second row of the list (the box is centred; its rows start under the title and the column labels).
-click "$cx" $((cy - 148))
+# The second row of the list: the rank numbers of the first three rows are drawn in orange, so
+# the shot tells where each of those rows lies.
+row_y="$(row_centre "$last_shot" 2)" || fail "no second row in the constituents list"
+click "$cx" "$row_y"
 sleep 4
 shot stock_kline_dialog
 key Down
 sleep 4
 shot next_stock
-echo "e2e_stock_chart: done; screenshots in $out"
+cleanup
+trap - EXIT
+if pgrep -g "$app_pid" > /dev/null 2>&1; then
+  echo "e2e_stock_chart: processes of the app are still running" >&2
+  exit 1
+fi
+echo "e2e_stock_chart: done; every process it started has ended; screenshots in $out"

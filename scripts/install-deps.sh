@@ -15,6 +15,8 @@ PACKAGES=(
   clang libclang-rt-dev
   qt6-charts-dev
   python3 rime-data-luna-pinyin
+  # The data scripts in data/ (the generated tables are committed; these regenerate them).
+  opencc libopencc-data rime-essay
 )
 
 missing=()

@@ -79,13 +79,12 @@ bool containsCjkUnit(QStringView text)
     return false;
 }
 
-QString toTraditionalChinese(const QString& text)
+namespace {
+
+// Code unit by code unit, where a word (longest first) decides its units together.
+QString wordsAndCharacters(QString result)
 {
-    if (text.isEmpty() || !containsCjkUnit(text))
-        return text;
     const ChineseTables& tables = ChineseTables::get();
-    QString result = interfacePhraseReplacer().apply(text);
-    // Then code unit by code unit, where a word (longest first) decides its units together.
     const qsizetype n = result.size();
     const char16_t* read = reinterpret_cast<const char16_t*>(result.constData());
     char16_t* units = nullptr; // the result is copied only once something changes
@@ -113,9 +112,30 @@ QString toTraditionalChinese(const QString& text)
     return result;
 }
 
+} // namespace
+
+QString toTraditionalChinese(const QString& text)
+{
+    if (text.isEmpty() || !containsCjkUnit(text))
+        return text;
+    return wordsAndCharacters(interfacePhraseReplacer().apply(text));
+}
+
+QString toTraditionalChineseName(const QString& text)
+{
+    if (text.isEmpty() || !containsCjkUnit(text))
+        return text;
+    return wordsAndCharacters(text);
+}
+
 QString localizeText(const QString& text)
 {
     return LanguageController::instance().translate(text);
+}
+
+QString localizeName(const QString& name)
+{
+    return LanguageController::instance().isTraditional() ? toTraditionalChineseName(name) : name;
 }
 
 bool localePrefersTraditionalChinese(const QString& localeName)

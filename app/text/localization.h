@@ -10,9 +10,17 @@ namespace tavo {
 // LanguageController::translate on the process-wide controller.
 QString localizeText(const QString& text);
 
+// A name of a stock, a board or a user's strategy as it is shown: in traditional characters when
+// that script is in effect, through the words and characters only. Interface wording and the
+// server's text overrides never change a name (浪潮信息 stays 浪潮信息, not 浪潮訊息). What is stored
+// or sent to the server is the name itself, never this display form.
+QString localizeName(const QString& name);
+
 // Interface phrases first (longest first), then code unit by code unit through the character
 // map. A text without a unit in U+4E00..U+9FFF comes back as it is, without building the tables.
 QString toTraditionalChinese(const QString& text);
+// The same without the interface phrases: words (longest first), then the character map.
+QString toTraditionalChineseName(const QString& text);
 
 bool containsCjkUnit(QStringView text);
 

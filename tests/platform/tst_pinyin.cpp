@@ -58,7 +58,17 @@ void TestPinyin::realNames_data()
         {"片仔癀", "pianzaihuang", "pzh"},
         {"金埔园林", "jinpuyuanlin", "jpyl"},
         {"血净", "xuejing", "xj"},
-        {"瑞鹄模具", "ruihumoju", "rhmj"},
+        {"瑞鹄模具", "ruihumuju", "rhmj"},
+        {"亚厦股份", "yashagufen", "ysgf"},
+        {"夏厦精密", "xiashajingmi", "xsjm"},
+        {"广厦环能", "guangshahuanneng", "gshn"},
+        {"厦工股份", "xiagonggufen", "xggf"},
+        {"厦钨新能", "xiawuxinneng", "xwxn"},
+        {"华厦眼科", "huaxiayanke", "hxyk"},
+        {"厦门国贸", "xiamenguomao", "xmgm"},
+        {"岱勒新材", "dailexincai", "dlxc"},
+        {"开勒股份", "kailegufen", "klgf"},
+        {"六安", "luan", "la"},
         {"比音勒芬", "biyinlefen", "bylf"},
         {"必得科技", "bidekeji", "bdkj"},
         {"乐普医疗", "lepuyiliao", "lpyl"},
@@ -134,11 +144,8 @@ void TestPinyin::wholeListing()
 {
     QVERIFY(Pinyin::characterCount() > 20000);
     QVERIFY(Pinyin::wordCount() > 5000);
-    const QString dir = test::sharedDataDir();
-    if (dir.isEmpty())
-        QSKIP("shared sample data absent");
-    QFile f(dir + QStringLiteral("/a-share-list.csv"));
-    QVERIFY(f.open(QIODevice::ReadOnly));
+    QFile f(test::sampleListingPath());
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
     QTextStream in(&f);
     in.readLine();
     const QRegularExpression han(QStringLiteral("\\p{Han}"));

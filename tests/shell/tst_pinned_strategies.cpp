@@ -19,6 +19,8 @@
 #include "strategy/model/strategy_summary.h"
 #include "support/test_env.h"
 #include "support/ui_test_helpers.h"
+#include "text/language_controller.h"
+#include "text/localization.h"
 #include "theme/ui/app_theme.h"
 #include "tools/devserver/dev_server.h"
 #include "widgets/ui/overlay_host.h"
@@ -56,6 +58,7 @@ private Q_SLOTS:
     void entryTexts_data();
     void entryTexts();
     void blankBuyConditionsNeverReachTheSidebar();
+    void namesInTraditionalCharacters();
     void menuActionsWaitForTheMenu();
     void renameRules();
     void manageDialogPinsAndGoes();
@@ -100,6 +103,7 @@ void TstPinnedStrategies::cleanup()
         if (qobject_cast<QDialog*>(w))
             delete w;
     m_window.reset();
+    LanguageController::instance().setScriptPreference(ScriptPreference::System);
     Session::setToken(QString());
     ApiClient::instance().resetForTests();
     StrategyService::resetForTests();
@@ -165,7 +169,7 @@ void TstPinnedStrategies::entryTexts()
     QCOMPARE(e.badge.value_or(QStringLiteral("-")), badge);
     QCOMPARE(e.effectiveBadgeColor(), QColor::fromRgba(0xFF10B981));
     QVERIFY(e.hint);
-    const QStringList lines = e.hint->split(QLatin1Char('\n'));
+    const QStringList lines = e.shownHint().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines[0], firstLine);
     QCOMPARE(lines[1], QStringLiteral("成交量 > 5日均量"));
@@ -185,6 +189,25 @@ void TstPinnedStrategies::blankBuyConditionsNeverReachTheSidebar()
     shell->applyStrategies({record(1, QStringLiteral("甲"), true, 15)});
     SidebarEntryTile* tile = tileFor(shell, QStringLiteral("甲"));
     QVERIFY(tile->toolTipText().startsWith(QStringLiteral("甲 [雷达·15m]\n")));
+}
+
+// A strategy's name takes the words and characters only; the fixed texts around it keep their
+// interface wording.
+void TstPinnedStrategies::namesInTraditionalCharacters()
+{
+    MainShell* shell = makeShell();
+    LanguageController::instance().setScriptPreference(ScriptPreference::Traditional);
+    shell->applyStrategies({record(1, QStringLiteral("数据信息反馈"), true, 15)});
+    SidebarEntryTile* tile = tileFor(shell, QStringLiteral("数据信息反馈"));
+    QVERIFY(tile);
+    QCOMPARE(tile->entry().shownLabel(), QStringLiteral("數據信息反饋"));
+    QCOMPARE(tile->accessibleName(), QStringLiteral("數據信息反饋"));
+    QVERIFY2(tile->toolTipText().startsWith(QStringLiteral("數據信息反饋 [雷達·15m]\n")), qPrintable(tile->toolTipText()));
+    // An unnamed strategy's label is a fixed text.
+    shell->applyStrategies({record(2, QString(), false, 15)});
+    SidebarEntryTile* unnamed = tileFor(shell, QStringLiteral("未命名策略"));
+    QVERIFY(unnamed);
+    QCOMPARE(unnamed->entry().shownLabel(), toTraditionalChinese(QStringLiteral("未命名策略")));
 }
 
 void TstPinnedStrategies::menuActionsWaitForTheMenu()

@@ -22,6 +22,7 @@
 #include "store/session.h"
 #include "store/user_data.h"
 #include "test_env.h"
+#include "text/language_controller.h"
 #include "theme/ui/app_theme.h"
 #include "tools/devserver/dev_server.h"
 #include "tools/devserver/dev_stock_universe.h"
@@ -96,6 +97,7 @@ private Q_SLOTS:
     void switchAnimationSetting();
     void openerChangesOnlyTheBaseDate();
     void menuEntriesAndActions();
+    void namesInTraditionalCharacters();
     void periodChipsAndFoldLayout();
     void shellFillsTheDialogHooks();
     void againstTheDevelopmentServer();
@@ -146,6 +148,7 @@ void TestKlineBrowserPage::cleanup()
     for (const QPointer<KlineBrowserPage>& page : std::exchange(m_pages, {}))
         delete page.data();
     StockScreenHooks::instance() = StockScreenHooks{};
+    LanguageController::instance().setScriptPreference(ScriptPreference::System);
     m_dev.reset();
     ApiClient::instance().resetForTests();
     AuthService::resetForTests();
@@ -651,6 +654,40 @@ void TestKlineBrowserPage::menuEntriesAndActions()
     FavoritesService::instance().favoriteCodes().setValue({});
     page->runMenuAction(QStringLiteral("favorite"));
     QTRY_VERIFY(FavoritesService::instance().isFavorite(QStringLiteral("600000")));
+}
+
+// With traditional characters the page shows names through their words and characters only,
+// never the interface wording, and the watchlist entry it adds keeps the listed name.
+void TestKlineBrowserPage::namesInTraditionalCharacters()
+{
+    QList<Json> added;
+    connect(m_dev.get(), &dev::DevServer::requestServed, this, [&added](const QString& method, const QString& path, const Json& body) {
+        if (method == QLatin1String("POST") && path == QLatin1String("app/favorite"))
+            added << body;
+    });
+    LanguageController::instance().setScriptPreference(ScriptPreference::Traditional);
+    KlineBrowserParams p;
+    p.stocks = {StockItem::plain(QStringLiteral("600756"), QStringLiteral("浪潮软件"), QStringLiteral("软件服务")),
+                StockItem::plain(QStringLiteral("000977"), QStringLiteral("浪潮信息"), QStringLiteral("IT设备")),
+                StockItem::plain(QStringLiteral("300627"), QStringLiteral("华测导航"), QStringLiteral("通信设备"))};
+    p.startIndex = 1;
+    p.showTypeTag = true;
+    KlineBrowserPage* page = open(p);
+    QTRY_VERIFY_WITH_TIMEOUT(page->loader().hasCandles(), 20000);
+    QCOMPARE(page->titleLabel()->text(), QStringLiteral("浪潮信息"));
+    QCOMPARE(page->chartHeader()->name(), QStringLiteral("浪潮信息"));
+    QCOMPARE(page->previousButton()->text(), QStringLiteral("浪潮軟件"));
+    QCOMPARE(page->nextButton()->text(), QStringLiteral("華測導航"));
+    QCOMPARE(page->codeLabel()->text(), QStringLiteral("000977  IT設備"));
+    QTest::keyClick(page, Qt::Key_Up);
+    QTRY_COMPARE(page->codeLabel()->text(), QStringLiteral("600756  軟件服務"));
+    QCOMPARE(page->titleLabel()->text(), QStringLiteral("浪潮軟件"));
+    test::saveScreenshot(page, QStringLiteral("kline_browser_page_traditional_names"));
+
+    QTRY_VERIFY(FavoritesService::instance().isLoaded());
+    page->runMenuAction(QStringLiteral("favorite"));
+    QTRY_COMPARE(added.size(), 1);
+    QCOMPARE(QString::fromStdString(added.first()["name"].get<std::string>()), QStringLiteral("浪潮软件"));
 }
 
 void TestKlineBrowserPage::shellFillsTheDialogHooks()

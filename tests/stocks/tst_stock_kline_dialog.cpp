@@ -18,6 +18,7 @@
 #include "store/user_data.h"
 #include "support/test_env.h"
 #include "support/ui_test_helpers.h"
+#include "text/language_controller.h"
 #include "theme/ui/app_theme.h"
 #include "tools/devserver/dev_server.h"
 #include "widgets/ui/overlay_host.h"
@@ -63,6 +64,7 @@ private Q_SLOTS:
     void escapeCloses();
     void loadsTheKlinesFromTheServer();
     void constituentsRowOpensTheWalker();
+    void boardNameInTraditionalCharacters();
 
 private:
     StockKlineDialog* open(const QString& code, const QList<StockRef>& list, StockKlineDialogOptions options = {});
@@ -82,6 +84,7 @@ void TstStockKlineDialog::init()
 
 void TstStockKlineDialog::cleanup()
 {
+    LanguageController::instance().setScriptPreference(ScriptPreference::System);
     m_presenter.reset();
     m_fixture.tearDown();
 }
@@ -318,6 +321,22 @@ void TstStockKlineDialog::constituentsRowOpensTheWalker()
     QCOMPARE(dialog->code(), dialog->stocks()[1].code);
     QVERIFY(!dialog->code().contains(QLatin1Char('.')));
     QCOMPARE(dialog->positionLabel()->text(), QStringLiteral("2/%1").arg(dialog->stocks().size()));
+}
+
+// A board's name is a name: its words and characters, not the interface wording (软件 -> 軟體).
+void TstStockKlineDialog::boardNameInTraditionalCharacters()
+{
+    LanguageController::instance().setScriptPreference(ScriptPreference::Traditional);
+    ThemeFlowSeries series;
+    series.themeSymbol = QStringLiteral("BK0737");
+    series.themeName = QStringLiteral("软件开发");
+    series.level = QStringLiteral("parent");
+    ThemeStocksDialog* board = showThemeStocksDialog(m_window, series);
+    QVERIFY(QTest::qWaitForWindowExposed(board));
+    auto* title = board->findChild<QLabel*>(QStringLiteral("themeStocksTitle"));
+    QVERIFY(title);
+    QCOMPARE(title->text(), QStringLiteral("軟件開發"));
+    board->closeWithResult(QDialog::Rejected);
 }
 
 QTEST_MAIN(TstStockKlineDialog)

@@ -274,17 +274,23 @@ void TestStockSearch::realListing_data()
     QTest::newRow("caqc") << "caqc" << QStringLiteral("长安汽车");
     QTest::newRow("zhongguoyinhang") << "zhongguoyinhang" << QStringLiteral("中国银行");
     QTest::newRow("xingyeyinhang") << "xingye yinhang" << QStringLiteral("兴业银行");
+    // 厦 is sha outside 厦门, 勒 is le, 模具 is mu ju.
+    QTest::newRow("ysgf") << "ysgf" << QStringLiteral("亚厦股份");
+    QTest::newRow("xsjm") << "xsjm" << QStringLiteral("夏厦精密");
+    QTest::newRow("gshn") << "gshn" << QStringLiteral("广厦环能");
+    QTest::newRow("yashagufen") << "yashagufen" << QStringLiteral("亚厦股份");
+    QTest::newRow("xmgm") << "xmgm" << QStringLiteral("厦门国贸");
+    QTest::newRow("dlxc") << "dlxc" << QStringLiteral("岱勒新材");
+    QTest::newRow("kailegufen") << "kailegufen" << QStringLiteral("开勒股份");
+    QTest::newRow("ruihumuju") << "ruihumuju" << QStringLiteral("瑞鹄模具");
 }
 
 void TestStockSearch::realListing()
 {
     QFETCH(QString, query);
     QFETCH(QString, first);
-    const QString dir = test::sharedDataDir();
-    if (dir.isEmpty())
-        QSKIP("shared sample data absent");
-    QFile f(dir + QStringLiteral("/a-share-list.csv"));
-    QVERIFY(f.open(QIODevice::ReadOnly));
+    QFile f(test::sampleListingPath());
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
     QTextStream in(&f);
     in.readLine();
     QList<StockCode> universe;
@@ -304,9 +310,8 @@ namespace {
 QList<StockCode> listedUniverse()
 {
     QList<StockCode> universe;
-    const QString dir = test::sharedDataDir();
-    QFile f(dir + QStringLiteral("/a-share-list.csv"));
-    if (!dir.isEmpty() && f.open(QIODevice::ReadOnly)) {
+    QFile f(test::sampleListingPath());
+    if (f.open(QIODevice::ReadOnly)) {
         QTextStream in(&f);
         in.readLine();
         while (!in.atEnd()) {

@@ -41,10 +41,9 @@ QString sourceDir()
     return env.isEmpty() ? QDir::currentPath() : QString::fromLocal8Bit(env);
 }
 
-QString sharedDataDir()
+QString sampleListingPath()
 {
-    const QString dir = QDir(sourceDir()).absoluteFilePath(QStringLiteral("../shared/data"));
-    return QDir(dir).exists() ? QDir(dir).canonicalPath() : QString();
+    return QDir(sourceDir()).absoluteFilePath(QStringLiteral("data/a-share-list.csv"));
 }
 
 } // namespace tavo::test

@@ -32,7 +32,8 @@ private:
 
 // The checkout's root (tests read sample data relative to it).
 QString sourceDir();
-// ../shared/data beside the checkout, or empty when absent.
-QString sharedDataDir();
+// The A-share listing in the checkout (data/a-share-list.csv), the development server's sample
+// universe.
+QString sampleListingPath();
 
 } // namespace tavo::test

@@ -1,8 +1,11 @@
 #include "platform/chinese_tables.h"
+#include "support/test_env.h"
+#include "text/language_controller.h"
 #include "text/localization.h"
 #include "text/phrase_replacer.h"
 
 #include <QFile>
+#include <QTextStream>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -16,6 +19,9 @@ private Q_SLOTS:
     void toTraditional();
     void tablesAreComplete();
     void corpusAsExpected();
+    void namesTakeNoInterfacePhrase_data();
+    void namesTakeNoInterfacePhrase();
+    void noListedNameChangedByAnInterfacePhrase();
     void phraseReplacerMatchesPlainReplacement();
     void localePrefersTraditional_data();
     void localePrefersTraditional();
@@ -78,6 +84,33 @@ void TstLocalization::toTraditional_data()
     QTest::newRow("welcome-situation-difficulty") << "欢迎情况困难" << "歡迎情況困難";
     QTest::newRow("stock-names") << "中国宝安深粮控股丰原药业" << "中國寶安深糧控股豐原藥業";
     QTest::newRow("surname-zhou") << "周大生" << "周大生";
+    // 周 is the week only in the week words.
+    QTest::newRow("surname-zhou-given-name") << "周鸿祎" << "周鴻禕";
+    QTest::newRow("mister-zhou") << "周先生" << "周先生";
+    QTest::newRow("peripheral") << "外周" << "外周";
+    QTest::newRow("weekend") << "周末" << "週末";
+    QTest::newRow("every-week") << "以每周交易数据" << "以每週交易資料";
+    QTest::newRow("week-bars") << "周K" << "週K";
+    QTest::newRow("period") << "统计周期" << "統計週期";
+    // Interface wording stays inside the phrases that need it.
+    QTest::newRow("senior-high-school") << "高级中学" << "高級中學";
+    QTest::newRow("diploma") << "毕业证书" << "畢業證書";
+    QTest::newRow("audio-video") << "音视频" << "音視頻";
+    QTest::newRow("source-code") << "源代码" << "源代碼";
+    QTest::newRow("informatisation") << "信息化" << "信息化";
+    QTest::newRow("advanced-settings") << "高级设置" << "進階設定";
+    QTest::newRow("certificate-fingerprint") << "当前证书指纹" << "當前憑證指紋";
+    QTest::newRow("copy-code") << "复制代码" << "複製代號";
+    QTest::newRow("account-info") << "查看账户信息" << "查看帳戶資訊";
+    QTest::newRow("sidebar") << "左侧导航栏" << "左側導覽列";
+    // Words that read in another sense without their own row.
+    QTest::newRow("cloud-after-you") << "所有云端数据" << "所有雲端資料";
+    QTest::newRow("hua-fa-name") << "深华发A" << "深華發A";
+    QTest::newRow("hua-fa-shares") << "华发股份" << "華發股份";
+    // One form of the review word.
+    QTest::newRow("review") << "历史复盘" << "歷史復盤";
+    QTest::newRow("review-phrase") << "全景复盘" << "全景復盤";
+    QTest::newRow("review-close") << "收盘复盘" << "收盤復盤";
     // Mixed scripts and what lies outside the map.
     QTest::newRow("ascii-around") << "K线 MACD 金叉" << "K線 MACD 金叉";
     QTest::newRow("already-traditional") << "繁體中文" << "繁體中文";
@@ -118,6 +151,81 @@ void TstLocalization::corpusAsExpected()
     QVERIFY(texts.size() > 150);
     for (qsizetype i = 0; i < texts.size(); ++i)
         QCOMPARE(toTraditionalChinese(texts[i]), converted[i]);
+}
+
+void TstLocalization::namesTakeNoInterfacePhrase_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("traditional");
+    QTest::newRow("information") << "浪潮信息" << "浪潮信息";
+    QTest::newRow("navigation") << "华测导航" << "華測導航";
+    QTest::newRow("software") << "远光软件" << "遠光軟件";
+    QTest::newRow("network") << "巨人网络" << "巨人網絡";
+    QTest::newRow("data") << "科华数据" << "科華數據";
+    QTest::newRow("word-decides") << "深华发A" << "深華發A";
+    QTest::newRow("surname") << "周大生" << "周大生";
+    QTest::newRow("industry") << "软件服务" << "軟件服務";
+    QTest::newRow("board") << "数据中心" << "數據中心";
+    QTest::newRow("strategy") << "信息反馈策略" << "信息反饋策略";
+    QTest::newRow("latin") << "*ST云网" << "*ST雲網";
+}
+
+// Names take the words and characters only: whatever the interface says, a name stays a name.
+void TstLocalization::namesTakeNoInterfacePhrase()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, traditional);
+    QCOMPARE(toTraditionalChineseName(name), traditional);
+    LanguageController& controller = LanguageController::instance();
+    controller.applyTextOverrides({{QStringLiteral("信息"), QStringLiteral("资讯")}});
+    controller.setScriptPreference(ScriptPreference::Simplified);
+    QCOMPARE(localizeName(name), name);
+    controller.setScriptPreference(ScriptPreference::Traditional);
+    QCOMPARE(localizeName(name), traditional);
+    controller.setScriptPreference(ScriptPreference::System);
+    controller.applyTextOverrides({});
+}
+
+// Over the whole listing (names and industries): a name never shows an interface phrase's
+// wording where its own characters read otherwise (信息 -> 訊息, 软件 -> 軟體, 数据 -> 資料).
+void TstLocalization::noListedNameChangedByAnInterfacePhrase()
+{
+    QFile f(test::sampleListingPath());
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
+    QTextStream in(&f);
+    in.readLine();
+    QStringList names;
+    while (!in.atEnd()) {
+        const QStringList c = in.readLine().split(QLatin1Char(','));
+        if (c.size() >= 5)
+            names << c[2] << c[4];
+    }
+    names.removeDuplicates();
+    QVERIFY(names.size() > 5400);
+    const ChineseTables& tables = ChineseTables::get();
+    // A name is changed by a phrase when the phrase's wording, where the words and characters
+    // read otherwise (信息 -> 訊息, not 复合 -> 複合), stands where the phrase stood.
+    auto changedByAPhrase = [&](const QString& name, const QString& shown) {
+        for (const ChineseTables::Phrase& p : tables.interfacePhrases()) {
+            if (p.traditional == toTraditionalChineseName(p.simplified))
+                continue;
+            for (qsizetype at = name.indexOf(p.simplified); at >= 0; at = name.indexOf(p.simplified, at + 1)) {
+                if (QStringView(shown).mid(at, p.traditional.size()) == p.traditional)
+                    return true;
+            }
+        }
+        return false;
+    };
+    QStringList changed;
+    int throughInterfaceWording = 0;
+    for (const QString& name : std::as_const(names)) {
+        if (changedByAPhrase(name, toTraditionalChineseName(name)))
+            changed << name;
+        throughInterfaceWording += changedByAPhrase(name, toTraditionalChinese(name));
+    }
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char(' '))));
+    // The check itself sees the names that the interface conversion would change.
+    QVERIFY2(throughInterfaceWording > 30, qPrintable(QString::number(throughInterfaceWording)));
 }
 
 // The first-unit index must not change the result of applying every pair in order.

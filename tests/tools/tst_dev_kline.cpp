@@ -40,6 +40,8 @@ private Q_SLOTS:
     void requestForms();
     void weekAndMonthBars();
     void indicatorsFromBars();
+    void rulesOfTheSchema_data();
+    void rulesOfTheSchema();
     void limitEventsMatchBars();
     void overTheWire();
 };
@@ -199,6 +201,73 @@ void TestDevKline::indicatorsFromBars()
         QCOMPARE(t["dvc"].get<int>(), std::popcount(t["dvh"].get<std::uint64_t>()));
     }
     QVERIFY(gaps > 0);
+}
+
+void TestDevKline::rulesOfTheSchema_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("klt");
+    QTest::newRow("stock, day bars") << "600000" << "";
+    QTest::newRow("growth board, day bars") << "300750" << "";
+    QTest::newRow("stock, week bars") << "600519" << "102";
+    QTest::newRow("index, day bars") << "000001.SH" << "";
+}
+
+// Over a whole history, from its first bar: RSI(6) over close-to-close moves (both averages
+// start at the first move), 短线洗盘 (洗盘长线 > 74 and at least 50 above 洗盘短线) and the 倍量
+// days (a rising candle on at least 90 % more volume than the day before), as the schema says.
+void TestDevKline::rulesOfTheSchema()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, klt);
+    const Json list = dev::devKline().bars(code, kToday, 0, {}, {}, klt, false);
+    QVERIFY(list.size() > 200);
+    std::vector<double> o, h, l, c, v;
+    for (const Json& b : list) {
+        o.push_back(b["o"]);
+        h.push_back(b["h"]);
+        l.push_back(b["l"]);
+        c.push_back(b["cl"]);
+        v.push_back(double(b["v"].get<std::int64_t>()));
+    }
+    double up = 0, all = 0;
+    double worstRsi = 0;
+    int washouts = 0, doubleVolumeDays = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Json& t = list[i]["ti"];
+        if (i >= 1) {
+            const double move = c[i] - c[i - 1];
+            up = i == 1 ? std::max(move, 0.0) : (std::max(move, 0.0) + 5 * up) / 6;
+            all = i == 1 ? std::fabs(move) : (std::fabs(move) + 5 * all) / 6;
+        }
+        const double rsi = all > 0 ? up / all * 100 : 50;
+        worstRsi = std::max(worstRsi, std::fabs(t["r1"].get<double>() - rsi));
+
+        double low = l[i], highClose = c[i];
+        for (std::size_t k = i >= 20 ? i - 20 : 0; k <= i; ++k) {
+            low = std::min(low, l[k]);
+            highClose = std::max(highClose, c[k]);
+        }
+        const double longLine = highClose > low ? (c[i] - low) / (highClose - low) * 100 : 50;
+        const double shortLine = t["zl"];
+        const bool nearEdge = std::fabs(longLine - 74) < 0.01 || std::fabs(longLine - shortLine - 50) < 0.01;
+        if (!nearEdge)
+            QCOMPARE(t["dzh"].get<int>(), longLine > 74 && longLine - shortLine >= 50 ? 1 : 0);
+        washouts += t["dzh"].get<int>();
+
+        std::uint64_t bits = 0;
+        for (std::size_t bit = 0; bit < 30 && bit + 1 <= i; ++bit) {
+            const std::size_t day = i - bit;
+            if (c[day] > o[day] && v[day - 1] > 0 && v[day] >= 1.9 * v[day - 1])
+                bits |= std::uint64_t(1) << bit;
+        }
+        QCOMPARE(t["dvh"].get<std::uint64_t>(), bits);
+        QCOMPARE(t["dvc"].get<int>(), std::popcount(bits));
+        doubleVolumeDays += bits & 1;
+    }
+    QVERIFY2(worstRsi < 0.006, qPrintable(QString::number(worstRsi)));
+    QVERIFY(washouts > 0);
+    QVERIFY(doubleVolumeDays > 0);
 }
 
 void TestDevKline::limitEventsMatchBars()

@@ -16,22 +16,35 @@ class TestDevStockUniverse : public QObject {
 private Q_SLOTS:
     void universe_data();
     void universe();
+    void servedFromTheCheckout();
 };
+
+// The server reads the listing kept in the repository, so a clone alone serves the real names.
+void TestDevStockUniverse::servedFromTheCheckout()
+{
+    const DevStockUniverse& u = devStockUniverse();
+    QVERIFY(u.fromListing);
+    const auto moutai = std::find_if(u.stocks.begin(), u.stocks.end(), [](const DevStock& s) { return s.code == QLatin1String("600519"); });
+    QVERIFY(moutai != u.stocks.end());
+    QCOMPARE(moutai->name, QStringLiteral("贵州茅台"));
+    QCOMPARE(Pinyin::initials(moutai->name), QStringLiteral("gzmt"));
+}
 
 void TestDevStockUniverse::universe_data()
 {
     QTest::addColumn<QString>("csv");
-    const QString dir = test::sharedDataDir();
-    if (!dir.isEmpty())
-        QTest::newRow("shared listing") << dir + QStringLiteral("/a-share-list.csv");
-    QTest::newRow("generated") << QString();
+    QTest::addColumn<bool>("fromListing");
+    QTest::newRow("sample listing") << test::sampleListingPath() << true;
+    QTest::newRow("generated") << QString() << false;
+    QTest::newRow("unreadable listing") << test::sampleListingPath() + QStringLiteral(".absent") << false;
 }
 
 void TestDevStockUniverse::universe()
 {
     QFETCH(QString, csv);
+    QFETCH(bool, fromListing);
     const DevStockUniverse u = buildDevStockUniverse(csv);
-    QCOMPARE(u.fromListing, !csv.isEmpty());
+    QCOMPARE(u.fromListing, fromListing);
     QVERIFY2(u.stocks.size() >= 5600, qPrintable(QString::number(u.stocks.size())));
 
     QSet<QString> codes;
@@ -61,7 +74,7 @@ void TestDevStockUniverse::universe()
     QVERIFY(etfs >= 100);
     QVERIFY(bShares >= 20);
     QVERIFY(codes.contains(QStringLiteral("900901")));
-    if (!csv.isEmpty())
+    if (fromListing)
         QVERIFY(codes.contains(QStringLiteral("200002"))); // 万科B beside 万科A
     QCOMPARE(indices, 9);
     for (const StockCode& core : coreIndexEntries())

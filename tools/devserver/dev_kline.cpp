@@ -142,11 +142,12 @@ struct Indicators {
         return out;
     }
     // The weighted moving average SMA(X, N, M) of the charting formulas.
-    static std::vector<double> wsma(const std::vector<double>& x, int len, int weight)
+    // Weighted moving average that starts at `first` with that bar's value (0 before it).
+    static std::vector<double> wsma(const std::vector<double>& x, int len, int weight, size_t first = 0)
     {
         std::vector<double> out(x.size(), 0.0);
-        for (size_t i = 0; i < x.size(); ++i)
-            out[i] = i == 0 ? x[0] : (weight * x[i] + (len - weight) * out[i - 1]) / len;
+        for (size_t i = first; i < x.size(); ++i)
+            out[i] = i == first ? x[i] : (weight * x[i] + (len - weight) * out[i - 1]) / len;
         return out;
     }
     double hhv(const std::vector<double>& x, int i, int len) const
@@ -196,12 +197,14 @@ void indicatorBlocks(const QList<Bar>& bars, const QHash<qint64, AmvPoint>& amv,
     for (int i = 0; i < n; ++i)
         dif[i] = e12[i] - e26[i];
     const auto dea = Indicators::ema(dif, 9);
+    // RSI over close-to-close moves: the first bar has none, so both averages start at the
+    // second bar with its move (a zero move on the first bar would weigh the early values).
     std::vector<double> up(n, 0), absMove(n, 0);
     for (int i = 1; i < n; ++i) {
         up[i] = std::max(c[i] - c[i - 1], 0.0);
         absMove[i] = std::fabs(c[i] - c[i - 1]);
     }
-    const auto rsiUp = Indicators::wsma(up, 6, 1), rsiAll = Indicators::wsma(absMove, 6, 1);
+    const auto rsiUp = Indicators::wsma(up, 6, 1, 1), rsiAll = Indicators::wsma(absMove, 6, 1, 1);
     const auto zxs = Indicators::ema(Indicators::ema(c, 10), 10);
     // Brick chart.
     std::vector<double> var1(n), var3(n);
@@ -230,7 +233,8 @@ void indicatorBlocks(const QList<Bar>& bars, const QHash<qint64, AmvPoint>& amv,
         const double zxl = i >= 113 ? (m14[i] + m28[i] + m57[i] + m114[i]) / 4 : 0;
         const double zl = Indicators::rsv(c[i], ind.llv(l, i, 3), ind.hhv(c, i, 3));
         const double longLine = Indicators::rsv(c[i], ind.llv(l, i, 21), ind.hhv(c, i, 21));
-        const int dzh = zl <= 20 && longLine >= 80 ? 1 : 0;
+        // 短线洗盘: high in the 21-day range while the 3-day line dropped at least 50 below it.
+        const int dzh = longLine > 74 && longLine - zl >= 50 ? 1 : 0;
         // Volume percentile among the last 20 bars.
         int below = 0, count = 0;
         for (int q = std::max(0, i - 19); q <= i; ++q, ++count)
@@ -238,10 +242,13 @@ void indicatorBlocks(const QList<Bar>& bars, const QHash<qint64, AmvPoint>& amv,
                 ++below;
         const double vi = count > 0 ? 100.0 * below / count : 0;
         const int vl = std::clamp(int(std::ceil(vi / 20)), 1, 5);
+        // 倍量 days of the last 30: a rising candle on at least 90 % more volume than the day before.
         std::uint64_t dvh = 0;
-        for (int bit = 0; bit < 30 && i - bit - 1 >= 0; ++bit)
-            if (v[i - bit] >= 2 * v[i - bit - 1] && v[i - bit - 1] > 0)
+        for (int bit = 0; bit < 30 && i - bit - 1 >= 0; ++bit) {
+            const int day = i - bit;
+            if (c[day] > o[day] && v[day - 1] > 0 && v[day] >= 1.9 * v[day - 1])
                 dvh |= std::uint64_t(1) << bit;
+        }
         double yd = 0; // the 10-day cumulative change
         for (int q = std::max(0, i - 9); q <= i; ++q)
             yd += inc[q];

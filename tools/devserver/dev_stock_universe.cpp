@@ -52,7 +52,7 @@ const char* const kSuffixes[] = {"银行", "科技", "股份", "重工", "药业
 const char* const kIndustries[] = {"银行", "电气设备", "元器件", "软件服务", "专用机械", "化工原料", "汽车配件",
                                    "中成药", "区域地产", "证券", "通信设备", "半导体", "食品", "白酒", "电力"};
 
-// Sample A shares with the listing's spread over the markets, for a checkout without the listing.
+// Sample A shares with the listing's spread over the markets, for when the listing cannot be read.
 QList<DevStock> generatedAShares()
 {
     Dice dice(20240601);
@@ -188,7 +188,7 @@ DevStockUniverse buildDevStockUniverse(const QString& listingCsv)
 const DevStockUniverse& devStockUniverse()
 {
     static const DevStockUniverse universe =
-        buildDevStockUniverse(QStringLiteral(TAVO_SHARED_DATA_DIR "/a-share-list.csv"));
+        buildDevStockUniverse(QStringLiteral(TAVO_SAMPLE_LISTING));
     return universe;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The development server's stock universe for app/stock/list: the shared A-share listing when it
-// is present (generated names otherwise), plus B shares, ETFs and indices. Deterministic: the same
+// The development server's stock universe for app/stock/list: the A-share listing kept in the
+// repository (data/a-share-list.csv; generated names when it cannot be read), plus B shares, ETFs
+// and indices. Deterministic: the same
 // input gives the same list, order and version.
 #include <QList>
 #include <QString>
@@ -22,7 +23,7 @@ struct DevStockUniverse {
 
 // listingCsv: "ts_code,symbol,name,area,industry" rows; empty or unreadable: generated A shares.
 DevStockUniverse buildDevStockUniverse(const QString& listingCsv);
-// The universe built once from the shared listing beside the checkout.
+// The universe built once from the repository's listing.
 const DevStockUniverse& devStockUniverse();
 
 } // namespace tavo::dev

@@ -118,6 +118,8 @@ const char* descriptionOf(const char* id)
         return "短线（快速线）自下而上穿过长线（慢速线），技术分析中常被称为黄金交叉。";
     if (v == "op_overdown")
         return "短线（快速线）自上而下穿过长线（慢速线），技术分析中常被称为死亡交叉。";
+    if (v == "idx_dz_hit")
+        return "判定当日是否触发21日洗盘信号（洗盘长线>74 且 洗盘长线-洗盘短线>=50）。触发时值为 1，未触发为 0。";
     if (v == "idx_dv_history")
         return "过去30天内（可自定义统计周期），收阳线且成交量比前一日增长>=90%（倍量）的累计天数。";
     if (v == "idx_fvg_dir")

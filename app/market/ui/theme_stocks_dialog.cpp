@@ -177,7 +177,7 @@ public:
         col->setContentsMargins(24, 20, 24, 16);
         col->setSpacing(10);
         auto* head = new QHBoxLayout;
-        auto* title = new QLabel(localizeText(series.themeName), this);
+        auto* title = new QLabel(localizeName(series.themeName), this);
         title->setObjectName(QStringLiteral("themeStocksTitle"));
         title->setFont(t.titleFont(18, 700));
         title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.text.name()));

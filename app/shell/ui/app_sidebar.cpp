@@ -282,7 +282,7 @@ SidebarEntryTile::SidebarEntryTile(AppSidebar* sidebar, SidebarMenuEntry entry, 
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
-    setAccessibleName(localizeText(m_entry.label));
+    setAccessibleName(m_entry.shownLabel());
     m_barAnim = new QVariantAnimation(this);
     m_barAnim->setDuration(AppSidebar::kDurationMs);
     m_barAnim->setEasingCurve(easeOutCubicCurve());
@@ -309,6 +309,18 @@ double SidebarEntryTile::labelOpacity() const
     return clamp01((m_sidebar->progress() - 0.2) / 0.8);
 }
 
+QString SidebarMenuEntry::shownLabel() const
+{
+    return labelIsName ? localizeName(label) : localizeText(label);
+}
+
+QString SidebarMenuEntry::shownHint() const
+{
+    if (!hint)
+        return {};
+    return (hintName ? localizeName(*hintName) : QString()) + localizeText(*hint);
+}
+
 bool SidebarEntryTile::isLabelShown() const
 {
     return width() > 52 && labelOpacity() > 0;
@@ -317,9 +329,9 @@ bool SidebarEntryTile::isLabelShown() const
 QString SidebarEntryTile::toolTipText() const
 {
     if (m_entry.hint)
-        return localizeText(*m_entry.hint);
+        return m_entry.shownHint();
     if (!m_sidebar->isExpanded())
-        return localizeText(m_entry.label);
+        return m_entry.shownLabel();
     return {};
 }
 
@@ -396,7 +408,7 @@ void SidebarEntryTile::paintEvent(QPaintEvent*)
     const qreal left = cell.right();
     const bool badgeDot = m_entry.badge && tProgress > 0.85;
     const qreal right = width() - 8 - (badgeDot ? 10 : 0);
-    const QString text = fm.elidedText(localizeText(m_entry.label), Qt::ElideRight, std::max<qreal>(0, right - left));
+    const QString text = fm.elidedText(m_entry.shownLabel(), Qt::ElideRight, std::max<qreal>(0, right - left));
     p.setPen(selected ? (t.dark ? shellstyle::strongText(true) : t.primaryDeep) : t.text);
     p.drawText(QRectF(left, 0, right - left, height()), Qt::AlignLeft | Qt::AlignVCenter, text);
     if (badgeDot) {
@@ -772,7 +784,7 @@ void AppSidebar::clearHoverIndex(int index)
 void AppSidebar::refresh()
 {
     for (auto* tile : std::as_const(m_tiles))
-        tile->setAccessibleName(localizeText(tile->entry().label));
+        tile->setAccessibleName(tile->entry().shownLabel());
     update();
     for (auto* h : std::as_const(m_headers))
         h->update();

@@ -290,9 +290,11 @@ SidebarMenuEntry MainShell::pinnedEntryFor(const StrategyRecord& strategy)
 {
     SidebarMenuEntry e;
     e.label = strategy.name.isEmpty() ? QStringLiteral("未命名策略") : strategy.name;
+    e.labelIsName = !strategy.name.isEmpty();
     e.icon = ShellGlyph::Sparkle;
     e.key = QStringLiteral("pinned_%1").arg(strategy.sid);
-    QString hint = strategy.name;
+    e.hintName = strategy.name;
+    QString hint;
     if (strategy.radarOn) {
         const int minutes = radarIntervalOf(strategy);
         e.badge = QStringLiteral("%1m").arg(minutes);
@@ -366,10 +368,10 @@ QList<SidebarMenuGroup> MainShell::menuGroups()
     SidebarMenuGroup builtIn;
     builtIn.title = QStringLiteral("策略选股");
     builtIn.entries = {
-        {QStringLiteral("B1"), ShellGlyph::LineChart, QStringLiteral("b1"), {}, {}, {}, {}},
-        {QStringLiteral("倍量"), ShellGlyph::BarChart, QStringLiteral("bl"), {}, {}, {}, {}},
-        {QStringLiteral("异动"), ShellGlyph::Bolt, QStringLiteral("yd"), {}, {}, {}, {}},
-        {QStringLiteral("打胜仗"), ShellGlyph::Medal, QStringLiteral("wins"), {}, {}, {}, {}},
+        {QStringLiteral("B1"), ShellGlyph::LineChart, QStringLiteral("b1"), {}, {}, {}, {}, false, {}},
+        {QStringLiteral("倍量"), ShellGlyph::BarChart, QStringLiteral("bl"), {}, {}, {}, {}, false, {}},
+        {QStringLiteral("异动"), ShellGlyph::Bolt, QStringLiteral("yd"), {}, {}, {}, {}, false, {}},
+        {QStringLiteral("打胜仗"), ShellGlyph::Medal, QStringLiteral("wins"), {}, {}, {}, {}, false, {}},
     };
     groups.append(builtIn);
 
@@ -378,7 +380,7 @@ QList<SidebarMenuGroup> MainShell::menuGroups()
     custom.counter = QString::number(m_pinned.size());
     if (m_pinned.isEmpty()) {
         custom.entries = {{QStringLiteral("添加策略"), ShellGlyph::PlusCircle, QStringLiteral("custom_add"), {}, {},
-                           QStringLiteral("添加已有选股策略到首页或新建自定义选股策略"), {}}};
+                           QStringLiteral("添加已有选股策略到首页或新建自定义选股策略"), {}, false, {}}};
     } else {
         for (const StrategyRecord& s : std::as_const(m_pinned))
             custom.entries.append(pinnedEntryFor(s));
@@ -394,8 +396,8 @@ QList<SidebarMenuGroup> MainShell::menuGroups()
     SidebarMenuGroup mine;
     mine.title = QStringLiteral("我的");
     mine.entries = {
-        {QStringLiteral("自选"), ShellGlyph::Heart, QStringLiteral("fav"), {}, {}, {}, {}},
-        {QStringLiteral("模拟组合"), ShellGlyph::Wallet, QStringLiteral("portfolio"), {}, {}, {}, {}},
+        {QStringLiteral("自选"), ShellGlyph::Heart, QStringLiteral("fav"), {}, {}, {}, {}, false, {}},
+        {QStringLiteral("模拟组合"), ShellGlyph::Wallet, QStringLiteral("portfolio"), {}, {}, {}, {}, false, {}},
     };
     groups.append(mine);
     return groups;

@@ -39,7 +39,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         setAttribute(Qt::WA_Hover);
-        setAccessibleName(s.name.isEmpty() ? localizeText(QStringLiteral("未命名策略")) : s.name);
+        setAccessibleName(s.name.isEmpty() ? localizeText(QStringLiteral("未命名策略")) : localizeName(s.name));
         go = new QPushButton(localizeText(QStringLiteral("去选股")), this);
         go->setObjectName(QStringLiteral("pinnedRowGo"));
         go->setProperty(kButtonVariantProperty, QStringLiteral("text"));
@@ -78,7 +78,7 @@ protected:
             chip = localizeText(QStringLiteral("雷达")) + QStringLiteral("·%1m").arg(radarIntervalOf(m_strategy));
             chipW = QFontMetricsF(cf).horizontalAdvance(chip) + 10;
         }
-        const QString name = nfm.elidedText(m_strategy.name.isEmpty() ? localizeText(QStringLiteral("未命名策略")) : m_strategy.name,
+        const QString name = nfm.elidedText(m_strategy.name.isEmpty() ? localizeText(QStringLiteral("未命名策略")) : localizeName(m_strategy.name),
                                             Qt::ElideRight, std::max<qreal>(0, right - left - (chipW > 0 ? chipW + 6 : 0)));
         p.setFont(nf);
         p.setPen(t.text);

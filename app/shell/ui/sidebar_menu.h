@@ -20,13 +20,18 @@ struct SidebarMenuAction {
 };
 
 struct SidebarMenuEntry {
-    QString label; // shown through localizeText
+    QString label; // shown through localizeText, or localizeName when labelIsName
     ShellGlyph icon = ShellGlyph::Sparkle;
     QString key;   // "b1", "bl", "yd", "wins", "custom_add", "fav", "portfolio", "pinned_<sid>"
     std::optional<QString> badge; // a dot is shown; the text itself is not drawn
     std::optional<QColor> badgeColor;
     std::optional<QString> hint;
     std::function<QList<SidebarMenuAction>()> contextMenu;
+    bool labelIsName = false; // a user's strategy: interface wording never changes it
+    std::optional<QString> hintName; // a name that the hint begins with (through localizeName)
+
+    QString shownLabel() const;
+    QString shownHint() const; // empty without a hint
 
     static constexpr QRgb kDefaultBadgeColor = 0xFF10B981;
     QColor effectiveBadgeColor() const { return badgeColor.value_or(QColor::fromRgba(kDefaultBadgeColor)); }

@@ -165,7 +165,7 @@ protected:
             drawPrivacyText(p, QRectF(x, r.top(), codeW + 2, r.height()), Qt::AlignLeft | Qt::AlignVCenter, s.code);
             x += std::max<qreal>(codeW, 64) + 10;
             const bool etf = isEtfCode(s.code, s.industry.value_or(QString()));
-            const QString industry = !etf && s.industry ? localizeText(*s.industry) : QString();
+            const QString industry = !etf && s.industry ? localizeName(*s.industry) : QString();
             qreal tagW = 0;
             if (etf)
                 tagW = EtfBadge::badgeSize().width();

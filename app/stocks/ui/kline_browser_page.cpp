@@ -549,7 +549,8 @@ void KlineBrowserPage::runMenuAction(const QString& value)
     if (value == QLatin1String("favorite")) {
         FavoritesService::AddOptions options;
         options.date = m_params.baseDate; // none: today
-        FavoritesService::instance().addFavorite(item.code, item.industry, localizeText(item.name),
+        // The entry keeps the name as listed, whatever script the screen shows it in.
+        FavoritesService::instance().addFavorite(item.code, item.industry, item.name,
                                                  m_params.source.value_or(QStringLiteral("yd")), options);
     } else if (value == QLatin1String("remove_favorite")) {
         FavoritesService::instance().removeFavorite(item.code);
@@ -628,13 +629,13 @@ void KlineBrowserPage::updateTitle()
     // At most two lines of the name.
     const QFontMetrics fm(m_title->font());
     m_title->setMaximumHeight(fm.lineSpacing() * 2 + 2);
-    m_title->setText(localizeText(item->name));
+    m_title->setText(localizeName(item->name));
     QString code = item->code;
     if (m_params.showTypeTag) {
         if (isEtfCode(item->code, item->industry))
             code += QStringLiteral("  ETF");
         else if (!item->industry.isEmpty())
-            code += QStringLiteral("  ") + localizeText(item->industry);
+            code += QStringLiteral("  ") + localizeName(item->industry);
     }
     m_codeLine->setText(code);
     m_codeLine->show();
@@ -661,7 +662,7 @@ void KlineBrowserPage::updateHeader()
         cap = item->marketCap;
     else if (bar && bar->marketCap > 0)
         cap = bar->marketCap / kYuanPerYi; // bars carry yuan, the strip shows 亿
-    m_header->setStock(localizeText(item->name), item->code, bar, cap);
+    m_header->setStock(localizeName(item->name), item->code, bar, cap);
 }
 
 void KlineBrowserPage::updateChart()
@@ -732,11 +733,11 @@ void KlineBrowserPage::updateBottomBar()
     m_previous->setVisible(hasPrevious);
     m_next->setVisible(hasNext);
     if (hasPrevious) {
-        m_previous->setText(localizeText(m_params.stocks[m_currentIndex - 1].name));
+        m_previous->setText(localizeName(m_params.stocks[m_currentIndex - 1].name));
         m_previous->setToolTip(m_previous->text());
     }
     if (hasNext) {
-        m_next->setText(localizeText(m_params.stocks[m_currentIndex + 1].name));
+        m_next->setText(localizeName(m_params.stocks[m_currentIndex + 1].name));
         m_next->setToolTip(m_next->text());
     }
     m_previous->updateGeometry();

@@ -98,7 +98,7 @@ void StockSearchResultList::paintEvent(QPaintEvent* event)
         if (etf) {
             tagW = EtfBadge::badgeSize().width();
         } else if (s.industry && !s.industry->isEmpty()) {
-            industry = localizeText(*s.industry);
+            industry = localizeName(*s.industry);
             tagW = std::min<qreal>(industryFm.horizontalAdvance(industry), width() * 0.35);
         }
         const qreal nameRight = width() - pad - (tagW > 0 ? tagW + 10 : 0);
