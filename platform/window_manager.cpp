@@ -2,6 +2,7 @@
 
 #include "platform/backing_store_warm_up.h"
 #include "platform/clock.h"
+#include "platform/x11_frame_extents.h"
 #include "platform/x11_size_hints.h"
 
 #include <QEvent>
@@ -276,6 +277,24 @@ void QtWindowManager::setBounds(const QPointF& topLeft, const QSizeF& size)
 {
     setPosition(topLeft);
     setSize(size);
+}
+
+QMarginsF QtWindowManager::frameMargins() const
+{
+    QWidget* w = m_watcher->m_window.data();
+    if (!w)
+        return {};
+    if (w->isVisible() && w->windowHandle()) {
+        const QMargins shown = w->windowHandle()->frameMargins();
+        if (!shown.isNull())
+            return QMarginsF(shown);
+    }
+    if (w->isVisible())
+        return {};
+    // Not shown yet: the window manager can say what it will put around it.
+    if (const std::optional<QMargins> asked = x11::requestFrameExtents())
+        return QMarginsF(*asked);
+    return {};
 }
 
 void QtWindowManager::setAspectRatio(double ratio)

@@ -3,6 +3,7 @@
 // maximise, show and focus, and the window's events. The host registers the Linux implementation
 // over its main window; tests register a fake. Sizes and positions are logical pixels.
 #include <QColor>
+#include <QMarginsF>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -73,6 +74,9 @@ public:
 
     // Whether setPosition has an effect on this window system.
     virtual bool canSetPosition() const = 0;
+    // The frame the window system draws around the content (title bar, borders): the window's own
+    // once it shows, asked of the window manager before that where it can tell; none otherwise.
+    virtual QMarginsF frameMargins() const { return {}; }
 
     // The window's content: the application's root widget (the window takes ownership).
     virtual void setContentWidget(QWidget* widget) = 0;
@@ -112,6 +116,7 @@ public:
     void show() override;
     void focus() override;
     bool canSetPosition() const override;
+    QMarginsF frameMargins() const override;
     void setContentWidget(QWidget* widget) override;
     QWidget* contentParent() const override;
     void addListener(Listener listener) override;

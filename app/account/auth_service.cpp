@@ -240,7 +240,7 @@ void AuthService::restoreSession(std::function<void()> done)
 // --- Password login --------------------------------------------------------------------------------
 
 void AuthService::loginWithPassword(std::optional<QString> accountArg, std::optional<QString> passwordArg, bool remember,
-                                    std::function<void(std::optional<QString>)> done)
+                                    std::function<void(std::optional<QString>)> done, std::function<void()> signingIn)
 {
     auto yield = [done](std::optional<QString> token) {
         if (done)
@@ -254,12 +254,14 @@ void AuthService::loginWithPassword(std::optional<QString> accountArg, std::opti
         account = u->phone.isEmpty() ? u->email : u->phone;
     }
 
-    auto attempt = [account, accountGiven, remember, yield](const QString& password) {
+    auto attempt = [account, accountGiven, remember, yield, signingIn](const QString& password) {
         if (account.isEmpty() || password.isEmpty()) {
             notifyLoginStateListeners();
             yield(std::nullopt);
             return;
         }
+        if (signingIn)
+            guarded(QStringLiteral("登录过程异常: "), signingIn);
         auto failed = [yield](const QString& what) {
             Log::error(kAuthTag, QStringLiteral("登录过程异常: ") + what);
             notifyLoginStateListeners();
@@ -526,8 +528,11 @@ void AuthService::installSessionHooks()
 void AuthService::installReLoginCallback()
 {
     ApiClient::setSessionEndedCallback([] { logout(); });
-    ApiClient::setReLoginCallback([](std::function<void(const QString&)> done) {
-        loginWithPassword(std::nullopt, std::nullopt, false, [done](std::optional<QString> token) { done(token.value_or(QString())); });
+    ApiClient::setReLoginCallback([](ApiClient::ReLogin reLogin) {
+        loginWithPassword(
+            std::nullopt, std::nullopt, false,
+            [done = std::move(reLogin.done)](std::optional<QString> token) { done(token.value_or(QString())); },
+            std::move(reLogin.signingIn));
     });
 }
 

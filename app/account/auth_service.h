@@ -63,9 +63,11 @@ public:
     static void restoreSession(std::function<void()> done);
 
     // Password sign-in. A missing account is the current record's phone (else its e-mail); a
-    // missing password is the remembered one. done gets the new token, or nothing.
+    // missing password is the remembered one. done gets the new token, or nothing. signingIn runs
+    // just before the sign-in goes out, and not at all when there is nothing to sign in with.
     static void loginWithPassword(std::optional<QString> account, std::optional<QString> password, bool remember,
-                                  std::function<void(std::optional<QString> token)> done = {});
+                                  std::function<void(std::optional<QString> token)> done = {},
+                                  std::function<void()> signingIn = {});
 
     // Replaces the current record from app/user/info (nothing when signed out).
     static void fetchUserInfo(std::function<void()> done = {});

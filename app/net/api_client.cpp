@@ -639,7 +639,7 @@ void ApiClient::handleFailure(const CallPtr& call, const TransportFailure& failu
     Log::error(kTag, QStringLiteral("[%1] %2 (%3)").arg(error.code).arg(localizeText(error.message), call->path));
 
     if (error.code == 401 && call->path != kLoginPath && call->attempt == 0 && reLogin()) {
-        Log::error(kTag, QStringLiteral("检测到 401！尝试自动重新登录..."));
+        // The log says what follows once the sign-in knows whether it has credentials.
         recoverSession(call, error);
         return;
     }
@@ -681,10 +681,18 @@ void ApiClient::recoverSession(const CallPtr& call, const ApiError& error)
     m_recoveryRunning = true;
     m_recoveryFrom = call->sentToken;
 
-    auto done = [this, answered = std::make_shared<bool>(false)](const QString& token) {
+    auto signingIn = std::make_shared<bool>(false);
+    auto attempting = [signingIn]() {
+        if (std::exchange(*signingIn, true))
+            return;
+        Log::error(kTag, QStringLiteral("检测到 401！尝试自动重新登录..."));
+    };
+    auto done = [this, signingIn, answered = std::make_shared<bool>(false)](const QString& token) {
         if (*answered)
             return;
         *answered = true;
+        if (!*signingIn)
+            Log::error(kTag, QStringLiteral("检测到 401！没有记住的密码，无法自动重新登录，会话结束"));
         m_recoveryRunning = false;
         m_recoveryFrom.clear();
         const auto waiters = std::move(m_recoveryWaiters);
@@ -697,11 +705,13 @@ void ApiClient::recoverSession(const CallPtr& call, const ApiError& error)
     // Only the token is dropped; the record and the remembered password stay for the sign-in.
     Session::storeToken(QString());
     try {
-        reLogin()(done);
+        reLogin()(ReLogin{attempting, done});
     } catch (const std::exception& e) {
         Log::error(kTag, QStringLiteral("Exception: ") + QString::fromUtf8(e.what()));
+        *signingIn = true; // said above
         done(QString());
     } catch (...) {
+        *signingIn = true;
         done(QString());
     }
 }

@@ -53,8 +53,14 @@ public:
     // The pinning decision on the leaf certificate of a TLS connection; true lets it proceed.
     // checkServerCertificate unless a test installs another.
     using CertificateCheck = std::function<bool(const QByteArray& der, const QString& host, int port)>;
-    // Signs in again after a 401 and hands the new token (empty when it failed) to done.
-    using ReLoginCallback = std::function<void(std::function<void(const QString& token)> done)>;
+    // What a sign-in after a 401 reports: signingIn once it has credentials and sends the sign-in
+    // (never when there is nothing to sign in with), then done with the new token (empty when it
+    // failed or did not happen).
+    struct ReLogin {
+        std::function<void()> signingIn;
+        std::function<void(const QString& token)> done;
+    };
+    using ReLoginCallback = std::function<void(ReLogin reLogin)>;
 
     struct Timeouts {
         int connectMs = 10000;

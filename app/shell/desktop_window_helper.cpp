@@ -56,6 +56,9 @@ std::optional<WindowLayout> DesktopWindowHelper::resolveCurrentWindowLayout(bool
     request.storedY = storedY;
     request.requestedWidth = requestedWidth;
     request.requestedHeight = requestedHeight;
+    // The title bar and borders have to fit onto the display as well.
+    if (const WindowManager* window = Facilities::get<WindowManager>())
+        request.frame = window->frameMargins();
     return computeWindowLayout(request);
 }
 

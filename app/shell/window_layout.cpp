@@ -59,6 +59,10 @@ WindowLayout computeWindowLayout(const WindowLayoutRequest& r)
                             QSizeF(kMinimumWidth, kMinimumHeight), QPointF(0, 0)};
 
     const bool hasPosition = r.storedX && r.storedY && std::isfinite(*r.storedX) && std::isfinite(*r.storedY);
+    // The frame's share of the window (negative or odd margins count as none).
+    auto margin = [](double m) { return std::isfinite(m) && m > 0 ? m : 0.0; };
+    const double frameW = margin(r.frame.left()) + margin(r.frame.right());
+    const double frameH = margin(r.frame.top()) + margin(r.frame.bottom());
 
     const DisplayInfo* chosen = nullptr;
     bool matchedByOverlap = false;
@@ -69,10 +73,10 @@ WindowLayout computeWindowLayout(const WindowLayoutRequest& r)
         double best = 0;
         for (const DisplayInfo& d : candidates) {
             const QRectF v = displayVisibleRect(d);
-            const double overlapW = std::min(x + w0, v.right()) - std::max(x, v.left());
+            const double overlapW = std::min(x + w0 + frameW, v.right()) - std::max(x, v.left());
             if (overlapW < std::min(kOverlapMinX, kOverlapShare * v.width()))
                 continue;
-            const double overlapH = std::min(y + h0, v.bottom()) - std::max(y, v.top());
+            const double overlapH = std::min(y + h0 + frameH, v.bottom()) - std::max(y, v.top());
             if (overlapH < std::min(kOverlapMinY, kOverlapShare * v.height()))
                 continue;
             const double score = overlapW * overlapH;
@@ -101,7 +105,8 @@ WindowLayout computeWindowLayout(const WindowLayoutRequest& r)
     const DisplayInfo* primary = displayVisibleRect(r.primary).isEmpty() ? nullptr : &r.primary;
     const QRectF v = displayVisibleRect(chosen ? *chosen : primary ? *primary : candidates.first());
     const double L = v.left(), T = v.top(), R = v.right(), B = v.bottom();
-    const double W = R - L, H = B - T;
+    // What the content may take once the frame has its room.
+    const double W = std::max(0.0, R - L - frameW), H = std::max(0.0, B - T - frameH);
 
     const double minW = std::min(kMinimumWidth, W);
     const double minH = std::min(kMinimumHeight, H);
@@ -148,8 +153,8 @@ WindowLayout computeWindowLayout(const WindowLayoutRequest& r)
         x = L + (W - w) / 2;
         y = T + (H - h) / 2;
     }
-    x = clampTo(x, L, std::max(L, R - w));
-    y = clampTo(y, T, std::max(T, B - h));
+    x = clampTo(x, L, std::max(L, R - frameW - w));
+    y = clampTo(y, T, std::max(T, B - frameH - h));
 
     return WindowLayout{QSizeF(w, h), minimum, QPointF(x, y)};
 }

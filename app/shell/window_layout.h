@@ -3,6 +3,7 @@
 // passed in, so every rule can be checked without a screen.
 #include "platform/displays.h"
 
+#include <QMarginsF>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -11,6 +12,8 @@
 
 namespace tavo {
 
+// Size and minimum size are the window's content; the position is the top-left corner of its frame
+// (the title bar and borders the window system draws around the content).
 struct WindowLayout {
     QSizeF size;
     QSizeF minimumSize;
@@ -46,6 +49,9 @@ struct WindowLayoutRequest {
     std::optional<double> storedY;
     double requestedWidth = WindowGeometry::kDefaultWidth;
     double requestedHeight = WindowGeometry::kDefaultHeight;
+    // The window system's frame around the content; the content and its frame together are
+    // fitted onto the display.
+    QMarginsF frame;
 };
 
 WindowLayout computeWindowLayout(const WindowLayoutRequest& request);

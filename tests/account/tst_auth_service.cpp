@@ -9,11 +9,13 @@
 #include "session_fixture.h"
 #include "store/user_data.h"
 #include "platform/facilities.h"
+#include "platform/logger.h"
 #include "platform/secret_store.h"
 #include "test_env.h"
 #include "test_server.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QtTest>
 
 using namespace tavo;
@@ -35,6 +37,8 @@ private Q_SLOTS:
     void passwordLogin();
     void automaticReLoginKeepsRecordAndPassword();
     void unauthorizedDuringReLoginEnds();
+    void reLoginLogSaysWhatFollows_data();
+    void reLoginLogSaysWhatFollows();
     void withoutSecretServiceTheSessionSurvives();
     void loginWithoutCredentialsOnlyNotifies();
     void failedLoginKeepsSession();
@@ -350,6 +354,54 @@ void TstAuthService::unauthorizedDuringReLoginEnds()
     // A later 401 is not stuck behind the first recovery.
     AuthService::setToken(QStringLiteral("revoked-again"));
     QCOMPARE(run(), 1);
+}
+
+void TstAuthService::reLoginLogSaysWhatFollows_data()
+{
+    QTest::addColumn<QString>("rememberedPassword");
+    QTest::addColumn<bool>("signsIn");
+    QTest::newRow("remembered password: signs in again") << QStringLiteral("pw") << true;
+    QTest::newRow("no remembered password: the session ends") << QString() << false;
+}
+
+void TstAuthService::reLoginLogSaysWhatFollows()
+{
+    QFETCH(QString, rememberedPassword);
+    QFETCH(bool, signsIn);
+    QStringList log;
+    Log::setSink([&log](Log::Level, const QString&, const QString& line) { log << line; });
+    auto count = [&log](const QString& part) {
+        return int(std::count_if(log.cbegin(), log.cend(), [&](const QString& l) { return l.contains(part); }));
+    };
+    UserInfo record;
+    record.phone = QStringLiteral("13800000000");
+    bool stored = false;
+    AuthService::setCurrentUser(record, [&] { stored = true; });
+    QTRY_VERIFY(stored);
+    if (!rememberedPassword.isEmpty())
+        AuthService::rememberLogin(record.phone, rememberedPassword);
+    int loggedOut = 0;
+    AuthService::setShowLoginPage([&] { ++loggedOut; });
+    AuthService::installReLoginCallback();
+    AuthService::setToken(QStringLiteral("expired"));
+    routeLogin(QStringLiteral("tok-again"));
+    routeInfo(R"({"id":1,"phone":"13800000000"})");
+    m_server->route("GET", "app/data", [](const HttpRequest& req) {
+        return req.header("Authorization") == "Bearer tok-again" ? TestServer::envelope("[1]")
+                                                                 : TestServer::envelope("", 401, QStringLiteral("expired"), 401);
+    });
+    bool finished = false;
+    ApiRequestOptions o;
+    o.showError = false;
+    o.onFinished = [&] { finished = true; };
+    ApiClient::instance().request(NWMethod::GET, QStringLiteral("app/data"), o);
+    QTRY_VERIFY_WITH_TIMEOUT(finished, 10000);
+    Log::setSink({});
+    QCOMPARE(count(QStringLiteral("检测到 401！尝试自动重新登录...")), signsIn ? 1 : 0);
+    QCOMPARE(count(QStringLiteral("无法自动重新登录，会话结束")), signsIn ? 0 : 1);
+    QCOMPARE(m_server->requestCount(QStringLiteral("app/user/login")), signsIn ? 1 : 0);
+    QCOMPARE(loggedOut, signsIn ? 0 : 1);
+    QCOMPARE(AuthService::token(), signsIn ? QStringLiteral("tok-again") : QString());
 }
 
 void TstAuthService::withoutSecretServiceTheSessionSurvives()

@@ -82,6 +82,8 @@ private Q_SLOTS:
     void loginInputChecks();
     void passwordSignIn_data();
     void passwordSignIn();
+    void enterInThePasswordSubmits_data();
+    void enterInThePasswordSubmits();
     void prefilledFromStoredAccount_data();
     void prefilledFromStoredAccount();
     void loginPageControls();
@@ -308,6 +310,51 @@ void TstSignInPages::passwordSignIn()
     QCOMPARE(AuthService::currentUser()->phone, QStringLiteral("13800138000"));
 }
 
+void TstSignInPages::enterInThePasswordSubmits_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("toast"); // empty: signs in
+    QTest::newRow("empty password") << "13800138000" << "" << "请输入账号和密码";
+    QTest::newRow("bad mobile") << "23800138000" << "tavo1234" << "请输入正确的手机号或邮箱";
+    QTest::newRow("refused by the server") << "13800138000" << "wrong-pass" << "[1001] 账号或密码错误";
+    QTest::newRow("signs in") << "13800138000" << "tavo1234" << "";
+}
+
+// Enter in the account field goes on to the password; Enter there sends the form as the button
+// does: the same checks, one request however often it is pressed.
+void TstSignInPages::enterInThePasswordSubmits()
+{
+    QFETCH(QString, account);
+    QFETCH(QString, password);
+    QFETCH(QString, toast);
+    int logins = 0;
+    connect(m_dev.get(), &dev::DevServer::requestServed, this, [&logins](const QString&, const QString& path) {
+        logins += path.contains(QLatin1String("app/user/login"));
+    });
+    LoginPage* page = showLogin();
+    typeInto(page->accountField(), account);
+    QTest::keyClick(page->accountField()->edit(), Qt::Key_Return);
+    QTRY_COMPARE(page->window()->focusWidget(), page->passwordField()->edit());
+    QVERIFY(!page->isSubmitting());
+    typeInto(page->passwordField(), password);
+    QTest::keyClick(page->passwordField()->edit(), Qt::Key_Return);
+    QTest::keyClick(page->passwordField()->edit(), Qt::Key_Enter); // again while the first runs
+    if (toast.isEmpty()) {
+        QVERIFY(waitFor([&] { return m_homeResets == 1; }));
+        QVERIFY(!AuthService::token().isEmpty());
+        QVERIFY(m_presenter->toasts().isEmpty());
+    } else {
+        QVERIFY(waitFor([&] { return !m_presenter->toasts().isEmpty() && !page->isSubmitting(); }));
+        QCOMPARE(m_presenter->toasts().value(0), toast);
+        QCOMPARE(m_homeResets, 0);
+    }
+    QTest::qWait(50);
+    const bool sent = toast.isEmpty() || toast.startsWith(QLatin1Char('['));
+    QCOMPARE(logins, sent ? 1 : 0);
+    disconnect(m_dev.get(), &dev::DevServer::requestServed, this, nullptr);
+}
+
 void TstSignInPages::prefilledFromStoredAccount_data()
 {
     QTest::addColumn<QString>("phone");
@@ -444,19 +491,22 @@ void TstSignInPages::registrationChecks_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("confirmation");
     QTest::addColumn<QString>("toast");
+    QTest::addColumn<bool>("byEnter"); // Enter in the last field instead of the button
     // The agreement comes first, whatever else is missing.
-    QTest::newRow("agreement first") << false << false << "" << "" << "" << "" << "请阅读并同意用户协议和隐私政策";
-    QTest::newRow("short password") << false << true << "13912345678" << "" << "abc12" << "abc12" << "密码长度至少为 6 位";
-    QTest::newRow("blanks do not count") << false << true << "13912345678" << "" << "  abc12  " << "abc12" << "密码长度至少为 6 位";
-    QTest::newRow("mismatch") << false << true << "13912345678" << "" << "abcdef" << "abcdeg" << "两次输入的密码不一致";
-    QTest::newRow("no phone") << false << true << "" << "" << "abcdef" << "abcdef" << "请输入手机号";
-    QTest::newRow("bad phone") << false << true << "1391234567" << "" << "abcdef" << "abcdef" << "请输入正确的手机号";
-    QTest::newRow("no e-mail") << true << true << "" << "" << "abcdef" << "abcdef" << "请输入注册邮箱地址";
-    QTest::newRow("bad e-mail") << true << true << "a@b" << "1" << "abcdef" << "abcdef" << "请输入正确的邮箱格式";
-    QTest::newRow("no code") << true << true << "new@tavo.dev" << "  " << "abcdef" << "abcdef" << "请输入邮箱验证码";
+    QTest::newRow("agreement first") << false << false << "" << "" << "" << "" << "请阅读并同意用户协议和隐私政策" << false;
+    QTest::newRow("short password") << false << true << "13912345678" << "" << "abc12" << "abc12" << "密码长度至少为 6 位" << false;
+    QTest::newRow("blanks do not count") << false << true << "13912345678" << "" << "  abc12  " << "abc12" << "密码长度至少为 6 位" << false;
+    QTest::newRow("mismatch") << false << true << "13912345678" << "" << "abcdef" << "abcdeg" << "两次输入的密码不一致" << false;
+    QTest::newRow("no phone") << false << true << "" << "" << "abcdef" << "abcdef" << "请输入手机号" << false;
+    QTest::newRow("bad phone") << false << true << "1391234567" << "" << "abcdef" << "abcdef" << "请输入正确的手机号" << false;
+    QTest::newRow("no e-mail") << true << true << "" << "" << "abcdef" << "abcdef" << "请输入注册邮箱地址" << false;
+    QTest::newRow("bad e-mail") << true << true << "a@b" << "1" << "abcdef" << "abcdef" << "请输入正确的邮箱格式" << false;
+    QTest::newRow("no code") << true << true << "new@tavo.dev" << "  " << "abcdef" << "abcdef" << "请输入邮箱验证码" << false;
+    QTest::newRow("Enter: agreement first") << false << false << "" << "" << "" << "" << "请阅读并同意用户协议和隐私政策" << true;
+    QTest::newRow("Enter: mismatch") << false << true << "13912345678" << "" << "abcdef" << "abcdeg" << "两次输入的密码不一致" << true;
     // Any code goes to the server, which decides.
     QTest::newRow("any code goes out") << true << true << "new@tavo.dev" << "12" << "abcdef" << "abcdef"
-                                       << "验证码错误或已过期";
+                                       << "验证码错误或已过期" << false;
 }
 
 void TstSignInPages::registrationChecks()
@@ -468,6 +518,7 @@ void TstSignInPages::registrationChecks()
     QFETCH(QString, password);
     QFETCH(QString, confirmation);
     QFETCH(QString, toast);
+    QFETCH(bool, byEnter);
     auto* page = new RegisterPage(m_host.get());
     page->setGeometry(m_host->rect());
     page->show();
@@ -484,7 +535,10 @@ void TstSignInPages::registrationChecks()
     typeInto(page->confirmField(), confirmation);
     if (agree)
         page->agreementBox()->setChecked(true);
-    QTest::mouseClick(page->submitButton(), Qt::LeftButton);
+    if (byEnter)
+        QTest::keyClick(page->confirmField()->edit(), Qt::Key_Return);
+    else
+        QTest::mouseClick(page->submitButton(), Qt::LeftButton);
     QCOMPARE(page->agreementShake()->isShaking(), !agree);
     QVERIFY(waitFor([&] { return !m_presenter->toasts().isEmpty() && !page->isSubmitting(); }));
     QCOMPARE(m_presenter->toasts().value(0), toast);

@@ -563,7 +563,9 @@ void TstApiClient::sessionRecovery()
     int signIns = 0;
     QString tokenDuringSignIn = QStringLiteral("unset");
     // The sign-in callback is what stores the new token.
-    ApiClient::setReLoginCallback([&](std::function<void(const QString&)> done) {
+    ApiClient::setReLoginCallback([&](ApiClient::ReLogin reLogin) {
+        reLogin.signingIn();
+        const auto done = reLogin.done;
         ++signIns;
         tokenDuringSignIn = AuthService::token();
         QTimer::singleShot(10, this, [done]() {
@@ -603,7 +605,9 @@ void TstApiClient::concurrentUnauthorizedShareOneSignIn()
         });
     int signIns = 0;
     std::function<void(const QString&)> pending;
-    ApiClient::setReLoginCallback([&](std::function<void(const QString&)> done) {
+    ApiClient::setReLoginCallback([&](ApiClient::ReLogin reLogin) {
+        reLogin.signingIn();
+        const auto done = reLogin.done;
         ++signIns;
         pending = done; // answered once both 401s are in
     });
@@ -639,7 +643,9 @@ void TstApiClient::failedSignInLogsOut()
     m_secrets->values.insert(QStringLiteral("token"), QStringLiteral("old"));
     m_server->route("GET", "app/x", TestServer::envelope("", 401, QStringLiteral("登录已过期"), 401));
     int signIns = 0;
-    ApiClient::setReLoginCallback([&](std::function<void(const QString&)> done) {
+    ApiClient::setReLoginCallback([&](ApiClient::ReLogin reLogin) {
+        reLogin.signingIn();
+        const auto done = reLogin.done;
         ++signIns;
         done(QString());
     });
@@ -658,7 +664,9 @@ void TstApiClient::loginPathIsNotRecovered()
 {
     m_server->route("POST", "app/user/login", TestServer::envelope("", 401, QStringLiteral("no"), 401));
     int signIns = 0;
-    ApiClient::setReLoginCallback([&](std::function<void(const QString&)> done) {
+    ApiClient::setReLoginCallback([&](ApiClient::ReLogin reLogin) {
+        reLogin.signingIn();
+        const auto done = reLogin.done;
         ++signIns;
         done(QStringLiteral("t"));
     });
@@ -1266,7 +1274,9 @@ void TstApiClient::unauthorizedInsideRecoveryEnds()
     m_server->route("GET", "app/user/info", TestServer::envelope("", 401, QStringLiteral("expired"), 401));
     int signIns = 0;
     int innerErrors = 0;
-    ApiClient::setReLoginCallback([&](std::function<void(const QString&)> done) {
+    ApiClient::setReLoginCallback([&](ApiClient::ReLogin reLogin) {
+        reLogin.signingIn();
+        const auto done = reLogin.done;
         ++signIns;
         AuthService::setToken(QStringLiteral("fresh-%1").arg(signIns));
         ApiRequestOptions inner;

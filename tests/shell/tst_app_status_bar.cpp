@@ -33,6 +33,8 @@ private Q_SLOTS:
     void levelTexts();
     void widths_data();
     void widths();
+    void itemsNeverOverlap_data();
+    void itemsNeverOverlap();
     void fetchFillsTheChipAndPopup();
     void oneRequestAtATime();
     void pollRules();
@@ -152,6 +154,54 @@ void TstAppStatusBar::widths()
     QCOMPARE(bar->height(), AppStatusBar::kHeight);
     QCOMPARE(bar->showsProductName(), name);
     QCOMPARE(bar->riskNoteText(), note);
+}
+
+void TstAppStatusBar::itemsNeverOverlap_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<double>("textScale");
+    for (double scale : {1.0, 1.2})
+        for (int width : {960, 990, 1024, 1100, 1180, 1280, 1440, 1920})
+            QTest::addRow("%d px, text %.1fx", width, scale) << width << scale;
+}
+
+// From the window's least width up, with the longest chip (a reading) and the larger text: the
+// items stand apart, the note is kept, and nothing is painted between the name and the note.
+void TstAppStatusBar::itemsNeverOverlap()
+{
+    QFETCH(int, width);
+    QFETCH(double, textScale);
+    test::setTestTheme(false, ThemeScheme::Standard, textScale);
+    AppStatusBar* bar = makeBar(width);
+    QTRY_COMPARE(bar->width(), width);
+    QTRY_COMPARE(bar->samples().size(), 4);
+    const StatusBarLayout l = bar->layoutItems();
+    QList<QPair<QString, QRectF>> items = {{QStringLiteral("connection"), l.connection}, {QStringLiteral("chip"), l.chip}};
+    if (l.showsName)
+        items.append({QStringLiteral("name"), l.name});
+    if (!l.note.isEmpty())
+        items.append({QStringLiteral("note"), l.noteBox});
+    items.append({QStringLiteral("clock"), l.clock});
+    QVERIFY2(!l.note.isEmpty(), "the risk note gave way");
+    for (int i = 0; i < items.size(); ++i) {
+        QVERIFY(items[i].second.left() >= 0 && items[i].second.right() <= width);
+        // Apart; the note, which moves, keeps the bar's gap to both neighbours.
+        const bool note = i > 0 && (items[i].first == QLatin1String("note") || items[i - 1].first == QLatin1String("note"));
+        if (i > 0)
+            QVERIFY2(items[i - 1].second.right() + (note ? AppStatusBar::kItemGap : 0) <= items[i].second.left() + 0.01,
+                     qPrintable(items[i - 1].first + QStringLiteral(" runs into ") + items[i].first));
+    }
+    // What is painted follows: the strip between the left group and the note holds only the bar.
+    const QImage image = bar->grab().toImage();
+    const QRectF before = l.showsName ? l.name : l.chip;
+    const QColor fill = image.pixelColor(int(before.right()) + 4, image.height() / 2);
+    const qreal dpr = image.devicePixelRatio();
+    for (int x = int((before.right() + 2) * dpr); x < int((l.noteBox.left() - 2) * dpr); ++x)
+        for (int y = int(3 * dpr); y < image.height() - int(2 * dpr); ++y)
+            QVERIFY2(image.pixelColor(x, y) == fill, qPrintable(QStringLiteral("ink at %1,%2").arg(x).arg(y)));
+    if (width == 1024)
+        test::saveScreenshot(bar, QStringLiteral("status_bar_1024_text_%1").arg(textScale));
+    test::setTestTheme(false);
 }
 
 void TstAppStatusBar::fetchFillsTheChipAndPopup()

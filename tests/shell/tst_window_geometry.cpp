@@ -41,6 +41,9 @@ private Q_SLOTS:
     void visibleRect();
     void layout_data();
     void layout();
+    void frameFitsOntoTheDisplay_data();
+    void frameFitsOntoTheDisplay();
+    void startupCountsTheFrame();
 
     void startupPlacesAndRecordsChangedBounds();
     void startupWithoutLayoutUsesStoredPosition();
@@ -240,6 +243,64 @@ void TstWindowGeometry::layout()
                  && near(l.size.height(), bounds.height()) && near(l.minimumSize.width(), minimum.width())
                  && near(l.minimumSize.height(), minimum.height()),
              qPrintable(got));
+}
+
+void TstWindowGeometry::frameFitsOntoTheDisplay_data()
+{
+    QTest::addColumn<QRectF>("display");
+    QTest::addColumn<QMarginsF>("frame");
+    QTest::addColumn<bool>("storedSize");
+    QTest::addColumn<QVariant>("x");
+    QTest::addColumn<QVariant>("y");
+    QTest::addColumn<QRectF>("bounds"); // frame position, content size
+    const QVariant no;
+    const QMarginsF titleBar(1, 28, 1, 1);
+    QTest::newRow("first start on 1440×900: margins around the frame")
+        << QRectF(0, 0, 1440, 900) << titleBar << false << no << no << QRectF(24, 18, 1390, 835);
+    QTest::newRow("stored 1440×900 on 1440×900: the frame fills the display")
+        << QRectF(0, 0, 1440, 900) << titleBar << true << no << no << QRectF(0, 0, 1438, 871);
+    QTest::newRow("stored near the bottom: clamped with its title bar")
+        << QRectF(0, 0, 1920, 1080) << QMarginsF(0, 30, 0, 0) << true << QVariant(100.0) << QVariant(500.0)
+        << QRectF(100, 150, 1440, 900);
+    QTest::newRow("display below another: the frame's top stays on it")
+        << QRectF(0, 1080, 1920, 1080) << titleBar << false << no << no << QRectF(239, 1155.5, 1440, 900);
+    QTest::newRow("no frame: as without one")
+        << QRectF(0, 0, 1440, 900) << QMarginsF() << false << no << no << QRectF(24, 18, 1392, 864);
+}
+
+// The content and the frame around it fit onto the display together.
+void TstWindowGeometry::frameFitsOntoTheDisplay()
+{
+    QFETCH(QRectF, display);
+    QFETCH(QMarginsF, frame);
+    QFETCH(bool, storedSize);
+    QFETCH(QVariant, x);
+    QFETCH(QVariant, y);
+    QFETCH(QRectF, bounds);
+    WindowLayoutRequest r;
+    r.displays = {screen(display.x(), display.y(), display.width(), display.height())};
+    r.primary = r.displays.first();
+    r.hasStoredSize = storedSize;
+    if (x.isValid())
+        r.storedX = x.toDouble();
+    if (y.isValid())
+        r.storedY = y.toDouble();
+    r.frame = frame;
+    const WindowLayout l = computeWindowLayout(r);
+    QCOMPARE(QRectF(l.position, l.size), bounds);
+    const QRectF outer(l.position, l.size.grownBy(frame));
+    QVERIFY(display.contains(outer));
+}
+
+void TstWindowGeometry::startupCountsTheFrame()
+{
+    m_displays->displays = {screen(0, 0, 1440, 900)};
+    m_window->frame = QMarginsF(1, 28, 1, 1);
+    const auto layout = DesktopWindowHelper::resolveCurrentWindowLayout(false, false, std::nullopt, std::nullopt, 900, 1440);
+    QVERIFY(layout);
+    QCOMPARE(QRectF(layout->position, layout->size), QRectF(24, 18, 1390, 835));
+    DesktopWindowHelper::showMainWindow(layout);
+    QVERIFY(m_window->calls.contains(QStringLiteral("setPosition(24,18)")));
 }
 
 void TstWindowGeometry::startupPlacesAndRecordsChangedBounds()

@@ -27,6 +27,7 @@ public:
     void show() override;
     void focus() override;
     bool canSetPosition() const override { return !positionHidden; }
+    QMarginsF frameMargins() const override { return frame; }
     void setContentWidget(QWidget* widget) override;
     void addListener(Listener listener) override { m_listeners.push_back(std::move(listener)); }
 
@@ -50,6 +51,7 @@ public:
     bool shown = false;
     bool focused = false;
     bool positionHidden = false;   // as on Wayland
+    QMarginsF frame;               // what the window manager puts around the content
     QWidget* content = nullptr;
 
 private:

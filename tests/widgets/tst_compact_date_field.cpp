@@ -75,6 +75,8 @@ private Q_SLOTS:
     void pickingByMouseAndKeyboard();
     void limits();
     void dismissChangesNothing();
+    void dropsDownUnderItsField_data();
+    void dropsDownUnderItsField();
     void keysDoNotReachTheWindowUnderThePicker();
     void headerIsYearThenMonth();
     void tooltipAfterDelay();
@@ -316,6 +318,57 @@ void TstCompactDateField::tooltipAfterDelay()
     field->setAttribute(Qt::WA_UnderMouse, false);
     QApplication::sendEvent(field, &leave);
     QVERIFY(!field->tooltipBubble());
+}
+
+void TstCompactDateField::dropsDownUnderItsField_data()
+{
+    QTest::addColumn<QPoint>("fieldAt"); // in a 640×480 window
+    QTest::addColumn<bool>("above");
+    QTest::newRow("room below: under the field") << QPoint(120, 80) << false;
+    QTest::newRow("near the window's bottom: above the field") << QPoint(120, 420) << true;
+    QTest::newRow("near the right edge: kept inside the window") << QPoint(560, 80) << false;
+}
+
+// The picker drops down from its field like the app's menus: its panel's left edge under the
+// field's, 6 px below (or above where the room runs out), inside the window, framed by a line,
+// and nothing behind it dimmed.
+void TstCompactDateField::dropsDownUnderItsField()
+{
+    QFETCH(QPoint, fieldAt);
+    QFETCH(bool, above);
+    auto* field = new CompactDateField({.date = QDate(2025, 12, 15), .height = 32}, m_host.get());
+    field->move(fieldAt);
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+    setOverlayHostWindow(m_host.get());
+    field->openPicker();
+    QPointer<DatePickerDialog> picker = field->picker();
+    QVERIFY(QTest::qWaitForWindowExposed(picker));
+    QTRY_COMPARE(picker->transitionProgress(), 1.0);
+    QCOMPARE(picker->anchor(), field);
+    const QRect panel(picker->panel()->mapToGlobal(QPoint(0, 0)), picker->panel()->size());
+    const QRect fieldRect(field->mapToGlobal(QPoint(0, 0)), field->size());
+    const QRect window(m_host->mapToGlobal(QPoint(0, 0)), m_host->size());
+    if (above)
+        QCOMPARE(panel.bottom() + 1 + 6, fieldRect.top());
+    else
+        QCOMPARE(panel.top(), fieldRect.bottom() + 1 + 6);
+    QVERIFY(window.contains(panel));
+    if (window.right() - fieldRect.left() > panel.width())
+        QCOMPARE(panel.left(), fieldRect.left());
+    else
+        QCOMPARE(panel.right(), window.right());
+    // No dimming: the barrier is clear.
+    QVERIFY(picker->barrier());
+    QCOMPARE(picker->barrier()->color().alpha(), 0);
+    // The frame: the panel's edge is the theme's border colour, inside is the gradient.
+    const QImage image = picker->panel()->grab().toImage();
+    const QColor edge = image.pixelColor(image.width() / 2, 0);
+    const QColor inside = image.pixelColor(image.width() / 2, 3);
+    QVERIFY2(edge != inside, qPrintable(edge.name() + QStringLiteral(" / ") + inside.name()));
+    picker->dismiss();
+    QTRY_VERIFY(picker.isNull());
+    setOverlayHostWindow(nullptr);
 }
 
 void TstCompactDateField::screenshots()

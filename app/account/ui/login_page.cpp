@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
@@ -177,6 +178,10 @@ LoginPage::LoginPage(QWidget* parent)
                                    card);
     m_password->setObjectName(QStringLiteral("passwordField"));
     connect(m_eye, &QAbstractButton::clicked, this, &LoginPage::toggleShowPassword);
+    // Enter in the account field goes on to the password; in the password, the last field, it
+    // submits as the button does.
+    connect(m_account->edit(), &QLineEdit::returnPressed, this, [this] { m_password->edit()->setFocus(Qt::TabFocusReason); });
+    connect(m_password->edit(), &QLineEdit::returnPressed, this, &LoginPage::submit);
     col->addWidget(m_password);
     col->addSpacing(12);
 

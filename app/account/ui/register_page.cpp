@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
@@ -218,6 +219,8 @@ RegisterPage::RegisterPage(QWidget* parent)
                                    AuthTextField::Keyboard::Text, nullptr},
                                   card);
     m_confirm->setObjectName(QStringLiteral("confirmField"));
+    // Enter in the last field submits as the button does.
+    connect(m_confirm->edit(), &QLineEdit::returnPressed, this, &RegisterPage::submit);
     col->addWidget(m_confirm);
     col->addSpacing(14);
 

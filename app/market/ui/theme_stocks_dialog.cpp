@@ -354,7 +354,6 @@ ThemeStocksDialog::ThemeStocksDialog(QWidget* context, const ThemeFlowSeries& se
     m_view->setParent(card);
     inner->addWidget(m_view);
     setAnimatedWidget(card);
-    setCardShape(kShadowRoom, 14);
     m_boxed = !factory;
     if (factory)
         resize(m_view->sizeHint().expandedTo(QSize(360, 240)) + QSize(2 * kShadowRoom, 2 * kShadowRoom));

@@ -10,9 +10,13 @@
 #include "shell/ui/after_first_frame.h"
 #include "shell/ui/main_shell.h"
 #include "store/user_data.h"
+#include "widgets/ui/barrier_dialog.h"
 #include "widgets/ui/page_navigator.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QToolTip>
 #include <QLocale>
 #include <QVBoxLayout>
 
@@ -100,25 +104,41 @@ void AppRoot::popPage(QWidget* page)
         top->show();
 }
 
+void AppRoot::closeWindowsOverPages()
+{
+    for (int i = 0; i < 8 && QApplication::activePopupWidget(); ++i)
+        QApplication::activePopupWidget()->close();
+    QToolTip::hideText();
+    BarrierDialog::closeAllNow();
+    // Any other dialog (a file chooser) goes without an answer.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && !qobject_cast<BarrierDialog*>(d))
+            d->reject();
+}
+
 void AppRoot::ensureHome(bool force)
 {
     const QString key = QStringLiteral("hotfix_%1").arg(m_language.revision());
     const bool shell = !UserData::token().isEmpty();
     if (!force && m_home && key == m_homeKey && shell == m_homeIsShell)
         return;
-    QWidget* page = shell ? homePages().mainShell(this) : homePages().login(this);
-    // A sign-in or sign-out replaces every page; new text overrides only the home page.
+    // A sign-in or sign-out replaces every page and closes every dialog, sheet and menu first, so
+    // nothing of the previous session stays on the screen; new text overrides only the home page.
     if (force) {
+        closeWindowsOverPages();
         for (const QPointer<QWidget>& pushed : std::exchange(m_pushed, {}))
             if (pushed) {
                 m_layout->removeWidget(pushed);
+                pushed->hide();
                 pushed->deleteLater();
             }
     }
     if (m_home) {
         m_layout->removeWidget(m_home);
+        m_home->hide();
         m_home->deleteLater();
     }
+    QWidget* page = shell ? homePages().mainShell(this) : homePages().login(this);
     m_home = page;
     m_homeKey = key;
     m_homeIsShell = shell;

@@ -45,6 +45,7 @@ private:
     void pushPage(QWidget* page);
     void popPage(QWidget* page);
     void ensureHome(bool force);
+    void closeWindowsOverPages();
 
     ThemeController& m_theme;
     LanguageController& m_language;

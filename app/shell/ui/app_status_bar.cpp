@@ -17,6 +17,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace tavo {
@@ -232,22 +234,73 @@ QString AppStatusBar::chipText() const
     return localizeText(QStringLiteral("市场情绪(沪): ")) + localizeText(sentimentLevelText(it->sni));
 }
 
-QString AppStatusBar::riskNoteText() const
+StatusBarLayout AppStatusBar::layoutItems() const
 {
-    if (width() < kRiskNoteFromWidth)
-        return {};
-    return localizeText(width() < kNameFromWidth ? QStringLiteral("风险提示：数据仅供参考，不构成投资建议")
-                                                 : QStringLiteral("风险提示：系统策略及数据仅供参考，不构成投资建议，入市需谨慎"));
+    const ThemeTokens& t = ThemeTokens::current();
+    const QFontMetricsF fm(t.bodyFont(11.5));
+    const qreal w = width();
+    const qreal h = height();
+    StatusBarLayout out;
+
+    qreal x = kPad;
+    const qreal connW = 14 + fm.horizontalAdvance(connectionText());
+    out.connection = QRectF(x, 0, connW, h);
+    x += connW + 13;
+    qreal chipW = 0;
+    const auto sh = m_samples.find(QStringLiteral("sh"));
+    if (sh == m_samples.end()) {
+        chipW = fm.horizontalAdvance(chipText()) + 4 + 12;
+    } else {
+        chipW = fm.horizontalAdvance(localizeText(QStringLiteral("市场情绪(沪): ")))
+            + QFontMetricsF(t.bodyFont(11.5, 600)).horizontalAdvance(localizeText(sentimentLevelText(sh->sni)));
+    }
+    out.chip = QRectF(x, 0, chipW, h);
+    x += chipW;
+    const QString name = localizeText(QStringLiteral("Tavo量化")) + QStringLiteral(" ") + m_version;
+    const QRectF nameBox(x + 17, 0, fm.horizontalAdvance(name), h);
+
+    const qreal clockW = fm.horizontalAdvance(QStringLiteral("00:00:00"));
+    const qreal clockX = w - kPad - clockW;
+    out.clock = QRectF(clockX - 17, 0, clockW + 17, h);
+
+    // The name never runs into the clock.
+    const bool nameFits = w >= kNameFromWidth && nameBox.right() + kItemGap <= out.clock.left();
+    QStringList notes;
+    if (w >= kNameFromWidth)
+        notes << localizeText(QStringLiteral("风险提示：系统策略及数据仅供参考，不构成投资建议，入市需谨慎"));
+    if (w >= kRiskNoteFromWidth)
+        notes << localizeText(QStringLiteral("风险提示：数据仅供参考，不构成投资建议"));
+    auto place = [&](bool withName, const QString& note) -> bool {
+        const qreal left = (withName ? nameBox.right() : out.chip.right()) + kItemGap;
+        const qreal right = out.clock.left() - kItemGap;
+        const qreal total = 17 + fm.horizontalAdvance(note);
+        if (total > right - left)
+            return false;
+        const qreal nx = std::clamp((w - total) / 2.0, left, right - total);
+        out.note = note;
+        out.noteBox = QRectF(nx, 0, total, h);
+        return true;
+    };
+    out.showsName = nameFits;
+    bool placed = false;
+    for (const QString& note : std::as_const(notes))
+        if ((placed = place(nameFits, note)))
+            break;
+    if (!placed && nameFits) {
+        for (const QString& note : std::as_const(notes))
+            if ((placed = place(false, note)))
+                break;
+        out.showsName = !placed;
+    }
+    if (out.showsName)
+        out.name = nameBox;
+    return out;
 }
 
 QRect AppStatusBar::chipRect() const
 {
-    const ThemeTokens& t = ThemeTokens::current();
-    const QFontMetrics fm(t.bodyFont(11.5));
-    const int connW = 8 + 6 + fm.horizontalAdvance(connectionText());
-    const int x = kPad + connW + 13;
-    const int w = fm.horizontalAdvance(chipText()) + (m_samples.contains(QStringLiteral("sh")) ? 0 : 16) + 8;
-    return QRect(x - 4, 3, w, height() - 6);
+    const QRectF chip = layoutItems().chip;
+    return QRect(int(chip.left()) - 4, 3, int(std::ceil(chip.width())) + 8, height() - 6);
 }
 
 void AppStatusBar::paintEvent(QPaintEvent*)
@@ -263,6 +316,7 @@ void AppStatusBar::paintEvent(QPaintEvent*)
     p.setFont(font);
     const QFontMetricsF fm(font);
     const qreal mid = height() / 2.0;
+    const StatusBarLayout layout = layoutItems();
 
     // Connection: a glowing dot and its text.
     const bool connected = ApiClient::instance().serverConnected().value();
@@ -314,9 +368,9 @@ void AppStatusBar::paintEvent(QPaintEvent*)
         p.setFont(font);
     }
 
-    if (showsProductName()) {
+    if (layout.showsName) {
         separator(x + 8.5);
-        x += 17;
+        x = layout.name.left();
         const QString name = localizeText(QStringLiteral("Tavo量化")) + QStringLiteral(" ") + m_version;
         p.setPen(t.textMuted);
         p.drawText(QRectF(x, 0, fm.horizontalAdvance(name) + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, name);
@@ -333,11 +387,10 @@ void AppStatusBar::paintEvent(QPaintEvent*)
     p.setFont(font);
 
     // The risk note, centred across the whole bar.
-    const QString note = riskNoteText();
+    const QString note = layout.note;
     if (!note.isEmpty()) {
         const qreal noteW = fm.horizontalAdvance(note);
-        const qreal total = 12 + 5 + noteW;
-        const qreal nx = (width() - total) / 2.0;
+        const qreal nx = layout.noteBox.left();
         drawWarningIcon(p, QRectF(nx, mid - 6, 12, 11), disconnectedColor(dark));
         p.setPen(t.textMuted);
         p.drawText(QRectF(nx + 17, 0, noteW + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, note);

@@ -8,6 +8,8 @@
 
 #include <QMap>
 #include <QPointer>
+#include <QRectF>
+#include <QString>
 #include <QWidget>
 #include <functional>
 
@@ -15,6 +17,19 @@ namespace tavo {
 
 class ClockTimer;
 class SentimentMonitorPopup;
+
+// Where the status bar's items go at one width. The risk note is centred across the bar where
+// it fits there, else moved just clear of its neighbours; where even that does not fit, the long
+// note gives way to the short one, then the product name goes, then the note.
+struct StatusBarLayout {
+    QRectF connection;
+    QRectF chip;
+    bool showsName = false;
+    QRectF name;
+    QString note; // empty: none
+    QRectF noteBox; // warning icon and text
+    QRectF clock;   // icon and text
+};
 
 class AppStatusBar : public QWidget, public Refreshable {
     Q_OBJECT
@@ -24,6 +39,8 @@ public:
     static constexpr int kRiskNoteFromWidth = 820;
     static constexpr int kPopupLeftOfPointer = 140;
     static constexpr int kPopupAboveBottom = 32;
+    // The least room between two items of the bar.
+    static constexpr int kItemGap = 16;
     static constexpr QRgb kDisconnectedDark = 0xFFFF5252;
     static constexpr QRgb kDisconnectedLight = 0xFFF43F5E;
 
@@ -48,9 +65,10 @@ public:
     QString connectionText() const;
     QString chipText() const;
     // What the bar shows at its current width.
-    bool showsProductName() const { return width() >= kNameFromWidth; }
-    // Empty below 820 px.
-    QString riskNoteText() const;
+    bool showsProductName() const { return layoutItems().showsName; }
+    // Empty below 820 px (and where no note fits).
+    QString riskNoteText() const { return layoutItems().note; }
+    StatusBarLayout layoutItems() const;
     QRect chipRect() const;
     SentimentMonitorPopup* popup() const { return m_popup; }
 

@@ -56,7 +56,6 @@ public:
         page->setParent(card);
         inner->addWidget(page);
         setAnimatedWidget(card);
-        setCardShape(kShadowRoom, 12);
     }
 
 protected:

@@ -159,7 +159,6 @@ StockKlineDialog::StockKlineDialog(QWidget* context, const QString& code, const 
     m_lookup = new StockLookupDialog(std::move(params), card);
     inner->addWidget(m_lookup);
     setAnimatedWidget(card);
-    setCardShape(kShadowRoom, kRadius);
     syncWalker();
 }
 

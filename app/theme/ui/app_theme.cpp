@@ -38,6 +38,7 @@ QString chevronFile(const QString& direction, bool disabled, bool dark)
 }
 
 QColor tooltipFill(bool dark) { return QColor::fromRgba(dark ? 0xFF2C2C2Eu : 0xE61C1C1Eu); }
+constexpr int kTooltipRadius = 6;
 
 // Indicators drawn in the theme's colours; everything else comes from Fusion and the style sheet.
 class TavoStyle : public QProxyStyle {
@@ -54,6 +55,10 @@ public:
             widget->setWindowFlag(Qt::FramelessWindowHint);
             widget->setWindowFlag(Qt::NoDropShadowWindowHint);
         }
+        // Qt's tooltip label: its style sheet asks for rounded corners, which a plain window
+        // would draw square.
+        if (widget->inherits("QTipLabel") && !widget->testAttribute(Qt::WA_WState_Created))
+            prepareShapedWindow(widget, roundedWindowShape(0, kTooltipRadius));
     }
     using QProxyStyle::polish;
 
@@ -241,8 +246,8 @@ QString appStyleSheet(const ThemeTokens& t)
 
     QString q;
     q += QStringLiteral(
-        "QToolTip { color: #FFFFFF; background-color: %1; border: none; border-radius: 6px; padding: 5px 8px; font-size: %2; }\n")
-             .arg(css(tooltipFill(t.dark)), px(11.5 * s));
+        "QToolTip { color: #FFFFFF; background-color: %1; border: none; border-radius: %3; padding: 5px 8px; font-size: %2; }\n")
+             .arg(css(tooltipFill(t.dark)), px(11.5 * s), px(kTooltipRadius));
 
     // Push buttons: a compact outlined button by default, the theme's large variants on request.
     q += QStringLiteral(

@@ -14,6 +14,8 @@ constexpr const char* kMaskedProperty = "tavoMaskedWindow";
 
 class ShapeKeeper : public QObject {
 public:
+    void reapply() { apply(); }
+
     ShapeKeeper(QWidget* window, WindowShape shape) : QObject(window), m_window(window), m_shape(std::move(shape))
     {
         window->installEventFilter(this);
@@ -53,6 +55,15 @@ void prepareShapedWindow(QWidget* window, WindowShape shape)
     window->setAttribute(Qt::WA_TranslucentBackground, false);
     window->setProperty(kMaskedProperty, true);
     new ShapeKeeper(window, std::move(shape));
+}
+
+void updateWindowShape(QWidget* window)
+{
+    if (!window)
+        return;
+    for (QObject* child : window->children())
+        if (auto* keeper = dynamic_cast<ShapeKeeper*>(child))
+            keeper->reapply();
 }
 
 WindowShape roundedWindowShape(qreal inset, qreal radius)

@@ -16,6 +16,9 @@ using WindowShape = std::function<QPainterPath(const QWidget* window)>;
 
 // Call before the window is shown for the first time.
 void prepareShapedWindow(QWidget* window, WindowShape shape);
+// Cuts a masked window to its shape again (the shape changed while the window kept its size);
+// nothing for a see-through window.
+void updateWindowShape(QWidget* window);
 // A rounded rectangle inset from the window's edges by `inset` on every side.
 WindowShape roundedWindowShape(qreal inset, qreal radius);
 // True when the window was prepared opaque with a mask.

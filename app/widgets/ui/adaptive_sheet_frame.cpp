@@ -80,10 +80,8 @@ QRect AdaptiveSheetFrame::geometryIn(const QRect& hostRect) const
     return r;
 }
 
-void AdaptiveSheetFrame::paintEvent(QPaintEvent*)
+QPainterPath AdaptiveSheetFrame::cardOutline() const
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const int m = shadowMargin();
     const QRectF card = QRectF(rect()).adjusted(m, m, -m, -m);
     const qreal r = m_layout.cornerRadius;
@@ -100,8 +98,18 @@ void AdaptiveSheetFrame::paintEvent(QPaintEvent*)
         shape.lineTo(card.right(), card.bottom());
         shape.closeSubpath();
     }
+    return shape;
+}
+
+void AdaptiveSheetFrame::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int m = shadowMargin();
+    const QRectF card = QRectF(rect()).adjusted(m, m, -m, -m);
+    const qreal r = m_layout.cornerRadius;
     paintBoxShadows(p, card, m_layout.roundBottomCorners ? r : 0, {m_layout.shadow});
-    p.fillPath(shape, m_layout.fill);
+    p.fillPath(cardOutline(), m_layout.fill);
 }
 
 TopAlignedBox::TopAlignedBox(QWidget* child, double maxWidth, QWidget* parent)

@@ -6,13 +6,14 @@
 #include "widgets/adaptive_sheet_layout.h"
 #include "base/refresh_hub.h"
 #include "widgets/ui/barrier_dialog.h"
+#include "widgets/ui/card_outline.h"
 
 #include <QPointer>
 #include <QWidget>
 
 namespace tavo {
 
-class AdaptiveSheetFrame : public QWidget {
+class AdaptiveSheetFrame : public QWidget, public CardOutline {
     Q_OBJECT
 public:
     AdaptiveSheetFrame(QWidget* child, AdaptiveSheetParams params, QWidget* parent = nullptr);
@@ -29,6 +30,8 @@ public:
     QRect geometryIn(const QRect& hostRect) const;
 
     QSize sizeHint() const override;
+    // The card inside the shadow room: rounded, or rounded at the top only for a bottom sheet.
+    QPainterPath cardOutline() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -91,6 +91,11 @@ void DialogBarrier::paintEvent(QPaintEvent*)
     QPainter p(this);
     QColor c = m_color;
     c.setAlphaF(m_color.alphaF() * m_progress);
+    if (m_clip) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(m_clip(), c);
+        return;
+    }
     p.fillRect(rect(), c);
 }
 
@@ -134,6 +139,8 @@ BarrierDialog::~BarrierDialog()
         m_host->removeEventFilter(this);
     if (m_barrier)
         delete m_barrier.data();
+    for (const QPointer<DialogBarrier>& cover : std::as_const(m_covers))
+        delete cover.data();
     if (!m_finished) {
         // The window went away under the dialog: no answer.
         m_finished = true;
@@ -155,6 +162,7 @@ void BarrierDialog::present()
             connect(m_barrier, &DialogBarrier::clicked, this, &BarrierDialog::dismiss);
         m_host->installEventFilter(this);
     }
+    coverDialogsBelow();
     // A dialog that a click on the barrier closes cannot be window-modal (the barrier lives in
     // the host window), so keys meant for the window under it are held back here instead.
     if (m_options.dismissible)
@@ -168,6 +176,69 @@ void BarrierDialog::present()
     raise();
     activateWindow();
     runTransition(1);
+}
+
+void BarrierDialog::coverDialogsBelow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* below = qobject_cast<BarrierDialog*>(w);
+        if (!below || below == this || below->m_finished || !below->isVisible() || below->m_host != m_host)
+            continue;
+        auto* cover = new DialogBarrier(below, m_options.color, m_options.label);
+        QPointer<BarrierDialog> guard(below);
+        cover->setClip([guard]() { return guard ? guard->cardShape() : QPainterPath(); });
+        cover->setProgress(0);
+        cover->show();
+        cover->raise();
+        if (m_options.dismissible)
+            connect(cover, &DialogBarrier::clicked, this, &BarrierDialog::dismiss);
+        m_covers.append(cover);
+    }
+}
+
+QList<DialogBarrier*> BarrierDialog::coverBarriers() const
+{
+    QList<DialogBarrier*> out;
+    for (const QPointer<DialogBarrier>& cover : m_covers)
+        if (cover)
+            out.append(cover);
+    return out;
+}
+
+bool BarrierDialog::covers(const QWidget* window) const
+{
+    for (const QPointer<DialogBarrier>& cover : m_covers)
+        if (cover && cover->parentWidget() == window)
+            return true;
+    return false;
+}
+
+void BarrierDialog::closeNow()
+{
+    if (m_finished)
+        return;
+    if (m_animation)
+        m_animation->stop();
+    m_answered = false;
+    m_closing = true;
+    hide();
+    finish();
+}
+
+void BarrierDialog::closeAllNow()
+{
+    // A dialog's closing may open another (its callers react to the answer): until none is left.
+    for (int round = 0; round < 8; ++round) {
+        QList<QPointer<BarrierDialog>> open;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<BarrierDialog*>(w); d && !d->m_finished)
+                open.append(d);
+        if (open.isEmpty())
+            return;
+        for (const QPointer<BarrierDialog>& d : open)
+            if (d)
+                d->closeNow();
+    }
 }
 
 void BarrierDialog::closeWithResult(int result)
@@ -220,6 +291,9 @@ void BarrierDialog::applyProgress(qreal progress)
     m_progress = progress;
     if (m_barrier)
         m_barrier->setProgress(progress);
+    for (const QPointer<DialogBarrier>& cover : std::as_const(m_covers))
+        if (cover)
+            cover->setProgress(progress);
     if (!m_animated)
         return;
     const qreal scale = m_options.scaleCurve ? m_options.scaleCurve->valueForProgress(progress) : 1.0;
@@ -243,8 +317,15 @@ void BarrierDialog::finish()
     if (m_finished)
         return;
     m_finished = true;
-    if (m_barrier)
+    if (m_barrier) {
+        m_barrier->hide();
         m_barrier->deleteLater();
+    }
+    for (const QPointer<DialogBarrier>& cover : std::as_const(m_covers))
+        if (cover) {
+            cover->hide();
+            cover->deleteLater();
+        }
     if (m_host)
         m_host->removeEventFilter(this);
     qApp->removeEventFilter(this);
@@ -254,18 +335,37 @@ void BarrierDialog::finish()
     deleteLater();
 }
 
-void BarrierDialog::setCardShape(qreal inset, qreal radius)
+void BarrierDialog::setAnimatedWidget(QWidget* widget)
 {
-    m_cardInset = inset;
-    m_cardRadius = radius;
+    m_animated = widget;
+    // The window's cut follows the card wherever the layout puts it.
+    if (widget && widget != this)
+        widget->installEventFilter(this);
+    if (QWidget* card = cardWidget(); card && card != widget && card != this)
+        card->installEventFilter(this);
+}
+
+QWidget* BarrierDialog::cardWidget() const
+{
+    QWidget* w = m_animated ? m_animated.data() : const_cast<BarrierDialog*>(this);
+    if (dynamic_cast<CardOutline*>(w))
+        return w;
+    for (QObject* child : w->children())
+        if (auto* c = qobject_cast<QWidget*>(child); c && dynamic_cast<CardOutline*>(c))
+            return c;
+    return nullptr;
 }
 
 QPainterPath BarrierDialog::cardShape() const
 {
-    QRectF card = (m_animated && m_animated != this) ? QRectF(m_animated->geometry()) : QRectF(rect());
-    card.adjust(m_cardInset, m_cardInset, -m_cardInset, -m_cardInset);
+    if (QWidget* card = cardWidget()) {
+        QPainterPath outline = dynamic_cast<const CardOutline*>(card)->cardOutline();
+        if (card != this)
+            outline.translate(card->mapTo(this, QPoint(0, 0)));
+        return outline;
+    }
     QPainterPath shape;
-    shape.addRoundedRect(card, m_cardRadius, m_cardRadius);
+    shape.addRoundedRect(QRectF(rect()), 12, 12);
     return shape;
 }
 
@@ -306,7 +406,8 @@ bool BarrierDialog::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
     case QEvent::Shortcut:
-        if (auto* w = qobject_cast<QWidget*>(watched); w && m_host && !m_finished && w->window() == m_host->window()) {
+        if (auto* w = qobject_cast<QWidget*>(watched);
+            w && m_host && !m_finished && (w->window() == m_host->window() || covers(w->window()))) {
             if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
                 dismiss();
             return true;
@@ -317,6 +418,9 @@ bool BarrierDialog::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == m_host && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         reposition();
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && watched != this && m_animated
+        && (watched == m_animated || watched == cardWidget()))
+        updateWindowShape(this); // the card moved or changed size inside the window
     return QDialog::eventFilter(watched, event);
 }
 

@@ -3,12 +3,16 @@
 // above a dimming barrier that covers that window. The barrier's colour, its accessible label,
 // the transition (fade, optionally a scale along a curve) and whether a click on the barrier
 // dismisses the dialog are options; every dialog of the app derives from BarrierDialog.
+// A dialog opened over another one lays a barrier of its own over the card of each dialog below.
+#include "widgets/ui/card_outline.h"
+
 #include <QColor>
 #include <QDialog>
 #include <QEasingCurve>
 #include <QPainterPath>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QVariantAnimation;
@@ -37,6 +41,8 @@ public:
     void setProgress(qreal progress);
     qreal progress() const { return m_progress; }
     QColor color() const { return m_color; }
+    // Paints only inside this outline (in the barrier's coordinates); none: all of it.
+    void setClip(std::function<QPainterPath()> clip) { m_clip = std::move(clip); }
 
 Q_SIGNALS:
     void clicked();
@@ -49,6 +55,7 @@ protected:
 private:
     QColor m_color;
     qreal m_progress = 0;
+    std::function<QPainterPath()> m_clip;
 };
 
 class BarrierDialog : public QDialog {
@@ -65,27 +72,34 @@ public:
     // Closes without an answer (Escape, the barrier, the window going away).
     void dismiss();
     void reject() override { dismiss(); }
+    // Closes at once, without the closing transition and without an answer (the session ended).
+    void closeNow();
+    // closeNow on every dialog that is open.
+    static void closeAllNow();
 
     bool answered() const { return m_answered; }
     bool isClosing() const { return m_closing; }
     DialogBarrier* barrier() const { return m_barrier; }
+    // The barriers this dialog lays over the dialogs below it.
+    QList<DialogBarrier*> coverBarriers() const;
     QWidget* hostWindow() const { return m_host; }
     const BarrierOptions& options() const { return m_options; }
     // The widget that fades and scales (the card); the dialog itself when none is set.
-    void setAnimatedWidget(QWidget* widget) { m_animated = widget; }
+    void setAnimatedWidget(QWidget* widget);
     // 0..1 along the transition (1 when fully open).
     qreal transitionProgress() const { return m_progress; }
 
-    // The card's outline in the dialog (the animated widget inset by the card's shadow room, with
-    // the card's corner radius): where a display without a compositor cuts the window.
-    virtual QPainterPath cardShape() const;
+    // The card: the animated widget when it tells its outline (CardOutline), else its child that does.
+    QWidget* cardWidget() const;
+    // The card's outline in the dialog: where a display without a compositor cuts the window and
+    // what a dialog opened over this one dims. The whole dialog, rounded, when no card tells it.
+    QPainterPath cardShape() const;
 
 Q_SIGNALS:
     // After the closing transition, just before the dialog goes away.
     void closed(std::optional<int> result);
 
 protected:
-    void setCardShape(qreal inset, qreal radius);
     // Where the dialog goes over the host (global coordinates); centred by default.
     virtual QRect targetGeometry(const QRect& hostGlobal) const;
     void closeEvent(QCloseEvent* event) override;
@@ -96,10 +110,13 @@ private:
     void applyProgress(qreal progress);
     void finish();
     void reposition();
+    void coverDialogsBelow();
+    bool covers(const QWidget* window) const;
 
     BarrierOptions m_options;
     QPointer<QWidget> m_host;
     QPointer<DialogBarrier> m_barrier;
+    QList<QPointer<DialogBarrier>> m_covers;
     QPointer<QWidget> m_animated;
     QPointer<QVariantAnimation> m_animation;
     qreal m_progress = 0;
@@ -108,8 +125,6 @@ private:
     bool m_finished = false;
     bool m_answered = false;
     int m_result = 0;
-    qreal m_cardInset = 0;
-    qreal m_cardRadius = 12;
 };
 
 } // namespace tavo

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QTextCharFormat>
 #include <QTextLayout>
 #include <QHeaderView>
@@ -36,6 +37,7 @@ constexpr int kIconGap = 6;
 constexpr int kArrowGap = 4;
 constexpr int kPanelPadding = 16;
 constexpr int kPickerShadowRoom = 26;
+constexpr int kFieldGap = 6;
 
 QColor inkFor(bool dark) { return QColor::fromRgba(dark ? 0xFFA0AEC0 : 0xFF718096); }
 
@@ -103,10 +105,13 @@ QIcon chevronIcon(bool left, const QColor& ink)
 }
 
 
-// The calendar's panel: the theme's background gradient with extra-large corners.
-class PickerPanel : public QWidget {
+// The calendar's panel: the theme's background gradient with extra-large corners, framed by a
+// thin line in the theme's border colour as the app's menus are (the frame stays where a display
+// without a compositor cannot draw the shadow).
+class PickerPanel : public QWidget, public CardOutline {
 public:
     using QWidget::QWidget;
+    QPainterPath cardOutline() const override { return roundedCardOutline(QRectF(rect()), UiRadii::xlarge); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -114,17 +119,19 @@ protected:
         const ThemeTokens& t = ThemeTokens::current();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = rect();
-        p.setPen(Qt::NoPen);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(t.border, 1));
         p.setBrush(t.backgroundGradient.toLinearGradient(r));
-        p.drawRoundedRect(r, UiRadii::xlarge, UiRadii::xlarge);
+        p.drawRoundedRect(r, UiRadii::xlarge - 0.5, UiRadii::xlarge - 0.5);
     }
 };
 
 } // namespace
 
 DatePickerDialog::DatePickerDialog(QWidget* context, std::optional<QDate> initial)
-    : BarrierDialog(context, BarrierOptions{})
+    // A drop-down: nothing behind it is dimmed, a click beside it closes it.
+    : BarrierDialog(context, BarrierOptions{QColor(0, 0, 0, 0), QStringLiteral("DatePicker"), 150, true, std::nullopt}),
+      m_anchor(context && !context->isWindow() ? context : nullptr)
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(kPickerShadowRoom, kPickerShadowRoom, kPickerShadowRoom, kPickerShadowRoom);
@@ -163,7 +170,6 @@ DatePickerDialog::DatePickerDialog(QWidget* context, std::optional<QDate> initia
         year->hide();
     connect(m_calendar, &QCalendarWidget::currentPageChanged, this, [this] { updateHeader(); });
     setAnimatedWidget(m_panel);
-    setCardShape(0, UiRadii::xlarge);
     RefreshHub::instance().add(this, this);
     refresh();
     m_calendar->setFocus();
@@ -218,6 +224,26 @@ void DatePickerDialog::updateHeader()
 {
     if (auto* month = m_calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton")))
         month->setText(headerText());
+}
+
+QRect DatePickerDialog::targetGeometry(const QRect& hostGlobal) const
+{
+    if (!m_anchor)
+        return BarrierDialog::targetGeometry(hostGlobal);
+    const QSize s = size();
+    const QRect field(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size());
+    // The panel's left edge under the field's, 6 px below it; above the field where the room
+    // below runs out, and never past the window's sides.
+    QRect area = hostGlobal;
+    if (const QScreen* sc = m_anchor->screen())
+        area = area.isEmpty() ? sc->availableGeometry() : area.intersected(sc->availableGeometry());
+    QPoint panel(field.left(), field.bottom() + 1 + kFieldGap);
+    if (panel.y() + s.height() - 2 * kPickerShadowRoom > area.bottom() + 1
+        && field.top() - kFieldGap - (s.height() - 2 * kPickerShadowRoom) >= area.top())
+        panel.setY(field.top() - kFieldGap - (s.height() - 2 * kPickerShadowRoom));
+    const int panelWidth = s.width() - 2 * kPickerShadowRoom;
+    panel.setX(std::max(area.left(), std::min(panel.x(), area.right() + 1 - panelWidth)));
+    return QRect(panel - QPoint(kPickerShadowRoom, kPickerShadowRoom), s);
 }
 
 void DatePickerDialog::paintEvent(QPaintEvent*)

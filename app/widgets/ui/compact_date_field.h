@@ -1,7 +1,7 @@
 #pragma once
 // The app's one date input: a small pill showing a date ("选择日期" when none) with a calendar
-// icon and a drop-down arrow. A click opens the month calendar in a dialog; picking a day closes
-// it and hands the day (local midnight) to the owner, who sets it back on the field.
+// icon and a drop-down arrow. A click drops the month calendar down under the field; picking a
+// day closes it and hands the day (local midnight) to the owner, who sets it back on the field.
 #include "base/refresh_hub.h"
 #include "widgets/ui/barrier_dialog.h"
 
@@ -36,15 +36,21 @@ public:
     // The month shown, as the header says it: "2025年12月".
     QString headerText() const;
 
+    // The field it drops down from (none: centred over the window).
+    QWidget* anchor() const { return m_anchor; }
+    QWidget* panel() const { return m_panel; }
+
 Q_SIGNALS:
     void datePicked(QDate date);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    QRect targetGeometry(const QRect& hostGlobal) const override;
 
 private:
     void pick(QDate date);
     void updateHeader();
+    QPointer<QWidget> m_anchor;
     QCalendarWidget* m_calendar = nullptr;
     QWidget* m_panel = nullptr;
     std::optional<QDate> m_picked;

@@ -30,10 +30,15 @@ constexpr int kFieldHeight = 38;
 QColor grey(bool dark) { return QColor::fromRgba(dark ? 0xFFA0AEC0 : 0xFF718096); }
 
 // The card: the surface colour, a 0.8 px muted outline, large corners and the card shadows.
-class DialogCard : public QWidget {
+class DialogCard : public QWidget, public CardOutline {
 public:
     explicit DialogCard(QWidget* parent) : QWidget(parent) {}
     int shadowMargin() const { return int(boxShadowExtent(themeCardShadows(false))) + 2; }
+    QPainterPath cardOutline() const override
+    {
+        const int m = shadowMargin();
+        return roundedCardOutline(QRectF(rect()).adjusted(m, m, -m, -m), UiRadii::large);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -219,7 +224,6 @@ ConfirmDialog::ConfirmDialog(QWidget* context, ConfirmDialogOptions options)
     });
 
     setAnimatedWidget(card);
-    setCardShape(m, UiRadii::large);
     RefreshHub::instance().add(this, this);
     refresh();
     if (m_phraseEdit)

@@ -27,6 +27,11 @@ void FrostedCard::setFillOpacity(double light, double dark)
     update();
 }
 
+QPainterPath FrostedCard::cardOutline() const
+{
+    return roundedCardOutline(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius);
+}
+
 FrostedCard::Look FrostedCard::currentLook() const
 {
     const bool dark = ThemeTokens::current().dark;

@@ -1,6 +1,7 @@
 #pragma once
 // The frosted card forms and dialogs sit on: a rounded translucent panel with a thin outline,
 // following the theme.
+#include "widgets/ui/card_outline.h"
 #include "widgets/ui/first_frame_image.h"
 
 #include <QWidget>
@@ -11,12 +12,14 @@ namespace tavo {
 // refresh would parse again).
 void setInk(QWidget* widget, const QColor& color);
 
-class FrostedCard : public QWidget {
+class FrostedCard : public QWidget, public CardOutline {
     Q_OBJECT
 public:
     explicit FrostedCard(qreal radius = 24, QWidget* parent = nullptr);
     // Light and dark fills (the dark one is also used by the QR dialog's card).
     void setFillOpacity(double light, double dark);
+    // The painted box: 1 px in from the edges, its outline half a pixel further out.
+    QPainterPath cardOutline() const override;
 
     // True once the first frame was shown from the card painted ahead on a worker.
     bool paintedPreparedCard() const { return m_prepared.used(); }

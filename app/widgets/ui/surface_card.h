@@ -1,17 +1,20 @@
 #pragma once
 // The rounded surface of a dialog's panel with the theme's card shadows; the shadows are drawn
 // in a margin around the box, so the card's contents sit inside shadowRoom().
+#include "widgets/ui/card_outline.h"
+
 #include <QWidget>
 
 namespace tavo {
 
-class SurfaceCard : public QWidget {
+class SurfaceCard : public QWidget, public CardOutline {
     Q_OBJECT
 public:
     explicit SurfaceCard(qreal radius = 16, int shadowRoom = 24, QWidget* parent = nullptr);
     int shadowRoom() const { return m_room; }
     qreal radius() const { return m_radius; }
     QRectF box() const;
+    QPainterPath cardOutline() const override { return roundedCardOutline(box(), m_radius); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

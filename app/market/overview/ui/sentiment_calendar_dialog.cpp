@@ -36,10 +36,14 @@ qreal calendarScale(qreal t)
     return 0.94 + 0.06 * (1 - u * u * u);
 }
 
-class CalendarCard : public QWidget {
+class CalendarCard : public QWidget, public CardOutline {
 public:
     explicit CalendarCard(QWidget* parent) : QWidget(parent) {}
     static int margin() { return 18; }
+    QPainterPath cardOutline() const override
+    {
+        return roundedCardOutline(QRectF(rect()).adjusted(margin(), margin(), -margin(), -margin()), 16);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
