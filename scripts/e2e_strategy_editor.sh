@@ -40,6 +40,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Where the expanded sidebar (140 px) puts the custom group: its first tile and the "+" of its title.
+SIDEBAR_TILE_X=80 PINNED_TILE_Y=333 ADD_BUTTON_X=120 ADD_BUTTON_Y=297
+
 step=0
 shot() {
   step=$((step + 1))
