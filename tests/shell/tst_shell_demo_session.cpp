@@ -116,6 +116,9 @@ void TstShellDemoSession::demoSignInShowsTheShell()
     QVERIFY(bar);
     QTRY_VERIFY_WITH_TIMEOUT(bar->samples().size() == 4, 20000);
     QCOMPARE(shell->sidebar()->tile(4)->entry().label, QStringLiteral("均线金叉"));
+    // Start-up installed the sentences: the hint reads the stored buy tree, not its formula.
+    QVERIFY(shell->sidebar()->tile(4)->entry().hint);
+    QCOMPARE(shell->sidebar()->tile(4)->entry().hint->split(QLatin1Char('\n')).value(1), QStringLiteral("MA5 向上穿过(金叉) MA20"));
     QTest::qWait(400);
     const QString name = QStringLiteral("demo_session_shell_%1").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
     test::saveScreenshot(m_window.get(), name);

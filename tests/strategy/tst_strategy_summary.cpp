@@ -23,7 +23,8 @@ void TstStrategySummary::expressionText_data()
     QTest::newRow("the worked example") << "prev1_Vol > MA_Vol5 && Inc >= 3" << QStringLiteral("昨日成交量 > 5日均量 且 涨跌幅 >= 3");
     QTest::newRow("or, day prefixes") << "prev2_Inc > 1 || prev3_Inc > 1 || prev4_Inc > 1"
                                       << QStringLiteral("前日涨跌幅 > 1 或 大前日涨跌幅 > 1 或 前4日涨跌幅 > 1");
-    QTest::newRow("other prefixes stay") << "prev5_Inc > 1" << "prev5_Inc > 1";
+    // Only the prefix stays: the code after it is still named.
+    QTest::newRow("other prefixes stay") << "prev5_Inc > prev12_MA_Vol5" << QStringLiteral("prev5_涨跌幅 > prev12_5日均量");
     QTest::newRow("whole codes only") << "VolIncX > 1 && ZxShort > ZxLong" << QStringLiteral("VolIncX > 1 且 白线 > 黄线");
     QTest::newRow("blanks collapse") << "  Vol\t>\n  MA_Vol10  " << QStringLiteral("成交量 > 10日均量");
     QTest::newRow("empty") << "   " << QStringLiteral("暂未配置触发条件");

@@ -19,6 +19,7 @@
 #include "shell/ui/app_root.h"
 #include "theme/ui/app_theme.h"
 #include "shell/ui/update_offer_dialog.h"
+#include "strategy/editor/strategy_editor_seams.h"
 #include "store/user_data.h"
 
 #include <QThreadPool>
@@ -84,6 +85,8 @@ StartupSteps defaultStartupSteps(std::function<void()> beforeFirstText)
     s.mountRoot = [beforeFirstText = std::move(beforeFirstText)] {
         AppTheme::instance().install();
         installUpdateOfferDialog();
+        // The sidebar reads pinned strategies as sentences; a save falls back to the local rule check.
+        installStrategyEditorSeams();
         AuthService::setShowLoginPage([] { AppNavigator::instance().resetToHome(); });
         // The theme needs no fonts yet; the root's first page measures text.
         if (beforeFirstText)

@@ -48,6 +48,8 @@ class StrategySchema {
 public:
     static int maxSupportedShift();
     static const QList<StrategyComponent>& components();
+    // Changes whenever another catalogue comes into force (tables built from it follow it).
+    static quint64 componentsRevision();
     static const QMap<QString, IndicatorAlias>& indicatorAliases();
     static const QSet<QString>& forceIndicatorValues();
     // The schema's preset objects (each holds a "node" object); nothing until a schema supplied some.

@@ -1,0 +1,175 @@
+#include "strategy/editor/ui/strategy_explanation_sheet.h"
+
+#include "base/toast.h"
+#include "platform/haptics.h"
+#include "strategy/editor/ui/explanation_card.h"
+#include "text/localization.h"
+#include "theme/theme_palette.h"
+#include "theme/ui/app_theme.h"
+#include "widgets/ui/icon_button.h"
+#include "widgets/ui/line_icons.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tavo {
+
+namespace {
+
+constexpr int kContentWidth = 480; // inside the sheet's 520 with its side padding
+
+const std::array<QString, 4> kTitles = {QStringLiteral("买入触发条件"), QStringLiteral("卖出触发条件"),
+                                        QStringLiteral("止盈触发条件"), QStringLiteral("止损触发条件")};
+
+ThemeTokens tokensFor(bool dark)
+{
+    const ThemeTokens& now = ThemeTokens::current();
+    return now.dark == dark ? now : ThemeTokens::make(dark, now.scheme, now.textScale);
+}
+
+// The grip at the top of the sheet.
+class DragHandle : public QWidget {
+public:
+    DragHandle(bool dark, QWidget* parent) : QWidget(parent), m_dark(dark)
+    {
+        setObjectName(QStringLiteral("explanationDragHandle"));
+        setFixedHeight(14);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(withOpacity(tokensFor(m_dark).textMuted, 0.35));
+        p.drawRoundedRect(QRectF(width() / 2.0 - 20, 2, 40, 4), 2, 2);
+    }
+
+private:
+    bool m_dark;
+};
+
+// The sheet's contents: handle, header and the cards, as wide as the sheet allows.
+class SheetContent : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override
+    {
+        QSize s = QWidget::sizeHint();
+        s.setWidth(std::max(s.width(), kContentWidth));
+        return s;
+    }
+};
+
+AdaptiveSheetParams sheetParams(bool dark)
+{
+    AdaptiveSheetParams p;
+    p.maxWidth = StrategyExplanationSheet::kMaxWidth;
+    p.maxHeightFactor = StrategyExplanationSheet::kHeightFactor;
+    p.padding = QMarginsF(20, 8, 20, 20);
+    p.dark = dark;
+    return p;
+}
+
+BarrierOptions sheetBarrier()
+{
+    BarrierOptions o;
+    o.label = QStringLiteral("StrategyExplanationSheet");
+    o.transitionMs = 200;
+    o.dismissible = true; // a tap outside closes it
+    return o;
+}
+
+} // namespace
+
+StrategyExplanationSheet::StrategyExplanationSheet(QWidget* context, const RuleTrees& trees, const QString& name, bool dark)
+    : AdaptiveSheetDialog(context, new SheetContent, sheetParams(dark), sheetBarrier()),
+      m_texts(StrategyExplanation::of(trees)), m_name(name), m_dark(dark)
+{
+    setObjectName(QStringLiteral("StrategyExplanationSheet"));
+    frame()->setDark(dark);
+    // Without a compositor the window is cut to the card, not to its shadow room.
+    setCardShape(frame()->shadowMargin(), frame()->sheetLayout().cornerRadius);
+    QWidget* content = frame()->child();
+    auto* col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(12);
+
+    m_handle = new DragHandle(dark, content);
+    col->addWidget(m_handle);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(10);
+    m_badge = new QLabel(content);
+    m_badge->setFixedSize(34, 34);
+    header->addWidget(m_badge);
+    m_title = new QLabel(content);
+    m_title->setObjectName(QStringLiteral("explanationTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    header->addWidget(m_title, 1);
+    m_copy = new QPushButton(content);
+    m_copy->setObjectName(QStringLiteral("explanationCopy"));
+    m_copy->setProperty(kButtonVariantProperty, QStringLiteral("text"));
+    m_copy->setCursor(Qt::PointingHandCursor);
+    m_copy->setIconSize(QSize(16, 16));
+    m_copy->setAutoDefault(false); // Return never copies by accident
+    connect(m_copy, &QPushButton::clicked, this, [this] {
+        hapticLightImpact();
+        copyToClipboard();
+    });
+    header->addWidget(m_copy);
+    auto* close = new IconButton(LineIcon::Close, 30, 16, content);
+    close->setObjectName(QStringLiteral("explanationClose"));
+    connect(close, &QAbstractButton::clicked, this, [this] { dismiss(); });
+    m_close = close;
+    header->addWidget(close);
+    col->addLayout(header);
+
+    auto* list = new ExplanationCardList(kTitles, {m_texts.buy, m_texts.sell, m_texts.takeProfit, m_texts.stopLoss}, dark,
+                                         kContentWidth, content);
+    m_scroll = list;
+    m_cards = list->cards();
+    col->addWidget(list, 1);
+    refresh();
+}
+
+StrategyExplanationSheet* StrategyExplanationSheet::show(QWidget* context, const RuleTrees& trees, const QString& name, bool dark)
+{
+    hapticLightImpact();
+    auto* sheet = new StrategyExplanationSheet(context, trees, name, dark);
+    sheet->present();
+    return sheet;
+}
+
+QString StrategyExplanationSheet::copyText() const
+{
+    return formExplanationCopyText(m_name, m_texts);
+}
+
+void StrategyExplanationSheet::copyToClipboard()
+{
+    QGuiApplication::clipboard()->setText(copyText());
+    showSuccessToast(localizeText(QStringLiteral("策略解读已复制到剪贴板")));
+}
+
+void StrategyExplanationSheet::refresh()
+{
+    AdaptiveSheetDialog::refresh();
+    frame()->setDark(m_dark);
+    const ThemeTokens t = tokensFor(m_dark);
+    m_badge->setPixmap(explanationBadgePixmap(ExplanationIcon::Book, t.primary, 34));
+    m_title->setFont(t.titleFont(17, 700));
+    m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.text.name()));
+    m_title->setText(localizeText(QStringLiteral("策略自然语言全景解读")));
+    m_copy->setIcon(lineIcon(LineIcon::Copy, t.primary, 16));
+    m_copy->setText(localizeText(QStringLiteral("复制解读")));
+    m_close->setToolTip(localizeText(QStringLiteral("关闭")));
+}
+
+} // namespace tavo
