@@ -25,6 +25,8 @@
 #include "stocks/ui/stock_lookup_dialog.h"
 #include "stocks/ui/stock_search_dialog.h"
 #include "store/local_database.h"
+#include "strategy/editor/ui/strategy_explanation_dialog.h"
+#include "strategy/editor/ui/strategy_explanation_sheet.h"
 #include "store/session.h"
 #include "store/user_data.h"
 #include "support/recording_presenter.h"
@@ -193,6 +195,12 @@ const QList<std::pair<const char*, DialogOpener>>& dialogOpeners()
          }},
         {"wechat_qr_login", [](QMainWindow* w) -> BarrierDialog* { return showWechatQrLoginDialog(w, {}); }},
         {"forgot_password", [](QMainWindow* w) -> BarrierDialog* { return showForgotPasswordDialog(w); }},
+        {"strategy_explanation", [](QMainWindow* w) -> BarrierDialog* {
+             return StrategyExplanationDialog::show(w, RuleTrees{}, QStringLiteral("均线金叉"), false);
+         }},
+        {"strategy_explanation_sheet", [](QMainWindow* w) -> BarrierDialog* {
+             return StrategyExplanationSheet::show(w, RuleTrees{}, QStringLiteral("均线金叉"), false);
+         }},
     };
     return openers;
 }

@@ -56,7 +56,6 @@ StrategyExplanationDialog::StrategyExplanationDialog(QWidget* context, const Rul
     m_card = card;
     outer->addWidget(card);
     setAnimatedWidget(card);
-    setCardShape(kShadowRoom, 18);
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(kShadowRoom + kPadding, kShadowRoom + 18, kShadowRoom + kPadding, kShadowRoom + 18);
     col->setSpacing(14);

@@ -94,8 +94,6 @@ StrategyExplanationSheet::StrategyExplanationSheet(QWidget* context, const RuleT
 {
     setObjectName(QStringLiteral("StrategyExplanationSheet"));
     frame()->setDark(dark);
-    // Without a compositor the window is cut to the card, not to its shadow room.
-    setCardShape(frame()->shadowMargin(), frame()->sheetLayout().cornerRadius);
     QWidget* content = frame()->child();
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(0, 0, 0, 0);
