@@ -25,6 +25,13 @@ SchemaState& state()
     return s;
 }
 
+// Counts replacements of the catalogue; survives resets so a cache never mistakes one for another.
+int& componentsRevisionCounter()
+{
+    static int revision = 0;
+    return revision;
+}
+
 // A list element or object value as trimmed text: texts and numbers; nothing for other kinds.
 QString elementText(const Json& v)
 {
@@ -151,12 +158,21 @@ bool StrategySchema::isCatalogueIndicator(const QString& value)
 }
 
 void StrategySchema::setMaxSupportedShift(int value) { state().maxShift = value; }
-void StrategySchema::setComponents(QList<StrategyComponent> components) { state().components = std::move(components); }
+void StrategySchema::setComponents(QList<StrategyComponent> components)
+{
+    state().components = std::move(components);
+    ++componentsRevisionCounter();
+}
+int StrategySchema::componentsRevision() { return componentsRevisionCounter(); }
 void StrategySchema::setIndicatorAliases(QMap<QString, IndicatorAlias> aliases) { state().aliases = std::move(aliases); }
 void StrategySchema::setForceIndicatorValues(QSet<QString> values) { state().forceValues = std::move(values); }
 void StrategySchema::setPresetCombinations(QList<Json> presets) { state().presets = std::move(presets); }
 void StrategySchema::setSemanticRules(SemanticRules rules) { state().rules = std::move(rules); }
-void StrategySchema::resetForTests() { state() = SchemaState{}; }
+void StrategySchema::resetForTests()
+{
+    state() = SchemaState{};
+    ++componentsRevisionCounter();
+}
 
 bool applyStrategySchema(const Json& schema)
 {

@@ -61,6 +61,8 @@ public:
 
     static void setMaxSupportedShift(int value);
     static void setComponents(QList<StrategyComponent> components);
+    // Changes whenever the catalogue in force is replaced (caches of it compare this).
+    static int componentsRevision();
     static void setIndicatorAliases(QMap<QString, IndicatorAlias> aliases);
     static void setForceIndicatorValues(QSet<QString> values);
     static void setPresetCombinations(QList<Json> presets);

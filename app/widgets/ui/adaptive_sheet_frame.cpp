@@ -80,10 +80,8 @@ QRect AdaptiveSheetFrame::geometryIn(const QRect& hostRect) const
     return r;
 }
 
-void AdaptiveSheetFrame::paintEvent(QPaintEvent*)
+QPainterPath AdaptiveSheetFrame::cardPath() const
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const int m = shadowMargin();
     const QRectF card = QRectF(rect()).adjusted(m, m, -m, -m);
     const qreal r = m_layout.cornerRadius;
@@ -100,8 +98,18 @@ void AdaptiveSheetFrame::paintEvent(QPaintEvent*)
         shape.lineTo(card.right(), card.bottom());
         shape.closeSubpath();
     }
+    return shape;
+}
+
+void AdaptiveSheetFrame::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int m = shadowMargin();
+    const QRectF card = QRectF(rect()).adjusted(m, m, -m, -m);
+    const qreal r = m_layout.cornerRadius;
     paintBoxShadows(p, card, m_layout.roundBottomCorners ? r : 0, {m_layout.shadow});
-    p.fillPath(shape, m_layout.fill);
+    p.fillPath(cardPath(), m_layout.fill);
 }
 
 TopAlignedBox::TopAlignedBox(QWidget* child, double maxWidth, QWidget* parent)
@@ -178,6 +186,11 @@ void AdaptiveSheetDialog::refresh()
 {
     m_frame->setDark(ThemeTokens::current().dark);
     m_frame->setLayoutContext(layoutContextOf(hostWindow()));
+}
+
+QPainterPath AdaptiveSheetDialog::cardShape() const
+{
+    return m_frame->cardPath().translated(m_frame->pos());
 }
 
 QRect AdaptiveSheetDialog::targetGeometry(const QRect& hostGlobal) const

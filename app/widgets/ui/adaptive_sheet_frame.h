@@ -7,6 +7,7 @@
 #include "base/refresh_hub.h"
 #include "widgets/ui/barrier_dialog.h"
 
+#include <QPainterPath>
 #include <QPointer>
 #include <QWidget>
 
@@ -27,6 +28,8 @@ public:
     int shadowMargin() const;
     // Where the frame (shadow room included) goes over a window at hostRect.
     QRect geometryIn(const QRect& hostRect) const;
+    // The card's outline in the frame's coordinates (top corners only on a bottom sheet).
+    QPainterPath cardPath() const;
 
     QSize sizeHint() const override;
 
@@ -69,6 +72,8 @@ public:
     AdaptiveSheetDialog(QWidget* context, QWidget* content, AdaptiveSheetParams params, BarrierOptions options);
     AdaptiveSheetFrame* frame() const { return m_frame; }
     void refresh() override;
+    // The frame's card: where a display without a compositor cuts the window.
+    QPainterPath cardShape() const override;
 
 protected:
     QRect targetGeometry(const QRect& hostGlobal) const override;
