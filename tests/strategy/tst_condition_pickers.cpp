@@ -100,19 +100,23 @@ void typeInto(QLineEdit* field, const QString& text)
         typeText(field, text);
 }
 
-void postDevVariant(const Json& body)
+// POSTs a control path of the development server through the client; true when it was taken.
+bool postDev(const QString& path, const Json& body)
 {
-    bool finished = false;
+    std::optional<bool> taken;
     ApiRequestOptions o;
     o.body = body;
     o.showError = false;
-    o.onSuccess = [&finished](const Json&) { finished = true; };
-    o.onError = [&finished](const ApiError& e) {
-        QWARN(qPrintable(e.message));
-        finished = true;
-    };
-    ApiClient::instance().request(NWMethod::POST, QStringLiteral("dev/variant"), std::move(o));
-    QTRY_VERIFY(finished);
+    o.onSuccess = [&taken](const Json&) { taken = true; };
+    o.onError = [&taken](const ApiError&) { taken = false; };
+    ApiClient::instance().request(NWMethod::POST, path, std::move(o));
+    (void)QTest::qWaitFor([&taken] { return taken.has_value(); }, 5000);
+    return taken.value_or(false);
+}
+
+bool postDevVariant(const Json& body)
+{
+    return postDev(QStringLiteral("dev/variant"), body);
 }
 
 QStringList valuesOf(const QList<IndicatorEntry>& entries)
@@ -140,6 +144,7 @@ private Q_SLOTS:
     void signalTagRules_data();
     void signalTagRules();
     void signalTagsInServerOrder();
+    void failedTablesKeepTheBuiltInOnes();
 
     void indicatorSearch_data();
     void indicatorSearch();
@@ -424,7 +429,8 @@ void TstConditionPickers::signalTagsInServerOrder()
         QTRY_COMPARE(out.calls(), 1);
     }
     // The server's guides, reordered, reach the sheet through the client's tag-guide refresh.
-    postDevVariant(Json{{"tagGuides", "reordered"}});
+    QVERIFY(!postDevVariant(Json{{"tagGuides", "sideways"}}));
+    QVERIFY(postDevVariant(Json{{"tagGuides", "reordered"}}));
     bool refreshed = false;
     refreshTagGuides([&refreshed](const QList<TagGuide>& guides) { refreshed = !guides.isEmpty(); });
     QTRY_VERIFY(refreshed);
@@ -445,7 +451,38 @@ void TstConditionPickers::signalTagsInServerOrder()
     QTRY_COMPARE(out.calls(), 1);
     QCOMPARE(out.value()->mask, 256 | 4096);
     QCOMPARE(out.value()->label, QStringLiteral("洗盘/新高")); // the names in the table's order
-    postDevVariant(Json{{"tagGuides", "default"}});
+    QVERIFY(postDevVariant(Json{{"tagGuides", "default"}}));
+}
+
+void TstConditionPickers::failedTablesKeepTheBuiltInOnes()
+{
+    // Both answers fail inside an accepted envelope: the sheets keep the built-in tables.
+    QVERIFY(postDevVariant(Json{{"tagGuides", "reordered"}, {"schema", "extra-category"}}));
+    QVERIFY(postDev(QStringLiteral("dev/fault"), Json{{"mode", "error-envelope"}, {"path", "app/guide/tags"}}));
+    QVERIFY(postDev(QStringLiteral("dev/fault"), Json{{"mode", "error-envelope"}, {"path", "strategy/schema"}}));
+    bool refreshed = false;
+    refreshTagGuides([&refreshed](const QList<TagGuide>&) { refreshed = true; });
+    std::optional<bool> applied;
+    StrategyService::fetchSchema(nullptr, [&applied](bool a) { applied = a; });
+    QTRY_VERIFY(refreshed && applied.has_value());
+    QVERIFY(!*applied);
+
+    Outcome<SignalTagChoice> tags;
+    auto* d1 = shown(ConditionPickers::pickSignalTags(context(), 1, 0, tags.done()));
+    auto* tagSheet = contentOf<SignalTagPicker>(d1);
+    QVERIFY(tagSheet);
+    QCOMPARE(tagSheet->listedTags(), builtInSignalTagNames());
+    d1->dismiss();
+    QTRY_COMPARE(tags.calls(), 1);
+
+    Outcome<IndicatorChoice> indicator;
+    auto* d2 = shown(ConditionPickers::showIndicatorPicker(context(), QString(), 0, false, indicator.done()));
+    auto* indicatorSheet = contentOf<IndicatorPicker>(d2);
+    QVERIFY(indicatorSheet);
+    QCOMPARE(indicatorSheet->categoryChips().size(), 8);
+    d2->dismiss();
+    QTRY_COMPARE(indicator.calls(), 1);
+    QVERIFY(postDevVariant(Json{{"tagGuides", "default"}, {"schema", "default"}}));
 }
 
 // ---- indicator picker ------------------------------------------------------------------------
@@ -594,7 +631,7 @@ void TstConditionPickers::indicatorPickInTraditional()
     QCOMPARE(sheet->selectedShift(), 1);
     typeText(sheet->searchField(), QStringLiteral("tun"));
     QCOMPARE(valuesOf(sheet->offered()), QStringList{"Tun"});
-    QTest::keyClick(sheet->list(), Qt::Key_Down);
+    QTest::keyClick(sheet->searchField(), Qt::Key_Down); // into the list, on its first row
     QTest::keyClick(sheet->list(), Qt::Key_Return);
     QTRY_COMPARE(out.calls(), 1);
     QCOMPARE(out.value(), std::optional<IndicatorChoice>(IndicatorChoice{QStringLiteral("Tun"), QStringLiteral("週轉率"), 1}));
@@ -603,7 +640,7 @@ void TstConditionPickers::indicatorPickInTraditional()
 
 void TstConditionPickers::indicatorNinthCategoryFromServer()
 {
-    postDevVariant(Json{{"schema", "extra-category"}});
+    QVERIFY(postDevVariant(Json{{"schema", "extra-category"}}));
     std::optional<bool> applied;
     StrategyService::fetchSchema(nullptr, [&applied](bool a) { applied = a; });
     QTRY_VERIFY(applied.has_value());
@@ -620,7 +657,7 @@ void TstConditionPickers::indicatorNinthCategoryFromServer()
     QCOMPARE(valuesOf(sheet->offered()), (QStringList{"ChipProfit", "ChipAvgCost", "ChipConc90"}));
     dialog->dismiss();
     QTRY_COMPARE(out.calls(), 1);
-    postDevVariant(Json{{"schema", "default"}});
+    QVERIFY(postDevVariant(Json{{"schema", "default"}}));
 }
 
 void TstConditionPickers::screenshots()

@@ -13,6 +13,7 @@
 #include "widgets/ui/wrap_layout.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -63,6 +64,7 @@ IndicatorPicker::IndicatorPicker(const PickerContext& context, const QString& in
     m_clear->setVisible(false);
     connect(m_clear, &QAction::triggered, this, [this] { m_field->clear(); });
     connect(m_field, &QLineEdit::textChanged, this, &IndicatorPicker::searchChanged);
+    m_field->installEventFilter(this);
     col->addWidget(m_field);
 
     m_offsets = new DayOffsetBar(context, false, this);
@@ -88,6 +90,18 @@ IndicatorPicker::IndicatorPicker(const PickerContext& context, const QString& in
     rebuildCategoryChips();
     RefreshHub::instance().add(this, this);
     refresh();
+}
+
+bool IndicatorPicker::eventFilter(QObject* watched, QEvent* event)
+{
+    // Down from the search field walks into the list; Enter there picks the row.
+    if (watched == m_field && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down
+        && !m_list->entries().isEmpty()) {
+        m_list->setFocus(Qt::TabFocusReason);
+        m_list->setCurrentIndex(m_list->model()->index(0, 0));
+        return true;
+    }
+    return PickerSheetContent::eventFilter(watched, event);
 }
 
 QWidget* IndicatorPicker::initialFocus() const

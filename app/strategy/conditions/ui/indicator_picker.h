@@ -54,6 +54,7 @@ Q_SIGNALS:
 
 protected:
     QWidget* initialFocus() const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void searchChanged(const QString& text);
