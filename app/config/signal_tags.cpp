@@ -9,6 +9,7 @@ struct ServerTables {
     std::optional<SignalTagNameMap> names;
     std::optional<SignalTagNameMap> descriptions;
     std::optional<SignalTagColorMap> colors;
+    QList<int> nameOrder; // every bit of names once, in display order
 };
 
 ServerTables& tables()
@@ -42,10 +43,21 @@ const SignalTagColorMap& defaultSignalTagColors()
 const std::optional<SignalTagNameMap>& SignalTags::serverNames() { return tables().names; }
 const std::optional<SignalTagNameMap>& SignalTags::serverDescriptions() { return tables().descriptions; }
 const std::optional<SignalTagColorMap>& SignalTags::serverColors() { return tables().colors; }
+const QList<int>& SignalTags::serverNameOrder() { return tables().nameOrder; }
 
-void SignalTags::replaceServerTables(SignalTagNameMap names, SignalTagNameMap descriptions, SignalTagColorMap colors)
+void SignalTags::replaceServerTables(SignalTagNameMap names, SignalTagNameMap descriptions, SignalTagColorMap colors,
+                                     QList<int> nameOrder)
 {
     ServerTables& t = tables();
+    QList<int> order;
+    order.reserve(names.size());
+    for (int bit : nameOrder)
+        if (names.contains(bit) && !order.contains(bit))
+            order.append(bit);
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        if (!order.contains(it.key()))
+            order.append(it.key());
+    t.nameOrder = std::move(order);
     t.names = std::move(names);
     t.descriptions = std::move(descriptions);
     t.colors = std::move(colors);
@@ -73,8 +85,8 @@ QList<QPair<int, QString>> activeSignalTagNames()
         return builtInSignalTagNames();
     QList<QPair<int, QString>> out;
     out.reserve(server->size());
-    for (auto it = server->cbegin(); it != server->cend(); ++it)
-        out.append({it.key(), it.value()});
+    for (int bit : tables().nameOrder)
+        out.append({bit, server->value(bit)});
     return out;
 }
 

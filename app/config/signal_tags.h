@@ -26,8 +26,12 @@ public:
     static const std::optional<SignalTagNameMap>& serverNames();
     static const std::optional<SignalTagNameMap>& serverDescriptions();
     static const std::optional<SignalTagColorMap>& serverColors();
+    // The bits of serverNames() in the order the guides listed them (the map sorts by bit).
+    static const QList<int>& serverNameOrder();
 
-    static void replaceServerTables(SignalTagNameMap names, SignalTagNameMap descriptions, SignalTagColorMap colors);
+    // nameOrder: the bits of names in display order; bits it leaves out follow by value.
+    static void replaceServerTables(SignalTagNameMap names, SignalTagNameMap descriptions, SignalTagColorMap colors,
+                                    QList<int> nameOrder = {});
     // Tests: back to the state before any guides.
     static void resetForTests();
 };
@@ -37,8 +41,8 @@ QColor signalTagColor(int bit);
 // The server's description table when loaded (it replaces the built-in one whole), else the
 // built-in description; "暂无说明" when the table in use has none. Localised.
 QString signalTagDescription(int bit);
-// The tag-name table in force, in its order: the tag guides' names as a whole once they name at
-// least one tag, else the eleven built-in entries.
+// The tag-name table in force, in its order: the tag guides' names as a whole (in the guides'
+// order) once they name at least one tag, else the eleven built-in entries.
 QList<QPair<int, QString>> activeSignalTagNames();
 // The active table's name for the bit, "未知" when it has none; localised for display.
 QString signalTagName(int bit);

@@ -131,13 +131,17 @@ bool applyTagGuides(const QList<TagGuide>& guides)
         return false;
 
     SignalTagNameMap names;
+    QList<int> order; // the guides' order is the display order
     SignalTagNameMap descriptions;
     SignalTagColorMap colors = defaultSignalTagColors();
     for (const TagGuide& g : guides) {
         if (g.tagId < 1 || !g.enabled)
             continue;
-        if (const QString t = g.title.trimmed(); !t.isEmpty())
+        if (const QString t = g.title.trimmed(); !t.isEmpty()) {
+            if (!names.contains(g.tagId))
+                order.append(g.tagId);
             names.insert(g.tagId, t);
+        }
         if (const QString d = g.description.trimmed(); !d.isEmpty())
             descriptions.insert(g.tagId, d);
         if (g.colorHex)
@@ -147,9 +151,9 @@ bool applyTagGuides(const QList<TagGuide>& guides)
     if (names.isEmpty())
         return false;
 
-    const bool changed = SignalTags::serverNames() != names || SignalTags::serverDescriptions() != descriptions
-                         || SignalTags::serverColors() != colors;
-    SignalTags::replaceServerTables(std::move(names), std::move(descriptions), std::move(colors));
+    const bool changed = SignalTags::serverNames() != names || SignalTags::serverNameOrder() != order
+                         || SignalTags::serverDescriptions() != descriptions || SignalTags::serverColors() != colors;
+    SignalTags::replaceServerTables(std::move(names), std::move(descriptions), std::move(colors), std::move(order));
     return changed;
 }
 

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void nothingAppliedWithoutColourOrName_data();
     void nothingAppliedWithoutColourOrName();
     void changeDetection();
+    void guideOrderIsTheTableOrder();
     void fetchedListAppliesAnnouncesAndCaches();
     void fetchedMalformedAnswerChangesNothing();
     void cacheRoundTrip();
@@ -177,6 +178,21 @@ void TstTagGuides::changeDetection()
     QVERIFY(applyTagGuides(b));
     const auto c = *parseTagGuideList(doc(R"([{"tagId":1,"title":"甲","description":"说明","colorHex":"#123457"}])"));
     QVERIFY(applyTagGuides(c));
+}
+
+void TstTagGuides::guideOrderIsTheTableOrder()
+{
+    // The guides' order, not the bits' order; a repeated guide keeps its first place.
+    const auto a = *parseTagGuideList(doc(R"([{"tagId":4096,"title":"洗盘","colorHex":"#123456"},{"tagId":1,"title":"缩量"},
+                                              {"tagId":256,"title":"新高"},{"tagId":4096,"title":"洗盘二"}])"));
+    QVERIFY(applyTagGuides(a));
+    QCOMPARE(activeSignalTagNames(), (QList<QPair<int, QString>>{{4096, "洗盘二"}, {1, "缩量"}, {256, "新高"}}));
+    // Only the order changed: still a change.
+    const auto b = *parseTagGuideList(doc(R"([{"tagId":1,"title":"缩量"},{"tagId":256,"title":"新高"},
+                                              {"tagId":4096,"title":"洗盘二","colorHex":"#123456"}])"));
+    QVERIFY(applyTagGuides(b));
+    QCOMPARE(activeSignalTagNames(), (QList<QPair<int, QString>>{{1, "缩量"}, {256, "新高"}, {4096, "洗盘二"}}));
+    QVERIFY(!applyTagGuides(b));
 }
 
 void TstTagGuides::fetchedListAppliesAnnouncesAndCaches()

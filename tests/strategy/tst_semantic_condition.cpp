@@ -185,7 +185,7 @@ void TestSemanticCondition::serverTagTableReplacesBuiltIn()
     QCOMPARE(signalTagName(1), QStringLiteral("缩量回踩"));
     QCOMPARE(signalTagName(2), QStringLiteral("低吸"));
     QCOMPARE(signalTagName(4), QStringLiteral("未知"));
-    QCOMPARE(signalTagMaskLabel(7), QStringLiteral("缩量回踩/低吸"));
+    QCOMPARE(signalTagMaskLabel(7), QStringLiteral("低吸/缩量回踩")); // in the server's order, not by bit
     QCOMPARE(signalTagMaskLabel(4), QStringLiteral("缩量回踩"));
     QCOMPARE(SemanticCondition::fromLeaf(ConditionLeaf::create("c", {ind("YdTags", 0, 2)})).leftLabel, QStringLiteral("低吸"));
 }

@@ -133,6 +133,9 @@ void TstAdaptiveSheet::dialogPlacement()
     const QPoint centre = host.mapToGlobal(QPoint(600, 400 - 10)); // 20 px kept free at the bottom
     QVERIFY((card.center() - centre).manhattanLength() <= 2);
     QVERIFY(card.width() <= 520);
+    // Without a compositor the window is cut to the card: the shadow room is outside it.
+    QVERIFY(dialog->cardShape().contains(QPointF(dialog->width() / 2.0, dialog->height() / 2.0)));
+    QVERIFY(!dialog->cardShape().contains(QPointF(m / 2.0, m / 2.0)));
     dialog->dismiss();
 
     // A small window gets a bottom sheet across its width.
@@ -147,6 +150,9 @@ void TstAdaptiveSheet::dialogPlacement()
     QCOMPARE(sheetCard.width(), 560);
     QCOMPARE(sheetCard.bottom(), host.mapToGlobal(QPoint(0, host.height() - 1)).y());
     QVERIFY(!sheet->frame()->sheetLayout().roundBottomCorners);
+    // A bottom sheet's shape keeps its square bottom corners.
+    QVERIFY(sheet->cardShape().contains(QPointF(sm + 1, sheet->height() - sm - 1)));
+    QVERIFY(!sheet->cardShape().contains(QPointF(sm + 1, sm + 1)));
     sheet->dismiss();
 }
 

@@ -1,5 +1,6 @@
 #include "tools/devserver/config_documents.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -126,7 +127,7 @@ Json appConfigDocument()
     return doc;
 }
 
-Json tagGuidesDocument()
+Json tagGuidesDocument(bool reordered)
 {
     struct Guide {
         int bit;
@@ -161,8 +162,19 @@ Json tagGuidesDocument()
         {4096, "洗盘", "主力洗盘迹象，短线震荡加剧。", "洗盘结束后的放量阳线是观察点。", "#00BFA5",
          {{"SH600519", "贵州茅台"}, {"SZ300750", "宁德时代"}}, "2025-10-20"},
     };
+    // The reordered variant: newest signals first, and a tag the client has no built-in name for.
+    static const Guide extra{256, "新高", "股价创出阶段新高，上方抛压较轻。", "新高后回踩不破前高可视为确认。", "#D84315",
+                             {{"SH601899", "紫金矿业"}}, "2025-11-24"};
+    std::vector<const Guide*> order;
+    for (const Guide& g : guides)
+        order.push_back(&g);
+    if (reordered) {
+        std::reverse(order.begin(), order.end());
+        order.insert(order.begin() + 3, &extra);
+    }
     Json list = Json::array();
-    for (const Guide& g : guides) {
+    for (const Guide* guide : order) {
+        const Guide& g = *guide;
         Json examples = Json::array();
         for (const auto& [code, name] : g.examples)
             examples.push_back(Json::object({{"code", code}, {"name", name}, {"date", g.date}}));

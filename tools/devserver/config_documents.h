@@ -6,6 +6,7 @@
 namespace tavo::dev {
 
 nlohmann::ordered_json appConfigDocument();
-nlohmann::ordered_json tagGuidesDocument();
+// reordered: the guides in another order, with a tag the client has no name for (256 新高).
+nlohmann::ordered_json tagGuidesDocument(bool reordered = false);
 
 } // namespace tavo::dev

@@ -86,6 +86,7 @@ DevServer::DevServer(Options options, QObject* parent)
     registerMarketRoutes(*this);
     registerStrategyRoutes(*this);
     registerFavoriteRoutes(*this);
+    registerVariantRoutes(*this);
 }
 
 DevServer::~DevServer() = default;

@@ -6,6 +6,7 @@
 #include "tools/devserver/dev_json.h"
 #include "tools/devserver/dev_strategies.h"
 #include "tools/devserver/dev_users.h"
+#include "tools/devserver/dev_variants.h"
 #include "tools/devserver/http_server.h"
 
 #include <QObject>
@@ -110,6 +111,8 @@ public:
     DevUsers& users() { return m_users; }
     DevWechat& wechat() { return *m_wechat; }
     DevStrategies& strategies() { return *m_strategies; }
+    // Which sample documents the configuration routes serve (POST dev/variant).
+    DevVariants& variants() { return m_variants; }
     // Each user's watchlist entries (maps as the client sends them), kept while the server runs.
     QHash<qint64, nlohmann::ordered_json>& favorites() { return m_favorites; }
     qint64 nowMs() const; // the server's clock (with the skew)
@@ -164,6 +167,7 @@ private:
     std::mt19937_64 m_random;
     DevUsers m_users;
     std::unique_ptr<DevStrategies> m_strategies;
+    DevVariants m_variants;
     QHash<qint64, nlohmann::ordered_json> m_favorites;
     QList<PendingFault> m_faults;
 };
@@ -178,5 +182,6 @@ void registerWechatRoutes(DevServer& server); // routes_wechat.cpp: wechat/... o
 void registerMarketRoutes(DevServer& server); // routes_market.cpp: app/market/..., app/numcat/...
 void registerStrategyRoutes(DevServer& server); // routes_strategy.cpp: strategy/...
 void registerFavoriteRoutes(DevServer& server); // routes_favorite.cpp: app/favorite...
+void registerVariantRoutes(DevServer& server); // routes_variant.cpp: dev/variant (unsigned)
 
 } // namespace tavo::dev

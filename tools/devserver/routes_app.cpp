@@ -7,7 +7,9 @@ namespace tavo::dev {
 void registerAppRoutes(DevServer& server)
 {
     server.addRoute("GET", QStringLiteral("app/config"), [](DevServer&, const DevRequest&) { return DevReply::ok(appConfigDocument()); });
-    server.addRoute("GET", QStringLiteral("app/guide/tags"), [](DevServer&, const DevRequest&) { return DevReply::ok(tagGuidesDocument()); });
+    server.addRoute("GET", QStringLiteral("app/guide/tags"), [](DevServer& s, const DevRequest&) {
+        return DevReply::ok(tagGuidesDocument(s.variants().reorderedTagGuides));
+    });
 }
 
 } // namespace tavo::dev

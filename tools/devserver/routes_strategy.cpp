@@ -34,7 +34,7 @@ std::optional<DevReply> badRecord(const DevRequest& r)
 void registerStrategyRoutes(DevServer& server)
 {
     server.addRoute("GET", QStringLiteral("strategy/schema"),
-                    [](DevServer&, const DevRequest&) { return DevReply::ok(strategySchemaDocument()); });
+                    [](DevServer& s, const DevRequest&) { return DevReply::ok(strategySchemaDocument(s.variants().extraSchemaCategory)); });
 
     server.addRoute("GET", QStringLiteral("strategy/list"), [](DevServer& s, const DevRequest& r) {
         if (!r.user)

@@ -2,6 +2,9 @@
 // and 17 operator, group and arithmetic blocks), the alias table and the day-offset limit.
 #include "tools/devserver/strategy_schema_document.h"
 
+#include <string_view>
+#include <vector>
+
 namespace tavo::dev {
 
 namespace {
@@ -127,12 +130,28 @@ const char* descriptionOf(const char* id)
     return nullptr;
 }
 
+// The extra-category variant: a ninth category the client has never seen, placed after the
+// last indicator entry.
+const Entry kChipEntries[] = {
+    {"idx_chip_profit", "获利盘比例", "indicator", false, "ChipProfit", "筹码分布", nullptr, nullptr, nullptr},
+    {"idx_chip_avg_cost", "筹码平均成本", "indicator", false, "ChipAvgCost", "筹码分布", "price_ma", "Close", "收盘价"},
+    {"idx_chip_conc", "筹码集中度", "indicator", false, "ChipConc90", "筹码分布", nullptr, nullptr, nullptr},
+};
+
 } // namespace
 
-Json strategySchemaDocument()
+Json strategySchemaDocument(bool extraCategory)
 {
-    Json components = Json::array();
+    std::vector<const Entry*> entries;
     for (const Entry& e : kEntries) {
+        entries.push_back(&e);
+        if (extraCategory && std::string_view(e.id) == "idx_fvg_bear_top")
+            for (const Entry& chip : kChipEntries)
+                entries.push_back(&chip);
+    }
+    Json components = Json::array();
+    for (const Entry* entry : entries) {
+        const Entry& e = *entry;
         Json c = Json::object();
         c["id"] = e.id;
         c["label"] = e.label;
@@ -142,6 +161,8 @@ Json strategySchemaDocument()
         c["category"] = e.category;
         if (const char* d = descriptionOf(e.id))
             c["desc"] = d;
+        else if (std::string_view(e.id).substr(0, 9) == "idx_chip_")
+            c["desc"] = "基于筹码分布估算的指标（示例数据）。";
         if (e.crossGroup) {
             c["crossGroup"] = e.crossGroup;
             c["defaultPeerValue"] = e.peerValue;

@@ -7,6 +7,7 @@ namespace tavo::dev {
 // The day-offset limit the development server announces.
 inline constexpr int kDevMaxSupportedShift = 10;
 
-Json strategySchemaDocument();
+// extraCategory: three more indicators in a ninth category, "筹码分布".
+Json strategySchemaDocument(bool extraCategory = false);
 
 } // namespace tavo::dev

@@ -25,6 +25,7 @@ SchemaState& state()
     return s;
 }
 
+// Counts replacements of the catalogue; survives resets so a cache never mistakes one for another.
 quint64& componentsRevisionCounter()
 {
     static quint64 revision = 0;

@@ -8,6 +8,7 @@
 #include "widgets/ui/barrier_dialog.h"
 #include "widgets/ui/card_outline.h"
 
+#include <QPainterPath>
 #include <QPointer>
 #include <QWidget>
 
@@ -28,6 +29,8 @@ public:
     int shadowMargin() const;
     // Where the frame (shadow room included) goes over a window at hostRect.
     QRect geometryIn(const QRect& hostRect) const;
+    // The card's outline in the frame's coordinates (top corners only on a bottom sheet).
+    QPainterPath cardPath() const;
 
     QSize sizeHint() const override;
     // The card inside the shadow room: rounded, or rounded at the top only for a bottom sheet.
@@ -72,6 +75,8 @@ public:
     AdaptiveSheetDialog(QWidget* context, QWidget* content, AdaptiveSheetParams params, BarrierOptions options);
     AdaptiveSheetFrame* frame() const { return m_frame; }
     void refresh() override;
+    // The frame's card: where a display without a compositor cuts the window.
+    QPainterPath cardShape() const override;
 
 protected:
     QRect targetGeometry(const QRect& hostGlobal) const override;

@@ -1,0 +1,248 @@
+#include "strategy/conditions/ui/indicator_list_view.h"
+
+#include "theme/theme_palette.h"
+#include "theme/theme_tokens.h"
+
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
+#include <cmath>
+
+namespace tavo {
+
+namespace {
+
+constexpr int kPadX = 12;
+constexpr int kPadY = 11;
+constexpr int kCheckRoom = 28;
+constexpr int kDescGap = 4;
+
+QFont labelFont()
+{
+    return ThemeTokens::current().bodyFont(14, 700);
+}
+
+QFont codeFont()
+{
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setPixelSize(int(std::lround(ThemeTokens::current().scaled(11))));
+    return f;
+}
+
+QFont descFont()
+{
+    return ThemeTokens::current().bodyFont(12);
+}
+
+// The description's lines at a width, at most three (the last one elided).
+QStringList descLines(const QString& desc, int width)
+{
+    QStringList lines;
+    if (desc.isEmpty() || width <= 0)
+        return lines;
+    const QFont font = descFont();
+    const QFontMetrics fm(font);
+    QTextLayout layout(desc, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (lines.size() == 2) {
+            lines.append(fm.elidedText(desc.mid(line.textStart()), Qt::ElideRight, width));
+            break;
+        }
+        lines.append(desc.mid(line.textStart(), line.textLength()));
+    }
+    layout.endLayout();
+    return lines;
+}
+
+class IndicatorRowDelegate : public QStyledItemDelegate {
+public:
+    IndicatorRowDelegate(const PickerContext& context, QString current, QListView* view)
+        : QStyledItemDelegate(view), m_view(view), m_accent(context.accentColor), m_colors(PickerPalette::of(context.isDark)),
+          m_current(std::move(current))
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        const int width = m_view->viewport()->width();
+        const QFontMetrics label(labelFont());
+        int h = kPadY + label.height();
+        const QStringList lines = descLines(index.data(Qt::ToolTipRole).toString(), textWidth(width));
+        if (!lines.isEmpty())
+            h += kDescGap + int(lines.size()) * QFontMetrics(descFont()).lineSpacing();
+        return QSize(width, h + kPadY);
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRect r = option.rect;
+        const bool current = index.data(Qt::UserRole).toString() == m_current && !m_current.isEmpty();
+        if (current)
+            p->fillRect(r.adjusted(0, 0, 0, -1), withOpacity(m_accent, 0.07));
+        else if (option.state & QStyle::State_MouseOver)
+            p->fillRect(r.adjusted(0, 0, 0, -1), m_colors.subtleFill);
+        if (option.state & QStyle::State_HasFocus && m_view->hasFocus()) {
+            p->setPen(QPen(withOpacity(m_accent, 0.6), 1, Qt::DotLine));
+            p->setBrush(Qt::NoBrush);
+            p->drawRect(QRectF(r).adjusted(1.5, 1.5, -1.5, -2.5));
+        }
+        if (index.row() < index.model()->rowCount() - 1)
+            p->fillRect(QRect(r.left() + kPadX, r.bottom(), r.width() - 2 * kPadX, 1), m_colors.divider);
+
+        // Label, then the code in its chip.
+        const QFont lf = labelFont();
+        const QFontMetrics lm(lf);
+        const QString label = index.data(Qt::DisplayRole).toString();
+        const int textLeft = r.left() + kPadX;
+        const int maxText = textWidth(r.width());
+        const int top = r.top() + kPadY;
+        const QString shownLabel = lm.elidedText(label, Qt::ElideRight, maxText * 2 / 3);
+        p->setFont(lf);
+        p->setPen(current ? m_accent : m_colors.text);
+        p->drawText(QRect(textLeft, top, maxText, lm.height()), Qt::AlignLeft | Qt::AlignVCenter, shownLabel);
+
+        const QFont cf = codeFont();
+        const QFontMetrics cm(cf);
+        const QString code = index.data(Qt::UserRole).toString();
+        const int chipLeft = textLeft + lm.horizontalAdvance(shownLabel) + 8;
+        const int chipW = std::min(cm.horizontalAdvance(code) + 12, std::max(0, textLeft + maxText - chipLeft));
+        if (chipW > 12) {
+            const QRectF chip(chipLeft, top + (lm.height() - (cm.height() + 4)) / 2.0, chipW, cm.height() + 4);
+            p->setPen(Qt::NoPen);
+            p->setBrush(current ? withOpacity(m_accent, 0.14) : m_colors.subtleFill);
+            p->drawRoundedRect(chip, 4, 4);
+            p->setFont(cf);
+            p->setPen(current ? m_accent : m_colors.muted);
+            p->drawText(chip, Qt::AlignCenter, cm.elidedText(code, Qt::ElideRight, chipW - 8));
+        }
+
+        const QStringList lines = descLines(index.data(Qt::ToolTipRole).toString(), maxText);
+        if (!lines.isEmpty()) {
+            const QFont df = descFont();
+            const QFontMetrics dm(df);
+            p->setFont(df);
+            p->setPen(m_colors.muted);
+            int y = top + lm.height() + kDescGap;
+            for (const QString& line : lines) {
+                p->drawText(QRect(textLeft, y, maxText, dm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter, line);
+                y += dm.lineSpacing();
+            }
+        }
+
+        if (current) {
+            // A check in a circle at the right.
+            const QRectF c(r.right() - kPadX - 18, r.top() + (r.height() - 18) / 2.0, 18, 18);
+            p->setPen(Qt::NoPen);
+            p->setBrush(m_accent);
+            p->drawEllipse(c);
+            QPainterPath tick;
+            tick.moveTo(c.left() + 4.8, c.top() + 9.4);
+            tick.lineTo(c.left() + 7.8, c.top() + 12.4);
+            tick.lineTo(c.left() + 13.4, c.top() + 6.2);
+            p->setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p->setBrush(Qt::NoBrush);
+            p->drawPath(tick);
+        }
+        p->restore();
+    }
+
+private:
+    static int textWidth(int rowWidth) { return std::max(0, rowWidth - 2 * kPadX - kCheckRoom); }
+
+    QListView* m_view;
+    QColor m_accent;
+    PickerPalette m_colors;
+    QString m_current;
+};
+
+} // namespace
+
+void IndicatorListModel::setEntries(QList<IndicatorEntry> entries)
+{
+    beginResetModel();
+    m_entries = std::move(entries);
+    endResetModel();
+}
+
+int IndicatorListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_entries.size());
+}
+
+QVariant IndicatorListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_entries.size())
+        return {};
+    const IndicatorEntry& e = m_entries.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return e.label;
+    case Qt::UserRole:
+        return e.value;
+    case Qt::ToolTipRole:
+        return e.desc;
+    default:
+        return {};
+    }
+}
+
+IndicatorListView::IndicatorListView(const PickerContext& context, const QString& current, QWidget* parent)
+    : QListView(parent), m_model(new IndicatorListModel(this))
+{
+    setObjectName(QStringLiteral("indicatorList"));
+    setModel(m_model);
+    setItemDelegate(new IndicatorRowDelegate(context, current, this));
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setMouseTracking(true);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalScrollBar()->setSingleStep(18);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setResizeMode(QListView::Adjust);
+    setUniformItemSizes(false);
+    setCursor(Qt::PointingHandCursor);
+    viewport()->setAttribute(Qt::WA_Hover);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    viewport()->setAutoFillBackground(false);
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            Q_EMIT entryChosen(index.row());
+    });
+}
+
+void IndicatorListView::setEntries(QList<IndicatorEntry> entries)
+{
+    m_model->setEntries(std::move(entries));
+}
+
+QRect IndicatorListView::rowRect(int row)
+{
+    doItemsLayout();
+    return visualRect(m_model->index(row));
+}
+
+void IndicatorListView::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+        Q_EMIT entryChosen(currentIndex().row());
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+} // namespace tavo

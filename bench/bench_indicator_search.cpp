@@ -1,0 +1,116 @@
+// One search keystroke in the indicator picker, in traditional characters, beside its floor. Ours:
+// the key reaches the search field, the catalogue is filtered (localised labels and descriptions
+// by code, label and description) and the list takes the new rows; the rows are laid out and
+// painted afterwards, a screenful at most, and are not counted. The floor: a plain scan of the
+// catalogue's raw texts (simplified, not localised) with a case-insensitive test of each.
+// Keystrokes alternate between adding the query's last character and taking it away again, so
+// each one is a search.
+#include "floor_ratio.h"
+#include "platform/app_paths.h"
+#include "platform/facilities.h"
+#include "strategy/conditions/ui/indicator_list_view.h"
+#include "strategy/conditions/ui/indicator_picker.h"
+#include "strategy/model/strategy_schema.h"
+#include "text/language_controller.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <vector>
+
+using namespace tavo;
+
+namespace {
+
+struct Fixture {
+    QMainWindow window;
+    IndicatorPicker* picker = nullptr;
+
+    Fixture()
+    {
+        window.resize(900, 800);
+        picker = new IndicatorPicker(PickerContext{&window, QColor::fromRgb(0xFF448AFF), false}, QStringLiteral("MA5"), 0, false);
+        window.setCentralWidget(picker);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+};
+
+int plainScan(const QString& query)
+{
+    static std::vector<int> hits;
+    hits.clear();
+    const QList<StrategyComponent>& all = StrategySchema::components();
+    for (int i = 0; i < all.size(); ++i) {
+        const StrategyComponent& c = all.at(i);
+        if (c.type != ComponentType::Indicator)
+            continue;
+        if (c.label.contains(query, Qt::CaseInsensitive) || c.value.contains(query, Qt::CaseInsensitive)
+            || (c.desc && c.desc->contains(query, Qt::CaseInsensitive)))
+            hits.push_back(i);
+    }
+    return int(hits.size());
+}
+
+void BM_IndicatorSearchKeystroke(benchmark::State& state, const char* query, const char* path)
+{
+    // Left to the end of the process: the window must not outlive the application object.
+    static Fixture& fixture = *new Fixture;
+    const QString full = QString::fromUtf8(query);
+    const QString shorter = full.left(full.size() - 1);
+    const QChar last = full.back();
+    QLineEdit* field = fixture.picker->searchField();
+    field->setText(shorter);
+    QCoreApplication::processEvents();
+    bool longNext = true;
+    auto ours = [&] {
+        if (longNext) {
+            const int key = last.unicode() < 128 ? last.toUpper().unicode() : 0;
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(last));
+            QCoreApplication::sendEvent(field, &press);
+        } else {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+            QCoreApplication::sendEvent(field, &press);
+        }
+        longNext = !longNext;
+        benchmark::DoNotOptimize(fixture.picker->offered().size());
+    };
+    bool floorLongNext = true;
+    auto floor = [&] {
+        benchmark::DoNotOptimize(plainScan(floorLongNext ? full : shorter));
+        floorLongNext = !floorLongNext;
+    };
+    ours();
+    ours();
+    if (fixture.picker->searchText() != shorter) {
+        state.SkipWithError("the keystrokes did not reach the search");
+        return;
+    }
+    bench::compareWithFloor(state, {.path = path, .floorName = "plain scan of the raw catalogue texts", .goal = 3.0, .extra = {}},
+                            40, ours, floor);
+    field->setText(full);
+    state.counters["results"] = double(fixture.picker->offered().size());
+}
+BENCHMARK_CAPTURE(BM_IndicatorSearchKeystroke, code_ma, "ma", "indicator search keystroke, \"ma\"")
+    ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(15);
+BENCHMARK_CAPTURE(BM_IndicatorSearchKeystroke, label_turnover, "週轉", "indicator search keystroke, \"週轉\"")
+    ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(15);
+BENCHMARK_CAPTURE(BM_IndicatorSearchKeystroke, code_kdj, "kdj", "indicator search keystroke, \"kdj\"")
+    ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(15);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    Facilities::set<AppPaths>(std::make_shared<FixedAppPaths>(dir.path()));
+    LanguageController::instance().setScriptPreference(ScriptPreference::Traditional);
+    const int rc = bench::runBenchmarksWithFloors(argc, argv);
+    Facilities::clear();
+    return rc;
+}

@@ -1,0 +1,250 @@
+// A window that opens the strategy screens one by one, for end-to-end runs before the strategy
+// editor hosts them: it starts a development server of its own, signs in with the demo account,
+// loads the strategy schema and the tag guides, then offers one button per screen and shows what
+// the screen handed back as text.
+//   strategy_screens_host [--dark] [--traditional] [--tag-guides reordered] [--schema extra-category]
+// It prints one line per event to stdout for the script that drives it:
+//   READY                                     signed in, every button usable
+//   WIDGET <name> <x> <y>                     the centre of a named widget, in screen coordinates
+//                                             (when a sheet opens, and when its list changes)
+//   RESULT <screen> <text>                    what a screen handed back ("none" when closed)
+// A new screen is one more entry in screens() below.
+#include "account/auth_service.h"
+#include "config/tag_guides.h"
+#include "net/api_client.h"
+#include "platform/facilities.h"
+#include "platform/platform_brightness.h"
+#include "strategy/conditions/ui/condition_pickers.h"
+#include "strategy/conditions/ui/indicator_list_view.h"
+#include "strategy/model/strategy_service.h"
+#include "support/test_env.h"
+#include "text/language_controller.h"
+#include "text/localization.h"
+#include "theme/theme_controller.h"
+#include "theme/theme_tokens.h"
+#include "theme/ui/app_theme.h"
+#include "tools/devserver/dev_server.h"
+#include "tools/devserver/dev_users.h"
+#include "widgets/ui/adaptive_sheet_frame.h"
+#include "widgets/ui/loading_overlay.h"
+#include "widgets/ui/overlay_host.h"
+#include "widgets/ui/toast_overlay.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <functional>
+
+using namespace tavo;
+
+namespace {
+
+void emitLine(const QString& line)
+{
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void reportWidget(const QString& name, const QWidget* w, QPoint local)
+{
+    const QPoint g = w->mapToGlobal(local);
+    emitLine(QStringLiteral("WIDGET %1 %2 %3").arg(name).arg(g.x()).arg(g.y()));
+}
+
+// Every named, visible widget under root; the indicator list's first rows too (they are painted).
+void reportWidgets(QWidget* root)
+{
+    QList<QWidget*> all = root->findChildren<QWidget*>();
+    all.prepend(root);
+    for (QWidget* w : all) {
+        if (w->objectName().isEmpty() || !w->isVisible() || w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        reportWidget(w->objectName(), w, w->rect().center());
+        if (auto* list = qobject_cast<IndicatorListView*>(w))
+            for (int i = 0; i < std::min<int>(3, int(list->entries().size())); ++i)
+                reportWidget(QStringLiteral("indicatorRow%1").arg(i), list->viewport(), list->rowRect(i).center());
+    }
+}
+
+// What the screens need from the window around them.
+struct Host {
+    QMainWindow* window = nullptr;
+    QLabel* result = nullptr;
+    bool dark = false;
+    QColor accent = QColor::fromRgb(0xFF448AFF);
+
+    PickerContext pickerContext() const { return PickerContext{window, accent, dark}; }
+
+    // Shows the text under the buttons and prints it for the script.
+    void show(const QString& screen, const QString& text) const
+    {
+        result->setText(localizeText(QStringLiteral("结果")) + QStringLiteral(" · ") + screen + QStringLiteral(": ") + text);
+        emitLine(QStringLiteral("RESULT %1 %2").arg(screen, text));
+    }
+
+    // Once the sheet has opened and laid out, where its parts are; again whenever a list in it
+    // takes new rows (the parts above it may have come or gone).
+    void reportWhenShown(QWidget* sheet) const
+    {
+        QPointer<QWidget> guard(sheet);
+        auto report = [guard] {
+            QTimer::singleShot(450, guard, [guard] {
+                if (guard)
+                    reportWidgets(guard);
+            });
+        };
+        report();
+        for (IndicatorListView* list : sheet->findChildren<IndicatorListView*>())
+            QObject::connect(list->model(), &QAbstractItemModel::modelReset, sheet, report);
+    }
+};
+
+struct Screen {
+    QString name;   // the button's object name and the RESULT key
+    QString title;  // the button's text (simplified Chinese)
+    std::function<void(const Host&)> open;
+};
+
+QList<Screen> screens()
+{
+    return {
+        {QStringLiteral("tags"), QStringLiteral("异动标签选择"),
+         [](const Host& host) {
+             auto* sheet = ConditionPickers::pickSignalTags(host.pickerContext(), 1, 0, [host](std::optional<SignalTagChoice> c) {
+                 host.show(QStringLiteral("tags"), c ? QStringLiteral("mask=%1 label=%2 shift=%3").arg(c->mask).arg(c->label).arg(c->shift)
+                                                    : QStringLiteral("none"));
+             });
+             host.reportWhenShown(sheet);
+         }},
+        {QStringLiteral("number"), QStringLiteral("数值输入"),
+         [](const Host& host) {
+             NumberInputRequest request{QStringLiteral("设置倍数"), QStringLiteral("2.0"),
+                                        {QStringLiteral("1.2"), QStringLiteral("1.5"), QStringLiteral("1.8"), QStringLiteral("2.0"),
+                                         QStringLiteral("2.5"), QStringLiteral("3.0")},
+                                        QStringLiteral("倍")};
+             auto* sheet = ConditionPickers::inputNumber(host.pickerContext(), request, [host](std::optional<QString> text) {
+                 host.show(QStringLiteral("number"), text ? QStringLiteral("text=%1").arg(*text) : QStringLiteral("none"));
+             });
+             host.reportWhenShown(sheet);
+         }},
+        {QStringLiteral("indicator"), QStringLiteral("技术指标选择"),
+         [](const Host& host) {
+             auto* sheet = ConditionPickers::showIndicatorPicker(host.pickerContext(), QStringLiteral("MA5"), 0, false,
+                                                                 [host](std::optional<IndicatorChoice> c) {
+                 host.show(QStringLiteral("indicator"),
+                           c ? QStringLiteral("indicator=%1 label=%2 shift=%3").arg(c->indicator, c->label).arg(c->shift)
+                             : QStringLiteral("none"));
+             });
+             host.reportWhenShown(sheet);
+         }},
+    };
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("TavoStrategyScreens"));
+    struct ReleaseFacilities {
+        ~ReleaseFacilities() { Facilities::clear(); }
+    } releaseFacilities;
+
+    QCommandLineParser args;
+    args.addOption({QStringLiteral("dark"), QStringLiteral("dark appearance")});
+    args.addOption({QStringLiteral("traditional"), QStringLiteral("traditional characters")});
+    args.addOption({QStringLiteral("tag-guides"), QStringLiteral("tag guide variant"), QStringLiteral("variant")});
+    args.addOption({QStringLiteral("schema"), QStringLiteral("schema variant"), QStringLiteral("variant")});
+    args.process(app);
+
+    test::TestEnv env; // throw-away folders and secrets
+    Host host;
+    host.dark = args.isSet(QStringLiteral("dark"));
+    Facilities::set<PlatformBrightness>(std::make_shared<FixedPlatformBrightness>(host.dark));
+    ThemeController::instance().setThemeMode(host.dark ? ThemeMode::Dark : ThemeMode::Light);
+    LanguageController::instance().setScriptPreference(args.isSet(QStringLiteral("traditional")) ? ScriptPreference::Traditional
+                                                                                                 : ScriptPreference::Simplified);
+    AppTheme::instance().install();
+
+    dev::DevServer::Options options = dev::DevServer::defaultOptions();
+    options.logRequests = false;
+    dev::DevServer server(options);
+    if (!server.listen(0)) {
+        std::fputs("strategy_screens_host: the development server does not listen\n", stderr);
+        return 1;
+    }
+    server.variants().reorderedTagGuides = args.value(QStringLiteral("tag-guides")) == QLatin1String("reordered");
+    server.variants().extraSchemaCategory = args.value(QStringLiteral("schema")) == QLatin1String("extra-category");
+    ApiClient::setBaseUrl(server.baseUrl());
+
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Tavo量化 · ") + localizeText(QStringLiteral("策略界面")));
+    window.resize(1280, 820);
+    auto* central = new QWidget(&window);
+    central->setAutoFillBackground(true);
+    auto* col = new QVBoxLayout(central);
+    col->setContentsMargins(32, 28, 32, 28);
+    col->setSpacing(12);
+    auto* status = new QLabel(localizeText(QStringLiteral("正在登录演示账户…")), central);
+    status->setObjectName(QStringLiteral("hostStatus"));
+    col->addWidget(status);
+    QList<QPushButton*> buttons;
+    host.window = &window;
+    for (const Screen& s : screens()) {
+        auto* b = new QPushButton(localizeText(s.title), central);
+        b->setObjectName(s.name);
+        b->setEnabled(false);
+        b->setMinimumSize(220, 40);
+        b->setAutoDefault(false);
+        const auto open = s.open;
+        QObject::connect(b, &QPushButton::clicked, &window, [&host, open] { open(host); });
+        col->addWidget(b, 0, Qt::AlignLeft);
+        buttons << b;
+    }
+    host.result = new QLabel(central);
+    host.result->setObjectName(QStringLiteral("hostResult"));
+    host.result->setFont(ThemeTokens::current().bodyFont(15, 600));
+    host.result->setWordWrap(true);
+    col->addSpacing(12);
+    col->addWidget(host.result);
+    col->addStretch(1);
+    window.setCentralWidget(central);
+    window.show();
+    setOverlayHostWindow(&window);
+    ToastOverlay::instance().install(LoadingOverlay::presenter());
+
+    AuthService::loginWithPassword(dev::DevUsers::demoPhone(), dev::DevUsers::demoPassword(), false,
+                                   [&](std::optional<QString> token) {
+        if (!token) {
+            status->setText(localizeText(QStringLiteral("登录失败")));
+            emitLine(QStringLiteral("FAILED sign-in"));
+            return;
+        }
+        // What the app loads after signing in: the strategy schema and the tag guides.
+        auto pending = std::make_shared<int>(2);
+        auto oneDone = [&, pending] {
+            if (--*pending > 0)
+                return;
+            status->setText(localizeText(QStringLiteral("已登录演示账户")));
+            for (QPushButton* b : buttons)
+                b->setEnabled(true);
+            QTimer::singleShot(200, &window, [&] {
+                for (QPushButton* b : buttons)
+                    reportWidget(b->objectName(), b, b->rect().center());
+                emitLine(QStringLiteral("READY"));
+            });
+        };
+        StrategyService::fetchSchema(&window, [oneDone](bool) { oneDone(); });
+        refreshTagGuides([oneDone](const QList<TagGuide>&) { oneDone(); });
+    });
+    const int rc = app.exec();
+    ApiClient::instance().resetForTests();
+    return rc;
+}
