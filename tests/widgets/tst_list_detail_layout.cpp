@@ -13,6 +13,8 @@
 #include "support/ui_test_helpers.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
@@ -89,6 +91,7 @@ private Q_SLOTS:
     void unboundedWidthTakesTheWindow();
     void followsTheWindowAndItsParts();
     void detailReplacedTakenOrDeleted();
+    void hiddenDetailHandsItsFocusToTheList();
     void placeholder();
 
 private:
@@ -290,6 +293,44 @@ void TstListDetailLayout::detailReplacedTakenOrDeleted()
     DisplayFeatureOverrides::instance().setValue({horizontalFold(395, 10, 1280)});
     RefreshHub::instance().refreshNow();
     QCOMPARE(placeholder->geometry(), QRect(0, 0, 1000, 395));
+}
+
+void TstListDetailLayout::hiddenDetailHandsItsFocusToTheList()
+{
+    // Another input on the page comes after the layout in the focus chain: left to Qt, the focus
+    // of a hidden detail would land there and the next keystrokes would change its value.
+    QWidget window;
+    auto* list = new QListWidget;
+    list->addItems({QStringLiteral("600519"), QStringLiteral("000001")});
+    auto* detail = new QLineEdit;
+    auto* layout = new ListDetailLayout(list, detail, 380, &window);
+    auto* other = new QLineEdit(&window);
+    other->setGeometry(0, 0, 80, 24);
+    window.resize(1280, 800);
+    layout->setGeometry(200, 40, 1080, 760);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    detail->setFocus();
+    QVERIFY(detail->hasFocus());
+    window.resize(640, 800);
+    QCoreApplication::processEvents();
+    QCOMPARE(layout->arrangement().mode, Mode::ListOnly);
+    QVERIFY(detail->isHidden());
+    QVERIFY(list->hasFocus());
+
+    window.resize(1280, 800);
+    QCoreApplication::processEvents();
+    detail->setFocus();
+    auto* next = new QLineEdit;
+    layout->setDetail(next);
+    QVERIFY(list->hasFocus());
+
+    next->setFocus();
+    QWidget* taken = layout->takeDetail();
+    QVERIFY(list->hasFocus());
+    delete taken;
 }
 
 void TstListDetailLayout::placeholder()

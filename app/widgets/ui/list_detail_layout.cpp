@@ -4,6 +4,7 @@
 #include "widgets/ui/layout_context.h"
 #include "widgets/ui/select_stock_placeholder.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <algorithm>
@@ -19,6 +20,18 @@ void place(QWidget* w, const QRect& r, bool shown)
     if (shown)
         w->setGeometry(r);
     w->setVisible(shown);
+}
+
+// Qt hands the focus of a widget that is hidden to the next one in the chain, which may be an
+// unrelated input elsewhere on the page that would then take the next keystrokes; the list is
+// where the user was working.
+void moveFocusOutOf(QWidget* leaving, QWidget* list)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!leaving || !focus || (focus != leaving && !leaving->isAncestorOf(focus)))
+        return;
+    if (list && list->isVisible() && list->focusPolicy() != Qt::NoFocus)
+        list->setFocus(Qt::OtherFocusReason);
 }
 } // namespace
 
@@ -48,6 +61,7 @@ void ListDetailLayout::setDetail(QWidget* detail)
         return;
     if (QWidget* old = m_detail) {
         m_detail = nullptr;
+        moveFocusOutOf(old, m_list);
         old->hide();
         old->deleteLater();
     }
@@ -62,6 +76,7 @@ QWidget* ListDetailLayout::takeDetail()
     QWidget* d = m_detail;
     m_detail = nullptr;
     if (d) {
+        moveFocusOutOf(d, m_list);
         d->hide();
         d->setParent(nullptr);
     }
@@ -186,6 +201,8 @@ void ListDetailLayout::relayout()
     m_arrangement = a;
     m_dividerRect = divider;
     place(m_list, listRect, true);
+    if (a.mode == ListDetailArrangement::Mode::ListOnly)
+        moveFocusOutOf(detail, m_list);
     place(detail, detailRect, a.mode != ListDetailArrangement::Mode::ListOnly);
     if (!changed)
         return;
