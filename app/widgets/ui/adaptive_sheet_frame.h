@@ -29,8 +29,6 @@ public:
     int shadowMargin() const;
     // Where the frame (shadow room included) goes over a window at hostRect.
     QRect geometryIn(const QRect& hostRect) const;
-    // The card's outline in the frame's coordinates (top corners only on a bottom sheet).
-    QPainterPath cardPath() const;
 
     QSize sizeHint() const override;
     // The card inside the shadow room: rounded, or rounded at the top only for a bottom sheet.
@@ -75,8 +73,6 @@ public:
     AdaptiveSheetDialog(QWidget* context, QWidget* content, AdaptiveSheetParams params, BarrierOptions options);
     AdaptiveSheetFrame* frame() const { return m_frame; }
     void refresh() override;
-    // The frame's card: where a display without a compositor cuts the window.
-    QPainterPath cardShape() const override;
 
 protected:
     QRect targetGeometry(const QRect& hostGlobal) const override;
