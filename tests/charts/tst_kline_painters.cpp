@@ -414,6 +414,22 @@ void TstKlinePainters::axisBoxesHideTheLabelsUnder()
         }
     QVERIFY2(labelsUnderBoxes > 0, "no label lies under a box: the case is not tested");
     QCOMPARE(showingThrough, 0);
+    // Nor does a tick label wider than a box's text stick out beside it: in the rows well inside a
+    // price-axis box (clear of its rounded corners) the axis reads the same under either labels.
+    const int axisLeft = int(l.plotWidth) + 1;
+    int boxRows = 0, besideBoxes = 0;
+    for (int y = 4; y < int(l.plotHeight) - 4; ++y) {
+        bool inside = true;
+        for (int dy = -4; dy <= 4 && inside; ++dy)
+            inside = qAlpha(overlay.pixel(axisLeft, y + dy)) == 255;
+        if (!inside)
+            continue;
+        ++boxRows;
+        for (int x = axisLeft; x < 1000; ++x)
+            besideBoxes += a.pixel(x, y) != b.pixel(x, y);
+    }
+    QVERIFY(boxRows > 0);
+    QCOMPARE(besideBoxes, 0);
     if (bar == 84)
         a.save(test::screenshotDir() + QStringLiteral("/kline_axis_boxes_%1.png").arg(dark ? "dark" : "light"));
 }

@@ -27,6 +27,14 @@ void fillBox(QPainter& p, const QRectF& r, Box box)
     p.drawRoundedRect(r, 4, 4);
 }
 
+// A box on the price axis reaches at least to the axis' right edge, so a tick label it lies on
+// cannot stick out beside it (a label of a four-digit price is wider than the box's text).
+QRectF priceAxisBox(const ChartLayout& l, double top, double width, double height)
+{
+    const double left = l.plotWidth - 2;
+    return QRectF(left, top, std::max(width, l.plotWidth + ChartLayout::kPriceAxisWidth - left), height);
+}
+
 void paintExtremeLabel(QPainter& p, const ChartLayout& l, double close, double value, double y, QRgb color, bool above)
 {
     if (value == 0 || std::isnan(value))
@@ -38,7 +46,7 @@ void paintExtremeLabel(QPainter& p, const ChartLayout& l, double close, double v
     const double h = t->height();
     const double top = above ? std::max(0.0, y - h / 2) : std::min(l.plotHeight - h, y - h / 2);
     const double x0 = l.plotWidth + 2;
-    fillBox(p, QRectF(x0 - 4, top - 2, std::min(t->width() + 8, 46.0), h + 4), Box::OverAxis);
+    fillBox(p, priceAxisBox(l, top - 2, std::min(t->width() + 8, 46.0), h + 4), Box::OverAxis);
     t->draw(p, QPointF(x0, top));
 }
 
@@ -126,7 +134,7 @@ void CrosshairPainter::paintCrosshairLabels(QPainter& p, const ChartLayout& l, c
             s.axisLabelStyle.withSize(s.axisLabelStyle.size - 1).withColor(d >= 0 ? s.riseColor : s.fallColor));
         const double tw = std::max(price->width(), change->width());
         const double h = price->height() + change->height();
-        fillBox(p, QRectF(x0 - 4, y - h / 2 - 2, tw + 8, h + 4), Box::OverAxis);
+        fillBox(p, priceAxisBox(l, y - h / 2 - 2, tw + 8, h + 4), Box::OverAxis);
         price->draw(p, QPointF(x0 + (tw - price->width()) / 2, y - h / 2));
         change->draw(p, QPointF(x0 + (tw - change->width()) / 2, y - h / 2 + price->height()));
     } catch (...) {
