@@ -99,7 +99,7 @@ std::unique_ptr<WebView> WebEngineViewFactory::create(const QUrl& url, const Web
     CreateFn fn = resolve();
     if (!fn)
         return nullptr;
-    QWidget* view = fn(url, options.userAgent, options.javaScript, options.onResourceError, parent);
+    QWidget* view = fn(url, options.userAgent, options.javaScript, options.onResourceError, options.onOtherLink, parent);
     if (!view)
         return nullptr;
     return std::make_unique<ModuleWebView>(view);

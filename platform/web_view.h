@@ -15,6 +15,10 @@ struct WebViewOptions {
     bool javaScript = true;
     // A page or one of its resources failed to load; the engine's description (may be empty).
     std::function<void(const QString& description)> onResourceError;
+    // The page opens only web addresses itself; any other link the user follows (mailto:, ssh:,
+    // smb:, a custom scheme) comes here instead, and is never handed to the desktop's default
+    // program by the engine.
+    std::function<void(const QUrl& url)> onOtherLink;
 };
 
 // One live page: its widget and its own history.
@@ -48,7 +52,8 @@ public:
 
 private:
     using CreateFn = QWidget* (*)(const QUrl&, const QString& userAgent, bool javaScript,
-                                  std::function<void(const QString&)> onResourceError, QWidget* parent);
+                                  std::function<void(const QString&)> onResourceError,
+                                  std::function<void(const QUrl&)> onOtherLink, QWidget* parent);
     CreateFn resolve();
     CreateFn m_create = nullptr;
     bool m_tried = false;

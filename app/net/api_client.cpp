@@ -71,6 +71,17 @@ ApiError bodyTooLargeError()
     return e;
 }
 
+// A 2xx answer whose body is not a JSON document (bad compression, malformed UTF-8, an HTML page,
+// a cut-off text): a failure, never raw bytes handed on as data.
+ApiError undecodableBodyError(const QByteArray& raw)
+{
+    ApiError e;
+    e.code = ApiErrorCode::Exception;
+    e.message = localizeText(QStringLiteral("服务器返回的数据格式不正确"));
+    e.rawData = raw.left(64 * 1024);
+    return e;
+}
+
 bool isConnectionCode(std::int64_t code)
 {
     return code <= ApiErrorCode::ConnectTimeout && code >= ApiErrorCode::ConnectionFailed;
@@ -125,6 +136,9 @@ struct ApiClient::Call {
     bool completed = false;
     // onError has run for this attempt: a failure after that is logged, never reported again.
     bool errorReported = false;
+    // Monotonic time by which the exchange and its transport repeat must be over; -1 until the
+    // first send. A repeat after an answer (session or clock recovery) starts afresh.
+    std::int64_t deadlineAt = -1;
 
     bool alive() const { return !hasContext || context; }
 };
@@ -382,8 +396,12 @@ void ApiClient::send(const CallPtr& call, const std::shared_ptr<ApiOutgoing>& ou
     };
     arm(m_timeouts.connectMs, TransportKind::ConnectTimeout);
     // The phase timers restart on progress, so a server trickling a byte at a time would never
-    // time out: the whole exchange also has a deadline, the sum of the phase limits.
-    ex->deadline = Clock::instance().singleShot(std::int64_t(m_timeouts.connectMs) + m_timeouts.sendMs + receiveMs, reply,
+    // time out: the whole call also has a deadline, the sum of the phase limits, which the
+    // automatic repeat shares rather than starting its own.
+    const std::int64_t now = Clock::instance().monotonicMs();
+    if (call->deadlineAt < 0)
+        call->deadlineAt = now + m_timeouts.connectMs + m_timeouts.sendMs + receiveMs;
+    ex->deadline = Clock::instance().singleShot(std::max<std::int64_t>(0, call->deadlineAt - now), reply,
                                                 [reply, ex]() {
                                                     ex->deadline = 0;
                                                     if (reply->isFinished())
@@ -576,9 +594,11 @@ void ApiClient::handleAnswer(const CallPtr& call, const std::shared_ptr<ApiAnswe
             finishAfterOverlay(call);
             return;
         }
-        // An undecodable body stays raw bytes: the envelope reads it as a body that is not an object.
-        if (!answer->body)
-            answer->body = Json::binary(std::vector<std::uint8_t>(answer->rawBody.cbegin(), answer->rawBody.cend()));
+        if (!answer->body) {
+            // The decoding hook has logged why.
+            reportFailure(call, undecodableBodyError(answer->rawBody));
+            return;
+        }
         Json& body = *answer->body;
 #ifndef NDEBUG
         if (verboseTrace() && !o.quiet)
@@ -721,11 +741,14 @@ void ApiClient::reportFailure(const CallPtr& call, const ApiError& error)
     const ApiRequestOptions& o = call->options;
     removeOverlayNow(call);
     const bool repeatable = isConnectionCode(error.code) || error.code == 429;
-    if (repeatable && o.retry && call->attempt == 0) {
+    const std::int64_t delay = error.code == 429 ? 600 : 1000;
+    // A repeat that would start after the call's deadline could only time out.
+    const bool timeLeft = call->deadlineAt < 0 || Clock::instance().monotonicMs() + delay < call->deadlineAt;
+    if (repeatable && o.retry && call->attempt == 0 && timeLeft) {
         // A reset (tests) drops the repeats still waiting, so none reaches the next server.
-        Clock::instance().singleShot(error.code == 429 ? 600 : 1000, this, [this, call, generation = m_generation]() {
+        Clock::instance().singleShot(delay, this, [this, call, generation = m_generation]() {
             if (generation == m_generation)
-                repeat(call);
+                repeat(call, true);
         });
         return;
     }
@@ -779,7 +802,7 @@ void ApiClient::handleException(const CallPtr& call, const QString& text)
     complete(call);
 }
 
-void ApiClient::repeat(const CallPtr& call)
+void ApiClient::repeat(const CallPtr& call, bool keepDeadline)
 {
     if (!call->alive()) {
         removeOverlayNow(call);
@@ -790,6 +813,8 @@ void ApiClient::repeat(const CallPtr& call)
     next->attempt = 1;
     next->completed = false;
     next->errorReported = false;
+    if (!keepDeadline)
+        next->deadlineAt = -1;
     call->overlayActive = false; // the repeat shows and removes it from now on
     call->completed = true;
     startAttempt(next);

@@ -128,7 +128,8 @@ private:
     void recoverSession(const CallPtr& call, const ApiError& error);
     void reportFailure(const CallPtr& call, const ApiError& error);
     void handleException(const CallPtr& call, const QString& text);
-    void repeat(const CallPtr& call);
+    // keepDeadline: the transport repeat, which stays within the first attempt's deadline.
+    void repeat(const CallPtr& call, bool keepDeadline = false);
     void finishAfterOverlay(const CallPtr& call);
     void removeOverlayNow(const CallPtr& call);
     void complete(const CallPtr& call);

@@ -105,7 +105,38 @@ KlineParseOutcome parseOutcome(const json::ParsedValue& list, const KlineParseOp
     return out;
 }
 
+QString periodName(const QString& period)
+{
+    if (period == kKlinePeriodWeek)
+        return QStringLiteral("周K线");
+    if (period == kKlinePeriodMonth)
+        return QStringLiteral("月K线");
+    return QStringLiteral("日K线");
+}
+
 } // namespace
+
+QString klineNoticeText(const KlineLoadNotice& notice, const std::optional<QString>& shownCode, const QString& shownName)
+{
+    // The templates are localised, the codes and names are put in as they are.
+    const bool otherShown = shownCode && !shownCode->isEmpty() && *shownCode != notice.code;
+    const QString shown = otherShown ? (shownName.isEmpty() ? *shownCode : *shownCode + QLatin1Char(' ') + shownName) : QString();
+    switch (notice.kind) {
+    case KlineLoadNotice::Kind::None:
+        return {};
+    case KlineLoadNotice::Kind::Loading:
+        if (otherShown)
+            return localizeText(QStringLiteral("正在加载 %1 的K线，图表仍为 %2")).arg(notice.code, shown);
+        return localizeText(QStringLiteral("正在加载 %1 的K线")).arg(notice.code);
+    case KlineLoadNotice::Kind::Failed:
+        if (otherShown)
+            return localizeText(QStringLiteral("%1 的K线加载失败：%2。图表仍为 %3")).arg(notice.code, notice.message, shown);
+        return localizeText(QStringLiteral("%1 的K线加载失败：%2")).arg(notice.code, notice.message);
+    case KlineLoadNotice::Kind::NoBars:
+        return localizeText(QStringLiteral("%1 暂无%2数据")).arg(notice.code, localizeText(periodName(notice.period)));
+    }
+    return {};
+}
 
 struct KlineLoader::ParseJob {
     Answer kind = Answer::Series;
@@ -127,6 +158,16 @@ KlineLoader::KlineLoader(KlineLoaderHost* host, KlineLoaderOptions options, QObj
 KlineLoader::~KlineLoader()
 {
     dispose();
+}
+
+QString KlineLoader::noticeText() const
+{
+    return klineNoticeText(m_notice, m_shownCode, m_shownName);
+}
+
+void KlineLoader::setNotice(KlineLoadNotice::Kind kind, const QString& code, const QString& message)
+{
+    m_notice = KlineLoadNotice{kind, kind == KlineLoadNotice::Kind::None ? QString() : code, m_period, message};
 }
 
 QString KlineLoader::chartKey() const
@@ -285,6 +326,8 @@ void KlineLoader::load(const QString& rawCode, Json request, const QString& name
         return;
     m_requestedCode = code;
     const int generation = ++m_generation;
+    // What was said about the previous load no longer holds.
+    setNotice(KlineLoadNotice::Kind::None, code);
 
     if (!request.is_object())
         request = Json::object();
@@ -367,8 +410,16 @@ void KlineLoader::startSlowTimer()
     cancelSlowTimer();
     m_slowTimer = Clock::instance().singleShot(kSlowMs, this, [this] {
         m_slowTimer = 0;
-        if (live() && m_waitingForData) {
+        if (!live())
+            return;
+        if (m_waitingForData) {
             m_slowLoading = true;
+            rebuild();
+        } else if (hasCandles() && m_requestedCode && m_requestedCode != m_shownCode
+                   && m_notice.kind == KlineLoadNotice::Kind::None) {
+            // The previous stock is still on screen while another one is asked for: the chart
+            // area says so, or it would pass for the stock in the query.
+            setNotice(KlineLoadNotice::Kind::Loading, *m_requestedCode);
             rebuild();
         }
     });
@@ -396,12 +447,15 @@ void KlineLoader::sendRequest(int generation, const Json& request, const QString
         return;
     const QString code = *m_requestedCode;
     ApiRequestOptions o = barsRequest(request, this);
-    o.onError = [this, generation](const ApiError&) {
+    o.onError = [this, generation, code](const ApiError& error) {
         if (!live() || generation != m_generation)
             return;
         cancelSlowTimer();
         m_waitingForData = false;
         m_slowLoading = false;
+        // Besides the client's toast, which goes by: the chart area keeps saying it.
+        setNotice(KlineLoadNotice::Kind::Failed, code,
+                  QStringLiteral("[%1] %2").arg(error.code).arg(error.localizedMessage()));
         rebuild();
     };
     o.onSuccessParsed = [this, generation, code, key, target](json::ParsedValue&& list) {
@@ -483,6 +537,7 @@ void KlineLoader::finishParseJob(ParseJob& job)
             m_candles = makeCandleList(CandleVector{});
             m_selectedBar.setValue(std::nullopt);
             m_targetBar.reset();
+            setNotice(KlineLoadNotice::Kind::NoBars, job.code);
         }
         rebuild();
         return;
@@ -492,8 +547,10 @@ void KlineLoader::finishParseJob(ParseJob& job)
                          && (older ? (m_shownCode == job.code && m_period == job.period) : m_requestedCode == job.code);
     if (!job.outcome.result) {
         Log::error(kTag, QStringLiteral("K线状态更新失败: ") + job.outcome.error);
-        if (current)
-            reportParseFailure(job.outcome.error);
+        if (current && !older)
+            reportParseFailure(job.code, job.outcome.error);
+        else if (current)
+            reportParseFailure(QString(), job.outcome.error);
         return;
     }
     KlineParseResult& parsed = *job.outcome.result;
@@ -520,10 +577,13 @@ void KlineLoader::finishParseJob(ParseJob& job)
     rebuild();
 }
 
-void KlineLoader::reportParseFailure(const QString& message)
+void KlineLoader::reportParseFailure(const QString& code, const QString& message)
 {
     // The previous series and the cache stay as they were.
     showToast(ToastKind::Info, localizeText(QStringLiteral("K线解析异常: ") + message));
+    // A new series that could not be read also says so in the chart area; older history does not.
+    if (!code.isEmpty())
+        setNotice(KlineLoadNotice::Kind::Failed, code, localizeText(QStringLiteral("K线解析异常: ") + message));
     m_waitingForData = false;
     m_slowLoading = false;
     rebuild();
@@ -537,6 +597,9 @@ void KlineLoader::showSeries(const QString& code, QList<KlineBar> bars, CandleLi
     m_candles = std::move(candles);
     if (m_options.keepName && !m_bars.isEmpty() && !m_bars.last().name.isEmpty())
         m_name = m_bars.last().name;
+    m_shownName = !m_bars.isEmpty() && !m_bars.last().name.isEmpty() ? m_bars.last().name
+                                                                      : (m_options.keepName ? m_name.value_or(QString()) : QString());
+    setNotice(KlineLoadNotice::Kind::None, code);
     m_targetBar.reset();
     if (target) {
         const QString wanted = dateText(*target);

@@ -39,6 +39,22 @@ inline const QString kKlinePeriodDay = QStringLiteral("101");
 inline const QString kKlinePeriodWeek = QStringLiteral("102");
 inline const QString kKlinePeriodMonth = QStringLiteral("103");
 
+// What the chart area says about the latest load, over the chart or in its place: a load of
+// another stock that is taking long while the previous one is still shown, a failed load, an
+// answer without bars.
+struct KlineLoadNotice {
+    enum class Kind { None, Loading, Failed, NoBars };
+    Kind kind = Kind::None;
+    QString code;    // normalised code of that load
+    QString period;  // its period
+    QString message; // Failed: why, as shown to the user
+    bool operator==(const KlineLoadNotice&) const = default;
+};
+
+// The notice in the user's words; shownCode and shownName name the series still on screen (none
+// while nothing is shown). Empty for Kind::None.
+QString klineNoticeText(const KlineLoadNotice& notice, const std::optional<QString>& shownCode, const QString& shownName);
+
 struct KlineCacheEntry {
     QList<KlineBar> bars;
     CandleList candles; // never null
@@ -75,6 +91,9 @@ public:
     const QString& period() const { return m_period; }
     ValueNotifier<std::optional<KlineBar>>& selectedBar() { return m_selectedBar; }
     const std::optional<KlineBar>& targetBar() const { return m_targetBar; }
+    const KlineLoadNotice& notice() const { return m_notice; }
+    // klineNoticeText of the notice and the series on screen.
+    QString noticeText() const;
     // The chart's reset key "<code>_<period>", empty while nothing was shown.
     QString chartKey() const;
 
@@ -135,7 +154,8 @@ private:
     void finishParseJob(ParseJob& job);
     void showSeries(const QString& code, QList<KlineBar> bars, CandleList candles, const std::optional<QDate>& target);
     void mergeOlder(QList<KlineBar> bars, CandleVector candles);
-    void reportParseFailure(const QString& message);
+    void reportParseFailure(const QString& code, const QString& message);
+    void setNotice(KlineLoadNotice::Kind kind, const QString& code, const QString& message = {});
     void startSlowTimer();
     void cancelSlowTimer();
     void cancelDebounce();
@@ -160,6 +180,9 @@ private:
     QString m_period = kKlinePeriodDay;
     ValueNotifier<std::optional<KlineBar>> m_selectedBar;
     std::optional<KlineBar> m_targetBar;
+    KlineLoadNotice m_notice;
+    // The name of the series on screen (the loader's own name follows the latest load).
+    QString m_shownName;
     std::optional<QDate> m_baseDate;
     bool m_disposed = false;
     QMetaObject::Connection m_displayListener;

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -92,6 +93,35 @@ const char* const kSchema[] = {
     "PRAGMA user_version = 1",
 };
 
+// The stock universe and the stored set-ups are the user's own, like the preferences: the folder
+// and every file of the database (SQLite gives -wal and -shm the main file's mode) are owner only.
+constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kOwnerFolder = kOwnerFile | QFileDevice::ExeOwner;
+
+bool openToOthers(const QString& path)
+{
+    constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                                | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    return (QFile::permissions(path) & others) != 0;
+}
+
+// Creates the main file owner-only before SQLite does, and narrows the files an older run left.
+bool prepareOwnerOnlyFiles(const QString& path)
+{
+    for (const QString& f : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm"),
+                             path + QStringLiteral("-journal")})
+        if (QFileInfo::exists(f) && openToOthers(f) && !QFile::setPermissions(f, kOwnerFile))
+            Log::error(kTag, QStringLiteral("cannot make %1 owner-only").arg(f));
+    if (QFileInfo::exists(path))
+        return true;
+    QFile file(path);
+    // An empty file is an empty database to SQLite.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerFile))
+        return QFileInfo::exists(path);
+    file.close();
+    return true;
+}
+
 // SQLite's codes for a file that is not a database or is damaged.
 bool isDamagedFile(const QSqlError& e)
 {
@@ -172,6 +202,8 @@ DbResult<std::unique_ptr<LocalDatabase>> LocalDatabase::open(const QString& dir,
         return Result::failure(QStringLiteral("no application data folder"));
     if (!QDir().mkpath(dir))
         return Result::failure(QStringLiteral("cannot create the folder %1").arg(dir));
+    if (openToOthers(dir) && !QFile::setPermissions(dir, kOwnerFolder))
+        Log::error(kTag, QStringLiteral("cannot make the folder %1 owner-only").arg(dir));
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
         return Result::failure(QStringLiteral("the SQLite driver of QtSql is missing"));
 
@@ -183,6 +215,8 @@ DbResult<std::unique_ptr<LocalDatabase>> LocalDatabase::open(const QString& dir,
     auto tryOpen = [&]() -> std::pair<DbStatus, QSqlError> {
         QSqlDatabase d = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
                                                       : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        if (!prepareOwnerOnlyFiles(path))
+            return {DbStatus::failure(QStringLiteral("cannot create %1").arg(path)), QSqlError()};
         d.setDatabaseName(path);
         d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
         if (!d.open())

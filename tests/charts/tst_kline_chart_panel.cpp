@@ -29,10 +29,14 @@ namespace {
 class FakeFileSelector : public FileSelector {
 public:
     std::optional<QString> answer;
+    // When set, the user keeps the suggested name in this folder.
+    QString folder;
     QString suggested;
     std::optional<QString> saveFileLocation(const SaveFileRequest& r, QWidget*) override
     {
         suggested = r.suggestedName;
+        if (!folder.isEmpty())
+            return folder + QLatin1Char('/') + r.suggestedName;
         return answer;
     }
     QStringList openFiles(const OpenFilesRequest&, QWidget*) override { return {}; }
@@ -78,6 +82,7 @@ private slots:
     void exportWritesTheImage();
     void exportFileNameIsSafe_data();
     void exportFileNameIsSafe();
+    void exportOfAHostileLongName();
     void exportCancelAndFailures();
     void screenshots();
 
@@ -383,6 +388,22 @@ void TstKlineChartPanel::exportFileNameIsSafe_data()
     QTest::newRow("plain") << "平安银行" << "000001" << "平安银行_000001_2025-01-02.png";
     QTest::newRow("empty name") << "" << "000001" << "_000001_2025-01-02.png";
     QTest::newRow("slash and newline") << "../etc/x\nname" << "a\\b" << ".._etc_x_name_a_b_2025-01-02.png";
+    // Invisible and direction-changing characters: U+202E would make "gnp.exe" read "exe.png".
+    QTest::newRow("right-to-left override") << QString::fromUtf8("茅台\u202Egnp.exe") << "600519"
+                                            << "茅台_gnp.exe_600519_2025-01-02.png";
+    QTest::newRow("zero width, byte order mark, isolate")
+        << QString::fromUtf8("a\u200Bb\uFEFFc\u2066d\u2069") << "1" << "a_b_c_d__1_2025-01-02.png";
+    QTest::newRow("line and paragraph separators") << QString::fromUtf8("a\u2028b\u2029c") << "1" << "a_b_c_1_2025-01-02.png";
+    QTest::newRow("lone surrogates") << QString(QChar(0xD800)) + QStringLiteral("x") + QChar(0xDC00) << "1" << "_x__1_2025-01-02.png";
+    QTest::newRow("emoji kept whole") << QString::fromUtf8("🚀科技") << "1" << QString::fromUtf8("🚀科技_1_2025-01-02.png");
+    // At most 255 bytes in all, cut in whole characters from the name: "_000001_2025-01-02.png" is
+    // 22 bytes, which leaves 233 for the name.
+    QTest::newRow("long name") << QString(200, QChar(0x957F)) << "000001"
+                               << QString(77, QChar(0x957F)) + QStringLiteral("_000001_2025-01-02.png");
+    QTest::newRow("long name of emoji") << QString::fromUtf8("🚀").repeated(100) << "000001"
+                                        << QString::fromUtf8("🚀").repeated(58) + QStringLiteral("_000001_2025-01-02.png");
+    QTest::newRow("long code gives way after the name") << "n" << QString(300, QLatin1Char('9'))
+                                                        << QStringLiteral("_") + QString(239, QLatin1Char('9')) + QStringLiteral("_2025-01-02.png");
 }
 
 void TstKlineChartPanel::exportFileNameIsSafe()
@@ -397,6 +418,28 @@ void TstKlineChartPanel::exportFileNameIsSafe()
     QCOMPARE(made, expected);
     QVERIFY(!made.contains(QLatin1Char('/')));
     QVERIFY(!made.contains(QLatin1Char('\n')));
+    QVERIFY(made.toUtf8().size() <= 255);
+}
+
+void TstKlineChartPanel::exportOfAHostileLongName()
+{
+    // A stock name from the server: an override and more than 255 bytes. The file is written
+    // under the suggested name, which reads as what it is.
+    auto selector = std::make_shared<FakeFileSelector>();
+    Facilities::set<FileSelector>(selector);
+    selector->folder = m_env->root();
+    KlineChartPanel* panel = makePanel({300, 200});
+    QTRY_VERIFY(panel->viewport().has_value());
+    const QString name = QString::fromUtf8("\u202Egnp.exe") + QString(120, QChar(0x957F));
+    exportChartPng(panel, QDate(2025, 6, 30), QStringLiteral("600519"), name);
+    QVERIFY(selector->suggested.endsWith(QStringLiteral("_600519_2025-06-30.png")));
+    QVERIFY(!selector->suggested.contains(QChar(0x202E)));
+    QVERIFY(selector->suggested.toUtf8().size() <= 255);
+    const QString path = m_env->root() + QLatin1Char('/') + selector->suggested;
+    QVERIFY2(QFile::exists(path), qPrintable(m_toasts->toasts().join(QLatin1Char('|'))));
+    QCOMPARE(m_toasts->toasts().last(), QStringLiteral("已保存到: ") + path);
+    QFile::remove(path);
+    Facilities::remove<FileSelector>();
 }
 
 void TstKlineChartPanel::exportCancelAndFailures()

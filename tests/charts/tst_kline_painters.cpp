@@ -85,6 +85,8 @@ private slots:
     void flatCandleDirection_data();
     void flatCandleDirection();
     void narrowRisingCandlesAreSolid();
+    void wicksStayHairlines_data();
+    void wicksStayHairlines();
     void movingAverageGapWhereZero();
     void volumeLegendAndColours();
     void macdLegendDecimals();
@@ -94,6 +96,8 @@ private slots:
     void dateBadgeWeekday_data();
     void dateBadgeWeekday();
     void crosshairReportsCandle();
+    void axisBoxesHideTheLabelsUnder_data();
+    void axisBoxesHideTheLabelsUnder();
     void repaintTests();
     void screenshots_data();
     void screenshots();
@@ -138,6 +142,49 @@ void TstKlinePainters::narrowRisingCandlesAreSolid()
         const QRgb centre = img.pixel(100, int(l.priceToY(11)));
         const bool solid = nearColor(centre, l.style->riseColor);
         QCOMPARE(solid, w < 4.42); // wide rising bodies are hollow
+    }
+}
+
+void TstKlinePainters::wicksStayHairlines_data()
+{
+    QTest::addColumn<double>("barWidth");
+    QTest::addColumn<double>("dpr");
+    QTest::addColumn<double>("centre"); // the candle's centre, in logical px
+    QTest::newRow("about 14 bars, the closest zoom") << 70.0 << 1.0 << 120.3;
+    QTest::newRow("closest zoom on a 2x screen") << 70.0 << 2.0 << 120.3;
+    QTest::newRow("wide bars on a pixel edge") << 40.0 << 1.0 << 120.5;
+    QTest::newRow("ordinary bars") << 7.0 << 1.0 << 120.0;
+}
+
+void TstKlinePainters::wicksStayHairlines()
+{
+    QFETCH(double, barWidth);
+    QFETCH(double, dpr);
+    QFETCH(double, centre);
+    // A rising candle whose wicks reach well above and below its body.
+    auto list = makeCandleList(CandleVector{candle(10, 11, 14, 7, 1)});
+    ChartLayout l = fixtures::layoutOf(list, 0, 1, {250, 216}, plainStyle());
+    l.barWidth = barWidth;
+    l.firstBarCenterX = centre;
+    l.minPrice = 6;
+    l.maxPrice = 15;
+    l.finish();
+    const QImage img = paintMain(l, dpr);
+    // One logical pixel (dpr device pixels) wide, in the upper and the lower wick alike.
+    for (const double price : {13.0, 8.0}) {
+        const int y = int(l.priceToY(price) * dpr);
+        int inked = 0;
+        for (int x = 0; x < img.width(); ++x)
+            inked += img.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+        QCOMPARE(inked, int(dpr));
+    }
+    if (barWidth == 70.0 && dpr == 1.0) {
+        // A close-up, as the chart shows it: hairline wicks beside wide bodies.
+        ChartLayout wide = fixtures::layoutOf(fixtures::sampleCandles(14), 0, 14, {980, 420}, plainStyle());
+        wide.barWidth = 70;
+        wide.firstBarCenterX = 35;
+        wide.finish();
+        paintMain(wide).save(test::screenshotDir() + QStringLiteral("/kline_wicks_closest_zoom.png"));
     }
 }
 
@@ -305,6 +352,86 @@ void TstKlinePainters::crosshairReportsCandle()
     QCOMPARE(reports[0].second, 105);
     QCOMPARE(reports[1].first, nullptr);
     QCOMPARE(reports[1].second, -1);
+}
+
+void TstKlinePainters::axisBoxesHideTheLabelsUnder_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<int>("bar"); // the crosshair's bar among the visible ones
+    QTest::newRow("light") << false << 84;
+    QTest::newRow("dark") << true << 84;
+    QTest::newRow("light, another bar") << false << 30;
+}
+
+void TstKlinePainters::axisBoxesHideTheLabelsUnder()
+{
+    QFETCH(bool, dark);
+    QFETCH(int, bar);
+    // The same chart under two sets of tick and date labels, with the crosshair's high, low and
+    // close boxes and its date badge over them: wherever a box lies, the labels below it must not
+    // show, so the two pictures agree there.
+    const CandleList all = fixtures::sampleCandles(400);
+    const ChartLayout l = fixtures::layoutOf(all, 280, 120, {1000, 600}, makeChartStyle(dark, false, false, ChartSettings{}));
+    const ThemeTokens tokens = ThemeTokens::make(dark, ThemeScheme::Standard);
+    const QPointF pointer(l.firstBarCenterX + bar * l.barWidth, 200);
+    auto cross = std::make_shared<const CrosshairPainter>(
+        [](const CandleData& c) { return crosshairTooltipEntries(c, QStringLiteral("600519_101")); }, CrosshairPainter::Report{});
+    const auto render = [&](const QString& digit, bool withOverlay, bool withChart) {
+        QImage img(1000, 600, QImage::Format_ARGB32_Premultiplied);
+        img.fill(withChart ? tokens.pageBackground : QColor(Qt::transparent));
+        QPainter p(&img);
+        if (withChart) {
+            KlineCompositePainter composite(nullptr, l, [digit](const CandleData&) { return QString(6, digit.front()); },
+                [digit](double) { return QString(6, digit.front()); }, {}, {}, {});
+            composite.paint(p);
+        }
+        if (withOverlay)
+            KlineOverlayPainter(l, true, pointer, cross).paint(p);
+        p.end();
+        return img;
+    };
+    const QImage overlay = render(QStringLiteral("0"), true, false);
+    const QImage a = render(QStringLiteral("8"), true, true), b = render(QStringLiteral("1"), true, true);
+    const QImage bareA = render(QStringLiteral("8"), false, true), bareB = render(QStringLiteral("1"), false, true);
+    // Inside a box: covered by the overlay with all eight neighbours too (no antialiased edge),
+    // on the price axis or in the date band.
+    const auto insideBox = [&](int x, int y) {
+        if (!(x >= l.plotWidth - 2 || y >= l.plotHeight) || x < 1 || y < 1 || x >= 999 || y >= 599)
+            return false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (qAlpha(overlay.pixel(x + dx, y + dy)) == 0)
+                    return false;
+        return true;
+    };
+    int labelsUnderBoxes = 0, showingThrough = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 1000; ++x) {
+            if (!insideBox(x, y))
+                continue;
+            labelsUnderBoxes += bareA.pixel(x, y) != bareB.pixel(x, y);
+            showingThrough += a.pixel(x, y) != b.pixel(x, y);
+        }
+    QVERIFY2(labelsUnderBoxes > 0, "no label lies under a box: the case is not tested");
+    QCOMPARE(showingThrough, 0);
+    // Nor does a tick label wider than a box's text stick out beside it: in the rows well inside a
+    // price-axis box (clear of its rounded corners) the axis reads the same under either labels.
+    const int axisLeft = int(l.plotWidth) + 1;
+    int boxRows = 0, besideBoxes = 0;
+    for (int y = 4; y < int(l.plotHeight) - 4; ++y) {
+        bool inside = true;
+        for (int dy = -4; dy <= 4 && inside; ++dy)
+            inside = qAlpha(overlay.pixel(axisLeft, y + dy)) == 255;
+        if (!inside)
+            continue;
+        ++boxRows;
+        for (int x = axisLeft; x < 1000; ++x)
+            besideBoxes += a.pixel(x, y) != b.pixel(x, y);
+    }
+    QVERIFY(boxRows > 0);
+    QCOMPARE(besideBoxes, 0);
+    if (bar == 84)
+        a.save(test::screenshotDir() + QStringLiteral("/kline_axis_boxes_%1.png").arg(dark ? "dark" : "light"));
 }
 
 void TstKlinePainters::repaintTests()

@@ -56,6 +56,9 @@ void TestLimitUpReason::labels_data()
     QTest::newRow("exactly ten") << "一二三四五六七八九十" << "" << "" << "一二三四五六七八九十";
     QTest::newRow("blank parts dropped, kept untrimmed") << "+ 算力 ++光模块+CPO" << "" << "" << " 算力 +光模块";
     QTest::newRow("only plus signs") << "+++" << "" << "" << "+++";
+    // Characters, not UTF-16 halves: an emoji counts once and is never cut in two.
+    QTest::newRow("emoji across the cut") << "一二三四五六七八🚀十一" << "" << "" << "一二三四五六七八🚀...";
+    QTest::newRow("ten with an emoji") << "🚀二三四五六七八九十" << "" << "" << "🚀二三四五六七八九十";
 }
 
 void TestLimitUpReason::labels()

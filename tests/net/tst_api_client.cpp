@@ -3,6 +3,7 @@
 #include "account/auth_service.h"
 #include "base/json_fast_value.h"
 #include "net/api_client.h"
+#include "net/api_get.h"
 #include "store/pinned_fingerprint.h"
 #include "net/request_signing.h"
 #include "store/security_settings.h"
@@ -108,6 +109,7 @@ private Q_SLOTS:
     void compressedBodies();
     void undecodableBodies_data();
     void undecodableBodies();
+    void bodyCutWithoutALength();
     void parsedDataAsTheJsonValue_data();
     void parsedDataAsTheJsonValue();
     void refreshedTokenWrittenOnce();
@@ -124,6 +126,7 @@ private Q_SLOTS:
     void plainHttpOnlyToLoopback_data();
     void plainHttpOnlyToLoopback();
     void tricklingServerMeetsDeadline();
+    void deadlineCoversTheRepeat();
     void truncatedBodyIsReceiveFailure();
     void throwingErrorCallbackReportsOnce_data();
     void throwingErrorCallbackReportsOnce();
@@ -739,41 +742,95 @@ void TstApiClient::undecodableBodies_data()
 {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QByteArray>("encoding");
-    QTest::newRow("corrupt-br") << QByteArray("\x1b\x03\x00not brotli at all", 20) << QByteArray("br");
-    QTest::newRow("br-bytes-without-header") << dev::brotliCompress(R"({"code":0})") << QByteArray();
-    QTest::newRow("corrupt-gzip") << QByteArray("\x1f\x8b\x08\x00garbage", 11) << QByteArray("gzip");
-    QTest::newRow("malformed-utf8") << QByteArray("{\"code\":0,\"data\":\"\xC3\x28\"}") << QByteArray();
-    QTest::newRow("overlong-utf8") << QByteArray("{\"code\":0,\"data\":\"\xC0\xAF\"}") << QByteArray();
-    QTest::newRow("invalid-json") << QByteArray("{\"code\":0,") << QByteArray();
+    QTest::addColumn<QByteArray>("contentType");
+    const QByteArray json = "application/json";
+    QTest::newRow("corrupt-br") << QByteArray("\x1b\x03\x00not brotli at all", 20) << QByteArray("br") << json;
+    QTest::newRow("cut-br") << dev::brotliCompress(R"({"code":0,"data":[1,2,3,4,5,6,7,8,9]})").chopped(4) << QByteArray("br") << json;
+    QTest::newRow("br-bytes-without-header") << dev::brotliCompress(R"({"code":0})") << QByteArray() << json;
+    QTest::newRow("corrupt-gzip") << QByteArray("\x1f\x8b\x08\x00garbage", 11) << QByteArray("gzip") << json;
+    QTest::newRow("cut-gzip") << dev::encodeContent(R"({"code":0,"data":[1,2,3,4,5,6,7,8,9]})", "gzip").chopped(6) << QByteArray("gzip") << json;
+    QTest::newRow("plain-json-labelled-gzip") << QByteArray(R"({"code":0,"data":[1]})") << QByteArray("gzip") << json;
+    QTest::newRow("plain-json-labelled-br") << QByteArray(R"({"code":0,"data":[1]})") << QByteArray("br") << json;
+    QTest::newRow("malformed-utf8") << QByteArray("{\"code\":0,\"data\":\"\xC3\x28\"}") << QByteArray() << json;
+    QTest::newRow("overlong-utf8") << QByteArray("{\"code\":0,\"data\":\"\xC0\xAF\"}") << QByteArray() << json;
+    QTest::newRow("invalid-json") << QByteArray("{\"code\":0,") << QByteArray() << json;
+    QTest::newRow("html-page") << QByteArray("<!DOCTYPE html><html><body>502 Bad Gateway</body></html>") << QByteArray()
+                               << QByteArray("text/html; charset=utf-8");
 }
 
 void TstApiClient::undecodableBodies()
 {
     QFETCH(QByteArray, body);
     QFETCH(QByteArray, encoding);
+    QFETCH(QByteArray, contentType);
     HttpResponse r = HttpResponse::json(200, body);
+    r.setHeader("Content-Type", contentType);
     if (!encoding.isEmpty())
         r.setHeader("Content-Encoding", encoding);
     m_server->route("GET", "app/x", r);
-    // The raw bytes stay the body, which the envelope reads as a body that is not an object.
-    get("app/x");
-    waitFinished();
-    QCOMPARE(m_out.successes, 1);
-    QVERIFY(m_out.data.is_binary());
-    QCOMPARE(QByteArray(reinterpret_cast<const char*>(m_out.data.get_binary().data()), qsizetype(m_out.data.get_binary().size())),
-             body);
-    QCOMPARE(logCount(QStringLiteral("Response 解析或解压失败: ")), 1);
+    // Whatever the caller expects, a 2xx answer that is no JSON document is a failure: the
+    // toast first, then the error callback, and the decoding's own line in the log.
+    for (const ApiExpect expect : {ApiExpect::Any, ApiExpect::Raw, ApiExpect::Map, ApiExpect::List}) {
+        m_out = Outcome{};
+        m_presenter->clear();
+        m_log.clear();
+        ApiRequestOptions o;
+        o.expect = expect;
+        get("app/x", o);
+        waitFinished();
+        QCOMPARE(m_out.successes, 0);
+        QCOMPARE(m_out.errors, 1);
+        QCOMPARE(m_out.error.code, qint64(-2));
+        QCOMPARE(m_out.error.message, QStringLiteral("服务器返回的数据格式不正确"));
+        QCOMPARE(m_out.toastsAtError, 1);
+        QCOMPARE(m_presenter->toasts(), QStringList{QStringLiteral("[-2] 服务器返回的数据格式不正确")});
+        QCOMPARE(logCount(QStringLiteral("Response 解析或解压失败: ")), 1);
+        QVERIFY(ApiClient::instance().serverConnected().value());
+    }
+    QCOMPARE(m_server->requestCount("app/x"), 4); // never repeated
 
-    // A caller expecting a map learns the answer was not one, in the app's words.
-    m_out = Outcome{};
+    // The services' GET seam reports it to its failure branch as well, raw body asked or not.
+    for (const bool raw : {false, true}) {
+        bool succeeded = false;
+        std::optional<ApiError> failed;
+        ApiGetRequest request;
+        request.path = QStringLiteral("app/x");
+        request.rawBody = raw;
+        request.showError = false;
+        QObject context;
+        defaultApiGet()(request, &context, [&succeeded](const Json&) { succeeded = true; },
+                        [&failed](const ApiError& e) { failed = e; });
+        QTRY_VERIFY(failed.has_value());
+        QVERIFY(!succeeded);
+        QCOMPARE(failed->code, qint64(-2));
+    }
+}
+
+void TstApiClient::bodyCutWithoutALength()
+{
+    // HTTP/1.0 style: no length, the end of the body is the end of the connection, which comes
+    // half-way through the JSON. Nothing tells the transport that it was cut.
+    QTcpServer cut;
+    QVERIFY(cut.listen(QHostAddress::LocalHost, 0));
+    connect(&cut, &QTcpServer::newConnection, this, [&]() {
+        QTcpSocket* s = cut.nextPendingConnection();
+        connect(s, &QTcpSocket::readyRead, s, [s]() {
+            s->readAll();
+            s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n{\"code\":0,\"data\":[{\"c\":\"600519\",\"o\":1");
+            s->flush();
+            s->disconnectFromHost();
+        });
+        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+    });
+    ApiClient::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/").arg(cut.serverPort()));
     ApiRequestOptions o;
-    o.expect = ApiExpect::Map;
+    o.expect = ApiExpect::List;
     get("app/x", o);
     waitFinished();
     QCOMPARE(m_out.successes, 0);
     QCOMPARE(m_out.errors, 1);
     QCOMPARE(m_out.error.code, qint64(-2));
-    QCOMPARE(m_out.error.message, QStringLiteral("服务器返回的数据格式不正确（应为对象）"));
+    QCOMPARE(m_out.error.message, QStringLiteral("服务器返回的数据格式不正确"));
 }
 
 void TstApiClient::parsedDataAsTheJsonValue_data()
@@ -1172,6 +1229,52 @@ void TstApiClient::tricklingServerMeetsDeadline()
     QCOMPARE(m_out.error.code, qint64(-103));
     QCOMPARE(m_out.error.message, QStringLiteral("接收超时"));
     delete peer;
+}
+
+void TstApiClient::deadlineCoversTheRepeat()
+{
+    // The same trickle with the automatic repeat allowed: the deadline covers the whole call,
+    // so the call ends when the first attempt's time is up, without a second exchange.
+    QTcpServer trickle;
+    QVERIFY(trickle.listen(QHostAddress::LocalHost, 0));
+    QList<QTcpSocket*> peers;
+    connect(&trickle, &QTcpServer::newConnection, this, [&]() {
+        while (QTcpSocket* s = trickle.nextPendingConnection()) {
+            peers << s;
+            connect(s, &QTcpSocket::readyRead, s, [s]() {
+                if (s->property("answered").toBool())
+                    return;
+                s->setProperty("answered", true);
+                s->readAll();
+                s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n");
+            });
+        }
+    });
+    ApiClient::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/").arg(trickle.serverPort()));
+    get("app/x");
+    QTRY_COMPARE(peers.size(), 1);
+    QTRY_VERIFY(peers.first()->property("answered").toBool());
+    const ApiClient::Timeouts t = ApiClient::instance().timeouts();
+    const int deadlineSeconds = (t.connectMs + t.sendMs + t.receiveMs) / 1000;
+    int seconds = 0;
+    while (!m_out.finished && seconds < 2 * deadlineSeconds + 5) {
+        for (QTcpSocket* peer : std::as_const(peers))
+            if (peer->state() == QAbstractSocket::ConnectedState && peer->property("answered").toBool()) {
+                peer->write(" ");
+                peer->flush();
+            }
+        QTest::qWait(20);
+        m_clock->advance(1000);
+        ++seconds;
+        QTest::qWait(5);
+    }
+    QTRY_VERIFY(m_out.finished);
+    QCOMPARE(seconds, deadlineSeconds);
+    QCOMPARE(peers.size(), 1);
+    QCOMPARE(m_out.errors, 1);
+    QCOMPARE(m_out.error.code, qint64(-103));
+    QCOMPARE(m_presenter->toasts(), QStringList{QStringLiteral("[-103] 接收超时")});
+    qDeleteAll(peers);
 }
 
 void TstApiClient::truncatedBodyIsReceiveFailure()

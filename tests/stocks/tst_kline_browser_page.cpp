@@ -13,6 +13,7 @@
 #include "shell/ui/shell_dialog.h"
 #include "stocks/kline_loader.h"
 #include "stocks/ui/kline_browser_page.h"
+#include "stocks/ui/kline_chart_notice.h"
 #include "stocks/ui/stock_info_header.h"
 #include "stocks/ui/stock_screen_hooks.h"
 #include "stocks/ui/swipe_guide_overlay.h"
@@ -101,6 +102,8 @@ private Q_SLOTS:
     void periodChipsAndFoldLayout();
     void shellFillsTheDialogHooks();
     void againstTheDevelopmentServer();
+    void answerWithoutBarsSaysSo_data();
+    void answerWithoutBarsSaysSo();
 
 private:
     KlineBrowserPage* open(KlineBrowserParams params, QSize size = {900, 700});
@@ -773,6 +776,33 @@ void TestKlineBrowserPage::againstTheDevelopmentServer()
     QTest::qWait(100);
     test::saveScreenshot(full, QStringLiteral("kline_browser_page_full_screen_dark"));
     test::setTestTheme(false);
+}
+
+void TestKlineBrowserPage::answerWithoutBarsSaysSo_data()
+{
+    QTest::addColumn<QString>("period");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("day bars") << kKlinePeriodDay << "999998 暂无日K线数据";
+    QTest::newRow("week bars") << kKlinePeriodWeek << "999998 暂无周K线数据";
+}
+
+void TestKlineBrowserPage::answerWithoutBarsSaysSo()
+{
+    QFETCH(QString, period);
+    QFETCH(QString, notice);
+    // A code the server has no bars for: the chart area is not left blank, it says so.
+    KlineBrowserParams p;
+    p.stocks = {StockItem::plain(QStringLiteral("999998"), QStringLiteral("无数据股份"))};
+    p.initialPeriod = period;
+    KlineBrowserPage* page = open(p, {900, 640});
+    QTRY_VERIFY_WITH_TIMEOUT(page->chartNotice()->isVisible(), 20000);
+    QCOMPARE(page->chartNotice()->text(), notice);
+    QCOMPARE(page->chartNotice()->placement(), KlineChartNotice::Placement::InPlaceOfChart);
+    QVERIFY(!page->loader().hasCandles());
+    QVERIFY(!page->loader().waitingForData());
+    QVERIFY(m_presenter->toasts().isEmpty());
+    if (period == kKlinePeriodDay)
+        test::saveScreenshot(page, QStringLiteral("kline_browser_page_no_bars"));
 }
 
 QTEST_MAIN(TestKlineBrowserPage)

@@ -2,6 +2,7 @@
 // scripted list), boards from a scripted source, K-lines from the development server.
 #include "stocks/type_ahead_search.h"
 #include "account/auth_service.h"
+#include "charts/ui/kline_chart_inner_view.h"
 #include "charts/ui/kline_chart_panel.h"
 #include "net/api_client.h"
 #include "platform/facilities.h"
@@ -12,7 +13,10 @@
 #include "shell/ui/main_shell_pages.h"
 #include "stocks/kline_loader.h"
 #include "stocks/stock_library_updater.h"
+#include "charts/ui/chart_export.h"
 #include "stocks/ui/global_search_panel.h"
+#include "stocks/ui/kline_chart_notice.h"
+#include "text/formatters.h"
 #include "stocks/ui/stock_lookup_dialog.h"
 #include "store/local_database.h"
 #include "store/session.h"
@@ -103,6 +107,9 @@ private Q_SLOTS:
     void noMatchRefreshSearchesAgain();
     void exportNeedsCandlesAndSuggestsAName();
     void shellFactoryBuildsTheView();
+    void headerLeavesTheCrosshairBarWhenItIsOff();
+    void chartAreaSaysWhatItShows_data();
+    void chartAreaSaysWhatItShows();
 
 private:
     StockLookupDialog* open(const QString& code, std::function<void(bool)> navigate = {});
@@ -441,6 +448,95 @@ void TstStockLookupDialog::shellFactoryBuildsTheView()
     QTest::mouseClick(view->backButton(), Qt::LeftButton);
     QCOMPARE(closes, 2);
     QCOMPARE(view->closeButton()->toolTip(), QStringLiteral("关闭 (ESC)"));
+}
+
+void TstStockLookupDialog::headerLeavesTheCrosshairBarWhenItIsOff()
+{
+    StockLookupDialog* view = open(QStringLiteral("000001"));
+    QTRY_VERIFY_WITH_TIMEOUT(view->loader().hasCandles(), 20000);
+    QTRY_VERIFY(view->chartPanel()->viewport().has_value());
+    auto* header = view->chartPanel()->findChild<QLabel*>(QStringLiteral("stockLookupChartHeader"));
+    QVERIFY(header);
+    const auto capText = [](const KlineBar& bar) { return QStringLiteral("市值 ") + formatAmount(bar.marketCap, false); };
+    const KlineBar last = view->loader().bars().last();
+    QVERIFY(last.marketCap > 0);
+    QTRY_VERIFY(header->text().contains(capText(last)));
+
+    // The crosshair on a bar well inside the chart: the header shows that bar.
+    QWidget* chart = view->chartPanel()->chartView();
+    const QPoint onBar(chart->width() / 3, chart->height() / 3);
+    QTest::mouseClick(chart, Qt::LeftButton, {}, onBar);
+    QTRY_VERIFY(view->loader().selectedBar().value() && view->loader().selectedBar().value()->date != last.date);
+    const KlineBar crossed = *view->loader().selectedBar().value();
+    QVERIFY(crossed.marketCap != last.marketCap);
+    QTRY_VERIFY(header->text().contains(capText(crossed)));
+
+    // Moved and switched off at once, as a quick click does it: the frame painted on the move
+    // reports its bar after the switch-off. With the crosshair off the header shows the last bar.
+    const QPoint other(chart->width() / 4, chart->height() / 3);
+    QTest::mouseMove(chart, other);
+    chart->repaint();
+    QTest::mouseClick(chart, Qt::LeftButton, {}, other);
+    QTest::qWait(100);
+    QCOMPARE(view->loader().selectedBar().value()->date, last.date);
+    QVERIFY2(header->text().contains(capText(last)), qPrintable(header->text()));
+    // And so does the exported picture, which is the chart layer with its header.
+    const QImage exported = renderChartExportImage(view->chartBoundary(), QStringLiteral("000001"),
+                                                   view->loader().name().value_or(QString()));
+    exported.save(test::screenshotDir() + QStringLiteral("/stock_lookup_export_after_crosshair.png"));
+}
+
+void TstStockLookupDialog::chartAreaSaysWhatItShows_data()
+{
+    QTest::addColumn<QString>("fault");  // of the development server, on app/day/his
+    QTest::addColumn<QString>("code");   // typed into the query field after 000001 is shown
+    QTest::addColumn<QString>("notice"); // what the chart area says meanwhile or after
+    QTest::addColumn<bool>("chartStays");
+    QTest::addColumn<bool>("toast");
+    QTest::newRow("slow server") << "slow" << "600000" << "正在加载 600000 的K线，图表仍为 000001" << true << false;
+    QTest::newRow("failed load") << "error-envelope" << "600000" << "600000 的K线加载失败：[500]" << true << true;
+    QTest::newRow("answer that does not parse") << "malformed-kline" << "600000" << "600000 的K线加载失败：K线解析异常: "
+                                                << true << true;
+    QTest::newRow("no bars") << "" << "999998" << "999998 暂无日K线数据" << false << false;
+}
+
+void TstStockLookupDialog::chartAreaSaysWhatItShows()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, code);
+    QFETCH(QString, notice);
+    QFETCH(bool, chartStays);
+    QFETCH(bool, toast);
+    StockLookupDialog* view = open(QStringLiteral("000001"));
+    QTRY_VERIFY_WITH_TIMEOUT(view->loader().hasCandles(), 20000);
+    QVERIFY(!view->chartNotice()->isVisible());
+    m_presenter->clear();
+    if (!fault.isEmpty()) {
+        const auto kind = dev::DevServer::faultFromName(fault);
+        QVERIFY(kind);
+        m_dev->addFault(*kind, 1, 4000, QStringLiteral("app/day/his"));
+    }
+    // The query field shows the new code at once; the chart area tells what it still shows.
+    view->queryField()->setText(code);
+    QTest::mouseClick(view->queryButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(view->chartNotice()->isVisible(), 10000);
+    QVERIFY2(view->chartNotice()->text().startsWith(notice), qPrintable(view->chartNotice()->text()));
+    QCOMPARE(view->chartNotice()->placement(), chartStays ? KlineChartNotice::Placement::OverChart
+                                                          : KlineChartNotice::Placement::InPlaceOfChart);
+    QCOMPARE(view->loader().hasCandles(), chartStays);
+    if (chartStays)
+        QCOMPARE(view->loader().shownCode().value_or(QString()), QStringLiteral("000001"));
+    QCOMPARE(!m_presenter->toasts().isEmpty(), toast);
+    // Inside the chart area.
+    const QRect area = view->chartBoundary()->geometry();
+    const QRectF strip = view->chartNotice()->stripRect().translated(view->chartNotice()->pos());
+    QVERIFY(area.contains(strip.toRect()));
+    test::saveScreenshot(view, QStringLiteral("stock_lookup_notice_") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+    if (fault == QLatin1String("slow")) {
+        // When the answer comes the new stock is shown and the notice goes.
+        QTRY_COMPARE_WITH_TIMEOUT(view->loader().shownCode().value_or(QString()), code, 10000);
+        QTRY_VERIFY(!view->chartNotice()->isVisible());
+    }
 }
 
 QTEST_MAIN(TstStockLookupDialog)

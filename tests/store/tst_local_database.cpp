@@ -35,6 +35,8 @@ private Q_SLOTS:
     void openRetriesAfterFailure();
     void openRefusesBadNames();
     void damagedFileIsSetAside();
+    void filesAreOwnerOnly_data();
+    void filesAreOwnerOnly();
 
 private:
     std::unique_ptr<test::TestEnv> m_env;
@@ -181,6 +183,52 @@ void TestLocalDatabase::damagedFileIsSetAside()
     QFile aside(path + QStringLiteral(".corrupt"));
     QVERIFY(aside.open(QIODevice::ReadOnly));
     QCOMPARE(aside.readAll(), QByteArray(4096, 'x'));
+}
+
+void TestLocalDatabase::filesAreOwnerOnly_data()
+{
+    QTest::addColumn<bool>("leftOpen"); // an earlier run left the folder and the files readable to all
+    QTest::newRow("first run") << false;
+    QTest::newRow("files of an earlier run") << true;
+}
+
+void TestLocalDatabase::filesAreOwnerOnly()
+{
+    QFETCH(bool, leftOpen);
+    // The stock library and the stored set-ups are the user's own, as the preferences are:
+    // 0700 for the folder, 0600 for the database and its -wal and -shm files, whatever the umask.
+    const QString dir = m_env->dataDir();
+    const QString path = dir + QStringLiteral("/zentra_desk.db");
+    constexpr auto worldReadable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                   | QFileDevice::ReadOther;
+    if (leftOpen) {
+        {
+            auto first = LocalDatabase::get();
+            QVERIFY2(first.ok(), qPrintable(first.error()));
+            QVERIFY(first.value()->putConfig(QStringLiteral("k"), QStringLiteral("v")).ok());
+        }
+        LocalDatabase::closeForTests();
+        QVERIFY(QFile::setPermissions(dir, worldReadable | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+        for (const QString& f : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
+            if (QFile::exists(f))
+                QVERIFY(QFile::setPermissions(f, worldReadable));
+    }
+    auto db = LocalDatabase::get();
+    QVERIFY2(db.ok(), qPrintable(db.error()));
+    QVERIFY(db.value()->putStocks({stock("600000", "浦发银行")}).ok());
+    QVERIFY(db.value()->putConfig(QStringLiteral("k2"), QStringLiteral("v2")).ok());
+    constexpr auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                            | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(QFile::permissions(dir) & others, QFileDevice::Permissions());
+    QVERIFY(QFile::permissions(dir) & QFileDevice::ExeOwner);
+    int files = 0;
+    for (const QString& f : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+        if (!QFile::exists(f))
+            continue;
+        ++files;
+        QVERIFY2((QFile::permissions(f) & others) == QFileDevice::Permissions(), qPrintable(f));
+    }
+    QCOMPARE(files, 3); // the write-ahead log and its index are there while the database is open
 }
 
 QTEST_GUILESS_MAIN(TestLocalDatabase)

@@ -71,6 +71,8 @@ private Q_SLOTS:
     void capFollowsSchema();
     void unsafeTokensRefused_data();
     void unsafeTokensRefused();
+    void hostileTokensRefused_data();
+    void hostileTokensRefused();
 };
 
 void TestFormulaText::leaves_data()
@@ -171,6 +173,59 @@ void TestFormulaText::unsafeTokensRefused()
     QVERIFY(error.has_value());
     QVERIFY(!error->isEmpty());
     QVERIFY(!formulaTextError(*leaf("K > D")));
+}
+
+void TestFormulaText::hostileTokensRefused_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("shift");
+    const int indicator = int(TokenType::Indicator), constant = int(TokenType::Constant);
+    const auto row = [](const char* name, int type, const QString& value, int shift = 0) {
+        QTest::newRow(name) << type << value << shift;
+    };
+    // Day offsets that no schema allows: the largest int would wrap round to a negative day.
+    row("shift of the largest int", indicator, "Close", 2147483647);
+    row("largest int on a break line", indicator, "BreakWhiteLine", 2147483647);
+    row("largest int on a volume count", indicator, "DvHistory", 2147483647);
+    row("largest int on tags", indicator, "YdTags", 2147483647);
+    row("negative shift", indicator, "Close", -1);
+    row("shift past any cap", indicator, "MA5", kMaxShiftLimit + 1);
+    // A constant is a plain decimal, a code a plain name: nothing around them.
+    row("constant with a line break", constant, "5\n");
+    row("constant after a no-break space", constant, QString::fromUtf8("\u00a05"));
+    row("constant after an ideographic space", constant, QString::fromUtf8("\u30005"));
+    row("constant with a tab", constant, "5\t");
+    row("constant with a blank", constant, " 5");
+    row("code with a line break", indicator, "Close\n");
+    row("code with a carriage return", indicator, "Close\r");
+    row("code after a no-break space", indicator, QString::fromUtf8("\u00a0Close"));
+    row("code with a line separator", indicator, QString::fromUtf8("Close\u2028"));
+}
+
+void TestFormulaText::hostileTokensRefused()
+{
+    QFETCH(int, type);
+    QFETCH(QString, value);
+    QFETCH(int, shift);
+    const ConditionToken t = ConditionToken::make(TokenType(type), value, value, shift);
+    const int m = StrategySchema::maxSupportedShift();
+    QVERIFY_THROWS_EXCEPTION(FormulaTextError, tokenFormulaText(t, 0, m));
+    QVERIFY_THROWS_EXCEPTION(FormulaTextError, tokenFormulaText(t, 1, m));
+    // Refused as well inside a plain comparison and on either side of a cross.
+    const ConditionToken gt = ConditionToken::make(TokenType::Operator, ">", ">");
+    const ConditionToken cross = ConditionToken::make(TokenType::Operator, "OverUp", "OverUp");
+    const ConditionToken ma = tok("MA20");
+    for (const QList<ConditionToken>& tokens : {QList<ConditionToken>{ma, gt, t}, QList<ConditionToken>{t, cross, ma},
+                                                QList<ConditionToken>{ma, cross, t}}) {
+        const auto root = LogicGroup::init("buy_root", "OR", {ConditionLeaf::create(newConditionId(), tokens)});
+        const auto error = formulaTextError(*root);
+        QVERIFY(error.has_value());
+        QVERIFY(!error->isEmpty());
+    }
+    // The plain forms still pass, and an offset within the schema's range is capped as usual.
+    QCOMPARE(tokenFormulaText(tok("5"), 0, m), QStringLiteral("5"));
+    QCOMPARE(tokenFormulaText(tok(QStringLiteral("Close@%1").arg(kMaxShiftLimit)), 1, m), QStringLiteral("prev5_Close"));
 }
 
 QTEST_GUILESS_MAIN(TestFormulaText)

@@ -15,6 +15,7 @@
 #include "widgets/ui/page_navigator.h"
 
 #include <QAbstractButton>
+#include <QDesktopServices>
 #include <QtTest>
 
 using namespace tavo;
@@ -42,6 +43,22 @@ public:
     QList<QUrl> opened;
 };
 
+// Stands in for the desktop's default programs: QDesktopServices hands these schemes here
+// instead of to xdg-open.
+class DesktopCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void handle(const QUrl& url) { urls << url; }
+};
+
+QByteArray linkPage(const QByteArray& target)
+{
+    return "<html><head><title>link</title></head><body style=\"margin:0\"><a href=\"" + target
+        + "\" style=\"display:block;position:fixed;inset:0\">link</a></body></html>";
+}
+
 class NoEngine : public WebViewFactory {
 public:
     bool isAvailable() override { return false; }
@@ -56,6 +73,8 @@ private Q_SLOTS:
     void cleanup();
     void backWalksHistoryFirst();
     void loadFailureOnlyLogs();
+    void linksOfOtherSchemes_data();
+    void linksOfOtherSchemes();
     void withoutEngineInProcess();
 
 private:
@@ -155,6 +174,53 @@ void TstInAppWebPage::loadFailureOnlyLogs()
     QTRY_VERIFY_WITH_TIMEOUT(!lines.filter(QStringLiteral("WebView Error: ")).isEmpty(), 20000);
     QVERIFY(presenter->toasts().isEmpty());
     QCOMPARE(m_popped, 0);
+}
+
+void TstInAppWebPage::linksOfOtherSchemes_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("mail"); // handed to the launcher
+    QTest::newRow("ssh") << "ssh://admin@10.0.0.1/" << false;
+    QTest::newRow("smb") << "smb://fileserver/share" << false;
+    QTest::newRow("custom scheme") << "tavo-evil:run?x=1" << false;
+    QTest::newRow("mailto") << "mailto:service@example.test" << true;
+}
+
+void TstInAppWebPage::linksOfOtherSchemes()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, mail);
+    // The page opens web addresses itself and hands only mail addresses outside, through the
+    // launcher; nothing reaches the desktop's default programs from the engine.
+    DesktopCatcher catcher;
+    const QString scheme = QUrl(target).scheme();
+    QDesktopServices::setUrlHandler(scheme, &catcher, "handle");
+    auto launcher = std::make_shared<RecordingLauncher>();
+    Facilities::set<UrlLauncher>(launcher);
+    Facilities::set<WebViewFactory>(std::make_shared<WebEngineViewFactory>());
+    QStringList lines;
+    Log::setSink([&](Log::Level, const QString&, const QString& line) { lines << line; });
+    m_server->route("GET", QStringLiteral("link"), HttpResponse::text(200, linkPage(target.toUtf8()), "text/html; charset=utf-8"));
+
+    openInAppWebPage(QUrl(m_server->baseUrl() + QStringLiteral("link")), QStringLiteral("用户服务协议"));
+    QCOMPARE(m_pushed.size(), 1);
+    auto* page = qobject_cast<InAppWebPage*>(m_pushed.first().data());
+    QVERIFY(page && page->webView());
+    QTRY_COMPARE_WITH_TIMEOUT(page->webView()->url().path(), QStringLiteral("/link"), 20000);
+    QWidget* view = page->webView()->widget();
+    QTRY_VERIFY_WITH_TIMEOUT(view->focusProxy() != nullptr, 10000);
+    QTest::qWait(500);
+    QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, view->focusProxy()->rect().center());
+    if (mail) {
+        QTRY_COMPARE_WITH_TIMEOUT(launcher->launched, QList<QUrl>{QUrl(target)}, 10000);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!lines.filter(QStringLiteral("link not opened: ") + scheme + QLatin1Char(':')).isEmpty(), 10000);
+        QVERIFY(launcher->launched.isEmpty());
+    }
+    QTest::qWait(300);
+    QCOMPARE(catcher.urls, QList<QUrl>{});
+    QCOMPARE(page->webView()->url().path(), QStringLiteral("/link")); // the page stays where it was
+    QDesktopServices::unsetUrlHandler(scheme);
 }
 
 void TstInAppWebPage::withoutEngineInProcess()

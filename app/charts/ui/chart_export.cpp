@@ -32,20 +32,82 @@ double relativeLuminance(const QColor& c)
     return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
 }
 
-QString safePart(QString s)
+// Longest file name the file systems take, in bytes of its UTF-8 form.
+constexpr qsizetype kMaxFileNameBytes = 255;
+
+// The text in whole characters, with every character that could steer the save panel or misread
+// the name replaced: path separators, controls, invisible format characters (a right-to-left
+// override turns "gnp.exe" into a name that reads "exe.png"), line and paragraph separators and
+// halves of broken surrogate pairs.
+QList<uint> safePart(const QString& s)
 {
-    for (QChar& ch : s)
-        if (ch == QLatin1Char('/') || ch == QLatin1Char('\\') || ch.category() == QChar::Other_Control)
-            ch = QLatin1Char('_');
-    return s;
+    QList<uint> out;
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = s.at(i);
+        uint c = ch.unicode();
+        if (ch.isHighSurrogate() && i + 1 < n && s.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(ch, s.at(i + 1));
+            ++i;
+        } else if (ch.isSurrogate()) {
+            out.append(u'_');
+            continue;
+        }
+        switch (QChar::category(char32_t(c))) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            c = u'_';
+            break;
+        default:
+            if (c == u'/' || c == u'\\')
+                c = u'_';
+        }
+        out.append(c);
+    }
+    return out;
+}
+
+qsizetype utf8Bytes(uint c)
+{
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+qsizetype utf8Bytes(const QList<uint>& chars)
+{
+    qsizetype n = 0;
+    for (uint c : chars)
+        n += utf8Bytes(c);
+    return n;
+}
+
+// Drops whole characters from the end until the text takes at most `budget` bytes.
+void cutToBytes(QList<uint>& chars, qsizetype budget)
+{
+    qsizetype n = utf8Bytes(chars);
+    while (!chars.isEmpty() && n > budget) {
+        n -= utf8Bytes(chars.last());
+        chars.removeLast();
+    }
 }
 
 } // namespace
 
 QString chartExportFileName(const QString& name, const QString& code, const QDate& date)
 {
-    QString file = safePart(name) + QLatin1Char('_') + safePart(code) + QLatin1Char('_')
-        + date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".png");
+    QList<uint> namePart = safePart(name);
+    QList<uint> codePart = safePart(code);
+    const QString tail = QLatin1Char('_') + date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".png");
+    // The name gives way first, then the code, so the date and the extension always stay.
+    const qsizetype room = kMaxFileNameBytes - 1 - tail.toUtf8().size();
+    cutToBytes(namePart, std::max<qsizetype>(0, room - utf8Bytes(codePart)));
+    cutToBytes(codePart, room - utf8Bytes(namePart));
+    const auto text = [](const QList<uint>& chars) {
+        return QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), chars.size());
+    };
+    QString file = text(namePart) + QLatin1Char('_') + text(codePart) + tail;
     // A name of dots alone would read as a folder.
     if (file.startsWith(QLatin1Char('.')))
         file.replace(0, 1, QLatin1Char('_'));

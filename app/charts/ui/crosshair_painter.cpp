@@ -16,11 +16,23 @@ constexpr QRgb kMarkLabelColor = 0x99FF6B6B;
 constexpr QRgb kBoxColor = 0xDD2D3748;
 constexpr QRgb kWhite = 0xFFFFFFFF;
 
-void fillBox(QPainter& p, const QRectF& r)
+// The boxes on the axes stand over the tick and date labels, which would show through the
+// translucent box colour: there it is opaque. The tooltip over the candles keeps it translucent.
+enum class Box { OverAxis, OverPlot };
+
+void fillBox(QPainter& p, const QRectF& r, Box box)
 {
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgba(kBoxColor));
+    p.setBrush(QColor::fromRgba(box == Box::OverAxis ? (kBoxColor | 0xFF000000u) : kBoxColor));
     p.drawRoundedRect(r, 4, 4);
+}
+
+// A box on the price axis reaches at least to the axis' right edge, so a tick label it lies on
+// cannot stick out beside it (a label of a four-digit price is wider than the box's text).
+QRectF priceAxisBox(const ChartLayout& l, double top, double width, double height)
+{
+    const double left = l.plotWidth - 2;
+    return QRectF(left, top, std::max(width, l.plotWidth + ChartLayout::kPriceAxisWidth - left), height);
 }
 
 void paintExtremeLabel(QPainter& p, const ChartLayout& l, double close, double value, double y, QRgb color, bool above)
@@ -34,7 +46,7 @@ void paintExtremeLabel(QPainter& p, const ChartLayout& l, double close, double v
     const double h = t->height();
     const double top = above ? std::max(0.0, y - h / 2) : std::min(l.plotHeight - h, y - h / 2);
     const double x0 = l.plotWidth + 2;
-    fillBox(p, QRectF(x0 - 4, top - 2, std::min(t->width() + 8, 46.0), h + 4));
+    fillBox(p, priceAxisBox(l, top - 2, std::min(t->width() + 8, 46.0), h + 4), Box::OverAxis);
     t->draw(p, QPointF(x0, top));
 }
 
@@ -122,7 +134,7 @@ void CrosshairPainter::paintCrosshairLabels(QPainter& p, const ChartLayout& l, c
             s.axisLabelStyle.withSize(s.axisLabelStyle.size - 1).withColor(d >= 0 ? s.riseColor : s.fallColor));
         const double tw = std::max(price->width(), change->width());
         const double h = price->height() + change->height();
-        fillBox(p, QRectF(x0 - 4, y - h / 2 - 2, tw + 8, h + 4));
+        fillBox(p, priceAxisBox(l, y - h / 2 - 2, tw + 8, h + 4), Box::OverAxis);
         price->draw(p, QPointF(x0 + (tw - price->width()) / 2, y - h / 2));
         change->draw(p, QPointF(x0 + (tw - change->width()) / 2, y - h / 2 + price->height()));
     } catch (...) {
@@ -145,7 +157,7 @@ void CrosshairPainter::paintCrosshairLabels(QPainter& p, const ChartLayout& l, c
     const double boxH = std::max(kh, vh) + (entries.size() - 1) + 4;
     const double left = tooltipLeft(l, l.pointer ? l.pointer->x() : 0, boxW);
     const double top = 50;
-    fillBox(p, QRectF(left, top, boxW, boxH));
+    fillBox(p, QRectF(left, top, boxW, boxH), Box::OverPlot);
     double rowTop = top + 2;
     for (int k = 0; k < entries.size(); ++k) {
         const double rowH = std::max(keys[k]->height(), values[k]->height());
@@ -161,7 +173,7 @@ void CrosshairPainter::paintCrosshairDateBadge(QPainter& p, const ChartLayout& l
     const double w = t->width() + 12;
     const double h = t->height() + 2;
     const double left = std::max(0.0, std::min(x - w / 2, l.plotWidth - w));
-    fillBox(p, QRectF(left, l.plotHeight, w, h));
+    fillBox(p, QRectF(left, l.plotHeight, w, h), Box::OverAxis);
     t->draw(p, QPointF(left + 6, l.plotHeight + 1));
 }
 

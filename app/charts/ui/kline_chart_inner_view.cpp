@@ -97,7 +97,9 @@ KlineChartInnerView::KlineChartInnerView(Inputs inputs, QWidget* parent) : QWidg
             QMetaObject::invokeMethod(
                 this,
                 [self, c = std::move(c), index] {
-                    if (self && self->m_in.onCrosshair)
+                    // A frame painted just before the crosshair was switched off must not report
+                    // its candle after the switch-off did: the host would keep showing that bar.
+                    if (self && self->m_in.onCrosshair && (!c || self->m_crosshairActive))
                         self->m_in.onCrosshair(c, index);
                 },
                 Qt::QueuedConnection);

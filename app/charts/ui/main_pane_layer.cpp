@@ -58,7 +58,9 @@ void MainPaneLayer::paintCandle(QPainter& p, const ChartLayout& l, int i)
     const ChartStyle& s = *l.style;
     const double w = l.barWidth;
     const double b = std::max(0.68 * w, 0.8);
-    const double wick = std::max(0.15 * w, 1.0);
+    // A hairline at every zoom: a width that grew with the bars made translucent blocks of the
+    // wicks of a close-up.
+    const double wick = 1.0;
     const double x = i * w;
     const bool rising = c->close > c->open || (c->close == c->open && c->inc >= 0);
     const QRgb color = rising ? s.riseColor : s.fallColor;

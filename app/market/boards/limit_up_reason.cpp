@@ -51,9 +51,11 @@ QString shortReasonLabel(const LimitUpStock& s)
         if (!kept.isEmpty())
             text = kept.mid(0, 2).join(QLatin1Char('+'));
     }
-    if (text.size() <= 10)
+    // Counted and cut in whole characters: a pair of UTF-16 halves (an emoji) is one.
+    const QList<uint> chars = text.toUcs4();
+    if (chars.size() <= 10)
         return text;
-    return text.left(9) + QStringLiteral("...");
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), 9) + QStringLiteral("...");
 }
 
 QList<ThemeChip> themeChipsOf(const LimitUpStock& s)

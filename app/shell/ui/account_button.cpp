@@ -1,5 +1,6 @@
 #include "shell/ui/account_button.h"
 
+#include "platform/clock.h"
 #include "shell/ui/shell_glyphs.h"
 #include "shell/ui/shell_style.h"
 #include "store/user_data.h"
@@ -58,9 +59,15 @@ void AccountButton::loadAvatar(const QString& url)
     if (!m_net)
         m_net = new QNetworkAccessManager(this);
     QNetworkRequest request(address);
-    request.setTransferTimeout(15000);
+    request.setTransferTimeout(kAvatarTimeoutMs);
     QNetworkReply* reply = m_net->get(request);
     m_reply = reply;
+    // The transfer time-out restarts with every byte, so a server trickling one now and then
+    // would hold the fetch open for good: the whole fetch ends after the same time.
+    Clock::instance().singleShot(kAvatarTimeoutMs, reply, [reply] {
+        if (!reply->isFinished())
+            reply->abort();
+    });
     connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64) {
         if (received > kMaxAvatarBytes)
             reply->abort(); // a picture this large is not an avatar

@@ -20,6 +20,8 @@ public:
     static constexpr int kWidth = 46;
     static constexpr int kAvatar = 28;
     static constexpr qint64 kMaxAvatarBytes = 2 * 1024 * 1024;
+    // For the whole fetch, not only between bytes.
+    static constexpr int kAvatarTimeoutMs = 15000;
 
     explicit AccountButton(QWidget* parent = nullptr);
 

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/haptics.h"
 #include "stocks/ui/kline_chart_inputs.h"
+#include "stocks/ui/kline_chart_notice.h"
 #include "stocks/ui/kline_loading_placeholder.h"
 #include "stocks/ui/stock_info_header.h"
 #include "stocks/ui/stock_screen_hooks.h"
@@ -348,6 +349,8 @@ KlineBrowserPage::KlineBrowserPage(KlineBrowserParams params, QWidget* parent)
     m_placeholder = new KlineLoadingPlaceholder(m_loadingCover);
     coverLayout->addWidget(m_placeholder);
     m_stackLayout->addWidget(m_loadingCover, 0, 0);
+    m_notice = new KlineChartNotice(m_chartStack);
+    m_stackLayout->addWidget(m_notice, 0, 0);
     cardLayout->addWidget(m_chartStack, 1);
 
     m_foldGap = new QWidget(m_body);
@@ -721,6 +724,9 @@ void KlineBrowserPage::updateChart()
     }
     m_loadingCover->setVisible(m_loader->slowLoading());
     m_loadingCover->raise();
+    m_notice->setNotice(m_loader->slowLoading() ? QString() : m_loader->noticeText(),
+                        enough ? KlineChartNotice::Placement::OverChart : KlineChartNotice::Placement::InPlaceOfChart,
+                        m_loader->notice().kind == KlineLoadNotice::Kind::Failed);
 }
 
 void KlineBrowserPage::updateBottomBar()

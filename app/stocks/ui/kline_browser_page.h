@@ -28,6 +28,7 @@ class QWindow;
 
 namespace tavo {
 
+class KlineChartNotice;
 class KlineChartPanel;
 class KlineLoadingPlaceholder;
 class PeriodSelector;
@@ -92,6 +93,7 @@ public:
     KlineChartPanel* chartPanel() const { return m_panel; }
     ThemedBackdrop* emptyBackground() const { return m_backdrop; }
     QWidget* loadingCover() const { return m_loadingCover; }
+    KlineChartNotice* chartNotice() const { return m_notice; }
     SwipeGuideOverlay* swipeGuide() const { return m_guide; }
     QWidget* body() const { return m_body; }
     bool isSwitchAnimating() const;
@@ -158,6 +160,7 @@ private:
     ThemedBackdrop* m_backdrop = nullptr;
     QWidget* m_loadingCover = nullptr;
     KlineLoadingPlaceholder* m_placeholder = nullptr;
+    KlineChartNotice* m_notice = nullptr;
     QWidget* m_foldGap = nullptr;
     QWidget* m_bottomBar = nullptr;
     QAbstractButton* m_previous = nullptr;

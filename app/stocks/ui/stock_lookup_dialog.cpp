@@ -11,6 +11,7 @@
 #include "stocks/type_ahead_search.h"
 #include "stocks/ui/global_search_panel.h"
 #include "stocks/ui/kline_chart_inputs.h"
+#include "stocks/ui/kline_chart_notice.h"
 #include "stocks/ui/kline_loading_placeholder.h"
 #include "store/user_data.h"
 #include "text/formatters.h"
@@ -214,6 +215,8 @@ StockLookupDialog::StockLookupDialog(StockLookupParams params, QWidget* parent, 
     col->addWidget(m_boundary, 1);
     m_placeholder = new KlineLoadingPlaceholder(m_boundary);
     m_placeholder->hide();
+    // A child of the view, not of the boundary: the export shows the chart, not the notice.
+    m_notice = new KlineChartNotice(this);
 
     // The hit list floats over the view.
     m_list = new GlobalSearchPanel(this, GlobalSearchPanel::lookupLook());
@@ -596,6 +599,11 @@ void StockLookupDialog::placeOverlays()
 {
     m_placeholder->setGeometry(m_boundary->rect());
     m_placeholder->raise();
+    m_notice->setGeometry(m_boundary->geometry());
+    if (m_notice->isVisible())
+        m_notice->raise();
+    if (m_listVisible)
+        m_list->raise();
 }
 
 void StockLookupDialog::klineStateChanged()
@@ -604,16 +612,28 @@ void StockLookupDialog::klineStateChanged()
     extras.markedDates = {m_baseDate.toString(QStringLiteral("yyyy-MM-dd"))};
     m_chart->setInputs(klineChartInputs(m_loader, extras));
     m_placeholder->setVisible(m_loader.slowLoading());
-    placeOverlays();
+    updateNotice();
     updateHeader();
+}
+
+void StockLookupDialog::updateNotice()
+{
+    // The spinner's own words cover a first load; the notice speaks for the rest.
+    m_notice->setNotice(m_loader.slowLoading() ? QString() : m_loader.noticeText(),
+                        m_loader.hasCandles() ? KlineChartNotice::Placement::OverChart
+                                              : KlineChartNotice::Placement::InPlaceOfChart,
+                        m_loader.notice().kind == KlineLoadNotice::Kind::Failed);
+    placeOverlays();
 }
 
 void StockLookupDialog::updateHeader()
 {
     const ThemeTokens& t = ThemeTokens::current();
     const std::optional<KlineBar>& bar = m_loader.selectedBar().value();
-    QString code = bar ? bar->code : m_loader.shownCode().value_or(QString());
-    QString name = bar && !bar->name.isEmpty() ? bar->name : m_loader.name().value_or(QString());
+    // An emptied chart (an answer without bars) names no stock: the notice says which one it was.
+    const bool shows = bar || m_loader.hasCandles();
+    QString code = bar ? bar->code : (shows ? m_loader.shownCode().value_or(QString()) : QString());
+    QString name = bar && !bar->name.isEmpty() ? bar->name : (shows ? m_loader.name().value_or(QString()) : QString());
     QString text = code;
     if (!name.isEmpty())
         text += QStringLiteral(" ") + name;
@@ -648,6 +668,7 @@ void StockLookupDialog::refresh()
     for (QAbstractButton* b : {m_queryButton, m_favoriteButton, m_exportButton})
         static_cast<BarButton*>(b)->refreshText();
     updateHeader();
+    updateNotice();
     update();
 }
 

@@ -26,6 +26,7 @@ namespace tavo {
 
 class CompactDateField;
 class GlobalSearchPanel;
+class KlineChartNotice;
 class KlineChartPanel;
 class KlineLoadingPlaceholder;
 class StockLibraryUpdater;
@@ -95,6 +96,9 @@ public:
     // The layer around the chart that the export renders.
     QWidget* chartBoundary() const { return m_boundary; }
     KlineLoadingPlaceholder* loadingPlaceholder() const { return m_placeholder; }
+    // What the chart area says beside the chart (a slow or failed load, no bars); outside the
+    // exported layer.
+    KlineChartNotice* chartNotice() const { return m_notice; }
     QWidget* queryBar() const { return m_bar; }
 
     void klineStateChanged() override;
@@ -122,6 +126,7 @@ private:
     void onFieldFocus(bool focused);
     bool isCurrentRoute() const;
     void updateHeader();
+    void updateNotice();
     void placeOverlays();
 
     StockLookupParams m_params;
@@ -143,6 +148,7 @@ private:
     KlineChartPanel* m_chart = nullptr;
     QLabel* m_header = nullptr;
     KlineLoadingPlaceholder* m_placeholder = nullptr;
+    KlineChartNotice* m_notice = nullptr;
     GlobalSearchPanel* m_list = nullptr;
     TypeAheadSearch* m_search = nullptr;
 

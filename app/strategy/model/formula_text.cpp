@@ -15,15 +15,17 @@ bool isCross(const ConditionToken& t)
     return t.type == TokenType::Operator && (t.value == QLatin1String("OverUp") || t.value == QLatin1String("OverDown"));
 }
 
+// The whole text and nothing around it: "$" alone would let a final line break through, and no
+// blank of any kind (a tab, a no-break or an ideographic space) belongs in the server's formula.
 bool isDecimalNumber(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)$"));
-    return re.match(text.trimmed()).hasMatch();
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)")));
+    return re.match(text).hasMatch();
 }
 
 bool isSeriesCode(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^!?[A-Za-z_][A-Za-z0-9_]*$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("!?[A-Za-z_][A-Za-z0-9_]*")));
     return re.match(text).hasMatch();
 }
 
@@ -61,6 +63,9 @@ QString indicatorText(const ConditionToken& t, int k, int m, bool leafHasOperato
 {
     if (!isSeriesCode(t.value))
         throw FormulaTextError(QStringLiteral("指标代码「%1」无效").arg(t.value));
+    // Offsets beyond any schema's cap come only from bad data, and would overflow below.
+    if (t.shift < 0 || t.shift > kMaxShiftLimit)
+        throw FormulaTextError(QStringLiteral("日期偏移「%1」无效").arg(t.shift));
     const int a = t.shift + k;
     const int p = std::min(m, a);
     if (t.value == QLatin1String("BreakWhiteLine"))

@@ -186,7 +186,7 @@ bool applyStrategySchema(const Json& schema)
 
     if (const auto n = strategy_json::number(r, "maxSupportedShift")) {
         const double t = std::trunc(*n);
-        if (t >= 1 && t <= 30) {
+        if (t >= 1 && t <= kMaxShiftLimit) {
             StrategySchema::setMaxSupportedShift(int(t));
             applied = true;
         }

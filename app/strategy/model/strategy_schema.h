@@ -43,6 +43,8 @@ struct SemanticRules {
 
 // Before any schema: small enough for every server, and the offset chips 0..4 sit inside it.
 inline constexpr int kDefaultMaxSupportedShift = 5;
+// The largest maxSupportedShift a schema may set.
+inline constexpr int kMaxShiftLimit = 30;
 
 class StrategySchema {
 public:

@@ -101,6 +101,15 @@ InAppWebPage::InAppWebPage(const QUrl& url, const QString& title, QWidget* paren
         options.userAgent = QString::fromLatin1(kUserAgent);
         options.javaScript = true;
         options.onResourceError = [](const QString& description) { Log::debug(QStringLiteral("WebView Error: ") + description); };
+        // The page opens web addresses itself; only a mail address goes to a program outside,
+        // through the launcher's own rule. Other schemes (ssh:, smb:, custom ones) open nothing.
+        options.onOtherLink = [](const QUrl& link) {
+            if (link.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0) {
+                UrlLauncher::current().launch(link);
+                return;
+            }
+            Log::info(QStringLiteral("WebView"), QStringLiteral("link not opened: ") + link.scheme() + QLatin1Char(':'));
+        };
         m_view = WebViewFactory::current().create(url, options, this).release();
     }
     if (m_view) {
