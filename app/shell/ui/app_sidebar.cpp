@@ -1,6 +1,6 @@
 #include "shell/ui/app_sidebar.h"
 
-#include "shell/ui/delayed_tooltip.h"
+#include "widgets/ui/delayed_tooltip.h"
 #include "shell/ui/shell_style.h"
 #include "store/preferences.h"
 #include "text/localization.h"

@@ -1,6 +1,6 @@
 #include "shell/ui/top_bar_action_button.h"
 
-#include "shell/ui/delayed_tooltip.h"
+#include "widgets/ui/delayed_tooltip.h"
 #include "shell/ui/shell_style.h"
 #include "text/localization.h"
 #include "theme/theme_tokens.h"

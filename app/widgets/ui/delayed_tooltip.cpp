@@ -1,4 +1,4 @@
-#include "shell/ui/delayed_tooltip.h"
+#include "widgets/ui/delayed_tooltip.h"
 
 #include <QCursor>
 #include <QEvent>
