@@ -111,6 +111,20 @@ SemanticRules SemanticRules::fromJson(const Json& object)
 
 int StrategySchema::maxSupportedShift() { return state().maxShift; }
 
+namespace {
+// Outside the state: a reset must not hand out a revision seen before.
+int& componentsRevisionCounter()
+{
+    static int revision = 0;
+    return revision;
+}
+} // namespace
+
+int StrategySchema::componentsRevision()
+{
+    return componentsRevisionCounter();
+}
+
 const QList<StrategyComponent>& StrategySchema::components()
 {
     return state().components ? *state().components : builtInComponents();
@@ -151,12 +165,20 @@ bool StrategySchema::isCatalogueIndicator(const QString& value)
 }
 
 void StrategySchema::setMaxSupportedShift(int value) { state().maxShift = value; }
-void StrategySchema::setComponents(QList<StrategyComponent> components) { state().components = std::move(components); }
+void StrategySchema::setComponents(QList<StrategyComponent> components)
+{
+    state().components = std::move(components);
+    ++componentsRevisionCounter();
+}
 void StrategySchema::setIndicatorAliases(QMap<QString, IndicatorAlias> aliases) { state().aliases = std::move(aliases); }
 void StrategySchema::setForceIndicatorValues(QSet<QString> values) { state().forceValues = std::move(values); }
 void StrategySchema::setPresetCombinations(QList<Json> presets) { state().presets = std::move(presets); }
 void StrategySchema::setSemanticRules(SemanticRules rules) { state().rules = std::move(rules); }
-void StrategySchema::resetForTests() { state() = SchemaState{}; }
+void StrategySchema::resetForTests()
+{
+    state() = SchemaState{};
+    ++componentsRevisionCounter();
+}
 
 bool applyStrategySchema(const Json& schema)
 {

@@ -48,6 +48,8 @@ class StrategySchema {
 public:
     static int maxSupportedShift();
     static const QList<StrategyComponent>& components();
+    // Changes whenever the catalogue is replaced, for tables derived from it.
+    static int componentsRevision();
     static const QMap<QString, IndicatorAlias>& indicatorAliases();
     static const QSet<QString>& forceIndicatorValues();
     // The schema's preset objects (each holds a "node" object); nothing until a schema supplied some.

@@ -4,7 +4,6 @@
 #include "strategy/model/strategy_schema.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
@@ -16,6 +15,91 @@ StrategyTreeText& treeText()
 {
     static StrategyTreeText render;
     return render;
+}
+
+bool isCodeChar(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+// The display names of the codes an expression may hold, made again when the catalogue changes.
+// A code is replaced only as a whole, never inside a longer name (a plain substring replacement
+// turns the one-letter codes of the catalogue, K, D, J, inside other names into nonsense), and
+// the longest code wins. Most codes are letters, digits and underscores: such a code is then a
+// maximal run of them, found with one lookup per run. The few others (!IsLimitUp) are tried where
+// a code may begin. Read on the UI thread, like the schema.
+struct ExpressionNames {
+    int revision = -1;
+    QHash<QString, QString> names;
+    QList<std::pair<QString, QString>> others; // longest first
+};
+
+const ExpressionNames& expressionNames()
+{
+    static ExpressionNames n;
+    if (n.revision == StrategySchema::componentsRevision())
+        return n;
+    n.revision = StrategySchema::componentsRevision();
+    n.names.clear();
+    n.others.clear();
+    QHash<QString, QString> all;
+    for (const StrategyComponent& c : StrategySchema::components())
+        if (c.type == ComponentType::Indicator && !c.value.isEmpty())
+            all.insert(c.value, c.label);
+    const std::pair<const char16_t*, const char16_t*> fixed[] = {
+        {u"MA_Vol5", u"5日均量"}, {u"MA_Vol10", u"10日均量"}, {u"VolInc", u"量增幅"}, {u"Vol", u"成交量"},
+        {u"Inc", u"涨跌幅"},      {u"ZxShort", u"白线"},     {u"ZxLong", u"黄线"},
+    };
+    for (const auto& [code, name] : fixed)
+        all.insert(QString::fromUtf16(code), QString::fromUtf16(name));
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        if (std::all_of(it.key().cbegin(), it.key().cend(), isCodeChar))
+            n.names.insert(it.key(), it.value());
+        else
+            n.others.append({it.key(), it.value()});
+    }
+    std::sort(n.others.begin(), n.others.end(),
+              [](const auto& a, const auto& b) { return a.first.size() != b.first.size() ? a.first.size() > b.first.size() : a.first < b.first; });
+    return n;
+}
+
+QString withNames(const QString& text)
+{
+    const ExpressionNames& n = expressionNames();
+    const qsizetype size = text.size();
+    QString out;
+    out.reserve(size * 2);
+    for (qsizetype i = 0; i < size;) {
+        if (i == 0 || !isCodeChar(text[i - 1])) {
+            bool replaced = false;
+            for (const auto& [code, name] : n.others) {
+                const qsizetype end = i + code.size();
+                if (QStringView(text).mid(i).startsWith(code) && (end == size || !isCodeChar(text[end]))) {
+                    out += name;
+                    i = end;
+                    replaced = true;
+                    break;
+                }
+            }
+            if (replaced)
+                continue;
+        }
+        if (!isCodeChar(text[i])) {
+            out += text[i++];
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < size && isCodeChar(text[end]))
+            ++end;
+        const QStringView run = QStringView(text).mid(i, end - i);
+        const auto it = n.names.constFind(run.toString());
+        if (it != n.names.cend())
+            out += *it;
+        else
+            out += run;
+        i = end;
+    }
+    return out;
 }
 
 } // namespace
@@ -37,28 +121,7 @@ QString strategyExpressionText(const QString& buyExpression)
     text.replace(QStringLiteral("prev3_"), QStringLiteral("大前日"));
     text.replace(QStringLiteral("prev4_"), QStringLiteral("前4日"));
 
-    QHash<QString, QString> names;
-    for (const StrategyComponent& c : StrategySchema::components())
-        if (c.type == ComponentType::Indicator && !c.value.isEmpty())
-            names.insert(c.value, c.label);
-    const std::pair<const char16_t*, const char16_t*> fixed[] = {
-        {u"MA_Vol5", u"5日均量"}, {u"MA_Vol10", u"10日均量"}, {u"VolInc", u"量增幅"}, {u"Vol", u"成交量"},
-        {u"Inc", u"涨跌幅"},      {u"ZxShort", u"白线"},     {u"ZxLong", u"黄线"},
-    };
-    for (const auto& [code, name] : fixed)
-        names.insert(QString::fromUtf16(code), QString::fromUtf16(name));
-    QStringList codes = names.keys();
-    // Longest first, so MA_Vol5 is not broken up by Vol.
-    std::stable_sort(codes.begin(), codes.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    // Whole codes only: a plain substring replacement turns the one-letter codes of the
-    // catalogue (K, D, J) inside other names into nonsense.
-    for (const QString& code : std::as_const(codes)) {
-        const QRegularExpression whole(QStringLiteral("(?<![A-Za-z0-9_])") + QRegularExpression::escape(code)
-                                       + QStringLiteral("(?![A-Za-z0-9_])"));
-        text.replace(whole, names.value(code));
-    }
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    return text.replace(blanks, QStringLiteral(" ")).trimmed();
+    return withNames(text).simplified();
 }
 
 QString strategySummaryText(const StrategyRecord& strategy)
