@@ -40,6 +40,9 @@ public:
     void setShownRowOf(std::function<int(int row)> shownRowOf) { m_shownRowOf = std::move(shownRowOf); }
 
     void loadStrategies();
+    // Ends load number seq with the service's answer (nothing: the request failed). Only the
+    // newest load's answer changes anything.
+    void finishLoad(int seq, std::optional<QList<StrategyRecord>> answer);
     // The highlight to the selected strategy's row: the controller's index is set and its
     // listeners told, without marking it a selection made by the page.
     void syncSelectedIndex();
@@ -59,8 +62,6 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void finishLoad(int seq, std::optional<QList<StrategyRecord>> answer);
-
     StrategyService m_service;
     SelectableListController* m_selection;
     MyStrategyRows* m_rows;
