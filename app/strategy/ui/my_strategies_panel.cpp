@@ -192,20 +192,24 @@ QString buttonToolTip(RowButton kind, const MyStrategyRow& r)
     return {};
 }
 
-// A menu entry in its own colour (the menu's style sheet gives every label one ink); a click or
-// Enter triggers its action.
+// A menu entry in its own colour (the menu's style sheet gives every label one ink), laid out
+// and highlighted like the menu's own entries; a click or Enter triggers its action.
 class ColouredMenuEntry : public QWidget {
 public:
+    static constexpr int kIconX = 2;  // where the menu's own entries put their icon and text
+    static constexpr int kTextX = 32;
+    static constexpr int kHeight = 32;
+
     ColouredMenuEntry(QWidgetAction* action, StrategyIcon icon, QColor ink) : m_action(action), m_icon(icon), m_ink(ink)
     {
         setMouseTracking(true);
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_Hover);
-        setMinimumHeight(30);
+        setMinimumHeight(kHeight);
     }
     QSize sizeHint() const override
     {
-        return QSize(40 + QFontMetrics(ThemeTokens::current().bodyFont(13, 500)).horizontalAdvance(m_action->text()) + 28, 30);
+        return QSize(kTextX + fontMetrics().horizontalAdvance(m_action->text()) + 28, kHeight);
     }
 
 protected:
@@ -216,13 +220,13 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         if (underMouse() || hasFocus()) {
             p.setPen(Qt::NoPen);
-            p.setBrush(withOpacity(m_ink, 0.12));
-            p.drawRoundedRect(QRectF(rect()).adjusted(6, 1, -6, -1), 6, 6);
+            p.setBrush(withOpacity(m_ink, t.dark ? 0.22 : 0.12));
+            p.drawRoundedRect(QRectF(rect()), t.radii.xs, t.radii.xs);
         }
-        drawStrategyIcon(p, QRectF(18, height() / 2.0 - 8, 16, 16), m_icon, m_ink);
+        drawStrategyIcon(p, QRectF(kIconX, height() / 2.0 - 8, 16, 16), m_icon, m_ink);
         p.setPen(m_ink);
-        p.setFont(t.bodyFont(13, 500));
-        p.drawText(QRectF(44, 0, width() - 52, height()), Qt::AlignLeft | Qt::AlignVCenter, m_action->text());
+        p.setFont(font());
+        p.drawText(QRectF(kTextX, 0, width() - kTextX, height()), Qt::AlignLeft | Qt::AlignVCenter, m_action->text());
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
