@@ -52,6 +52,7 @@ private Q_SLOTS:
     void deleteSelected();
     void deleteCancelledOrRefused_data();
     void deleteCancelledOrRefused();
+    void deleteEndsAfterThePanelHasGone();
     void deletedElsewhere();
     void listFaultsReportNothing_data();
     void listFaultsReportNothing();
@@ -361,6 +362,14 @@ void TstMyStrategiesPanel::tapsButtonsAndHighlight()
 
     QTest::mouseClick(m_panel->createButton(), Qt::LeftButton);
     QCOMPARE(m_creates, 1);
+
+    // A new reload token from the host: one more load.
+    const int lists = listRequests();
+    c.reloadToken += 1;
+    m_panel->setConfig(c);
+    QVERIFY(m_panel->state()->loading());
+    QTRY_COMPARE(listRequests(), lists + 1);
+    QVERIFY(waitLoaded());
 }
 
 void TstMyStrategiesPanel::pinFromMenuAndButton()
@@ -470,6 +479,32 @@ void TstMyStrategiesPanel::deleteCancelledOrRefused()
     QCOMPARE(m_panel->state()->strategies().size(), 3);
     QCOMPARE(StockDataService::instance().getConfigValue(key).value(), std::optional<QString>(QStringLiteral("{}")));
     QCOMPARE(m_fx.server->strategies().list(m_userId, false).size(), 3);
+}
+
+// The server answers a confirmed delete after the panel has closed: the stored set-up still goes
+// and the host still hears of it.
+void TstMyStrategiesPanel::deleteEndsAfterThePanelHasGone()
+{
+    seed(QStringLiteral("starter"));
+    const std::int64_t sid = m_fx.server->strategies().list(m_userId, false).at(0)["sid"].get<std::int64_t>();
+    const QString key = MyStrategiesPanelState::backtestConfigKey(sid);
+    QVERIFY(StockDataService::instance().putConfigValue(key, QStringLiteral("{}")).ok());
+    makePanel(sid);
+    QVERIFY(waitLoaded());
+    m_fx.server->addFault(dev::DevServer::Fault::Slow, 1, 800, QStringLiteral("strategy/%1").arg(sid));
+    m_panel->confirmDelete(m_panel->state()->strategies().at(0));
+    ConfirmDialog* dialog = nullptr;
+    QTRY_VERIFY((dialog = test::shownDialog<ConfirmDialog>()));
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    // The server has the request; its answer is held back while the panel goes.
+    QTRY_COMPARE(int(std::count_if(m_served.cbegin(), m_served.cend(), [](const Served& s) { return s.method == QLatin1String("DELETE"); })), 1);
+    QVERIFY(m_removed.isEmpty());
+    delete m_panel;
+    m_panel = nullptr;
+    QTRY_COMPARE_WITH_TIMEOUT(m_removed.size(), 1, 5000);
+    QCOMPARE(m_removed.first().sid, sid);
+    QVERIFY(!StockDataService::instance().getConfigValue(key).value());
+    QCOMPARE(m_fx.server->strategies().list(m_userId, false).size(), 2);
 }
 
 // The strategy shown in the workbench was deleted somewhere else: the reload the change brings
