@@ -1,5 +1,7 @@
 #include "widgets/selectable_filter_model.h"
 
+#include <algorithm>
+
 namespace tavo {
 
 SelectableFilterModel::SelectableFilterModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -53,6 +55,13 @@ bool SelectableFilterModel::refilter()
     }
     endResetModel();
     return int(m_rows.size()) != before;
+}
+
+int SelectableFilterModel::rowOfSource(int sourceRow) const
+{
+    // The shown rows keep the source order.
+    const auto it = std::lower_bound(m_rows.cbegin(), m_rows.cend(), sourceRow);
+    return it != m_rows.cend() && *it == sourceRow ? int(it - m_rows.cbegin()) : -1;
 }
 
 QModelIndex SelectableFilterModel::sourceIndex(int row) const

@@ -29,6 +29,8 @@ public:
 
     QModelIndex sourceIndex(int row) const;
     int sourceRow(int row) const { return row >= 0 && row < m_rows.size() ? m_rows[row] : -1; }
+    // The shown row of a source row; -1 when the filter hides it.
+    int rowOfSource(int sourceRow) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -472,6 +472,16 @@ void TestStrategyService::malformedListsGiveEmptyLists()
     QTRY_VERIFY(list.has_value());
     QVERIFY(list->isEmpty());
     QVERIFY(m_log.join('\n').contains(QStringLiteral("获取策略列表失败: ")));
+    // The list call that tells a failure (nothing) from an answer without strategies.
+    std::optional<std::optional<QList<StrategyRecord>>> told;
+    m_service.fetchStrategyList(this, [&](std::optional<QList<StrategyRecord>> l) { told = std::move(l); });
+    QTRY_VERIFY(told.has_value());
+    QVERIFY(!told->has_value());
+    server.route("GET", "strategy/list", test::TestServer::envelope("[]"));
+    told.reset();
+    m_service.fetchStrategyList(this, [&](std::optional<QList<StrategyRecord>> l) { told = std::move(l); });
+    QTRY_VERIFY(told.has_value());
+    QVERIFY(told->has_value() && (*told)->isEmpty());
 
     std::optional<QList<Json>> presets;
     m_service.fetchPresets(this, [&](QList<Json> p) { presets = std::move(p); });

@@ -1,4 +1,5 @@
 #include "strategy/model/condition_node.h"
+#include "strategy/model/strategy_schema.h"
 #include "strategy/model/strategy_summary.h"
 #include "support/test_env.h"
 
@@ -10,10 +11,15 @@ using namespace tavo;
 class TstStrategySummary : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { setStrategyTreeText({}); }
+    void cleanup()
+    {
+        setStrategyTreeText({});
+        StrategySchema::resetForTests();
+    }
     void expressionText_data();
     void expressionText();
     void treeFirstThenExpression();
+    void namesFollowTheCatalogue();
 };
 
 void TstStrategySummary::expressionText_data()
@@ -53,6 +59,25 @@ void TstStrategySummary::treeFirstThenExpression()
     // A tree that cannot be read or rendered falls back without a word.
     setStrategyTreeText([](const ConditionNode&) -> QString { throw std::runtime_error("unreadable"); });
     QCOMPARE(strategySummaryText(s), QStringLiteral("成交量 > 5日均量"));
+}
+
+// A new catalogue renames at once; a code with other characters than letters, digits and
+// underscores is still replaced as a whole code only.
+void TstStrategySummary::namesFollowTheCatalogue()
+{
+    const auto indicator = [](const char* value, const char* label) {
+        StrategyComponent c;
+        c.id = QString::fromUtf8(value);
+        c.label = QString::fromUtf8(label);
+        c.value = QString::fromUtf8(value);
+        return c;
+    };
+    const QString expression = QStringLiteral("K > D && K.2 > 1 && XK.2 > 1");
+    QCOMPARE(strategyExpressionText(expression), QStringLiteral("KDJ K > KDJ D 且 KDJ K.2 > 1 且 XK.2 > 1"));
+    StrategySchema::setComponents({indicator("K", "快线"), indicator("K.2", "慢线")});
+    QCOMPARE(strategyExpressionText(expression), QStringLiteral("快线 > D 且 慢线 > 1 且 XK.2 > 1"));
+    StrategySchema::resetForTests();
+    QCOMPARE(strategyExpressionText(expression), QStringLiteral("KDJ K > KDJ D 且 KDJ K.2 > 1 且 XK.2 > 1"));
 }
 
 QTEST_MAIN(TstStrategySummary)

@@ -48,10 +48,12 @@ private Q_SLOTS:
     void newTokenHandedOut();
     void sameSeedSameData();
     void sectorCatalogueHasTheUniverseBoards();
+    void strategySeedRoute_data();
+    void strategySeedRoute();
 
 private:
     RawAnswer raw(const QByteArray& method, const QString& path, const QByteArray& timestamp, const QByteArray& signature,
-                  const QByteArray& token = QByteArray());
+                  const QByteArray& token = QByteArray(), const QByteArray& body = QByteArray());
     QByteArray sign(const QByteArray& timestamp, const QByteArray& path, const QByteArray& token) const;
     void signInDemo(bool remember);
 
@@ -102,7 +104,7 @@ QByteArray TstDevServer::sign(const QByteArray& timestamp, const QByteArray& pat
 }
 
 RawAnswer TstDevServer::raw(const QByteArray& method, const QString& path, const QByteArray& timestamp,
-                            const QByteArray& signature, const QByteArray& token)
+                            const QByteArray& signature, const QByteArray& token, const QByteArray& body)
 {
     QNetworkRequest req(QUrl(m_server->baseUrl() + path));
     if (!timestamp.isEmpty())
@@ -111,7 +113,9 @@ RawAnswer TstDevServer::raw(const QByteArray& method, const QString& path, const
         req.setRawHeader("X-Client-Signature", signature);
     if (!token.isEmpty())
         req.setRawHeader("Authorization", "Bearer " + token);
-    QNetworkReply* reply = m_nam.sendCustomRequest(req, method);
+    if (!body.isEmpty())
+        req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    QNetworkReply* reply = m_nam.sendCustomRequest(req, method, body);
     QSignalSpy done(reply, &QNetworkReply::finished);
     done.wait(5000);
     RawAnswer a;
@@ -333,6 +337,36 @@ void TstDevServer::sectorCatalogueHasTheUniverseBoards()
     QCOMPARE(symbols.size(), boards->size());
     QVERIFY(industries > 0);
     QVERIFY(!service.searchSectors(boards->first().themeName, 5).isEmpty());
+}
+
+void TstDevServer::strategySeedRoute_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("code");  // of the envelope: 0 for success
+    QTest::addColumn<int>("count"); // the demo account's strategies afterwards
+    QTest::newRow("none") << QByteArray(R"({"set":"none"})") << 0 << 0;
+    QTest::newRow("one") << QByteArray(R"({"set":"one"})") << 0 << 1;
+    QTest::newRow("starter by default") << QByteArray("{}") << 0 << 3;
+    QTest::newRow("varied") << QByteArray(R"({"set":"varied"})") << 0 << 9;
+    QTest::newRow("many") << QByteArray(R"({"set":"many"})") << 0 << 500;
+    QTest::newRow("unknown set") << QByteArray(R"({"set":"all"})") << 400 << 3;
+    QTest::newRow("unknown account") << QByteArray(R"({"phone":"13900000000","set":"none"})") << 404 << 3;
+}
+
+// The control path that gives one account a known set of strategies (unsigned, like every dev/ path).
+void TstDevServer::strategySeedRoute()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, code);
+    QFETCH(int, count);
+    const qint64 demo = m_server->users().ensureDemo().id;
+    QVERIFY(m_server->strategies().seed(demo, QStringLiteral("starter")));
+    const RawAnswer a = raw("POST", QStringLiteral("dev/strategies/seed"), {}, {}, {}, body);
+    QCOMPARE(a.status, 200);
+    QCOMPARE(int(jsonInteger(a.body, "code", 0)), code);
+    if (code == 0)
+        QCOMPARE(int(jsonInteger(a.body["data"], "count", -1)), count);
+    QCOMPARE(int(m_server->strategies().list(demo, false).size()), count);
 }
 
 QTEST_GUILESS_MAIN(TstDevServer)

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void phrase_data();
     void phrase();
     void phraseIsLocalised();
+    void localizedContentIsShownAsItComes();
     void frameAndTransition();
     void promptIsOneTextAndLinesKeepTheirHeight();
     void screenshots();
@@ -235,6 +236,29 @@ void TstConfirmDialog::phraseIsLocalised()
     dialog->phraseField()->clear();
     typeText(dialog->phraseField(), QStringLiteral("確認刪除"));
     QVERIFY(dialog->confirmButton()->isEnabled());
+    dialog->dismiss();
+}
+
+// A message that names user data is made by the caller at every refresh and not localised
+// again: an override of the interface's wording leaves the name in it alone.
+void TstConfirmDialog::localizedContentIsShownAsItComes()
+{
+    LanguageController::instance().applyTextOverrides({{QStringLiteral("信息"), QStringLiteral("资讯")}});
+    ConfirmDialogOptions o;
+    o.confirmLabel = QStringLiteral("删除");
+    o.title = QStringLiteral("删除信息");
+    int made = 0;
+    o.localizedContent = [&made]() {
+        ++made;
+        return QStringLiteral("删除 \"信息<b>\" 吗？");
+    };
+    ConfirmDialog* dialog = showConfirmDialog(m_host.get(), o, {});
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QVERIFY(dialog->contentLabel()->isVisible());
+    QVERIFY(dialog->contentLabel()->text().contains(QStringLiteral("删除 \"信息<b>\" 吗？").toHtmlEscaped()));
+    const int before = made;
+    LanguageController::instance().applyTextOverrides({});
+    QTRY_VERIFY(made > before);
     dialog->dismiss();
 }
 

@@ -1,5 +1,6 @@
 #include "widgets/selectable_list_controller.h"
 #include "widgets/ui/compact_text_field.h"
+#include "widgets/ui/delayed_tooltip.h"
 #include "widgets/ui/selectable_list.h"
 #include "widgets/ui/text_input_focus_node.h"
 #include "theme/theme_controller.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QStringListModel>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -51,6 +53,19 @@ struct Page {
             if (!emptyMenu)
                 menu.addAction(QStringLiteral("复制代码"));
         };
+        // Each row: a small button at its right end and a note with a tooltip of its own.
+        o.zones = [this](const QRectF& content, const QModelIndex& source, bool) {
+            const QString name = source.data().toString();
+            SelectableList::RowZone button;
+            button.rect = QRectF(content.right() - 20, content.center().y() - 10, 20, 20);
+            button.toolTip = QStringLiteral("按钮");
+            button.action = [this, name]() { zoneActions << name; };
+            SelectableList::RowZone note;
+            note.rect = QRectF(content.left(), content.top(), 60, content.height());
+            note.toolTip = QStringLiteral("说明 ") + name;
+            note.toolTipWaitMs = 450;
+            return QList<SelectableList::RowZone>{button, note};
+        };
         auto* layout = new QHBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         list = new SelectableList(&model, &controller, o);
@@ -78,6 +93,7 @@ struct Page {
     CompactTextField* field = nullptr;
     QPushButton* button = nullptr;
     QList<QPair<QString, int>> menuCalls;
+    QStringList zoneActions;
     bool emptyMenu = false;
 };
 
@@ -106,6 +122,7 @@ private Q_SLOTS:
     void rowExtentFollowsTextScale();
     void contextMenu();
     void controllerSwap();
+    void rowZones();
 
 private:
     std::unique_ptr<test::TestEnv> m_env;
@@ -384,6 +401,51 @@ void TstSelectableList::controllerSwap()
     page.list->selectRow(9);
     QCOMPARE(second.selectedIndex(), 9);
     QCOMPARE(page.controller.selectedIndex(), 2);
+}
+
+// A row's zones: a button acts on release inside it and leaves the selection alone; a zone
+// without an action chooses the row as any other part does; each has its own tooltip wait.
+void TstSelectableList::rowZones()
+{
+    Page page(10);
+    QVERIFY(QTest::qWaitForWindowActive(&page.window));
+    QWidget* vp = page.view()->viewport();
+    QSignalSpy chosen(page.list, &SelectableList::rowSelected);
+    const QList<SelectableList::RowZone> zones = page.list->rowZones(3);
+    QCOMPARE(zones.size(), 2);
+    const QPoint button = zones[0].rect.center().toPoint();
+
+    QTest::mouseClick(vp, Qt::LeftButton, {}, button);
+    QCOMPARE(page.zoneActions, QStringList{QStringLiteral("R003")});
+    QCOMPARE(page.controller.selectedIndex(), 0);
+    QCOMPARE(chosen.size(), 0);
+    // Pressed on the button, let go beside it: nothing.
+    QTest::mousePress(vp, Qt::LeftButton, {}, button);
+    QCOMPARE(page.list->pressedZone(), (SelectableList::ZoneHit{3, 0}));
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, button - QPoint(40, 0));
+    QCOMPARE(page.zoneActions.size(), 1);
+    QCOMPARE(page.list->pressedZone(), SelectableList::ZoneHit{});
+    QCOMPARE(chosen.size(), 0);
+    // The note has no action: the row is chosen.
+    QTest::mouseClick(vp, Qt::LeftButton, {}, zones[1].rect.center().toPoint());
+    QCOMPARE(page.controller.selectedIndex(), 3);
+    QCOMPARE(chosen.size(), 1);
+
+    // Hovering: the zone is known to the painter, its tooltip waits its own time.
+    auto* tip = vp->findChild<DelayedToolTip*>();
+    QVERIFY(tip);
+    QTest::mouseMove(vp, page.list->rowZones(5)[1].rect.center().toPoint());
+    QCOMPARE(page.list->hoveredZone(), (SelectableList::ZoneHit{5, 1}));
+    QVERIFY(tip->isPending());
+    QCOMPARE(tip->currentText(), QStringLiteral("说明 R005"));
+    QTest::mouseMove(vp, page.list->rowZones(5)[0].rect.center().toPoint());
+    QCOMPARE(tip->currentText(), QStringLiteral("按钮"));
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("按钮"));
+    // Between zones: nothing is due.
+    QTest::mouseMove(vp, page.list->rowZones(5)[0].rect.center().toPoint() - QPoint(60, 0));
+    QCOMPARE(page.list->hoveredZone(), SelectableList::ZoneHit{});
+    QVERIFY(!tip->isPending());
+    QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 QTEST_MAIN(TstSelectableList)

@@ -130,6 +130,82 @@ QList<Json> DevStrategies::starterStrategies()
     };
 }
 
+QList<Json> DevStrategies::variedStrategies()
+{
+    QList<Json> out = starterStrategies();
+    const QList<Json> starters = out;
+    const auto like = [&starters](int index, const char* name, const char* buyExpr) {
+        Json r = starters.at(index);
+        r["name"] = name;
+        r["buyExpr"] = buyExpr;
+        return r;
+    };
+    Json official = like(0, "官方精选·均线多头", "MA5 > MA10 && MA10 > MA20");
+    official["userId"] = 0;
+    out << official;
+    Json radar = like(1, "盘中雷达·放量", "Volume > VolMA5 * 2.0");
+    radar["radarOn"] = true;
+    radar["uiMeta"]["radarInterval"] = 7;
+    out << radar;
+    Json blank = like(2, "空条件草稿", "   ");
+    blank["uiMeta"]["pinnedToHome"] = true;
+    blank["radarOn"] = true;
+    blank["uiMeta"]["radarInterval"] = 30;
+    out << blank;
+    Json damaged = like(1, "条件树损坏", "Close > MA20");
+    damaged["uiMeta"]["buyTree"] = Json{{"type", "logical"}, {"id", "buy_root"}, {"logicType", "XOR"}, {"children", "坏数据"}};
+    out << damaged;
+    Json textPin = like(0, "文字置顶标记", "Close > MA60");
+    textPin["uiMeta"]["pinnedToHome"] = "true";
+    out << textPin;
+    out << like(2, "", "DIFF > DEA");
+    return out;
+}
+
+QList<Json> DevStrategies::manyStrategies(int count)
+{
+    const QList<Json> starters = starterStrategies();
+    static const char* kinds[] = {"均线", "放量", "MACD", "突破", "回踩", "低吸", "趋势", "反转"};
+    QList<Json> out;
+    for (int i = 0; i < count; ++i) {
+        Json r = starters.at(i % starters.size());
+        r["name"] = QStringLiteral("%1策略 %2").arg(QString::fromUtf8(kinds[i % 8])).arg(i + 1, 3, 10, QLatin1Char('0')).toStdString();
+        r["uiMeta"]["pinnedToHome"] = i % 10 == 0;
+        r["radarOn"] = i % 7 == 0;
+        out << r;
+    }
+    return out;
+}
+
+bool DevStrategies::seed(qint64 userId, const QString& set)
+{
+    const QList<Json> starters = starterStrategies();
+    QList<Json> records;
+    if (set == QLatin1String("one"))
+        records << starters.first();
+    else if (set == QLatin1String("starter"))
+        records = starters;
+    else if (set == QLatin1String("varied"))
+        records = variedStrategies();
+    else if (set == QLatin1String("many"))
+        records = manyStrategies(500);
+    else if (set != QLatin1String("none"))
+        return false;
+    QMap<qint64, Json>& mine = m_byUser[userId];
+    mine.clear();
+    m_seen.insert(userId);
+    for (const Json& r : records) {
+        const qint64 sid = m_nextSid++;
+        Json stored = normalized(r, sid, userId);
+        // A record that names its owner keeps it (0: an official strategy shown to everyone).
+        if (r.contains("userId"))
+            stored["userId"] = r["userId"];
+        mine.insert(sid, std::move(stored));
+    }
+    save();
+    return true;
+}
+
 Json DevStrategies::normalized(const Json& record, qint64 sid, qint64 userId)
 {
     Json out = Json::object();

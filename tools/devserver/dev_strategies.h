@@ -24,10 +24,18 @@ public:
     // Nothing when the user has no strategy with the record's sid.
     std::optional<Json> update(qint64 userId, const Json& record);
     bool remove(qint64 userId, qint64 sid);
+    // Replaces the user's strategies with a named set: "none", "one", "starter", "varied" (the
+    // starters and the odd cases a list must survive) or "many" (500). False for another name.
+    bool seed(qint64 userId, const QString& set);
 
     // The record with sid and userId set, the other keys as sent.
     static Json normalized(const Json& record, qint64 sid, qint64 userId);
     static QList<Json> starterStrategies();
+    // The starters, an official strategy (userId 0), a radar on with an interval of 7, a blank
+    // buy expression pinned to home, a damaged buy tree, pinnedToHome as the text "true", an
+    // empty name.
+    static QList<Json> variedStrategies();
+    static QList<Json> manyStrategies(int count);
 
 private:
     void load();

@@ -38,6 +38,20 @@ DevReply emailCode(DevServer& server, const DevRequest& req)
     data["code"] = server.users().lastEmailCode(req.query(QStringLiteral("email"))).toStdString();
     return DevReply::ok(data);
 }
+
+// POST dev/strategies/seed {"phone": the demo account by default, "set": "none" | "one" | "starter"
+// | "varied" | "many"}: replaces that user's strategies.
+DevReply seedStrategies(DevServer& server, const DevRequest& req)
+{
+    const QString phone = req.field("phone").isEmpty() ? DevUsers::demoPhone() : req.field("phone");
+    DevUser* user = phone == DevUsers::demoPhone() ? &server.users().ensureDemo() : server.users().findByAccount(phone);
+    if (!user)
+        return DevReply::refuse(404, QStringLiteral("unknown account"));
+    const QString set = req.field("set").isEmpty() ? QStringLiteral("starter") : req.field("set");
+    if (!server.strategies().seed(user->id, set))
+        return DevReply::refuse(400, QStringLiteral("unknown set"));
+    return DevReply::ok(Json{{"count", server.strategies().list(user->id, false).size()}});
+}
 } // namespace
 
 void registerDevRoutes(DevServer& server)
@@ -46,6 +60,7 @@ void registerDevRoutes(DevServer& server)
     server.addRoute("POST", QStringLiteral("dev/fault/clear"), clearFaults);
     server.addRoute("POST", QStringLiteral("dev/clock"), clock);
     server.addRoute("GET", QStringLiteral("dev/email-code"), emailCode);
+    server.addRoute("POST", QStringLiteral("dev/strategies/seed"), seedStrategies);
 }
 
 } // namespace tavo::dev

@@ -42,6 +42,9 @@ void registerStrategyRoutes(DevServer& server)
         Json list = Json::array();
         for (const Json& record : s.strategies().list(r.user->id, isDemo(*r.user)))
             list.push_back(record);
+        // One record the client cannot read: its sid as text.
+        if (r.dataFault == DevDataFault::WrongType && !list.empty())
+            list[0]["sid"] = std::to_string(jsonInteger(list[0], "sid", 0));
         return DevReply::ok(std::move(list));
     });
 

@@ -131,9 +131,17 @@ void StrategyService::setLocalRuleCheck(LocalRuleCheck check)
 
 void StrategyService::fetchStrategies(QObject* context, Done<QList<StrategyRecord>> done) const
 {
+    fetchStrategyList(context, [done = std::move(done)](std::optional<QList<StrategyRecord>> list) {
+        if (done)
+            done(list ? std::move(*list) : QList<StrategyRecord>());
+    });
+}
+
+void StrategyService::fetchStrategyList(QObject* context, Done<std::optional<QList<StrategyRecord>>> done) const
+{
     if (!run().schemaFetched)
         fetchSchema();
-    auto result = std::make_shared<Done<QList<StrategyRecord>>>(guarded(context, std::move(done)));
+    auto result = std::make_shared<Done<std::optional<QList<StrategyRecord>>>>(guarded(context, std::move(done)));
     ApiRequestOptions o;
     o.expect = ApiExpect::List;
     o.context = context;
@@ -147,7 +155,7 @@ void StrategyService::fetchStrategies(QObject* context, Done<QList<StrategyRecor
     };
     o.onError = [result](const ApiError& e) {
         logFailure(QStringLiteral("获取策略列表失败: "), e);
-        (*result)({});
+        (*result)(std::nullopt);
     };
     ApiClient::instance().request(NWMethod::GET, QStringLiteral("strategy/list"), std::move(o));
 }

@@ -34,7 +34,10 @@ public:
     template <class T>
     using Done = std::function<void(T)>;
 
+    // An empty list on failure (the client has reported it).
     void fetchStrategies(QObject* context, Done<QList<StrategyRecord>> done) const;
+    // The same request, telling a failure (nothing) from an empty list.
+    void fetchStrategyList(QObject* context, Done<std::optional<QList<StrategyRecord>>> done) const;
     void fetchPresets(QObject* context, Done<QList<Json>> done) const;
     // POST for sid 0 (a new strategy), PUT otherwise; announces created/updated on the bus.
     void saveStrategy(const StrategyRecord& record, QObject* context, Done<std::optional<StrategyRecord>> done,

@@ -279,9 +279,10 @@ void ConfirmDialog::refresh()
     // Lines 1.45 times the text size apart. A percentage would multiply the font's own line
     // spacing (already about 1.4 for CJK faces), so the height is given in pixels.
     const double lineHeight = contentLineHeight();
+    const QString content = m_options.localizedContent ? m_options.localizedContent() : localizeText(m_options.content);
     m_content->setText(QStringLiteral("<div style=\"-qt-line-height-type:fixed; line-height:%1px;\">%2</div>")
-                           .arg(QString::number(lineHeight, 'f', 1), escaped(localizeText(m_options.content))));
-    m_content->setVisible(!m_options.content.isEmpty());
+                           .arg(QString::number(lineHeight, 'f', 1), escaped(content)));
+    m_content->setVisible(!content.isEmpty());
 
     if (m_prompt) {
         const QString phrase = localizeText(*m_options.confirmPhrase).trimmed();

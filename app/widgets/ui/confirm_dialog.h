@@ -22,6 +22,9 @@ struct ConfirmDialogOptions {
     // When present and not blank after trimming, typing it enables the confirming button.
     std::optional<QString> confirmPhrase{};
     QString cancelLabel = QStringLiteral("取消");
+    // When set, makes the message in place of `content` at every refresh, so it follows the
+    // language; shown as it comes: the caller localises its own wording but not the names in it.
+    std::function<QString()> localizedContent{};
 };
 
 class ConfirmDialog : public BarrierDialog, public Refreshable {
@@ -64,7 +67,8 @@ private:
 
 // Shows the dialog and returns at once. onResult gets true (confirmed), false (cancelled) or
 // nothing (closed any other way: Escape, the window closing); it is not called once `receiver`
-// is gone. Callers go ahead only on true. The four texts pass through localizeText.
+// is gone. Callers go ahead only on true. The four texts pass through localizeText
+// (a localizedContent does not).
 ConfirmDialog* showConfirmDialog(QWidget* context, ConfirmDialogOptions options,
     std::function<void(std::optional<bool>)> onResult, QObject* receiver = nullptr);
 

@@ -1,9 +1,12 @@
 #pragma once
 // A tooltip that appears after its own wait while the pointer rests on a widget (Qt's own
 // wake-up delay is global). The text is asked for when it is due, so it follows the state.
+// A widget that paints its own buttons can instead name areas, each with its text and wait.
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <functional>
+#include <optional>
 
 class QTimer;
 class QWidget;
@@ -14,12 +17,22 @@ class DelayedToolTip : public QObject {
     Q_OBJECT
 public:
     using Text = std::function<QString()>;
+    struct Area {
+        QRect rect; // in the widget's coordinates; the tooltip goes when the pointer leaves it
+        QString text;
+        int waitMs = 0;
+    };
+    // The area under a point of the widget, if any.
+    using AreaAt = std::function<std::optional<Area>(const QPoint& pos)>;
+
     // Owned by the widget; an empty text shows nothing.
     static DelayedToolTip* install(QWidget* widget, int waitMs, Text text);
+    // Owned by the widget, which needs mouse tracking; the wait starts again in every new area.
+    static DelayedToolTip* installForAreas(QWidget* widget, AreaAt areaAt);
 
     void setWait(int waitMs);
     // The text the tooltip would show now.
-    QString currentText() const { return m_text ? m_text() : QString(); }
+    QString currentText() const;
     bool isPending() const;
 
 protected:
@@ -28,9 +41,13 @@ protected:
 private:
     DelayedToolTip(QWidget* widget, int waitMs, Text text);
     void showNow();
+    void pointerAt(const QPoint& pos);
+    void stop();
 
     QPointer<QWidget> m_widget;
     Text m_text;
+    AreaAt m_areaAt;
+    std::optional<Area> m_area; // the area under the pointer (areas only)
     QTimer* m_timer;
 };
 

@@ -3,6 +3,7 @@
 #include "widgets/selectable_filter_model.h"
 #include "widgets/selectable_list_controller.h"
 #include "theme/ui/box_shadow_painter.h"
+#include "widgets/ui/delayed_tooltip.h"
 #include "widgets/ui/glyphs.h"
 #include "widgets/ui/line_edit_style.h"
 #include "widgets/ui/motion.h"
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
@@ -125,6 +127,14 @@ public:
             updateHoverFromCursor();
             viewport()->update();
         });
+
+        DelayedToolTip::installForAreas(viewport(), [this](const QPoint& pos) -> std::optional<DelayedToolTip::Area> {
+            const SelectableList::ZoneHit hit = zoneAt(pos);
+            if (hit.row < 0)
+                return std::nullopt;
+            const SelectableList::RowZone zone = zonesOf(hit.row).value(hit.zone);
+            return DelayedToolTip::Area{zone.rect.toAlignedRect(), zone.toolTip, zone.toolTipWaitMs};
+        });
     }
 
     int rows() const { return m_owner->rowCount(); }
@@ -207,6 +217,38 @@ public:
         return QRectF(kRowInsetH, top + kRowInsetV, viewport()->width() - 2 * kRowInsetH, m_extent - 2 * kRowInsetV);
     }
 
+    QRectF contentBox(int row) const
+    {
+        return rowBox(row).adjusted(kRowPadLeft, 0, -kRowPadRight, 0);
+    }
+
+    QList<SelectableList::RowZone> zonesOf(int row) const
+    {
+        const SelectableList::ZoneBuilder& build = m_owner->m_options.zones;
+        if (!build || row < 0 || row >= rows())
+            return {};
+        const int sel = m_owner->m_controller ? m_owner->m_controller->selectedIndex() : -1;
+        return build(contentBox(row), m_owner->sourceIndex(row), row == sel);
+    }
+
+    SelectableList::ZoneHit zoneAt(const QPointF& pos) const
+    {
+        const int row = rowAt(pos);
+        const QList<SelectableList::RowZone> zones = zonesOf(row);
+        for (int i = 0; i < zones.size(); ++i)
+            if (zones[i].rect.contains(pos))
+                return {row, i};
+        return {};
+    }
+
+    bool hasAction(const SelectableList::ZoneHit& hit) const
+    {
+        return hit.row >= 0 && bool(zonesOf(hit.row).value(hit.zone).action);
+    }
+
+    SelectableList::ZoneHit hoverZone() const { return m_hoverZone; }
+    SelectableList::ZoneHit pressZone() const { return m_pressZone; }
+
     QRectF highlightBox() const
     {
         const int n = rows();
@@ -231,6 +273,8 @@ public:
             delete f.anim;
         m_fades.clear();
         m_hoverRow = -1;
+        m_pressZone = {};
+        setHoverZone({});
         viewport()->update();
     }
 
@@ -258,8 +302,10 @@ protected:
 
     bool viewportEvent(QEvent* event) override
     {
-        if (event->type() == QEvent::Leave)
+        if (event->type() == QEvent::Leave) {
             setHoverRow(-1);
+            setHoverZone({});
+        }
         return QAbstractScrollArea::viewportEvent(event);
     }
 
@@ -304,7 +350,7 @@ protected:
         const SelectableList::RowPainter& painter = m_owner->m_options.paintRow;
         for (int row = first; row <= last; ++row) {
             const QRectF box = rowBox(row);
-            const QRectF content = box.adjusted(kRowPadLeft, 0, -kRowPadRight, 0);
+            const QRectF content = contentBox(row);
             const QModelIndex source = m_owner->sourceIndex(row);
             p.save();
             p.setClipRect(box);
@@ -350,6 +396,14 @@ protected:
             QAbstractScrollArea::mousePressEvent(event);
             return;
         }
+        const SelectableList::ZoneHit hit = zoneAt(event->position());
+        if (hasAction(hit)) {
+            // A button of the row: it acts when released over it, the row is not chosen.
+            m_pressZone = hit;
+            viewport()->update();
+            event->accept();
+            return;
+        }
         const int row = rowAt(event->position());
         if (row < 0) {
             event->ignore();
@@ -361,9 +415,29 @@ protected:
         event->accept();
     }
 
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton || m_pressZone.row < 0) {
+            QAbstractScrollArea::mouseReleaseEvent(event);
+            return;
+        }
+        const SelectableList::ZoneHit pressed = m_pressZone;
+        m_pressZone = {};
+        viewport()->update();
+        event->accept();
+        if (!(zoneAt(event->position()) == pressed))
+            return;
+        const std::function<void()> action = zonesOf(pressed.row).value(pressed.zone).action;
+        if (action) {
+            hapticLightImpact();
+            action(); // may replace the rows or remove the list: nothing of this runs after it
+        }
+    }
+
     void mouseMoveEvent(QMouseEvent* event) override
     {
         setHoverRow(rowAt(event->position()));
+        setHoverZone(zoneAt(event->position()));
         QAbstractScrollArea::mouseMoveEvent(event);
     }
 
@@ -406,7 +480,21 @@ private:
     {
         if (!viewport()->underMouse())
             return;
-        setHoverRow(rowAt(viewport()->mapFromGlobal(QCursor::pos())));
+        const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
+        setHoverRow(rowAt(at));
+        setHoverZone(zoneAt(at));
+    }
+
+    void setHoverZone(const SelectableList::ZoneHit& hit)
+    {
+        if (hit == m_hoverZone)
+            return;
+        m_hoverZone = hit;
+        if (hasAction(hit))
+            viewport()->setCursor(Qt::PointingHandCursor);
+        else
+            viewport()->unsetCursor();
+        viewport()->update();
     }
 
     Fade& fadeFor(int row)
@@ -470,6 +558,8 @@ private:
     QVariantAnimation* m_highlightAnim = nullptr;
     QVariantAnimation* m_scrollAnim = nullptr;
     int m_hoverRow = -1;
+    SelectableList::ZoneHit m_hoverZone;
+    SelectableList::ZoneHit m_pressZone;
     std::vector<Fade> m_fades;
 
 public:
@@ -561,6 +651,19 @@ QModelIndex SelectableList::sourceIndex(int row) const
     return m_model->sourceIndex(row);
 }
 
+int SelectableList::rowOfSource(int sourceRow) const
+{
+    return m_model->rowOfSource(sourceRow);
+}
+
+void SelectableList::setBaseRowHeight(double baseRowHeight)
+{
+    if (baseRowHeight == m_options.baseRowHeight)
+        return;
+    m_options.baseRowHeight = baseRowHeight;
+    refresh();
+}
+
 double SelectableList::rowExtent() const
 {
     return m_view->extent();
@@ -579,6 +682,21 @@ QAbstractScrollArea* SelectableList::rowsView() const
 QRectF SelectableList::highlightRect() const
 {
     return m_view->highlightBox();
+}
+
+QList<SelectableList::RowZone> SelectableList::rowZones(int row) const
+{
+    return m_view->zonesOf(row);
+}
+
+SelectableList::ZoneHit SelectableList::hoveredZone() const
+{
+    return m_view->hoverZone();
+}
+
+SelectableList::ZoneHit SelectableList::pressedZone() const
+{
+    return m_view->pressZone();
 }
 
 void SelectableList::selectRow(int row)

@@ -7,7 +7,9 @@
 #include "base/refresh_hub.h"
 #include "widgets/selectable_list_controller.h"
 
+#include <QList>
 #include <QModelIndex>
+#include <QRectF>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -37,12 +39,31 @@ public:
     // Fills the context menu of a row; a menu left empty is not opened. Each action does its own work.
     using MenuBuilder = std::function<void(QMenu& menu, const QModelIndex& source, int row)>;
 
+    // A part of a row that acts on its own: a small button painted by the row painter, or text
+    // with a tooltip of its own. A click on a zone with an action runs the action (on release,
+    // inside the zone) and does not select the row; elsewhere the row is chosen as usual.
+    struct RowZone {
+        QRectF rect; // in the rows view's viewport, inside the row's content box
+        QString toolTip;
+        int toolTipWaitMs = 350;
+        std::function<void()> action;
+    };
+    // The zones of one row, from the same content box and state the row painter is given.
+    using ZoneBuilder = std::function<QList<RowZone>(const QRectF& content, const QModelIndex& source, bool selected)>;
+    // A shown row and one of its zones; -1 for none.
+    struct ZoneHit {
+        int row = -1;
+        int zone = -1;
+        bool operator==(const ZoneHit& o) const { return row == o.row && zone == o.zone; }
+    };
+
     struct Options {
         // Callers pass defaultBaseRowHeight(): 38 when the text scale enlarges text, else 36.
         double baseRowHeight = 36;
         RowPainter paintRow;
         Filter filter;
         MenuBuilder menu;
+        ZoneBuilder zones;
     };
 
     static double defaultBaseRowHeight();
@@ -63,6 +84,9 @@ public:
     // The rows as shown (after the filter).
     int rowCount() const;
     QModelIndex sourceIndex(int row) const;
+    // The shown row of a row of the items; -1 when the filter hides it.
+    int rowOfSource(int sourceRow) const;
+    void setBaseRowHeight(double baseRowHeight);
     double rowExtent() const;
 
     QLineEdit* filterField() const;
@@ -75,6 +99,12 @@ public:
 
     // The highlight box as painted now, in the rows view's viewport; null when none is drawn.
     QRectF highlightRect() const;
+
+    // The zones of a shown row as they lie now (none for a row out of range or without zones).
+    QList<RowZone> rowZones(int row) const;
+    // The zone under the pointer and the one held down, for the row painter's hover and press looks.
+    ZoneHit hoveredZone() const;
+    ZoneHit pressedZone() const;
 
     void refresh() override;
 
