@@ -242,9 +242,15 @@ void AuthService::restoreSession(std::function<void()> done)
 void AuthService::loginWithPassword(std::optional<QString> accountArg, std::optional<QString> passwordArg, bool remember,
                                     std::function<void(std::optional<QString>)> done, std::function<void()> signingIn)
 {
-    auto yield = [done](std::optional<QString> token) {
-        if (done)
-            done(std::move(token));
+    // The answer is built here, never moved on from a temporary: GCC 12 cannot follow a moved
+    // empty optional through these nested callbacks and warns of a read of its unset value.
+    auto yield = [done](const std::optional<QString>& token) {
+        if (!done)
+            return;
+        if (token)
+            done(*token);
+        else
+            done(std::nullopt);
     };
     const bool accountGiven = accountArg.has_value();
     QString account;

@@ -94,6 +94,7 @@ private Q_SLOTS:
     void registerByEmailWithCountdown();
     void wechatQrSignIn();
     void wechatQrClosedAndBrokenImage();
+    void wechatQrDestroyedWhileOpen();
     void appleCancelled();
     void authFieldFollowsFocus();
     void rootSignsInToShell();
@@ -686,6 +687,26 @@ void TstSignInPages::wechatQrClosedAndBrokenImage()
     QTest::qWait(50);
     QCOMPARE(m_homeResets, 0);
     QVERIFY(m_presenter->overlayEvents().isEmpty());
+}
+
+// The dialog goes at once while it polls and animates (its window closes under it): the base
+// reports the close from its destructor. The button is idle again and nothing is exchanged;
+// under the sanitizers a handler that runs on the half-destroyed dialog fails this suite.
+void TstSignInPages::wechatQrDestroyedWhileOpen()
+{
+    LoginPage* page = showLogin();
+    QTest::mouseClick(page->wechatButton(), Qt::LeftButton);
+    WechatQrLoginDialog* dialog = findTopLevel<WechatQrLoginDialog>();
+    QVERIFY(dialog);
+    QTRY_COMPARE(dialog->login().status(), WechatQrStatus::Ready);
+    QTRY_COMPARE(m_dev->wechat().waitingPolls(), 1);
+    delete dialog;
+    QVERIFY(!findTopLevel<WechatQrLoginDialog>());
+    QVERIFY(!page->wechatButton()->isBusy());
+    m_dev->wechat().trigger(QString(), dev::DevWechat::Event::Confirmed);
+    QTest::qWait(100);
+    QCOMPARE(m_homeResets, 0);
+    QVERIFY(AuthService::token().isEmpty());
 }
 
 void TstSignInPages::appleCancelled()

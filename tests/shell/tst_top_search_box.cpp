@@ -79,6 +79,8 @@ private Q_SLOTS:
     void arrowUpFromNoneGivesTheLast();
     void escapeHidesAndFocusShowsAgain();
     void failedSearchShowsNoMatchAndToast();
+    void destroyedWhileTheFieldHasTheFocus_data();
+    void destroyedWhileTheFieldHasTheFocus();
     void screenshots();
 
 private:
@@ -356,6 +358,41 @@ void TstTopSearchBox::failedSearchShowsNoMatchAndToast()
     QVERIFY(box.panel()->isNoMatchShown());
     QVERIFY(m_presenter->toasts().contains(QStringLiteral("股票搜索失败，请稍后重试")));
     QFile::remove(dir);
+}
+
+void TstTopSearchBox::destroyedWhileTheFieldHasTheFocus_data()
+{
+    QTest::addColumn<bool>("wholeBox");
+    QTest::newRow("the box") << true;
+    QTest::newRow("the field alone") << false;
+}
+
+// The edit, deleted with the rest while it has the focus, still sends its focus-out through the
+// field's filters and slots; a search waits for its debounce and the panel is up. Under the
+// sanitizers a handler that runs on the half-destroyed box or field fails this suite.
+void TstTopSearchBox::destroyedWhileTheFieldHasTheFocus()
+{
+    QFETCH(bool, wholeBox);
+    if (wholeBox) {
+        waitForResults(QStringLiteral("银行"));
+        m_box->edit()->insert(QStringLiteral("6"));
+        QVERIFY(m_box->search().isDebouncing());
+        QPointer<GlobalSearchPanel> panel(m_box->panel());
+        QVERIFY(m_box->edit()->hasFocus());
+        delete m_box;
+        m_box = nullptr;
+        QVERIFY(!panel);
+    } else {
+        auto* field = new TopSearchField(m_window->centralWidget());
+        field->show();
+        field->edit()->setFocus();
+        QVERIFY(field->edit()->hasFocus());
+        field->edit()->insert(QStringLiteral("600"));
+        delete field;
+    }
+    QVERIFY(m_chart->isVisible());
+    // Nothing of them runs later either (the panel's hide after a blur, the width animation).
+    QTest::qWait(TopSearchBox::kHideAfterBlurMs + 50);
 }
 
 void TstTopSearchBox::screenshots()

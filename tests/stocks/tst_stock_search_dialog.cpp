@@ -75,6 +75,7 @@ private Q_SLOTS:
     void failedSearchShowsNoMatchAndToast();
     void escapeAndCloseGiveNothing_data();
     void escapeAndCloseGiveNothing();
+    void destroyedWhileOpenGivesNothingOnce();
     void againstTheDevelopmentServer();
     void screenshot();
 
@@ -334,6 +335,33 @@ void TstStockSearchDialog::escapeAndCloseGiveNothing()
         QTest::mouseClick(static_cast<QAbstractButton*>(d->closeButton()), Qt::LeftButton);
     QTRY_COMPARE(calls, 1);
     QVERIFY(!got);
+}
+
+// The window goes with the dialog still open: its field has the focus and its filter, a typed
+// search waits for the debounce, the base reports the close from its destructor. The caller hears
+// "no choice" once; under the sanitizers a handler that runs on the half-destroyed dialog fails
+// this suite.
+void TstStockSearchDialog::destroyedWhileOpenGivesNothingOnce()
+{
+    int calls = 0;
+    std::optional<StockCode> got = StockCode{};
+    auto* d = showStockSearchDialog(m_window.get(), [&](std::optional<StockCode> r) {
+        ++calls;
+        got = r;
+    }, this, m_updater.get());
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    d->activateWindow();
+    d->field()->setFocus();
+    QTRY_VERIFY(d->field()->hasFocus());
+    QTest::keyClicks(d->field(), QStringLiteral("6005"));
+    QVERIFY(d->search().isDebouncing());
+    QPointer<StockSearchDialog> guard(d);
+    m_window.reset();
+    QVERIFY(!guard);
+    QCOMPARE(calls, 1);
+    QVERIFY(!got);
+    QTest::qWait(150);
+    QCOMPARE(calls, 1);
 }
 
 void TstStockSearchDialog::againstTheDevelopmentServer()

@@ -228,7 +228,7 @@ WechatQrLoginDialog::WechatQrLoginDialog(QWidget* context)
         m_code = code;
         closeWithResult(QDialog::Accepted);
     });
-    connect(this, &BarrierDialog::closed, this, [this] { m_login->close(); });
+    m_closedHandler = connect(this, &BarrierDialog::closed, this, [this] { m_login->close(); });
 
     RefreshHub::instance().add(this, this);
     refresh();
@@ -240,6 +240,13 @@ WechatQrLoginDialog::WechatQrLoginDialog(QWidget* context)
 
 WechatQrLoginDialog::~WechatQrLoginDialog()
 {
+    // The base still reports the close from its destructor, and the login and the animations go
+    // after this part of the dialog: none of them may reach it any more.
+    disconnect(m_closedHandler);
+    m_login->disconnect(this);
+    m_pulseAnim->disconnect(this);
+    m_spinAnim->disconnect(this);
+    m_fadeAnim->disconnect(this);
     m_login->close();
     if (m_imageReply)
         m_imageReply->abort();

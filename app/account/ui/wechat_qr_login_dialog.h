@@ -69,6 +69,7 @@ private:
     double m_pulse = 0;
     double m_spin = 0;
     double m_fade = 1;
+    QMetaObject::Connection m_closedHandler;
 };
 
 // Opens the dialog over the context's window; done gets the code, or nothing when it was closed.

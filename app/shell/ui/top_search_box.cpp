@@ -98,7 +98,13 @@ TopSearchBox::TopSearchBox(QWidget* leading, QWidget* trailing, QWidget* parent,
 
 TopSearchBox::~TopSearchBox()
 {
+    // The field outlives this part of the box (the top bar deletes it): its focus-out, events and
+    // clear button must not reach a half-destroyed box.
     qApp->removeEventFilter(this);
+    m_field->removeEventFilter(this);
+    m_field->disconnect(this);
+    m_field->edit()->disconnect(this);
+    m_field->focusNode()->disconnect(this);
     delete m_panel.data();
 }
 

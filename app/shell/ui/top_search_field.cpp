@@ -73,6 +73,15 @@ TopSearchField::TopSearchField(QWidget* parent)
     sync();
 }
 
+TopSearchField::~TopSearchField()
+{
+    // The children go after this part of the field: the edit, deleted while it has the focus,
+    // still reports its focus-out, which must not reach sync() any more.
+    m_node->disconnect(this);
+    m_edit->disconnect(this);
+    m_anim->disconnect(this);
+}
+
 void TopSearchField::applyWidth(int w)
 {
     setFixedWidth(w);

@@ -24,6 +24,7 @@ public:
     static inline const QString kShortcutBadge = QStringLiteral("Ctrl K");
 
     explicit TopSearchField(QWidget* parent = nullptr);
+    ~TopSearchField() override;
 
     QLineEdit* edit() const { return m_edit; }
     TextInputFocusNode* focusNode() const { return m_node; }

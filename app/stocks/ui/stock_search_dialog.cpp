@@ -196,7 +196,7 @@ StockSearchDialog::StockSearchDialog(QWidget* context, StockLibraryUpdater* upda
 
     m_search = new TypeAheadSearch([this](const QString& query, int generation) { runSearch(query, generation, false); }, this);
 
-    connect(this, &BarrierDialog::closed, this, [this] {
+    m_closedHandler = connect(this, &BarrierDialog::closed, this, [this] {
         m_open = false;
         m_search->cancel();
     });
@@ -208,7 +208,17 @@ StockSearchDialog::StockSearchDialog(QWidget* context, StockLibraryUpdater* upda
     m_field->setFocus(Qt::OtherFocusReason);
 }
 
-StockSearchDialog::~StockSearchDialog() = default;
+StockSearchDialog::~StockSearchDialog()
+{
+    // The base still reports the close from its destructor and the children still lose the
+    // focus when they go: none of it may reach this half-destroyed dialog.
+    disconnect(m_closedHandler);
+    m_field->removeEventFilter(this);
+    m_field->disconnect(this);
+    m_list->disconnect(this);
+    m_link->disconnect(this);
+    m_close->disconnect(this);
+}
 
 bool StockSearchDialog::isNoMatchShown() const
 {
@@ -393,10 +403,11 @@ StockSearchDialog* showStockSearchDialog(QWidget* context, std::function<void(st
     QPointer<QObject> guard = receiver;
     const bool guarded = receiver != nullptr;
     QPointer<StockSearchDialog> d(dialog);
-    QObject::connect(dialog, &BarrierDialog::closed, [done, guard, guarded, d](std::optional<int>) {
+    QObject::connect(dialog, &BarrierDialog::closed, [done, guard, guarded, d](std::optional<int> result) {
         if (!done || (guarded && !guard))
             return;
-        done(d ? d->chosen() : std::nullopt);
+        // Without a result the dialog may be closing from its destructor: leave it alone.
+        done(result && d ? d->chosen() : std::nullopt);
     });
     dialog->present();
     return dialog;

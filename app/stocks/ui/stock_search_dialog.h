@@ -80,6 +80,7 @@ private:
     bool m_refreshing = false;
     bool m_open = true;
     std::optional<StockCode> m_chosen;
+    QMetaObject::Connection m_closedHandler;
 
     QWidget* m_card = nullptr;
     QLabel* m_title = nullptr;
