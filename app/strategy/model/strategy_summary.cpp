@@ -4,7 +4,6 @@
 #include "strategy/model/strategy_schema.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
@@ -18,75 +17,111 @@ StrategyTreeText& treeText()
     return render;
 }
 
-// The codes of the catalogue in force with their names, longest code first, each with its
-// whole-code pattern: built once per catalogue, not per text.
-struct CodeNames {
-    struct Entry {
-        QString code;
-        QString name;
-        QRegularExpression whole;
-    };
+bool isCodeChar(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+// The names of the codes an expression may hold, made again when another catalogue comes into
+// force. A code is replaced only as a whole, never inside a longer name (a plain substring
+// replacement turns the one-letter codes of the catalogue, K, D, J, inside other names into
+// nonsense). Most codes are letters, digits and underscores: such a code is then a maximal run of
+// them, found with one lookup per run. The few others (!IsLimitUp) are tried, longest first, where
+// a code may begin. Per thread, like the schema it reads.
+struct ExpressionNames {
     quint64 revision = 0;
     bool built = false;
-    QList<Entry> entries;
+    QHash<QString, QString> names;
+    QList<std::pair<QString, QString>> others;
 };
 
-const QList<CodeNames::Entry>& codeNames()
+const ExpressionNames& expressionNames()
 {
-    // Per thread: the table is rebuilt in place when the catalogue changes.
-    thread_local CodeNames table;
+    thread_local ExpressionNames n;
     const quint64 revision = StrategySchema::componentsRevision();
-    if (table.built && table.revision == revision)
-        return table.entries;
-    QHash<QString, QString> names;
+    if (n.built && n.revision == revision)
+        return n;
+    n.names.clear();
+    n.others.clear();
+    QHash<QString, QString> all;
     for (const StrategyComponent& c : StrategySchema::components())
         if (c.type == ComponentType::Indicator && !c.value.isEmpty())
-            names.insert(c.value, c.label);
+            all.insert(c.value, c.label);
     const std::pair<const char16_t*, const char16_t*> fixed[] = {
         {u"MA_Vol5", u"5日均量"}, {u"MA_Vol10", u"10日均量"}, {u"VolInc", u"量增幅"}, {u"Vol", u"成交量"},
         {u"Inc", u"涨跌幅"},      {u"ZxShort", u"白线"},     {u"ZxLong", u"黄线"},
     };
     for (const auto& [code, name] : fixed)
-        names.insert(QString::fromUtf16(code), QString::fromUtf16(name));
-    QStringList codes = names.keys();
-    // Longest first, so MA_Vol5 is not broken up by Vol; equal lengths in code order.
-    std::sort(codes.begin(), codes.end(), [](const QString& a, const QString& b) {
-        return a.size() != b.size() ? a.size() > b.size() : a < b;
-    });
-    table.entries.clear();
-    table.entries.reserve(codes.size());
-    // Whole codes only: a plain substring replacement turns the one-letter codes of the
-    // catalogue (K, D, J) inside other names into nonsense. A day prefix left in words
-    // ("prev5_") stays in front of the replaced code.
-    for (const QString& code : std::as_const(codes)) {
-        QRegularExpression whole(QStringLiteral("(?<![A-Za-z0-9_])((?:prev[0-9]+_)?)") + QRegularExpression::escape(code)
-                                 + QStringLiteral("(?![A-Za-z0-9_])"));
-        whole.optimize();
-        table.entries.append({code, names.value(code), std::move(whole)});
+        all.insert(QString::fromUtf16(code), QString::fromUtf16(name));
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        if (std::all_of(it.key().cbegin(), it.key().cend(), isCodeChar))
+            n.names.insert(it.key(), it.value());
+        else
+            n.others.append({it.key(), it.value()});
     }
-    table.revision = revision;
-    table.built = true;
-    return table.entries;
+    std::sort(n.others.begin(), n.others.end(), [](const auto& a, const auto& b) {
+        return a.first.size() != b.first.size() ? a.first.size() > b.first.size() : a.first < b.first;
+    });
+    n.revision = revision;
+    n.built = true;
+    return n;
 }
 
-// Every whole occurrence of the entry's code replaced by its name, the day prefix kept.
-void replaceCode(QString& text, const CodeNames::Entry& e)
+// The length of a day prefix left in words ("prev5_") at the start of a run, 0 when none.
+qsizetype dayPrefixLength(QStringView run)
 {
-    QRegularExpressionMatchIterator it = e.whole.globalMatch(text);
-    if (!it.hasNext())
-        return;
+    if (!run.startsWith(u"prev"))
+        return 0;
+    qsizetype i = 4;
+    while (i < run.size() && run[i] >= u'0' && run[i] <= u'9')
+        ++i;
+    return i > 4 && i < run.size() - 1 && run[i] == u'_' ? i + 1 : 0;
+}
+
+// One pass over the text: every whole code replaced by its name, a day prefix kept in front of
+// it, and a name once written never read again as a code.
+QString withNames(const QString& text)
+{
+    const ExpressionNames& n = expressionNames();
+    const qsizetype size = text.size();
     QString out;
-    out.reserve(text.size() + 16);
-    qsizetype last = 0;
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        out += QStringView(text).mid(last, m.capturedStart(0) - last);
-        out += m.capturedView(1);
-        out += e.name;
-        last = m.capturedEnd(0);
+    out.reserve(size * 2);
+    for (qsizetype i = 0; i < size;) {
+        if (!n.others.isEmpty() && (i == 0 || !isCodeChar(text[i - 1]))) {
+            bool replaced = false;
+            for (const auto& [code, name] : n.others) {
+                const qsizetype end = i + code.size();
+                if (QStringView(text).mid(i).startsWith(code) && (end == size || !isCodeChar(text[end]))) {
+                    out += name;
+                    i = end;
+                    replaced = true;
+                    break;
+                }
+            }
+            if (replaced)
+                continue;
+        }
+        if (!isCodeChar(text[i])) {
+            out += text[i++];
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < size && isCodeChar(text[end]))
+            ++end;
+        const QStringView run = QStringView(text).mid(i, end - i);
+        auto it = n.names.constFind(run.toString());
+        if (it != n.names.cend()) {
+            out += *it;
+        } else if (const qsizetype p = dayPrefixLength(run);
+                   p > 0 && (it = n.names.constFind(run.mid(p).toString())) != n.names.cend()) {
+            out += run.left(p);
+            out += *it;
+        } else {
+            out += run;
+        }
+        i = end;
     }
-    out += QStringView(text).mid(last);
-    text = std::move(out);
+    return out;
 }
 
 } // namespace
@@ -107,13 +142,7 @@ QString strategyExpressionText(const QString& buyExpression)
     text.replace(QStringLiteral("prev2_"), QStringLiteral("前日"));
     text.replace(QStringLiteral("prev3_"), QStringLiteral("大前日"));
     text.replace(QStringLiteral("prev4_"), QStringLiteral("前4日"));
-    // Each replacement works on what the one before left; most codes do not occur at all, and a
-    // plain search rules them out before the pattern runs.
-    for (const CodeNames::Entry& e : codeNames())
-        if (text.contains(e.code))
-            replaceCode(text, e);
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    return text.replace(blanks, QStringLiteral(" ")).trimmed();
+    return withNames(text).simplified();
 }
 
 QString strategySummaryText(const StrategyRecord& strategy)
