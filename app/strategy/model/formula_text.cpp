@@ -15,12 +15,6 @@ bool isCross(const ConditionToken& t)
     return t.type == TokenType::Operator && (t.value == QLatin1String("OverUp") || t.value == QLatin1String("OverDown"));
 }
 
-bool isDecimalNumber(const QString& text)
-{
-    static const QRegularExpression re(QStringLiteral("^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)$"));
-    return re.match(text.trimmed()).hasMatch();
-}
-
 bool isSeriesCode(const QString& text)
 {
     static const QRegularExpression re(QStringLiteral("^!?[A-Za-z_][A-Za-z0-9_]*$"));
@@ -101,6 +95,12 @@ QString joinTokens(const QList<ConditionToken>& tokens, qsizetype from, qsizetyp
 }
 
 } // namespace
+
+bool isDecimalNumber(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)$"));
+    return re.match(text.trimmed()).hasMatch();
+}
 
 FormulaTextError::FormulaTextError(const QString& message)
     : std::runtime_error(message.toStdString()), m_message(message)
