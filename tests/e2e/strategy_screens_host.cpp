@@ -6,7 +6,8 @@
 // It prints one line per event to stdout for the script that drives it:
 //   READY                                     signed in, every button usable
 //   WIDGET <name> <x> <y>                     the centre of a named widget, in screen coordinates
-//                                             (when a sheet opens, and when what it shows changes);
+//                                             (when a sheet opens, when what it shows changes and
+//                                             when it scrolls; parts scrolled out of view are left out);
 //                                             painted parts too: indicatorRow<i> and
 //                                             indicatorCode_<code> of a list, conditionTab<i>
 //   RESULT <screen> <text>                    what a screen handed back ("none" when closed)
@@ -42,6 +43,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -73,7 +75,11 @@ void reportWidgets(QWidget* root)
     for (QWidget* w : all) {
         if (w->objectName().isEmpty() || !w->isVisible() || w->objectName().startsWith(QLatin1String("qt_")))
             continue;
-        reportWidget(w->objectName(), w, w->rect().center());
+        // Where it can be clicked: the part not scrolled out of view.
+        const QRegion shown = w->visibleRegion();
+        if (shown.isEmpty())
+            continue;
+        reportWidget(w->objectName(), w, shown.boundingRect().center());
         if (auto* list = qobject_cast<IndicatorListView*>(w)) {
             for (int i = 0; i < int(list->entries().size()); ++i) {
                 const QRect row = list->rowRect(i);
@@ -133,6 +139,8 @@ struct Host {
         report();
         for (IndicatorListView* list : sheet->findChildren<IndicatorListView*>())
             QObject::connect(list->model(), &QAbstractItemModel::modelReset, sheet, report);
+        for (QScrollBar* bar : sheet->findChildren<QScrollBar*>())
+            QObject::connect(bar, &QScrollBar::valueChanged, sheet, report);
         if (auto* dialog = sheet->findChild<AddConditionDialog*>())
             QObject::connect(dialog, &AddConditionDialog::contentChanged, sheet, report);
         if (auto* component = sheet->findChild<ComponentSheet*>())

@@ -151,6 +151,7 @@ private Q_SLOTS:
     void confirmFollowsTheCount();
     void dragReorders_data();
     void dragReorders();
+    void keyboardMovesAndRemoves();
 
     void blockLabels_data();
     void blockLabels();
@@ -667,6 +668,29 @@ void TstAddConditionDialog::dragReorders()
         QVERIFY(!chip->isDragSource());
         QVERIFY(!chip->isDropTarget());
     }
+}
+
+void TstAddConditionDialog::keyboardMovesAndRemoves()
+{
+    LeafOutcome out;
+    AddConditionDialog* dialog = open(out);
+    QVERIFY(dialog);
+    BlockAssemblyTab* assembly = dialog->assembly();
+    for (const char* v : {"1", "2", "3"})
+        assembly->addBlock(ConditionToken::make(TokenType::Constant, QString::fromLatin1(v), QString::fromLatin1(v)));
+    SelectedBlocksBox* box = assembly->blocksBox();
+    // Ctrl+Left moves the focused block one place back and keeps the keyboard on it.
+    box->chips().at(2)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box->chips().at(2), Qt::Key_Left, Qt::ControlModifier);
+    QCOMPARE(valuesOf(assembly->blocks()), (QStringList{"1", "3", "2"}));
+    QTRY_VERIFY(box->chips().at(1)->hasFocus());
+    // At the front there is nowhere further to go.
+    QTest::keyClick(box->chips().at(0), Qt::Key_Left, Qt::ControlModifier);
+    QCOMPARE(valuesOf(assembly->blocks()), (QStringList{"1", "3", "2"}));
+    QTest::keyClick(box->chips().at(1), Qt::Key_Delete);
+    QCOMPARE(valuesOf(assembly->blocks()), (QStringList{"1", "2"}));
+    QCOMPARE(m_haptics->selection, 1);
+    QCOMPARE(m_haptics->light, 1 + 3 + 1);
 }
 
 // ---- block rules -----------------------------------------------------------------------------
