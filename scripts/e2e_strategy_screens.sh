@@ -2,7 +2,9 @@
 # End to end under a virtual X server: the strategy screens host (tests/e2e/strategy_screens_host.cpp)
 # signs in to a development server of its own, and xdotool works its picker sheets as a person
 # would: ticks signal tags and a day offset, steps and types a number, searches "tun" and picks the
-# indicator, and closes a sheet with Escape. Twice: once dark, once in traditional characters.
+# indicator, and closes a sheet with Escape; in the add-condition dialog it takes a template, then
+# assembles three blocks, drags one to another place and confirms; in the component sheet it
+# picks a signal tag two days back. Twice: once dark, once in traditional characters.
 # A screenshot of the whole screen is taken at every step; what each sheet handed back is checked.
 #   bash scripts/e2e_strategy_screens.sh [screenshot folder, default /tmp/e2e-strategy]
 # Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
@@ -97,6 +99,39 @@ expect_result() {
     *) fail "expected '$want' from $screen, got '$got'" ;;
   esac
 }
+# Clicks a widget and waits until the sheet reported the marker widget once more (what it shows
+# changed and was reported anew).
+click_and_wait() {
+  local widget="$1" marker="$2"
+  local before
+  before="$(count "^WIDGET $marker ")"
+  click_widget "$widget"
+  wait_lines "^WIDGET $marker " $((before + 1))
+  sleep 0.2
+}
+# Presses on one widget, holds past the 140 ms long press, carries it in steps onto another
+# widget, takes a shot there and lets go.
+drag_widget() {
+  local from to
+  from="$(where "$1")"
+  to="$(where "$2")"
+  [ -n "$from" ] && [ -n "$to" ] || fail "no widget named $1 or $2"
+  # shellcheck disable=SC2086
+  set -- $from $to
+  xdotool mousemove "$1" "$2"
+  sleep 0.2
+  xdotool mousedown 1
+  sleep 0.4
+  local i
+  for i in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove $(($1 + ($3 - $1) * i / 8)) $(($2 + ($4 - $2) * i / 8 + 3))
+    sleep 0.05
+  done
+  sleep 0.3
+  shot add_dragging
+  xdotool mouseup 1
+  sleep 0.5
+}
 # Opens a screen by its button and waits until the sheet reported a widget of its own.
 open_screen() {
   local button="$1" marker="$2"
@@ -158,6 +193,55 @@ run() {
   expect_result indicator "indicator=Tun" 1
   sleep 0.4
   shot indicator_result
+
+  # Add a condition from a template: 放量突破 on the templates tab.
+  open_screen addCondition conditionTab1
+  shot add_open
+  click_and_wait conditionTab1 conditionTemplate3
+  shot add_templates
+  click_widget conditionTemplate3
+  expect_result addCondition "formula=Volume > VolMA5 * 2.0" 1
+  sleep 0.4
+  shot add_template_result
+
+  # Assemble 收盘价, MA20 a day back and 大于 (>), then carry 大于 onto MA20 and confirm.
+  open_screen addCondition blockCategory1
+  click_and_wait blockCategory1 indicatorCode_Close
+  click_and_wait indicatorCode_Close assembledBlock0
+  click_and_wait blockCategory2 indicatorCode_MA20
+  click_widget dayOffset1
+  click_and_wait indicatorCode_MA20 assembledBlock1
+  click_and_wait blockCategory0 blockComparator0
+  click_and_wait blockComparator0 assembledBlock2
+  shot add_assembled
+  local blocks
+  blocks="$(count "^WIDGET assembledBlock0 ")"
+  drag_widget assembledBlock2 assembledBlock1
+  wait_lines "^WIDGET assembledBlock0 " $((blocks + 1))
+  sleep 0.2
+  shot add_dropped
+  click_widget assembleConfirm
+  expect_result addCondition "tokens=indicator:Close,operator:Gt,indicator:MA20@1 formula=Close > prev1_MA20" 2
+  sleep 0.4
+  shot add_assembled_result
+
+  # One block for a row: the signal tags of 异动与倍量, two days back.
+  open_screen component blockCategory0
+  # The category row is wider than the sheet: the wheel over it scrolls it sideways.
+  local cats
+  cats="$(count "^WIDGET blockCategory6 ")"
+  point_at blockCategoryScroll
+  xdotool click --repeat 4 --delay 60 5
+  wait_lines "^WIDGET blockCategory6 " $((cats + 1))
+  sleep 0.3
+  shot component_scrolled
+  click_and_wait blockCategory6 indicatorCode_YdTags
+  click_widget dayOffset2
+  shot component_offset
+  click_widget indicatorCode_YdTags
+  expect_result component "token=indicator:YdTags@2#1" 1
+  sleep 0.4
+  shot component_result
 
   # Escape closes a sheet without a value.
   open_screen tags signalTagConfirm

@@ -1,12 +1,15 @@
 // A window that opens the strategy screens one by one, for end-to-end runs before the strategy
 // editor hosts them: it starts a development server of its own, signs in with the demo account,
-// loads the strategy schema and the tag guides, then offers one button per screen and shows what
-// the screen handed back as text.
+// loads the strategy schema and the tag guides, then offers one button per screen (the picker
+// sheets, the add-condition dialog, the component sheet) and shows what the screen handed back.
 //   strategy_screens_host [--dark] [--traditional] [--tag-guides reordered] [--schema extra-category]
 // It prints one line per event to stdout for the script that drives it:
 //   READY                                     signed in, every button usable
 //   WIDGET <name> <x> <y>                     the centre of a named widget, in screen coordinates
-//                                             (when a sheet opens, and when its list changes)
+//                                             (when a sheet opens, when what it shows changes and
+//                                             when it scrolls; parts scrolled out of view are left out);
+//                                             painted parts too: indicatorRow<i> and
+//                                             indicatorCode_<code> of a list, conditionTab<i>
 //   RESULT <screen> <text>                    what a screen handed back ("none" when closed)
 // A new screen is one more entry in screens() below.
 #include "account/auth_service.h"
@@ -14,8 +17,12 @@
 #include "net/api_client.h"
 #include "platform/facilities.h"
 #include "platform/platform_brightness.h"
+#include "strategy/conditions/ui/add_condition_dialog.h"
+#include "strategy/conditions/ui/component_sheet.h"
 #include "strategy/conditions/ui/condition_pickers.h"
+#include "strategy/conditions/ui/condition_tab_bar.h"
 #include "strategy/conditions/ui/indicator_list_view.h"
+#include "strategy/model/formula_text.h"
 #include "strategy/model/strategy_service.h"
 #include "support/test_env.h"
 #include "text/language_controller.h"
@@ -36,6 +43,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -58,7 +66,8 @@ void reportWidget(const QString& name, const QWidget* w, QPoint local)
     emitLine(QStringLiteral("WIDGET %1 %2 %3").arg(name).arg(g.x()).arg(g.y()));
 }
 
-// Every named, visible widget under root; the indicator list's first rows too (they are painted).
+// Every named, visible widget under root; the painted parts too: the rows of an indicator list in
+// view (by place and by code) and the segments of a tab bar.
 void reportWidgets(QWidget* root)
 {
     QList<QWidget*> all = root->findChildren<QWidget*>();
@@ -66,11 +75,38 @@ void reportWidgets(QWidget* root)
     for (QWidget* w : all) {
         if (w->objectName().isEmpty() || !w->isVisible() || w->objectName().startsWith(QLatin1String("qt_")))
             continue;
-        reportWidget(w->objectName(), w, w->rect().center());
-        if (auto* list = qobject_cast<IndicatorListView*>(w))
-            for (int i = 0; i < std::min<int>(3, int(list->entries().size())); ++i)
-                reportWidget(QStringLiteral("indicatorRow%1").arg(i), list->viewport(), list->rowRect(i).center());
+        // Where it can be clicked: the part not scrolled out of view.
+        const QRegion shown = w->visibleRegion();
+        if (shown.isEmpty())
+            continue;
+        reportWidget(w->objectName(), w, shown.boundingRect().center());
+        if (auto* list = qobject_cast<IndicatorListView*>(w)) {
+            for (int i = 0; i < int(list->entries().size()); ++i) {
+                const QRect row = list->rowRect(i);
+                if (!list->viewport()->rect().contains(row.center()))
+                    continue;
+                if (i < 3)
+                    reportWidget(QStringLiteral("indicatorRow%1").arg(i), list->viewport(), row.center());
+                reportWidget(QStringLiteral("indicatorCode_") + list->entries().at(i).value, list->viewport(), row.center());
+            }
+        }
+        if (auto* tabs = qobject_cast<ConditionTabBar*>(w))
+            for (int i = 0; i < 2; ++i)
+                reportWidget(QStringLiteral("conditionTab%1").arg(i), tabs, tabs->segmentRect(i).center().toPoint());
     }
+}
+
+// One token as the script reads it: value, then shift and the counts where they are set.
+QString tokenText(const ConditionToken& t)
+{
+    QString s = tokenTypeName(t.type) + QLatin1Char(':') + t.value;
+    if (t.shift > 0)
+        s += QStringLiteral("@%1").arg(t.shift);
+    if (t.tagMask > 0)
+        s += QStringLiteral("#%1").arg(t.tagMask);
+    if (t.value == QLatin1String("DvHistory"))
+        s += QStringLiteral("/%1%2").arg(t.dvDays).arg(t.dvOp);
+    return s;
 }
 
 // What the screens need from the window around them.
@@ -103,6 +139,12 @@ struct Host {
         report();
         for (IndicatorListView* list : sheet->findChildren<IndicatorListView*>())
             QObject::connect(list->model(), &QAbstractItemModel::modelReset, sheet, report);
+        for (QScrollBar* bar : sheet->findChildren<QScrollBar*>())
+            QObject::connect(bar, &QScrollBar::valueChanged, sheet, report);
+        if (auto* dialog = sheet->findChild<AddConditionDialog*>())
+            QObject::connect(dialog, &AddConditionDialog::contentChanged, sheet, report);
+        if (auto* component = sheet->findChild<ComponentSheet*>())
+            QObject::connect(component, &ComponentSheet::contentChanged, sheet, report);
     }
 };
 
@@ -141,6 +183,35 @@ QList<Screen> screens()
                  host.show(QStringLiteral("indicator"),
                            c ? QStringLiteral("indicator=%1 label=%2 shift=%3").arg(c->indicator, c->label).arg(c->shift)
                              : QStringLiteral("none"));
+             });
+             host.reportWhenShown(sheet);
+         }},
+        {QStringLiteral("addCondition"), QStringLiteral("添加条件"),
+         [](const Host& host) {
+             auto* sheet = showAddConditionDialog(host.pickerContext(), [host](std::optional<ConditionLeafPtr> leaf) {
+                 if (!leaf || !*leaf) {
+                     host.show(QStringLiteral("addCondition"), QStringLiteral("none"));
+                     return;
+                 }
+                 QStringList tokens;
+                 for (const ConditionToken& t : (*leaf)->tokens)
+                     tokens << tokenText(t);
+                 // The dialog checks no grammar: a row the writer refuses says so.
+                 QString formula;
+                 try {
+                     formula = (*leaf)->toFormulaText();
+                 } catch (const FormulaTextError& e) {
+                     formula = QStringLiteral("refused(") + e.message() + QLatin1Char(')');
+                 }
+                 host.show(QStringLiteral("addCondition"), QStringLiteral("tokens=%1 formula=%2").arg(tokens.join(QLatin1Char(',')), formula));
+             });
+             host.reportWhenShown(sheet);
+         }},
+        {QStringLiteral("component"), QStringLiteral("组件"),
+         [](const Host& host) {
+             auto* sheet = ConditionPickers::pickComponent(host.pickerContext(), [host](std::optional<ConditionToken> t) {
+                 host.show(QStringLiteral("component"),
+                           t ? QStringLiteral("token=%1 label=%2").arg(tokenText(*t), t->label) : QStringLiteral("none"));
              });
              host.reportWhenShown(sheet);
          }},

@@ -1,18 +1,23 @@
 // The picker sheets of a condition row, opened through their openers over a real window: the
 // number input's steps and presets, the signal tag picker's rules, the indicator picker's search
-// and categories, every way of closing without a value, and the tables the development server
-// supplies (a reordered tag guide list, a ninth indicator category) through the real client.
+// and categories, the component sheet's single pick, every way of closing without a value, and
+// the tables the development server supplies (a reordered tag guide list, a ninth indicator
+// category) through the real client.
+#include "base/refresh_hub.h"
 #include "chart_screen_fixture.h"
 #include "config/signal_tags.h"
 #include "config/tag_guides.h"
 #include "net/api_client.h"
 #include "platform/facilities.h"
 #include "platform/haptics.h"
+#include "strategy/conditions/ui/block_palette.h"
+#include "strategy/conditions/ui/component_sheet.h"
 #include "strategy/conditions/ui/condition_pickers.h"
 #include "strategy/conditions/ui/day_offset_bar.h"
 #include "strategy/conditions/ui/indicator_list_view.h"
 #include "strategy/conditions/ui/indicator_picker.h"
 #include "strategy/conditions/ui/number_input.h"
+#include "strategy/conditions/ui/palette_block_button.h"
 #include "strategy/conditions/ui/picker_chip.h"
 #include "strategy/conditions/ui/sheet_header.h"
 #include "strategy/conditions/ui/signal_tag_picker.h"
@@ -154,6 +159,11 @@ private Q_SLOTS:
     void indicatorPickInTraditional();
     void indicatorNinthCategoryFromServer();
 
+    void componentPicks_data();
+    void componentPicks();
+    void componentKeepsOpenOnNotANumber();
+    void componentCategoriesFollowTheServer();
+
     void screenshots();
 
 private:
@@ -283,7 +293,7 @@ void TstConditionPickers::closeRoutesGiveNothing_data()
 {
     QTest::addColumn<QString>("sheet");
     QTest::addColumn<QString>("route");
-    for (const char* sheet : {"tags", "number", "indicator"})
+    for (const char* sheet : {"tags", "number", "indicator", "component"})
         for (const char* route : {"close button", "barrier", "escape"})
             QTest::addRow("%s, %s", sheet, route) << QString::fromLatin1(sheet) << QString::fromLatin1(route);
 }
@@ -314,6 +324,16 @@ void TstConditionPickers::closeRoutesGiveNothing()
         if (auto* c = contentOf<NumberInput>(dialog)) {
             header = c->header();
             c->stepBy(true);
+        }
+    } else if (sheet == QLatin1String("component")) {
+        dialog = ConditionPickers::pickComponent(context(), [calls, gotValue](std::optional<ConditionToken> v) {
+            ++*calls;
+            *gotValue = v.has_value();
+        });
+        if (auto* c = contentOf<ComponentSheet>(dialog)) {
+            header = c->header();
+            c->palette()->tapCategory(2);
+            c->palette()->tapShift(3);
         }
     } else {
         dialog = ConditionPickers::showIndicatorPicker(context(), QStringLiteral("MA5"), 0, false,
@@ -660,6 +680,168 @@ void TstConditionPickers::indicatorNinthCategoryFromServer()
     QVERIFY(postDevVariant(Json{{"schema", "default"}}));
 }
 
+// ---- component sheet -------------------------------------------------------------------------
+
+void TstConditionPickers::componentPicks_data()
+{
+    QTest::addColumn<QStringList>("steps"); // "category:NAME", "shift:N", "indicator:CODE", "comparator:I", "arithmetic:I", "number:TEXT"
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<int>("tagMask");
+    QTest::addColumn<int>("light"); // the opener and the pick; the number button plays none
+    QTest::addColumn<int>("selection");
+
+    const int ind = int(TokenType::Indicator);
+    QTest::newRow("signal tags at T-2") << QStringList{"category:异动与倍量", "shift:2", "indicator:YdTags"} << ind << "异动标签"
+                                        << "YdTags" << 2 << 1 << 2 << 2;
+    QTest::newRow("comparator after an offset") << QStringList{"category:均线", "shift:3", "category:关系与算术", "comparator:2"}
+                                                << int(TokenType::Operator) << "小于 (<)" << "Lt" << 0 << 0 << 2 << 3;
+    QTest::newRow("volume-multiple count") << QStringList{"category:异动与倍量", "indicator:DvHistory"} << ind << "倍量" << "DvHistory"
+                                           << 0 << 2 << 2 << 1;
+    QTest::newRow("division") << QStringList{"arithmetic:3"} << int(TokenType::MathOp) << "/" << "/" << 0 << 0 << 2 << 0;
+    QTest::newRow("bracket") << QStringList{"arithmetic:5"} << int(TokenType::Bracket) << ")" << ")" << 0 << 0 << 2 << 0;
+    QTest::newRow("typed number") << QStringList{"category:均线", "shift:1", "category:关系与算术", "number:8"} << int(TokenType::Constant)
+                                  << "8" << "8" << 0 << 0 << 1 << 3;
+    QTest::newRow("padded number") << QStringList{"number: -0.5 "} << int(TokenType::Constant) << "-0.5" << "-0.5" << 0 << 0 << 1 << 0;
+}
+
+void TstConditionPickers::componentPicks()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, type);
+    QFETCH(QString, label);
+    QFETCH(QString, value);
+    QFETCH(int, shift);
+    QFETCH(int, tagMask);
+    QFETCH(int, light);
+    QFETCH(int, selection);
+
+    Outcome<ConditionToken> out;
+    auto* dialog = shown(ConditionPickers::pickComponent(context(), out.done()));
+    auto* sheet = contentOf<ComponentSheet>(dialog);
+    QVERIFY(sheet);
+    BlockPalette* palette = sheet->palette();
+    for (const QString& step : steps) {
+        const QString kind = step.section(QLatin1Char(':'), 0, 0);
+        const QString arg = step.section(QLatin1Char(':'), 1);
+        if (kind == QLatin1String("category")) {
+            const int at = int(palette->categories().indexOf(arg));
+            QVERIFY2(at >= 0, qPrintable(arg));
+            clickButton(palette->categoryChips().at(at));
+            QCOMPARE(palette->selectedCategory(), at);
+        } else if (kind == QLatin1String("shift")) {
+            QVERIFY(palette->showsIndicators());
+            clickButton(palette->offsetBar()->chip(arg.toInt()));
+        } else if (kind == QLatin1String("indicator")) {
+            IndicatorListView* list = palette->indicatorList();
+            int row = -1;
+            for (int i = 0; i < list->entries().size(); ++i)
+                if (list->entries().at(i).value == arg)
+                    row = i;
+            QVERIFY2(row >= 0, qPrintable(arg));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(row).center());
+        } else if (kind == QLatin1String("comparator")) {
+            clickButton(palette->comparatorChips().at(arg.toInt()));
+        } else if (kind == QLatin1String("arithmetic")) {
+            clickButton(palette->arithmeticChips().at(arg.toInt()));
+        } else {
+            typeInto(palette->constantField(), arg);
+            clickButton(palette->constantButton());
+        }
+    }
+    QTRY_COMPARE(out.calls(), 1);
+    QVERIFY(out.value());
+    const ConditionToken& t = *out.value();
+    QCOMPARE(int(t.type), type);
+    QCOMPARE(t.label, label);
+    QCOMPARE(t.value, value);
+    QCOMPARE(t.shift, shift);
+    QCOMPARE(t.tagMask, tagMask);
+    QCOMPARE(t.dvDays, 30);
+    QCOMPARE(t.dvOp, QStringLiteral(">="));
+    QCOMPARE(m_haptics->light, light);
+    QCOMPARE(m_haptics->selection, selection);
+    // The first pick closed the sheet: a second tap reaches nobody.
+    QTRY_VERIFY(!test::shownDialog<AdaptiveSheetDialog>());
+    QCOMPARE(out.calls(), 1);
+}
+
+void TstConditionPickers::componentKeepsOpenOnNotANumber()
+{
+    Outcome<ConditionToken> out;
+    auto* dialog = shown(ConditionPickers::pickComponent(context(), out.done()));
+    auto* sheet = contentOf<ComponentSheet>(dialog);
+    QVERIFY(sheet);
+    QCOMPARE(sheet->header()->displayedTitle(), QStringLiteral("选择要添加的组件"));
+    BlockPalette* palette = sheet->palette();
+    QCOMPARE(palette->selectedCategory(), 0);
+    QCOMPARE(palette->constantText(), QStringLiteral("3.0"));
+    QCOMPARE(palette->paletteHeadings(), (QStringList{"关系比较符", "算术运算与括号", "常数数值"}));
+    QCOMPARE(palette->constantField()->placeholderText(), QStringLiteral("输入数值"));
+    QCOMPARE(palette->constantButton()->text(), QStringLiteral("添加数值"));
+    QVERIFY(palette->quickChips().isEmpty());
+    QCOMPARE(palette->comparatorChips().first()->displayedText(), QStringLiteral("大于 (>) (Gt)"));
+    const QSize frame = dialog->frame()->size();
+    QVERIFY(frame.width() <= 560 + 2 * dialog->frame()->shadowMargin());
+
+    for (const char* text : {"abc", "", "1e3"}) {
+        typeInto(palette->constantField(), QString::fromLatin1(text));
+        clickButton(palette->constantButton());
+        QTest::qWait(100);
+        QVERIFY(dialog->isVisible() && !dialog->isClosing());
+        QCOMPARE(palette->constantText(), QString::fromLatin1(text));
+    }
+    QCOMPARE(out.calls(), 0);
+    QCOMPARE(m_haptics->light, 1);
+
+    // The indicator rows read "label (code)"; the offset line is the sheet's own.
+    clickButton(palette->categoryChips().at(2));
+    QVERIFY(palette->showsIndicators());
+    QCOMPARE(palette->offsetBar()->findChild<QLabel*>()->text(), QStringLiteral("时间偏移:"));
+    dialog->dismiss();
+    QTRY_COMPARE(out.calls(), 1);
+    QVERIFY(!out.value());
+}
+
+void TstConditionPickers::componentCategoriesFollowTheServer()
+{
+    QVERIFY(postDevVariant(Json{{"schema", "extra-category"}}));
+    std::optional<bool> applied;
+    StrategyService::fetchSchema(nullptr, [&applied](bool a) { applied = a; });
+    QTRY_VERIFY(applied.has_value());
+    QVERIFY(*applied);
+
+    Outcome<ConditionToken> out;
+    auto* dialog = shown(ConditionPickers::pickComponent(context(), out.done()));
+    auto* sheet = contentOf<ComponentSheet>(dialog);
+    QVERIFY(sheet);
+    BlockPalette* palette = sheet->palette();
+    QCOMPARE(palette->categories().size(), 10);
+    QCOMPARE(palette->categories().last(), QStringLiteral("筹码分布"));
+    clickButton(palette->categoryChips().at(9));
+    QStringList codes;
+    for (const StrategyComponent& c : palette->listedIndicators())
+        codes << c.value;
+    QCOMPARE(codes, (QStringList{"ChipProfit", "ChipAvgCost", "ChipConc90"}));
+
+    // The server drops the category while the sheet is open: the next redraw falls back to the first.
+    QVERIFY(postDevVariant(Json{{"schema", "default"}}));
+    StrategyService::resetForTests(); // the schema is fetched once a run: this is the next run's
+    applied.reset();
+    StrategyService::fetchSchema(nullptr, [&applied](bool a) { applied = a; });
+    QTRY_VERIFY(applied.has_value());
+    RefreshHub::instance().refreshNow();
+    QCOMPARE(palette->categories().size(), 9);
+    QCOMPARE(palette->categoryChips().size(), 9);
+    QCOMPARE(palette->selectedCategory(), 0);
+    QVERIFY(!palette->showsIndicators());
+    QVERIFY(palette->categoryChips().at(0)->isSelected());
+    dialog->dismiss();
+    QTRY_COMPARE(out.calls(), 1);
+}
+
 void TstConditionPickers::screenshots()
 {
     for (bool dark : {false, true}) {
@@ -697,6 +879,19 @@ void TstConditionPickers::screenshots()
         test::saveScreenshot(d3, QStringLiteral("condition_pickers_indicator_search_") + look);
         d3->dismiss();
         QTRY_COMPARE(indicator.calls(), 1);
+
+        Outcome<ConditionToken> component;
+        auto* d4 = shown(ConditionPickers::pickComponent(context(dark), component.done()));
+        QVERIFY(d4);
+        QTest::qWait(200);
+        test::saveScreenshot(d4, QStringLiteral("condition_pickers_component_") + look);
+        BlockPalette* palette = contentOf<ComponentSheet>(d4)->palette();
+        clickButton(palette->categoryChips().at(6));
+        clickButton(palette->offsetBar()->chip(2));
+        QTest::qWait(200);
+        test::saveScreenshot(d4, QStringLiteral("condition_pickers_component_list_") + look);
+        d4->dismiss();
+        QTRY_COMPARE(component.calls(), 1);
     }
     test::setTestTheme(false);
 }

@@ -89,6 +89,29 @@ ConditionLeafPtr buildProfitCondition(bool atLeast, double percent)
                  num(percentText(percent))});
 }
 
+ConditionLeafPtr buildRsiOversoldCondition()
+{
+    return leaf({ind(QStringLiteral("RSI(6)"), QStringLiteral("RSI1")), op(QStringLiteral("小于"), QStringLiteral("<")),
+                 num(QStringLiteral("20.0"))});
+}
+
+ConditionLeafPtr buildShrinkVolumeTagCondition()
+{
+    ConditionToken tag = ind(QStringLiteral("缩量"), QStringLiteral("YdTags"));
+    tag.tagMask = 1;
+    return leaf({tag});
+}
+
+ConditionLeafPtr buildVolumeMultipleCountCondition()
+{
+    // tagMask carries the required count of days on this block.
+    ConditionToken count = ind(QStringLiteral("倍量统计"), QStringLiteral("DvHistory"));
+    count.tagMask = 2;
+    count.dvDays = kDefaultDvDays;
+    count.dvOp = QStringLiteral(">=");
+    return leaf({count});
+}
+
 QList<Json> builtInPresetCombinations()
 {
     return {

@@ -15,6 +15,12 @@ ConditionLeafPtr buildZxTrendCondition();
 ConditionLeafPtr buildMacdCrossCondition(bool golden = true);
 ConditionLeafPtr buildPriceCrossMaCondition(bool golden = true);
 ConditionLeafPtr buildProfitCondition(bool atLeast, double percent);
+// RSI(6) below 20: the oversold zone.
+ConditionLeafPtr buildRsiOversoldCondition();
+// One signal-tag block on the 缩量 bit.
+ConditionLeafPtr buildShrinkVolumeTagCondition();
+// One block counting volume-multiple days: at least 2 in the last 30.
+ConditionLeafPtr buildVolumeMultipleCountCondition();
 
 // "10" and "-5" for whole percents, the shortest decimal form otherwise ("7.5").
 QString percentText(double percent);

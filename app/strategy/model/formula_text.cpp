@@ -15,14 +15,6 @@ bool isCross(const ConditionToken& t)
     return t.type == TokenType::Operator && (t.value == QLatin1String("OverUp") || t.value == QLatin1String("OverDown"));
 }
 
-// The whole text and nothing around it: "$" alone would let a final line break through, and no
-// blank of any kind (a tab, a no-break or an ideographic space) belongs in the server's formula.
-bool isDecimalNumber(const QString& text)
-{
-    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)")));
-    return re.match(text).hasMatch();
-}
-
 bool isSeriesCode(const QString& text)
 {
     static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("!?[A-Za-z_][A-Za-z0-9_]*")));
@@ -106,6 +98,14 @@ QString joinTokens(const QList<ConditionToken>& tokens, qsizetype from, qsizetyp
 }
 
 } // namespace
+
+// The whole text and nothing around it: "$" alone would let a final line break through, and no
+// blank of any kind (a tab, a no-break or an ideographic space) belongs in the server's formula.
+bool isDecimalNumber(const QString& text)
+{
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)")));
+    return re.match(text).hasMatch();
+}
 
 FormulaTextError::FormulaTextError(const QString& message)
     : std::runtime_error(message.toStdString()), m_message(message)

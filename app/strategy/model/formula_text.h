@@ -21,6 +21,10 @@ private:
     QString m_message;
 };
 
+// A plain decimal number an expression holds as it stands: a sign, digits, one point (no
+// exponent, infinity or grouping); surrounding blanks are ignored.
+bool isDecimalNumber(const QString& text);
+
 // One token with the extra day offset k (0 or 1) and the offset cap m. leafHasOperator: the row
 // writes its own comparison (matters for DvHistory). Throws FormulaTextError.
 QString tokenFormulaText(const ConditionToken& token, int k, int m, bool leafHasOperator = false);

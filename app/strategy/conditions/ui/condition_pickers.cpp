@@ -1,5 +1,6 @@
 #include "strategy/conditions/ui/condition_pickers.h"
 
+#include "strategy/conditions/ui/component_sheet.h"
 #include "strategy/conditions/ui/indicator_picker.h"
 #include "strategy/conditions/ui/signal_tag_picker.h"
 
@@ -23,6 +24,12 @@ AdaptiveSheetDialog* ConditionPickers::showIndicatorPicker(const PickerContext& 
 {
     auto* sheet = new IndicatorPicker(context, code, shift, excludeStandalone);
     return openPickerSheet(context, sheet, &IndicatorPicker::chosen, std::move(done));
+}
+
+AdaptiveSheetDialog* ConditionPickers::pickComponent(const PickerContext& context, Done<ConditionToken> done)
+{
+    auto* sheet = new ComponentSheet(context);
+    return openPickerSheet(context, sheet, &ComponentSheet::chosen, std::move(done));
 }
 
 } // namespace tavo

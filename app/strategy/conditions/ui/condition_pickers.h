@@ -6,6 +6,7 @@
 #include "strategy/conditions/condition_picker_results.h"
 #include "strategy/conditions/ui/number_input.h"
 #include "strategy/conditions/ui/picker_sheet.h"
+#include "strategy/model/condition_token.h"
 
 #include <functional>
 #include <optional>
@@ -29,6 +30,9 @@ public:
     // pattern signals (a slot that is one side of a comparison).
     static AdaptiveSheetDialog* showIndicatorPicker(const PickerContext& context, const QString& code, int shift,
                                                     bool excludeStandalone, Done<IndicatorChoice> done);
+
+    // The component sheet: one block to append to the row.
+    static AdaptiveSheetDialog* pickComponent(const PickerContext& context, Done<ConditionToken> done);
 };
 
 } // namespace tavo

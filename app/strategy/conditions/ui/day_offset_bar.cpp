@@ -54,6 +54,12 @@ DayOffsetBar::DayOffsetBar(const PickerContext& context, bool tinted, QWidget* p
     refresh();
 }
 
+void DayOffsetBar::setLabelText(const QString& text)
+{
+    m_labelText = text;
+    refresh();
+}
+
 void DayOffsetBar::setSelectedShift(int shift)
 {
     for (int i = 0; i < m_chips.size(); ++i)
@@ -78,7 +84,7 @@ std::optional<int> DayOffsetBar::filledShift() const
 
 void DayOffsetBar::refresh()
 {
-    m_label->setText(localizeText(QStringLiteral("时间偏移:")));
+    m_label->setText(localizeText(m_labelText));
     m_label->setFont(ThemeTokens::current().bodyFont(13, 600));
     m_label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(m_colors.muted.name()));
     update();

@@ -68,9 +68,9 @@ QStringList descLines(const QString& desc, int width)
 
 class IndicatorRowDelegate : public QStyledItemDelegate {
 public:
-    IndicatorRowDelegate(const PickerContext& context, QString current, QListView* view)
+    IndicatorRowDelegate(const PickerContext& context, QString current, IndicatorRowStyle style, QListView* view)
         : QStyledItemDelegate(view), m_view(view), m_accent(context.accentColor), m_colors(PickerPalette::of(context.isDark)),
-          m_current(std::move(current))
+          m_current(std::move(current)), m_style(style)
     {
     }
 
@@ -106,21 +106,24 @@ public:
         // Label, then the code in its chip.
         const QFont lf = labelFont();
         const QFontMetrics lm(lf);
-        const QString label = index.data(Qt::DisplayRole).toString();
+        const QString code = index.data(Qt::UserRole).toString();
+        QString label = index.data(Qt::DisplayRole).toString();
+        if (m_style == IndicatorRowStyle::AddCodeInTitle)
+            label += QStringLiteral(" (") + code + QLatin1Char(')');
         const int textLeft = r.left() + kPadX;
         const int maxText = textWidth(r.width());
         const int top = r.top() + kPadY;
-        const QString shownLabel = lm.elidedText(label, Qt::ElideRight, maxText * 2 / 3);
+        const bool codeChip = m_style != IndicatorRowStyle::AddCodeInTitle;
+        const QString shownLabel = lm.elidedText(label, Qt::ElideRight, codeChip ? maxText * 2 / 3 : maxText);
         p->setFont(lf);
         p->setPen(current ? m_accent : m_colors.text);
         p->drawText(QRect(textLeft, top, maxText, lm.height()), Qt::AlignLeft | Qt::AlignVCenter, shownLabel);
 
         const QFont cf = codeFont();
         const QFontMetrics cm(cf);
-        const QString code = index.data(Qt::UserRole).toString();
         const int chipLeft = textLeft + lm.horizontalAdvance(shownLabel) + 8;
         const int chipW = std::min(cm.horizontalAdvance(code) + 12, std::max(0, textLeft + maxText - chipLeft));
-        if (chipW > 12) {
+        if (codeChip && chipW > 12) {
             const QRectF chip(chipLeft, top + (lm.height() - (cm.height() + 4)) / 2.0, chipW, cm.height() + 4);
             p->setPen(Qt::NoPen);
             p->setBrush(current ? withOpacity(m_accent, 0.14) : m_colors.subtleFill);
@@ -143,7 +146,17 @@ public:
             }
         }
 
-        if (current) {
+        if (m_style != IndicatorRowStyle::Check) {
+            // A circled plus at the right: every row adds its indicator.
+            const QRectF c(r.right() - kPadX - 18, r.top() + (r.height() - 18) / 2.0, 18, 18);
+            const bool hovered = option.state & QStyle::State_MouseOver;
+            p->setPen(QPen(m_accent, 1.5));
+            p->setBrush(hovered ? withOpacity(m_accent, 0.14) : QColor(Qt::transparent));
+            p->drawEllipse(c.adjusted(0.75, 0.75, -0.75, -0.75));
+            p->setPen(QPen(m_accent, 1.6, Qt::SolidLine, Qt::RoundCap));
+            p->drawLine(QPointF(c.center().x() - 4.2, c.center().y()), QPointF(c.center().x() + 4.2, c.center().y()));
+            p->drawLine(QPointF(c.center().x(), c.center().y() - 4.2), QPointF(c.center().x(), c.center().y() + 4.2));
+        } else if (current) {
             // A check in a circle at the right.
             const QRectF c(r.right() - kPadX - 18, r.top() + (r.height() - 18) / 2.0, 18, 18);
             p->setPen(Qt::NoPen);
@@ -167,6 +180,7 @@ private:
     QColor m_accent;
     PickerPalette m_colors;
     QString m_current;
+    IndicatorRowStyle m_style;
 };
 
 } // namespace
@@ -201,12 +215,13 @@ QVariant IndicatorListModel::data(const QModelIndex& index, int role) const
     }
 }
 
-IndicatorListView::IndicatorListView(const PickerContext& context, const QString& current, QWidget* parent)
+IndicatorListView::IndicatorListView(const PickerContext& context, const QString& current, QWidget* parent,
+                                     IndicatorRowStyle style)
     : QListView(parent), m_model(new IndicatorListModel(this))
 {
     setObjectName(QStringLiteral("indicatorList"));
     setModel(m_model);
-    setItemDelegate(new IndicatorRowDelegate(context, current, this));
+    setItemDelegate(new IndicatorRowDelegate(context, current, style, this));
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
     setMouseTracking(true);

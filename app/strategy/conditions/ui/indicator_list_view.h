@@ -24,11 +24,16 @@ private:
     QList<IndicatorEntry> m_entries;
 };
 
+// How a row reads: the picker's (label, code chip, a check on the current entry), or a list to add
+// from (a circled plus on every row), with the code in its chip or in the title "label (code)".
+enum class IndicatorRowStyle { Check, AddCodeBeside, AddCodeInTitle };
+
 class IndicatorListView : public QListView {
     Q_OBJECT
 public:
     // current: the slot's indicator code (marked); may be empty.
-    IndicatorListView(const PickerContext& context, const QString& current, QWidget* parent = nullptr);
+    IndicatorListView(const PickerContext& context, const QString& current, QWidget* parent = nullptr,
+                      IndicatorRowStyle style = IndicatorRowStyle::Check);
 
     void setEntries(QList<IndicatorEntry> entries);
     const QList<IndicatorEntry>& entries() const { return m_model->entries(); }
