@@ -22,7 +22,7 @@ private:
 };
 
 // A plain decimal number an expression holds as it stands: a sign, digits, one point (no
-// exponent, infinity or grouping); surrounding blanks are ignored.
+// exponent, infinity or grouping) and nothing around it: callers trim what a user typed.
 bool isDecimalNumber(const QString& text);
 
 // One token with the extra day offset k (0 or 1) and the offset cap m. leafHasOperator: the row
