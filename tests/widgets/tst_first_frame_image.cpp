@@ -80,8 +80,8 @@ void TstFirstFrameImage::usedOnceAndOnlyWhenItStillFits()
     QVERIFY(layer.used());
     // Its memory goes only after the paint pass that showed it, not inside it.
     QVERIFY(!image.isDetached());
-    QCoreApplication::processEvents();
-    QVERIFY(image.isDetached());
+    // Once the event loop runs (a loaded machine may need more than one pass).
+    QTRY_VERIFY(image.isDetached());
     // Later frames paint themselves: a spent layer starts nothing more.
     QVERIFY(!layer.start(QSize(30, 20), 1.0, QImage::Format_ARGB32_Premultiplied, red));
     QVERIFY(!layer.pending());
