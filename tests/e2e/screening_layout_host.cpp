@@ -11,13 +11,10 @@
 //   SELECTED <code>                            a row of the list was chosen
 //   VALUE <field> <text>                       a field's text changed
 #include "platform/facilities.h"
-#include "platform/platform_brightness.h"
+#include "support/e2e_host.h"
 #include "support/test_env.h"
-#include "text/language_controller.h"
 #include "text/localization.h"
-#include "theme/theme_controller.h"
 #include "theme/theme_tokens.h"
-#include "theme/ui/app_theme.h"
 #include "widgets/display_feature_overrides.h"
 #include "widgets/ui/indicator_value_label.h"
 #include "widgets/ui/list_detail_layout.h"
@@ -34,27 +31,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 
 using namespace tavo;
+using test::emitLine;
+using test::reportWidget;
 
 namespace {
 
 constexpr int kSidebarWidth = 200;
-
-void emitLine(const QString& line)
-{
-    std::fputs(line.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-void reportWidget(const QString& name, const QWidget* w, QPoint local)
-{
-    const QPoint g = w->mapToGlobal(local);
-    emitLine(QStringLiteral("WIDGET %1 %2 %3").arg(name).arg(g.x()).arg(g.y()));
-}
 
 struct Stock {
     QString code;
@@ -156,11 +141,7 @@ int main(int argc, char** argv)
 
     test::TestEnv env; // throw-away folders and secrets
     const bool dark = args.isSet(QStringLiteral("dark"));
-    Facilities::set<PlatformBrightness>(std::make_shared<FixedPlatformBrightness>(dark));
-    ThemeController::instance().setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
-    LanguageController::instance().setScriptPreference(args.isSet(QStringLiteral("traditional")) ? ScriptPreference::Traditional
-                                                                                                 : ScriptPreference::Simplified);
-    AppTheme::instance().install();
+    test::applyHostLook(dark, args.isSet(QStringLiteral("traditional")));
     const ThemeTokens& t = ThemeTokens::current();
 
     QMainWindow window;

@@ -16,7 +16,6 @@
 #include "config/tag_guides.h"
 #include "net/api_client.h"
 #include "platform/facilities.h"
-#include "platform/platform_brightness.h"
 #include "strategy/conditions/ui/add_condition_dialog.h"
 #include "strategy/conditions/ui/component_sheet.h"
 #include "strategy/conditions/ui/condition_pickers.h"
@@ -24,12 +23,10 @@
 #include "strategy/conditions/ui/indicator_list_view.h"
 #include "strategy/model/formula_text.h"
 #include "strategy/model/strategy_service.h"
+#include "support/e2e_host.h"
 #include "support/test_env.h"
-#include "text/language_controller.h"
 #include "text/localization.h"
-#include "theme/theme_controller.h"
 #include "theme/theme_tokens.h"
-#include "theme/ui/app_theme.h"
 #include "tools/devserver/dev_server.h"
 #include "tools/devserver/dev_users.h"
 #include "widgets/ui/adaptive_sheet_frame.h"
@@ -50,21 +47,10 @@
 #include <functional>
 
 using namespace tavo;
+using test::emitLine;
+using test::reportWidget;
 
 namespace {
-
-void emitLine(const QString& line)
-{
-    std::fputs(line.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-void reportWidget(const QString& name, const QWidget* w, QPoint local)
-{
-    const QPoint g = w->mapToGlobal(local);
-    emitLine(QStringLiteral("WIDGET %1 %2 %3").arg(name).arg(g.x()).arg(g.y()));
-}
 
 // Every named, visible widget under root; the painted parts too: the rows of an indicator list in
 // view (by place and by code) and the segments of a tab bar.
@@ -238,11 +224,7 @@ int main(int argc, char** argv)
     test::TestEnv env; // throw-away folders and secrets
     Host host;
     host.dark = args.isSet(QStringLiteral("dark"));
-    Facilities::set<PlatformBrightness>(std::make_shared<FixedPlatformBrightness>(host.dark));
-    ThemeController::instance().setThemeMode(host.dark ? ThemeMode::Dark : ThemeMode::Light);
-    LanguageController::instance().setScriptPreference(args.isSet(QStringLiteral("traditional")) ? ScriptPreference::Traditional
-                                                                                                 : ScriptPreference::Simplified);
-    AppTheme::instance().install();
+    test::applyHostLook(host.dark, args.isSet(QStringLiteral("traditional")));
 
     dev::DevServer::Options options = dev::DevServer::defaultOptions();
     options.logRequests = false;

@@ -1,6 +1,5 @@
 #include "shell/ui/app_sidebar.h"
 
-#include "widgets/ui/delayed_tooltip.h"
 #include "shell/ui/shell_style.h"
 #include "store/preferences.h"
 #include "text/localization.h"
@@ -8,6 +7,8 @@
 #include "theme/theme_tokens.h"
 #include "theme/ui/box_shadow_painter.h"
 #include "widgets/ui/barrier_dialog.h"
+#include "widgets/ui/delayed_tooltip.h"
+#include "widgets/ui/menu_action_row.h"
 #include "widgets/ui/motion.h"
 
 #include <QEnterEvent>
@@ -75,18 +76,14 @@ private:
 };
 
 // A menu row with its own colour for label and icon; a click or Enter triggers its action.
-class ColouredMenuRow : public QWidget {
+class ColouredMenuRow : public MenuActionRow {
 public:
-    ColouredMenuRow(QWidgetAction* action, ShellGlyph glyph, QColor ink) : m_action(action), m_glyph(glyph), m_ink(ink)
+    ColouredMenuRow(QWidgetAction* action, ShellGlyph glyph, QColor ink) : MenuActionRow(action, 30), m_glyph(glyph), m_ink(ink)
     {
-        setMouseTracking(true);
-        setFocusPolicy(Qt::StrongFocus);
-        setAttribute(Qt::WA_Hover);
-        setMinimumHeight(30);
     }
     QSize sizeHint() const override
     {
-        return QSize(40 + fontMetrics().horizontalAdvance(m_action->text()) + 28, 30);
+        return QSize(40 + fontMetrics().horizontalAdvance(action()->text()) + 28, 30);
     }
 
 protected:
@@ -103,29 +100,10 @@ protected:
         drawShellGlyph(p, m_glyph, QRectF(16, height() / 2.0 - 8, 16, 16), m_ink, 1.4);
         p.setPen(m_ink);
         p.setFont(t.bodyFont(13, 500));
-        p.drawText(QRectF(40, 0, width() - 48, height()), Qt::AlignLeft | Qt::AlignVCenter, m_action->text());
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            fire();
-    }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-            fire();
-        else
-            QWidget::keyPressEvent(event);
+        p.drawText(QRectF(40, 0, width() - 48, height()), Qt::AlignLeft | Qt::AlignVCenter, action()->text());
     }
 
 private:
-    void fire()
-    {
-        if (auto* menu = qobject_cast<QMenu*>(parentWidget()))
-            menu->close();
-        m_action->trigger();
-    }
-    QWidgetAction* m_action;
     ShellGlyph m_glyph;
     QColor m_ink;
 };

@@ -9,6 +9,7 @@
 #include "widgets/selectable_list_controller.h"
 #include "widgets/ui/confirm_dialog.h"
 #include "widgets/ui/gradient_button.h"
+#include "widgets/ui/menu_action_row.h"
 #include "widgets/ui/progress_spinner.h"
 #include "widgets/ui/selectable_list.h"
 
@@ -194,22 +195,19 @@ QString buttonToolTip(RowButton kind, const MyStrategyRow& r)
 
 // A menu entry in its own colour (the menu's style sheet gives every label one ink), laid out
 // and highlighted like the menu's own entries; a click or Enter triggers its action.
-class ColouredMenuEntry : public QWidget {
+class ColouredMenuEntry : public MenuActionRow {
 public:
     static constexpr int kIconX = 2;  // where the menu's own entries put their icon and text
     static constexpr int kTextX = 32;
     static constexpr int kHeight = 32;
 
-    ColouredMenuEntry(QWidgetAction* action, StrategyIcon icon, QColor ink) : m_action(action), m_icon(icon), m_ink(ink)
+    ColouredMenuEntry(QWidgetAction* action, StrategyIcon icon, QColor ink)
+        : MenuActionRow(action, kHeight), m_icon(icon), m_ink(ink)
     {
-        setMouseTracking(true);
-        setFocusPolicy(Qt::StrongFocus);
-        setAttribute(Qt::WA_Hover);
-        setMinimumHeight(kHeight);
     }
     QSize sizeHint() const override
     {
-        return QSize(kTextX + fontMetrics().horizontalAdvance(m_action->text()) + 28, kHeight);
+        return QSize(kTextX + fontMetrics().horizontalAdvance(action()->text()) + 28, kHeight);
     }
 
 protected:
@@ -226,29 +224,10 @@ protected:
         drawStrategyIcon(p, QRectF(kIconX, height() / 2.0 - 8, 16, 16), m_icon, m_ink);
         p.setPen(m_ink);
         p.setFont(font());
-        p.drawText(QRectF(kTextX, 0, width() - kTextX, height()), Qt::AlignLeft | Qt::AlignVCenter, m_action->text());
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            fire();
-    }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-            fire();
-        else
-            QWidget::keyPressEvent(event);
+        p.drawText(QRectF(kTextX, 0, width() - kTextX, height()), Qt::AlignLeft | Qt::AlignVCenter, action()->text());
     }
 
 private:
-    void fire()
-    {
-        if (auto* menu = qobject_cast<QMenu*>(parentWidget()))
-            menu->close();
-        m_action->trigger();
-    }
-    QWidgetAction* m_action;
     StrategyIcon m_icon;
     QColor m_ink;
 };

@@ -2,6 +2,7 @@
 
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
+#include "widgets/ui/elided_label.h"
 
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -9,7 +10,6 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
-#include <QTextLayout>
 #include <cmath>
 
 namespace tavo {
@@ -41,29 +41,7 @@ QFont descFont()
 // The description's lines at a width, at most three (the last one elided).
 QStringList descLines(const QString& desc, int width)
 {
-    QStringList lines;
-    if (desc.isEmpty() || width <= 0)
-        return lines;
-    const QFont font = descFont();
-    const QFontMetrics fm(font);
-    QTextLayout layout(desc, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        if (lines.size() == 2) {
-            lines.append(fm.elidedText(desc.mid(line.textStart()), Qt::ElideRight, width));
-            break;
-        }
-        lines.append(desc.mid(line.textStart(), line.textLength()));
-    }
-    layout.endLayout();
-    return lines;
+    return ElidedLabel::wrapLines(desc, descFont(), width, 3);
 }
 
 class IndicatorRowDelegate : public QStyledItemDelegate {
