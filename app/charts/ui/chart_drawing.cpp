@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QTextLayout>
 #include <cmath>
 
 namespace tavo {
@@ -74,18 +75,22 @@ QFont chartFont(const ChartTextStyle& style)
 LaidOutText::LaidOutText(const QString& text, const ChartTextStyle& style)
     : m_font(chartFont(style)), m_color(style.color)
 {
+    // Shaped once: the glyph runs carry the positions every later draw uses.
     const QFontMetricsF fm(m_font);
     m_lineHeight = fm.height();
     double w = 0;
     const QStringList parts = text.split(QLatin1Char('\n'));
     for (const QString& part : parts) {
-        QStaticText st(part);
-        st.setTextFormat(Qt::PlainText);
-        st.setPerformanceHint(QStaticText::AggressiveCaching);
-        st.prepare(QTransform(), m_font);
-        const double lw = fm.horizontalAdvance(part);
-        w = std::max(w, lw);
-        m_lines.push_back({st, lw});
+        QTextLayout layout(part, m_font);
+        layout.setCacheEnabled(false);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        Line l;
+        l.width = line.isValid() ? line.horizontalAdvance() : 0;
+        l.runs = layout.glyphRuns();
+        w = std::max(w, l.width);
+        m_lines.push_back(std::move(l));
     }
     m_size = QSizeF(w, m_lineHeight * double(m_lines.size()));
 }
@@ -94,12 +99,12 @@ void LaidOutText::draw(QPainter& p, QPointF topLeft, bool centred) const { draw(
 
 void LaidOutText::draw(QPainter& p, QPointF topLeft, QRgb color, bool centred) const
 {
-    p.setFont(m_font);
     p.setPen(QColor::fromRgba(color));
     double y = topLeft.y();
     for (const Line& l : m_lines) {
         const double x = centred ? topLeft.x() + (m_size.width() - l.width) / 2 : topLeft.x();
-        p.drawStaticText(QPointF(x, y), l.text);
+        for (const QGlyphRun& run : l.runs)
+            p.drawGlyphRun(QPointF(x, y), run);
         y += m_lineHeight;
     }
 }
@@ -115,6 +120,12 @@ TextLayoutCache& TextLayoutCache::instance()
     return cache;
 }
 
+TextLayoutCache& TextLayoutCache::overlay()
+{
+    static TextLayoutCache cache(kOverlayCapacity);
+    return cache;
+}
+
 std::shared_ptr<const LaidOutText> TextLayoutCache::get(const QString& text, const ChartTextStyle& style)
 {
     Key key{text, style};
@@ -124,7 +135,7 @@ std::shared_ptr<const LaidOutText> TextLayoutCache::get(const QString& text, con
             m_order.splice(m_order.begin(), m_order, it->second);
         return it->second->second;
     }
-    if (m_map.size() >= kCapacity) {
+    if (m_map.size() >= m_capacity) {
         m_map.erase(m_order.back().first);
         m_order.pop_back();
     }
@@ -197,25 +208,83 @@ QPen seriesPen(const QPainter& p, const QColor& color, double width)
 
 void fillPixelRect(QPainter& p, const QRectF& snapped, const QColor& color)
 {
-    const bool aa = p.testRenderHint(QPainter::Antialiasing);
-    if (aa)
-        p.setRenderHint(QPainter::Antialiasing, false);
-    const QTransform t = p.worldTransform();
-    if (t.type() <= QTransform::TxTranslate && (t.dx() != 0 || t.dy() != 0)) {
-        // Filled untranslated: a fractional translation leaves the edges a rounding error off the
-        // grid, and Qt then blends translucent fills through its slow coverage path.
-        const QPaintDevice* dev = p.device();
-        const double dpr = dev && dev->devicePixelRatioF() > 0 ? dev->devicePixelRatioF() : 1.0;
-        const QRectF r = snapped.translated(t.dx(), t.dy());
-        auto grid = [dpr](double v) { return std::round(v * dpr) / dpr; };
-        p.setWorldTransform(QTransform());
-        p.fillRect(QRectF(QPointF(grid(r.left()), grid(r.top())), QPointF(grid(r.right()), grid(r.bottom()))), color);
-        p.setWorldTransform(t);
-    } else {
+    // Without antialiasing Qt rounds the edges onto the same device pixels itself.
+    if (!p.testRenderHint(QPainter::Antialiasing)) {
         p.fillRect(snapped, color);
+        return;
     }
-    if (aa)
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(snapped, color);
+    p.setRenderHint(QPainter::Antialiasing, true);
+}
+
+AntialiasingOn::AntialiasingOn(QPainter& p) : m_painter(p), m_was(p.testRenderHint(QPainter::Antialiasing))
+{
+    if (!m_was)
         p.setRenderHint(QPainter::Antialiasing, true);
+}
+
+AntialiasingOn::~AntialiasingOn()
+{
+    if (!m_was)
+        m_painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
+namespace {
+
+struct GridStripKey {
+    double width;
+    QRgb color;
+    double dpr;
+    double phase;
+    bool operator==(const GridStripKey&) const = default;
+};
+
+// The grid's hairline rendered once, a few device rows tall, with its centre `phase` below the
+// third row's top.
+QImage renderGridStrip(const GridStripKey& k)
+{
+    QImage strip(int(std::ceil((k.width + 0.2) * k.dpr)) + 2, 5, QImage::Format_ARGB32_Premultiplied);
+    strip.setDevicePixelRatio(k.dpr);
+    strip.fill(Qt::transparent);
+    QPainter sp(&strip);
+    sp.setRenderHint(QPainter::Antialiasing, true);
+    const double y = (2 + k.phase) / k.dpr;
+    sp.setPen(QPen(QColor::fromRgba(k.color), kGridLineWidth));
+    sp.drawLine(QPointF(0, y), QPointF(k.width, y));
+    return strip;
+}
+
+} // namespace
+
+void drawGridLine(QPainter& p, double y, double width, QRgb color)
+{
+    const QPaintDevice* dev = p.device();
+    const double dpr = dev && dev->devicePixelRatioF() > 0 ? dev->devicePixelRatioF() : 1.0;
+    const QTransform t = p.worldTransform();
+    const double deviceY = (y + t.dy()) * dpr;
+    const double phase = deviceY - std::floor(deviceY);
+    const bool plain = t.type() <= QTransform::TxTranslate && t.dx() == 0 && p.opacity() == 1
+        && p.compositionMode() == QPainter::CompositionMode_SourceOver && std::isfinite(deviceY)
+        && (phase == 0 || phase == 0.5);
+    if (!plain) {
+        const AntialiasingOn aa(p);
+        p.setPen(QPen(QColor::fromRgba(color), kGridLineWidth));
+        p.drawLine(QPointF(0, y), QPointF(width, y));
+        return;
+    }
+    // The same pixels as the antialiased hairline, moved by whole device rows: no rasterizing.
+    static std::vector<std::pair<GridStripKey, QImage>> strips;
+    const GridStripKey key{width, color, dpr, phase};
+    auto it = std::find_if(strips.begin(), strips.end(), [&key](const auto& e) { return e.first == key; });
+    if (it == strips.end()) {
+        if (strips.size() >= 16)
+            strips.erase(strips.begin());
+        strips.emplace_back(key, renderGridStrip(key));
+        it = strips.end() - 1;
+    }
+    const double row = std::floor(deviceY) - 2;
+    p.drawImage(QPointF(0, row / dpr - t.dy()), it->second);
 }
 
 QColor colorWithAlpha(QRgb c, double alpha)
@@ -272,12 +341,14 @@ void drawBar(QPainter& p, const QRectF& rect, QRgb color, double radius, bool ho
             fillPixelRect(p, r, fill);
             return;
         }
+        const AntialiasingOn aa(p);
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
         p.drawPath(barPath(r, radius, corners));
         return;
     }
     const double stroke = 1.2;
+    const AntialiasingOn aa(p);
     if (plain) {
         fillPixelRect(p, r, colorWithAlpha(color, 0.15 * alphaScale));
     } else {

@@ -10,7 +10,8 @@
 #include <QPointF>
 #include <QPolygonF>
 #include <QSizeF>
-#include <QStaticText>
+#include <QGlyphRun>
+#include <QList>
 #include <QString>
 #include <list>
 #include <memory>
@@ -48,8 +49,8 @@ public:
 
 private:
     struct Line {
-        QStaticText text;
-        double width;
+        QList<QGlyphRun> runs;
+        double width = 0;
     };
     QFont m_font;
     QRgb m_color;
@@ -61,7 +62,12 @@ private:
 class TextLayoutCache {
 public:
     static constexpr size_t kCapacity = 384;
+    // The overlay's own cache: the crosshair's values over two screens of bars.
+    static constexpr size_t kOverlayCapacity = 8192;
     static TextLayoutCache& instance();
+    static TextLayoutCache& overlay();
+
+    explicit TextLayoutCache(size_t capacity = kCapacity) : m_capacity(capacity) {}
 
     std::shared_ptr<const LaidOutText> get(const QString& text, const ChartTextStyle& style);
     size_t size() const { return m_map.size(); }
@@ -79,6 +85,7 @@ private:
         size_t operator()(const Key& k) const;
     };
     using Entry = std::pair<Key, std::shared_ptr<const LaidOutText>>;
+    size_t m_capacity;
     std::list<Entry> m_order; // most recent first
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> m_map;
 };
@@ -87,6 +94,13 @@ private:
 inline std::shared_ptr<const LaidOutText> layoutText(const QString& text, const ChartTextStyle& style)
 {
     return TextLayoutCache::instance().get(text, style);
+}
+
+// The crosshair's and the pane legends' texts: each value is laid out once while the crosshair
+// sweeps over the bars, and does not push the composite's labels out of the shared cache.
+inline std::shared_ptr<const LaidOutText> layoutOverlayText(const QString& text, const ChartTextStyle& style)
+{
+    return TextLayoutCache::overlay().get(text, style);
 }
 
 } // namespace tavo
@@ -118,6 +132,24 @@ private:
 // Fills a rectangle already on device pixels without antialiasing: the same pixels, and Qt's fast
 // path (an antialiased fill of a rectangle whose edges miss the grid by a rounding error is slow).
 void fillPixelRect(QPainter& p, const QRectF& snapped, const QColor& color);
+
+// Antialiasing on for a scope (the chart's bar passes run without it), as it was after.
+class AntialiasingOn {
+public:
+    explicit AntialiasingOn(QPainter& p);
+    ~AntialiasingOn();
+    AntialiasingOn(const AntialiasingOn&) = delete;
+    AntialiasingOn& operator=(const AntialiasingOn&) = delete;
+
+private:
+    QPainter& m_painter;
+    bool m_was;
+};
+
+// The grids' hairline: 0.2 px in `color` from x = 0 to `width` at y (a pixel-snapped centre),
+// antialiased as it always was, but blitted from a prepared strip of those pixels.
+constexpr double kGridLineWidth = 0.2;
+void drawGridLine(QPainter& p, double y, double width, QRgb color);
 
 enum class BarCorners { All, Top, Bottom };
 
