@@ -10,6 +10,7 @@
 #include <QPen>
 #include <QTextLayout>
 #include <cmath>
+#include <functional>
 
 namespace tavo {
 
@@ -99,6 +100,8 @@ void LaidOutText::draw(QPainter& p, QPointF topLeft, bool centred) const { draw(
 
 void LaidOutText::draw(QPainter& p, QPointF topLeft, QRgb color, bool centred) const
 {
+    if (!reachesClip(p, QRectF(topLeft, m_size).adjusted(-2, -2, 2, 2)))
+        return;
     p.setPen(QColor::fromRgba(color));
     double y = topLeft.y();
     for (const Line& l : m_lines) {
@@ -174,7 +177,7 @@ double PixelGrid::line(double v, double t, double width) const
 {
     const int deviceWidth = std::max(1, int(std::lround(width * m_dpr)));
     const double d = (v + t) * m_dpr;
-    const double snapped = (deviceWidth % 2 == 1) ? std::floor(d) + 0.5 : std::round(d);
+    const double snapped = (deviceWidth % 2 == 1) ? std::floor(d + 1e-7) + 0.5 : nearest(d);
     return snapped / m_dpr - t;
 }
 
@@ -206,16 +209,38 @@ QPen seriesPen(const QPainter& p, const QColor& color, double width)
     return pen;
 }
 
+namespace {
+
+double deviceRatio(const QPainter& p)
+{
+    const QPaintDevice* dev = p.device();
+    return dev && dev->devicePixelRatioF() > 0 ? dev->devicePixelRatioF() : 1.0;
+}
+
+// Calls paint for each band of at most `rows` device rows of r, top to bottom.
+template <class Paint>
+void inBands(const QRectF& r, double dpr, int rows, Paint&& paint)
+{
+    const double band = rows / dpr;
+    if (!(r.height() > band) || !std::isfinite(r.height())) {
+        paint(r);
+        return;
+    }
+    for (double top = r.top(); top < r.bottom(); top += band)
+        paint(QRectF(QPointF(r.left(), top), QPointF(r.right(), std::min(top + band, r.bottom()))));
+}
+
+} // namespace
+
 void fillPixelRect(QPainter& p, const QRectF& snapped, const QColor& color)
 {
     // Without antialiasing Qt rounds the edges onto the same device pixels itself.
-    if (!p.testRenderHint(QPainter::Antialiasing)) {
-        p.fillRect(snapped, color);
-        return;
-    }
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.fillRect(snapped, color);
-    p.setRenderHint(QPainter::Antialiasing, true);
+    const bool aa = p.testRenderHint(QPainter::Antialiasing);
+    if (aa)
+        p.setRenderHint(QPainter::Antialiasing, false);
+    inBands(snapped, deviceRatio(p), kFillBandRows, [&p, &color](const QRectF& band) { p.fillRect(band, color); });
+    if (aa)
+        p.setRenderHint(QPainter::Antialiasing, true);
 }
 
 AntialiasingOn::AntialiasingOn(QPainter& p) : m_painter(p), m_was(p.testRenderHint(QPainter::Antialiasing))
@@ -325,6 +350,96 @@ QPainterPath barPath(const QRectF& r, double radius, BarCorners corners)
 
 } // namespace
 
+namespace {
+
+// A rounded shape whose straight edges lie on device pixels, drawn by `shape` with the brush
+// set: the rows of its corners antialiased, the rows between them filled plainly (the same
+// pixels: those rows are covered wholly), so that no single fill grows past a band.
+void fillRounded(QPainter& p, const QRectF& r, double radius, BarCorners corners, const QColor& color,
+    const std::function<void()>& shape)
+{
+    const double dpr = deviceRatio(p);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    if (r.height() * dpr <= kFillBandRows) {
+        const AntialiasingOn aa(p);
+        shape();
+        return;
+    }
+    const double cap = std::ceil(std::min(radius, r.height() / 2) * dpr) / dpr;
+    const bool top = corners != BarCorners::Bottom;
+    const bool bottom = corners != BarCorners::Top;
+    auto corner = [&](const QRectF& rows) {
+        p.save();
+        p.setClipRect(rows, Qt::IntersectClip);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        shape();
+        p.restore();
+    };
+    if (top)
+        corner(QRectF(r.left(), r.top(), r.width(), cap));
+    if (bottom)
+        corner(QRectF(r.left(), r.bottom() - cap, r.width(), cap));
+    fillPixelRect(p, QRectF(QPointF(r.left(), top ? r.top() + cap : r.top()), QPointF(r.right(), bottom ? r.bottom() - cap : r.bottom())),
+        color);
+}
+
+void fillRoundedBar(QPainter& p, const QRectF& r, double radius, BarCorners corners, const QColor& color)
+{
+    const QPainterPath path = barPath(r, radius, corners);
+    fillRounded(p, r, radius, corners, color, [&p, &path] { p.drawPath(path); });
+}
+
+// Strokes a shape band by band: each band's few rows of outline stay one small fill.
+void strokeInBands(QPainter& p, const QRectF& extent, const std::function<void()>& stroke)
+{
+    const double dpr = deviceRatio(p);
+    if (extent.height() * dpr <= kStrokeBandRows) {
+        stroke();
+        return;
+    }
+    inBands(extent, dpr, kStrokeBandRows, [&](const QRectF& band) {
+        p.save();
+        p.setClipRect(band, Qt::IntersectClip);
+        stroke();
+        p.restore();
+    });
+}
+
+} // namespace
+
+bool reachesClip(const QPainter& p, const QRectF& r)
+{
+    return !p.hasClipping() || p.clipBoundingRect().intersects(r);
+}
+
+std::pair<int, int> candlesInClip(const QPainter& p, int count, double barWidth)
+{
+    if (count <= 0)
+        return {0, -1};
+    if (!p.hasClipping() || !(barWidth > 0))
+        return {0, count - 1};
+    const QRectF clip = p.clipBoundingRect();
+    const double first = std::floor(clip.left() / barWidth) - 1;
+    const double last = std::ceil(clip.right() / barWidth) + 1;
+    if (!std::isfinite(first) || !std::isfinite(last))
+        return {0, count - 1};
+    return {int(std::clamp(first, 0.0, double(count - 1))), int(std::clamp(last, -1.0, double(count - 1)))};
+}
+
+void fillRoundedBox(QPainter& p, const QRectF& box, double radius, const QColor& color)
+{
+    if (!box.isValid())
+        return;
+    const PixelGrid grid(p);
+    const QRectF r = grid.snap(box);
+    if (radius * grid.dpr() < 1.0) {
+        fillPixelRect(p, r, color);
+        return;
+    }
+    fillRounded(p, r, radius, BarCorners::All, color, [&p, &r, radius] { p.drawRoundedRect(r, radius, radius); });
+}
+
 void drawBar(QPainter& p, const QRectF& rect, QRgb color, double radius, bool hollow, BarCorners corners,
     double alphaScale)
 {
@@ -337,37 +452,33 @@ void drawBar(QPainter& p, const QRectF& rect, QRgb color, double radius, bool ho
     const bool plain = radius * grid.dpr() < 1.0 || r.width() * grid.dpr() < 2.5 || r.height() * grid.dpr() < 2.5;
     if (!hollow) {
         const QColor fill = colorWithAlpha(color, alphaScale);
-        if (plain) {
+        if (plain)
             fillPixelRect(p, r, fill);
-            return;
-        }
-        const AntialiasingOn aa(p);
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill);
-        p.drawPath(barPath(r, radius, corners));
+        else
+            fillRoundedBar(p, r, radius, corners, fill);
         return;
     }
     const double stroke = 1.2;
-    const AntialiasingOn aa(p);
-    if (plain) {
+    if (plain)
         fillPixelRect(p, r, colorWithAlpha(color, 0.15 * alphaScale));
-    } else {
-        p.setPen(Qt::NoPen);
-        p.setBrush(colorWithAlpha(color, 0.15 * alphaScale));
-        p.drawPath(barPath(r, radius, corners));
-    }
+    else
+        fillRoundedBar(p, r, radius, corners, colorWithAlpha(color, 0.15 * alphaScale));
     // The outline sits inside the bar so that neighbouring bars never bleed into each other.
     const QRectF inner = r.adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
+    if (!(inner.width() > 0 && inner.height() > 0))
+        return;
+    const AntialiasingOn aa(p);
     QPen pen(colorWithAlpha(color, 0.9 * alphaScale), stroke);
     pen.setJoinStyle(Qt::MiterJoin);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-    if (inner.width() > 0 && inner.height() > 0) {
+    const QPainterPath outline = plain ? QPainterPath() : barPath(inner, std::max(0.0, radius - stroke / 2), corners);
+    strokeInBands(p, r, [&] {
         if (plain)
             p.drawRect(inner);
         else
-            p.drawPath(barPath(inner, std::max(0.0, radius - stroke / 2), corners));
-    }
+            p.drawPath(outline);
+    });
 }
 
 void drawDot(QPainter& p, QPointF at, double radius, const QColor& color)

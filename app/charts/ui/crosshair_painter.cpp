@@ -18,9 +18,7 @@ constexpr QRgb kWhite = 0xFFFFFFFF;
 
 void fillBox(QPainter& p, const QRectF& r)
 {
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgba(kBoxColor));
-    p.drawRoundedRect(r, 4, 4);
+    fillRoundedBox(p, r, 4, QColor::fromRgba(kBoxColor));
 }
 
 void paintExtremeLabel(QPainter& p, const ChartLayout& l, double close, double value, double y, QRgb color, bool above)

@@ -187,12 +187,12 @@ void FvgZoneLayer::paintPlanned(QPainter& p, const ChartLayout& l, const FvgZone
     p.setClipRect(QRectF(-c, l.mainTop, l.plotWidth, l.mainHeight), Qt::IntersectClip);
     const PixelGrid grid(p);
     for (const FvgZonePlan::Item& item : plan.items) {
+        if (!reachesClip(p, item.extent().adjusted(-2, -2, 2, 2)))
+            continue;
         const QRectF& b = item.box;
-        p.setPen(Qt::NoPen);
-        p.setBrush(colorWithAlpha(item.color, item.fillAlpha));
-        p.drawRoundedRect(
+        fillRoundedBox(p,
             QRectF(QPointF(grid.edgeX(b.left()), grid.edgeY(b.top())), QPointF(grid.edgeX(b.right()), grid.edgeY(b.bottom()))), 2,
-            2);
+            colorWithAlpha(item.color, item.fillAlpha));
         if (!item.label1)
             continue;
         const QColor labelBg = colorWithAlpha(item.color, 0.16);

@@ -46,10 +46,13 @@ void polyline(QPainter& p, const ChartLayout& l, QRgb color, ValueOf yOf)
     const int n = l.visibleCount();
     if (n == 0)
         return;
+    const auto [first, last] = candlesInClip(p, n, l.barWidth);
     QVarLengthArray<QPointF, 512> pts;
-    pts.reserve(n);
-    for (int i = 0; i < n; ++i)
+    pts.reserve(last - first + 1);
+    for (int i = first; i <= last; ++i)
         pts.append(QPointF(i * l.barWidth, yOf(*(*l.visibleCandles)[size_t(i)])));
+    if (pts.isEmpty())
+        return;
     p.setPen(seriesPen(p, QColor::fromRgba(color)));
     p.setBrush(Qt::NoBrush);
     p.drawPolyline(pts.constData(), int(pts.size()));

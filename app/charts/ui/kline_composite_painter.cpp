@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <cmath>
 
 namespace tavo {
@@ -89,6 +90,10 @@ const CandleData* legendSource(const ChartLayout& l)
         return l.lastCandle.get();
     return l.visibleCount() > 0 ? l.visibleCandles->back().get() : nullptr;
 }
+
+// Past this share of the plot a frame is painted from scratch: nearly everything in parts
+// costs more than everything at once.
+constexpr double kReuseLimit = 0.85;
 
 } // namespace
 
@@ -228,6 +233,9 @@ void KlineCompositePainter::paintPlot(QPainter& p, const QRectF* area)
             return drawMacd;
         if (layer == &shared.brick)
             return drawBrick;
+        // The marks sit in the main pane's rows; highlighted dates are columns through every pane.
+        if (layer == m_markerLayer.get())
+            return drawMain || !m_highlightDates->isEmpty();
         return true;
     };
     QVarLengthArray<KlineLayerPainter*, 8> perCandle, closing;
@@ -354,32 +362,67 @@ std::optional<KlineCompositePainter::Reuse> KlineCompositePainter::reuseOf(Kline
             reuse.areas.append(r.translated(reuse.dx, 0).adjusted(-2, -2, 2, 2));
     }
 
-    // On device pixels, inside the plot, overlapping ones joined.
-    QList<QRectF> snapped;
-    double covered = 0;
-    for (const QRectF& r : reuse.areas) {
-        const QRectF c = r & QRectF(0, 0, plotW, plotH);
+    // On device pixels and inside the plot. Panes painted across the plot take in whatever
+    // lies in their rows; the other areas are joined where they meet (one pass each is
+    // cheaper than many small ones) and keep only their rows outside those panes.
+    const QRectF plot(0, 0, plotW, plotH);
+    auto onPixels = [dpr](const QRectF& c) {
+        return QRectF(QPointF(std::floor(c.left() * dpr) / dpr, std::floor(c.top() * dpr) / dpr),
+            QPointF(std::ceil(c.right() * dpr) / dpr, std::ceil(c.bottom() * dpr) / dpr));
+    };
+    QList<std::pair<double, double>> rowBands;
+    QList<QRectF> patches;
+    for (const QRectF& r : std::as_const(reuse.areas)) {
+        const QRectF c = r & plot;
         if (c.isEmpty())
             continue;
-        snapped.append(QRectF(QPointF(std::floor(c.left() * dpr) / dpr, std::floor(c.top() * dpr) / dpr),
-            QPointF(std::ceil(c.right() * dpr) / dpr, std::ceil(c.bottom() * dpr) / dpr)));
+        const QRectF px = onPixels(c);
+        if (px.left() <= 0 && px.right() >= plotW)
+            rowBands.append({px.top(), px.bottom()});
+        else
+            patches.append(px);
+    }
+    std::sort(rowBands.begin(), rowBands.end());
+    QList<std::pair<double, double>> bands;
+    for (const auto& b : std::as_const(rowBands)) {
+        if (!bands.isEmpty() && b.first <= bands.back().second)
+            bands.back().second = std::max(bands.back().second, b.second);
+        else
+            bands.append(b);
     }
     for (bool merged = true; merged;) {
         merged = false;
-        for (qsizetype i = 0; i < snapped.size() && !merged; ++i)
-            for (qsizetype j = i + 1; j < snapped.size() && !merged; ++j)
-                if (snapped[i].intersects(snapped[j])) {
-                    snapped[i] |= snapped[j];
-                    snapped.removeAt(j);
+        for (qsizetype i = 0; i < patches.size() && !merged; ++i)
+            for (qsizetype j = i + 1; j < patches.size() && !merged; ++j)
+                if (patches[i].intersects(patches[j])) {
+                    patches[i] |= patches[j];
+                    patches.removeAt(j);
                     merged = true;
                 }
     }
-    for (const QRectF& r : snapped)
-        covered += r.width() * r.height();
-    // Painting most of the plot again costs more than painting all of it.
-    if (covered > 0.6 * plotW * plotH)
+    QList<QRectF> areas;
+    double covered = 0;
+    for (const auto& b : std::as_const(bands)) {
+        areas.append(QRectF(QPointF(0, b.first), QPointF(plotW, b.second)));
+        covered += plotW * (b.second - b.first);
+    }
+    for (const QRectF& patch : std::as_const(patches)) {
+        double top = patch.top();
+        for (const auto& b : std::as_const(bands)) {
+            if (b.second <= top || b.first >= patch.bottom())
+                continue;
+            if (b.first > top)
+                areas.append(QRectF(QPointF(patch.left(), top), QPointF(patch.right(), b.first)));
+            top = std::max(top, b.second);
+        }
+        if (top < patch.bottom())
+            areas.append(QRectF(QPointF(patch.left(), top), QPointF(patch.right(), patch.bottom())));
+    }
+    for (qsizetype k = qsizetype(bands.size()); k < areas.size(); ++k)
+        covered += areas[k].width() * areas[k].height();
+    if (covered > kReuseLimit * plotW * plotH)
         return std::nullopt;
-    reuse.areas = snapped;
+    reuse.areas = areas;
     return reuse;
 }
 
@@ -410,11 +453,9 @@ void KlineCompositePainter::paintReused(QPainter& p, const Reuse& reuse)
     p.setRenderHint(QPainter::TextAntialiasing, true);
     auto clear = [&p](const QRectF& r) {
         p.setClipRect(r);
-        p.setRenderHint(QPainter::Antialiasing, false);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.fillRect(r, Qt::transparent);
+        fillPixelRect(p, r, Qt::transparent);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p.setRenderHint(QPainter::Antialiasing, true);
     };
     // The date labels follow the bars; only the bottom grid line's edge shares their band.
     p.save();

@@ -3,6 +3,7 @@
 #include "charts/chart_math.h"
 #include "charts/chart_redraw_ticker.h"
 #include "charts/ui/chart_drawing.h"
+#include "charts/ui/shape_stamps.h"
 #include "config/signal_tags.h"
 #include "text/formatters.h"
 #include "text/localization.h"
@@ -31,6 +32,20 @@ void circle(QPainter& p, QPointF c, double r, const QColor& color)
     p.setPen(Qt::NoPen);
     p.setBrush(color);
     p.drawEllipse(c, r, r);
+}
+
+// The prepared shapes of the marks, one per kind of mark and ink.
+enum class Mark : quint64 { Dot = 1, Dash, Needle };
+
+ShapeStamps::Key markKey(Mark mark, QRgb ink, bool wide, double a = 0, double b = 0)
+{
+    return ShapeStamps::Key{(quint64(mark) << 40) | (quint64(wide) << 32) | quint64(ink), a, b};
+}
+
+double deviceRatioOf(const QPainter& p)
+{
+    const QPaintDevice* dev = p.device();
+    return dev && dev->devicePixelRatioF() > 0 ? dev->devicePixelRatioF() : 1.0;
 }
 
 double needleBottom(const ChartLayout& l, double yLow)
@@ -130,14 +145,17 @@ void MarkerLayer::paintCandle(QPainter& p, const ChartLayout& l, int i)
     const AntialiasingOn aa(p);
     const double yLow = l.priceToY(c->low);
     double cursor = yLow;
+    ShapeStamps& stamps = ShapeStamps::instance();
+    const double dpr = deviceRatioOf(p);
     if (needle) {
-        const double g = std::clamp(w / 3, 2.5, 14.0);
-        const QPointF centre(x, yLow + 0.8 * w + g);
-        const QPointF pts[4] = {centre + QPointF(0, -g), centre + QPointF(g, 0), centre + QPointF(0, g),
-            centre + QPointF(-g, 0)};
-        p.setPen(Qt::NoPen);
-        p.setBrush(colorWithAlpha(kNeedle, 0.8));
-        p.drawPolygon(pts, 4);
+        const double g = ShapeStamps::quantize(std::clamp(w / 3, 2.5, 14.0), dpr);
+        stamps.stamp(p, QPointF(x, yLow + 0.8 * w + g), markKey(Mark::Needle, kNeedle, false, g),
+            QRectF(-g - 1, -g - 1, 2 * g + 2, 2 * g + 2), [g](QPainter& sp) {
+                const QPointF pts[4] = {QPointF(0, -g), QPointF(g, 0), QPointF(0, g), QPointF(-g, 0)};
+                sp.setPen(Qt::NoPen);
+                sp.setBrush(colorWithAlpha(kNeedle, 0.8));
+                sp.drawPolygon(pts, 4);
+            });
         cursor = needleBottom(l, yLow);
     }
 
@@ -154,6 +172,7 @@ void MarkerLayer::paintCandle(QPainter& p, const ChartLayout& l, int i)
             const double y = cursor;
             m_currentTagY.insert(bit, y);
             const TagInk& tagInk = ink(bit);
+            const QRgb tagColor = tagInk.color;
             if (i > 0 && prev && (prev->tag & bit)) {
                 std::optional<double> yPrev;
                 if (auto it = m_previousTagY.constFind(bit); it != m_previousTagY.constEnd())
@@ -162,6 +181,8 @@ void MarkerLayer::paintCandle(QPainter& p, const ChartLayout& l, int i)
                     yPrev = tagY(l, *prev, bit);
                 if (!yPrev)
                     yPrev = y;
+                // The link from the previous bar's dot: its glow, then its line (the geometry
+                // follows the two bars' lows, so it is drawn as it comes).
                 const QPointF p0(x - w, *yPrev), p1(x - w / 2, *yPrev), p2(x - w / 2, y), p3(x, y);
                 QPainterPath curve(p0);
                 curve.cubicTo(p1, p2, p3);
@@ -170,21 +191,29 @@ void MarkerLayer::paintCandle(QPainter& p, const ChartLayout& l, int i)
                 p.drawPath(curve);
                 p.setPen(tagInk.line);
                 p.drawPath(curve);
-                p.setPen(Qt::NoPen);
                 if (s.pulseAnimationOn() && m_trigger) {
                     const QPointF dot = bezier(p0, p1, p2, p3, std::clamp(m_trigger->lastValue(), 0.0, 1.0));
+                    p.setPen(Qt::NoPen);
                     p.setBrush(tagInk.pulse);
                     p.drawEllipse(dot, wide ? 4 : 2.8, wide ? 4 : 2.8);
                     p.setBrush(Qt::white);
                     p.drawEllipse(dot, wide ? 1.5 : 1, wide ? 1.5 : 1);
                 }
-                p.setBrush(tagInk.dot);
-                p.drawEllipse(QPointF(x, y), wide ? 3 : 2, wide ? 3 : 2);
-                p.setBrush(Qt::white);
-                p.drawEllipse(QPointF(x, y), wide ? 1 : 0.7, wide ? 1 : 0.7);
+                stamps.stamp(p, QPointF(x, y), markKey(Mark::Dot, tagColor, wide), QRectF(-3.5, -3.5, 7, 7),
+                    [wide, &tagInk](QPainter& sp) {
+                        sp.setPen(Qt::NoPen);
+                        sp.setBrush(tagInk.dot);
+                        sp.drawEllipse(QPointF(0, 0), wide ? 3 : 2, wide ? 3 : 2);
+                        sp.setBrush(Qt::white);
+                        sp.drawEllipse(QPointF(0, 0), wide ? 1 : 0.7, wide ? 1 : 0.7);
+                    });
             } else {
-                p.setPen(tagInk.dash);
-                p.drawLine(QPointF(x - 0.3 * w, y), QPointF(x + 0.3 * w, y));
+                const double half = ShapeStamps::quantize(0.3 * w, dpr);
+                stamps.stamp(p, QPointF(x, y), markKey(Mark::Dash, tagColor, false, half),
+                    QRectF(-half - 2, -2, 2 * half + 4, 4), [half, &tagInk](QPainter& sp) {
+                        sp.setPen(tagInk.dash);
+                        sp.drawLine(QPointF(-half, 0), QPointF(half, 0));
+                    });
             }
         }
         cursor += 1.5;
@@ -242,6 +271,7 @@ const MarkerLayer::TagInk& MarkerLayer::ink(int bit)
     if (it == m_inks.end()) {
         const QRgb color = signalTagColor(bit).rgba();
         TagInk made;
+        made.color = color;
         made.glow = QPen(colorWithAlpha(color, 0.1), 3.5);
         made.glow.setCapStyle(Qt::RoundCap);
         made.line = QPen(colorWithAlpha(color, 0.85), 1.2);
@@ -419,6 +449,11 @@ bool MarkerClosingPlan::sameAs(const MarkerClosingPlan& before, double dx) const
 void MarkerLayer::paintHoldingLines(QPainter& p, const ClosingPlan& plan)
 {
     for (const ClosingPlan::Line& line : plan.lines) {
+        QRectF extent = QRectF(line.from, line.to).normalized().adjusted(-2, -2, 2, 2);
+        if (line.label)
+            extent |= line.labelBox.adjusted(-1, -1, 1, 1);
+        if (!reachesClip(p, extent))
+            continue;
         QPen wide(colorWithAlpha(line.color, 0.12), 3.2);
         wide.setCapStyle(Qt::RoundCap);
         drawDashedSegment(p, line.from, line.to, wide, 5, 3.5);
@@ -455,6 +490,9 @@ void MarkerLayer::paintMarkerBoxes(QPainter& p, const ClosingPlan& plan)
 {
     for (const ClosingPlan::Box& b : plan.boxes) {
         const double x = b.x;
+        const QRectF pin(QPointF(x - 3, std::min(b.yPrice, b.tip) - 3), QPointF(x + 3, std::max(b.yPrice, b.tip) + 3));
+        if (!reachesClip(p, b.box.adjusted(-1, -1, 1, 1) | pin))
+            continue;
         QPen stem(colorWithAlpha(b.color, 0.35), 0.8);
         stem.setCapStyle(Qt::RoundCap);
         drawDashedSegment(p, QPointF(x, b.yPrice), QPointF(x, b.tip), stem, 2, 2);

@@ -56,6 +56,7 @@ public:
 private:
     // The pens and brushes of one tag's marks.
     struct TagInk {
+        QRgb color = 0;
         QPen glow, line, dash;
         QBrush pulse, dot;
     };
