@@ -4,6 +4,10 @@
 
 #include <QPainter>
 #include <QVarLengthArray>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numeric>
 
 namespace tavo {
 
@@ -29,6 +33,22 @@ bool overlapsAny(const QRectF& box, const QVarLengthArray<QRectF, 16>& placed)
             return true;
     }
     return false;
+}
+
+// The positions of a list's zones ordered by their middle candle, made once per list: a frame
+// looks only at the zones that can reach the view (a long series holds thousands).
+const std::vector<int>& zonesByCandle(const FvgZoneList& list)
+{
+    static std::weak_ptr<const FvgZoneVector> indexed;
+    static std::vector<int> order;
+    if (indexed.lock() != list) {
+        const FvgZoneVector& zones = *list;
+        order.resize(zones.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&zones](int a, int b) { return zones[size_t(a)].k2 < zones[size_t(b)].k2; });
+        indexed = list;
+    }
+    return order;
 }
 
 bool sameRect(const QRectF& a, const QRectF& b, double dx)
@@ -58,7 +78,27 @@ FvgZonePlan planFvgZones(const ChartLayout& l)
     QVarLengthArray<QRectF, 16> placed;
 
     const FvgZoneVector& zones = *l.fvgZones;
-    for (size_t k = 0; k < zones.size(); ++k) {
+    // The zones whose middle candle lies where a zone can still reach the view, in list order
+    // (the order decides which labels find room); the tests below still apply to each.
+    QVarLengthArray<int, 64> candidates;
+    const double reachBefore = (c + 2 * w + std::max(reach, historyWidth) + half) / w;
+    const double reachAfter = (l.plotWidth - c) / w;
+    if (w > 0 && std::isfinite(reachBefore) && std::isfinite(reachAfter) && reachBefore < 1e9 && reachAfter < 1e9) {
+        const std::vector<int>& order = zonesByCandle(l.fvgZones);
+        const int minK2 = l.firstIndex - int(std::ceil(reachBefore)) - 1;
+        const int maxK2 = l.firstIndex + int(std::ceil(reachAfter)) + 1;
+        auto k2Of = [&zones](int k) { return zones[size_t(k)].k2; };
+        auto from = std::lower_bound(order.begin(), order.end(), minK2, [&](int k, int v) { return k2Of(k) < v; });
+        auto to = std::upper_bound(from, order.end(), maxK2, [&](int v, int k) { return v < k2Of(k); });
+        for (auto it = from; it != to; ++it)
+            candidates.append(*it);
+        std::sort(candidates.begin(), candidates.end());
+    } else {
+        for (size_t k = 0; k < zones.size(); ++k)
+            candidates.append(int(k));
+    }
+    for (const int candidate : std::as_const(candidates)) {
+        const size_t k = size_t(candidate);
         const FvgZone& z = zones[k];
         const bool mitigated = z.mitigatedAt.has_value();
         if (mitigated && !s.showHistoryFvg)
