@@ -66,9 +66,20 @@ void keystroke(Fixture& f, const QString& text)
     f.dialog->resultList()->repaint();
 }
 
+// Made on first use, released in main while the application object still exists (its widgets
+// and the database must not outlive it).
+std::unique_ptr<Fixture>& fixtureSlot()
+{
+    static std::unique_ptr<Fixture> f;
+    return f;
+}
+
 void BM_KeystrokeToPaintedList(benchmark::State& state, const char* query)
 {
-    static Fixture fixture;
+    auto& slot = fixtureSlot();
+    if (!slot)
+        slot = std::make_unique<Fixture>();
+    Fixture& fixture = *slot;
     const QString q = QString::fromUtf8(query);
     keystroke(fixture, q);
     if (fixture.dialog->results().isEmpty() || fixture.dialog->field()->text() != q) {
@@ -93,5 +104,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    fixtureSlot().reset();
     return 0;
 }

@@ -73,10 +73,20 @@ struct Fixture {
     QImage frame;
 };
 
+// Made on first use, released in main while the application object still exists (its widgets
+// must not outlive it).
+std::unique_ptr<Fixture>& fixtureSlot()
+{
+    static std::unique_ptr<Fixture> f;
+    return f;
+}
+
 Fixture& fixture()
 {
-    static Fixture f;
-    return f;
+    auto& f = fixtureSlot();
+    if (!f)
+        f = std::make_unique<Fixture>();
+    return *f;
 }
 
 void BM_PaintOneFrame(benchmark::State& state)
@@ -139,5 +149,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    fixtureSlot().reset();
     return 0;
 }

@@ -158,7 +158,7 @@ void BM_StartupToFirstPaint(benchmark::State& state)
     tavo::bench::reportFloor(state,
                              {.path = xcb ? "start to first painted frame, Xvfb" : "start to first painted frame, offscreen",
                               .floorName = "bare QMainWindow with one line of Chinese",
-                              .goal = xcb ? 1.3 : 1.5,
+                              .goal = xcb ? 1.1 : 1.3,
                               .extra = peaks},
                              tavoMs, plainMs);
     state.counters["tavo_peak_MiB"] = tavo::bench::medianOf(tavoPeak);

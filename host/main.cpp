@@ -13,6 +13,7 @@
 #include "platform/secret_store.h"
 #include "platform/web_page_window.h"
 #include "config/site_settings.h"
+#include "net/api_client.h"
 #include "store/security_settings.h"
 #include "shell/ui/app_main.h"
 
@@ -80,5 +81,9 @@ int main(int argc, char** argv)
     // The first page measures text: it waits for the helper's font configuration rather than
     // reading all of it again itself.
     appMain([&fontWarmUp] { fontWarmUp.waitForConfiguration(); });
-    return app.exec();
+    const int code = app.exec();
+    // The network threads stop while the application object is whole: a quit at the first frame
+    // can otherwise meet them delivering their first events to an application being destroyed.
+    ApiClient::shutDownNetwork();
+    return code;
 }

@@ -16,6 +16,7 @@
 #include "platform/logger.h"
 #include "text/localization.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -206,14 +207,82 @@ ApiClient& ApiClient::instance()
 }
 
 ApiClient::ApiClient()
-    : m_network(new QNetworkAccessManager(this))
 {
-    m_ssl = QSslConfiguration::defaultConfiguration();
-    m_ssl.setCaCertificates({}); // also stops on-demand loading of the system roots
-    m_ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
     m_certificateCheck = checkServerCertificate;
     buildChain();
 }
+
+namespace {
+
+bool& shutDownFlag()
+{
+    static bool down = false;
+    return down;
+}
+
+// The managers made for plain web resources, stopped with the client's own.
+QList<QPointer<QNetworkAccessManager>>& extraManagers()
+{
+    static QList<QPointer<QNetworkAccessManager>> managers;
+    return managers;
+}
+
+// A program that never calls shutDownNetwork (a test) still stops the threads before the
+// application object is gone.
+void registerShutDown()
+{
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        qAddPostRoutine(&ApiClient::shutDownNetwork);
+    }
+}
+
+} // namespace
+
+QNetworkAccessManager& ApiClient::network()
+{
+    if (!m_network) {
+        m_network = new QNetworkAccessManager(this);
+        registerShutDown();
+    }
+    return *m_network;
+}
+
+const QSslConfiguration& ApiClient::sslConfiguration() const
+{
+    if (!m_ssl) {
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.setCaCertificates({}); // also stops on-demand loading of the system roots
+        ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        m_ssl = std::move(ssl);
+    }
+    return *m_ssl;
+}
+
+QNetworkAccessManager* ApiClient::createNetworkManager(QObject* parent)
+{
+    auto* manager = new QNetworkAccessManager(parent);
+    extraManagers().append(manager);
+    registerShutDown();
+    return manager;
+}
+
+void ApiClient::shutDownNetwork()
+{
+    if (shutDownFlag())
+        return;
+    shutDownFlag() = true;
+    // Deleting a manager quits its thread and waits for it; its replies go with it.
+    ApiClient& client = instance();
+    delete client.m_network;
+    client.m_network = nullptr;
+    for (const QPointer<QNetworkAccessManager>& m : std::as_const(extraManagers()))
+        delete m.data();
+    extraManagers().clear();
+}
+
+bool ApiClient::networkShutDown() { return shutDownFlag(); }
 
 void ApiClient::buildChain()
 {
@@ -239,8 +308,10 @@ void ApiClient::resetForTests()
     reLogin() = {};
     sessionEnded() = {};
     baseUrlStore() = SecuritySettings::current().productionBaseUrl;
-    m_network->clearConnectionCache();
-    m_network->clearAccessCache();
+    if (m_network) {
+        m_network->clearConnectionCache();
+        m_network->clearAccessCache();
+    }
 }
 
 QString ApiClient::baseUrl() { return baseUrlStore(); }
@@ -275,6 +346,8 @@ void ApiClient::request(NWMethod method, const QString& path, ApiRequestOptions 
 
 void ApiClient::startAttempt(const CallPtr& call)
 {
+    if (networkShutDown())
+        return;
     try {
         const ApiRequestOptions& o = call->options;
         if (!o.loadingText.isEmpty()) {
@@ -352,17 +425,20 @@ void ApiClient::send(const CallPtr& call, const std::shared_ptr<ApiOutgoing>& ou
     req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     // A redirect would carry the token and the signature to a host nobody checked: a 3xx is an error.
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    req.setSslConfiguration(m_ssl);
+    // Plain HTTP (the development server on this machine) needs no TLS set-up, nor its backend.
+    if (out->url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
+        req.setSslConfiguration(sslConfiguration());
 
+    QNetworkAccessManager& net = network();
     QNetworkReply* reply = nullptr;
     switch (out->method) {
     case NWMethod::GET:
-        reply = out->hasBody ? m_network->sendCustomRequest(req, "GET", out->body) : m_network->get(req);
+        reply = out->hasBody ? net.sendCustomRequest(req, "GET", out->body) : net.get(req);
         break;
-    case NWMethod::POST: reply = m_network->post(req, out->body); break;
-    case NWMethod::PUT: reply = m_network->put(req, out->body); break;
+    case NWMethod::POST: reply = net.post(req, out->body); break;
+    case NWMethod::PUT: reply = net.put(req, out->body); break;
     case NWMethod::DELETE:
-        reply = out->hasBody ? m_network->sendCustomRequest(req, verbOf(out->method), out->body) : m_network->deleteResource(req);
+        reply = out->hasBody ? net.sendCustomRequest(req, verbOf(out->method), out->body) : net.deleteResource(req);
         break;
     }
 

@@ -89,15 +89,27 @@ public:
     static void setSessionEndedCallback(std::function<void()> callback);
 
     void setCertificateCheck(CertificateCheck check) { m_certificateCheck = std::move(check); }
-    // TLS set-up of every request: no built-in CA roots, so every certificate reaches the check.
-    const QSslConfiguration& sslConfiguration() const { return m_ssl; }
+    // TLS set-up of every HTTPS request: no built-in CA roots, so every certificate reaches the
+    // check. Made on first use (it loads the TLS backend).
+    const QSslConfiguration& sslConfiguration() const;
 
     void insertInterceptor(int index, std::shared_ptr<ApiInterceptor> interceptor);
     QList<std::shared_ptr<ApiInterceptor>> interceptors() const { return m_interceptors; }
     RequestSigningInterceptor& signing() { return *m_signing; }
 
-    // The underlying HTTP client (multipart uploads post through it directly).
-    QNetworkAccessManager& network() { return *m_network; }
+    // The underlying HTTP client (multipart uploads post through it directly). Made by the first
+    // request, which comes after the first frame.
+    QNetworkAccessManager& network();
+    bool hasNetwork() const { return m_network != nullptr; }
+
+    // A network manager for a plain web resource (not an API call) that shutDownNetwork stops too.
+    static QNetworkAccessManager* createNetworkManager(QObject* parent = nullptr);
+    // Stops the HTTP client and every manager made by createNetworkManager, with their threads.
+    // The host calls it once its event loop has ended, before the application object goes: a
+    // network thread still delivering events then would meet a half-destroyed application.
+    // Requests made afterwards are dropped without a callback (the program is ending).
+    static void shutDownNetwork();
+    static bool networkShutDown();
 
     void setTimeouts(const Timeouts& t) { m_timeouts = t; }
     const Timeouts& timeouts() const { return m_timeouts; }
@@ -137,7 +149,7 @@ private:
     static std::function<void(const ApiError&)> reportingOnError(const CallPtr& call);
 
     QNetworkAccessManager* m_network = nullptr;
-    QSslConfiguration m_ssl;
+    mutable std::optional<QSslConfiguration> m_ssl;
     ValueNotifier<bool> m_connected{true};
     CertificateCheck m_certificateCheck;
     QList<std::shared_ptr<ApiInterceptor>> m_interceptors;

@@ -1,5 +1,7 @@
 #include "shell/desktop_update_check.h"
 
+#include "net/api_client.h"
+
 #include "base/ui_presenter.h"
 #include "net/response_decoding.h"
 #include "platform/app_version.h"
@@ -73,8 +75,9 @@ void DesktopUpdateCheck::checkForDesktopUpdate(bool background, QObject* context
     QPointer<QObject> screen = context;
     const bool hasContext = context != nullptr;
 
-    // A client of its own: the feed is a plain web resource, not an API call.
-    auto* network = new QNetworkAccessManager();
+    // A client of its own: the feed is a plain web resource, not an API call. It stops with the
+    // API client's when the program ends.
+    auto* network = ApiClient::createNetworkManager();
     QNetworkRequest request(SiteSettings::current().appcastUrl());
     request.setTransferTimeout(kTimeoutMs);
     // The feed is read as it arrives (after Qt undid its compression) and refused past the size

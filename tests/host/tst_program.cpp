@@ -1,15 +1,24 @@
 // The program itself, started as a user starts it: its first frame (with the font helper thread
-// running beside it) and its web page window (a second process of the same program, which finds
-// and loads the web engine module).
+// running beside it), quitting at that first frame again and again with the development server
+// answering its first requests, and its web page window (a second process of the same program,
+// which finds and loads the web engine module).
+#include "tools/devserver/dev_server.h"
+
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+#include <algorithm>
+#include <functional>
+#include <memory>
 
 class TstProgram : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init();
     void reachesItsFirstFrame();
+    void quitsAtItsFirstFrameAgainAndAgain();
     void opensItsWebPageWindow();
 
 private:
@@ -54,6 +63,69 @@ void TstProgram::reachesItsFirstFrame()
         QCOMPARE(p.exitCode(), 0);
         QVERIFY2(p.readAllStandardOutput().contains("first-paint\n"), qPrintable(QString::fromUtf8(p.readAllStandardError())));
     }
+}
+
+// Quitting at the first frame, while the requests that follow it start their network thread, must
+// never crash: 200 starts in a row against the development server, a few at a time.
+void TstProgram::quitsAtItsFirstFrameAgainAndAgain()
+{
+    tavo::dev::DevServer::Options o = tavo::dev::DevServer::defaultOptions();
+    o.logRequests = false;
+    tavo::dev::DevServer server(o);
+    QVERIFY(server.listen(0));
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcessEnvironment env = environment(home);
+    env.insert(QStringLiteral("TAVO_FIRST_PAINT_PROBE"), QStringLiteral("exit"));
+    env.insert(QStringLiteral("TAVO_DEV_PORT"), QString::number(server.port()));
+
+    constexpr int kStarts = 200;
+    const int atOnce = std::clamp(QThread::idealThreadCount() / 2, 1, 4);
+    int started = 0, finished = 0;
+    QStringList failures;
+    QList<QProcess*> running;
+    // Whatever still runs when the test ends (a hang) is killed.
+    struct Reaper {
+        QList<QProcess*>& list;
+        ~Reaper()
+        {
+            for (QProcess* p : std::as_const(list)) {
+                p->disconnect();
+                p->kill();
+                p->waitForFinished(5000);
+                delete p;
+            }
+        }
+    } reaper{running};
+    std::function<void()> startOne = [&] {
+        auto* p = new QProcess;
+        p->setProcessEnvironment(env);
+        QObject::connect(p, &QProcess::finished, p, [&, p](int code, QProcess::ExitStatus status) {
+            const QByteArray out = p->readAllStandardOutput();
+            if (status != QProcess::NormalExit || code != 0 || !out.contains("first-paint\n"))
+                failures << QStringLiteral("start %1: %2 exit %3: %4")
+                                .arg(finished + 1)
+                                .arg(status == QProcess::CrashExit ? QStringLiteral("crashed") : QStringLiteral("ended"))
+                                .arg(code)
+                                .arg(QString::fromUtf8(p->readAllStandardError().right(600)));
+            ++finished;
+            running.removeOne(p);
+            p->deleteLater();
+            if (started < kStarts)
+                startOne();
+        });
+        ++started;
+        running << p;
+        p->start(m_program, {QStringLiteral("--dev-server")});
+    };
+    QElapsedTimer timer;
+    timer.start();
+    for (int k = 0; k < atOnce; ++k)
+        startOne();
+    // Each start takes well under a second; a hang shows as a time-out here.
+    QTRY_VERIFY_WITH_TIMEOUT(finished == kStarts, 240000);
+    qInfo("%d starts, %d at a time, in %.1f s", kStarts, atOnce, timer.elapsed() / 1000.0);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
 }
 
 void TstProgram::opensItsWebPageWindow()

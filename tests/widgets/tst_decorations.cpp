@@ -5,6 +5,7 @@
 #include "widgets/ui/glow_dot.h"
 #include "widgets/ui/press_scale.h"
 #include "widgets/ui/shake_on_error.h"
+#include "widgets/ui/surface_card.h"
 #include "widgets/ui/thin_divider.h"
 #include "base/refresh_hub.h"
 #include "support/test_env.h"
@@ -45,6 +46,8 @@ private Q_SLOTS:
     void glowDotTicksWhileShown();
     void logoAndBadge();
     void backdropGrid();
+    void surfaceCardRepaintsAPartAsTheWhole_data();
+    void surfaceCardRepaintsAPartAsTheWhole();
 
 private:
     std::unique_ptr<test::TestEnv> m_env;
@@ -312,6 +315,41 @@ void TstDecorations::backdropGrid()
     QVERIFY(img.pixelColor(25, 36).lightness() < 255);
     QVERIFY(ThemedBackgroundPainter(true).shouldRepaint(ThemedBackgroundPainter(false)));
     QVERIFY(!ThemedBackgroundPainter(true).shouldRepaint(ThemedBackgroundPainter(true)));
+}
+
+void TstDecorations::surfaceCardRepaintsAPartAsTheWhole_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QRect>("part");
+    QTest::newRow("inside") << false << QRect(40, 40, 300, 200);
+    QTest::newRow("inside, dark") << true << QRect(40, 40, 300, 200);
+    QTest::newRow("over a corner") << false << QRect(26, 200, 120, 90);
+    QTest::newRow("over the outline") << true << QRect(20, 100, 40, 60);
+}
+
+// A repaint of part of a card (the chart it holds) gives the pixels the whole card's paint gives.
+void TstDecorations::surfaceCardRepaintsAPartAsTheWhole()
+{
+    QFETCH(bool, dark);
+    QFETCH(QRect, part);
+    test::setTestTheme(dark);
+    SurfaceCard card(16, 24);
+    card.resize(400, 320);
+    QImage whole(card.size(), QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::magenta);
+    card.render(&whole, QPoint(), QRegion(), QWidget::DrawChildren);
+    QImage partial(card.size(), QImage::Format_ARGB32_Premultiplied);
+    partial.fill(Qt::magenta);
+    card.render(&partial, part.topLeft(), QRegion(part), QWidget::DrawChildren);
+    for (int y = 0; y < card.height(); ++y)
+        for (int x = 0; x < card.width(); ++x) {
+            const QRgb expected = part.contains(x, y) ? whole.pixel(x, y) : QColor(Qt::magenta).rgba();
+            if (partial.pixel(x, y) != expected)
+                QFAIL(qPrintable(QStringLiteral("(%1, %2): %3 against %4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(QString::number(partial.pixel(x, y), 16), QString::number(expected, 16))));
+        }
 }
 
 QTEST_MAIN(TstDecorations)

@@ -8,7 +8,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QTextLayout>
 #include <cmath>
+#include <functional>
 
 namespace tavo {
 
@@ -74,18 +76,22 @@ QFont chartFont(const ChartTextStyle& style)
 LaidOutText::LaidOutText(const QString& text, const ChartTextStyle& style)
     : m_font(chartFont(style)), m_color(style.color)
 {
+    // Shaped once: the glyph runs carry the positions every later draw uses.
     const QFontMetricsF fm(m_font);
     m_lineHeight = fm.height();
     double w = 0;
     const QStringList parts = text.split(QLatin1Char('\n'));
     for (const QString& part : parts) {
-        QStaticText st(part);
-        st.setTextFormat(Qt::PlainText);
-        st.setPerformanceHint(QStaticText::AggressiveCaching);
-        st.prepare(QTransform(), m_font);
-        const double lw = fm.horizontalAdvance(part);
-        w = std::max(w, lw);
-        m_lines.push_back({st, lw});
+        QTextLayout layout(part, m_font);
+        layout.setCacheEnabled(false);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        Line l;
+        l.width = line.isValid() ? line.horizontalAdvance() : 0;
+        l.runs = layout.glyphRuns();
+        w = std::max(w, l.width);
+        m_lines.push_back(std::move(l));
     }
     m_size = QSizeF(w, m_lineHeight * double(m_lines.size()));
 }
@@ -94,12 +100,14 @@ void LaidOutText::draw(QPainter& p, QPointF topLeft, bool centred) const { draw(
 
 void LaidOutText::draw(QPainter& p, QPointF topLeft, QRgb color, bool centred) const
 {
-    p.setFont(m_font);
+    if (!reachesClip(p, QRectF(topLeft, m_size).adjusted(-2, -2, 2, 2)))
+        return;
     p.setPen(QColor::fromRgba(color));
     double y = topLeft.y();
     for (const Line& l : m_lines) {
         const double x = centred ? topLeft.x() + (m_size.width() - l.width) / 2 : topLeft.x();
-        p.drawStaticText(QPointF(x, y), l.text);
+        for (const QGlyphRun& run : l.runs)
+            p.drawGlyphRun(QPointF(x, y), run);
         y += m_lineHeight;
     }
 }
@@ -115,6 +123,12 @@ TextLayoutCache& TextLayoutCache::instance()
     return cache;
 }
 
+TextLayoutCache& TextLayoutCache::overlay()
+{
+    static TextLayoutCache cache(kOverlayCapacity);
+    return cache;
+}
+
 std::shared_ptr<const LaidOutText> TextLayoutCache::get(const QString& text, const ChartTextStyle& style)
 {
     Key key{text, style};
@@ -124,7 +138,7 @@ std::shared_ptr<const LaidOutText> TextLayoutCache::get(const QString& text, con
             m_order.splice(m_order.begin(), m_order, it->second);
         return it->second->second;
     }
-    if (m_map.size() >= kCapacity) {
+    if (m_map.size() >= m_capacity) {
         m_map.erase(m_order.back().first);
         m_order.pop_back();
     }
@@ -163,7 +177,7 @@ double PixelGrid::line(double v, double t, double width) const
 {
     const int deviceWidth = std::max(1, int(std::lround(width * m_dpr)));
     const double d = (v + t) * m_dpr;
-    const double snapped = (deviceWidth % 2 == 1) ? std::floor(d) + 0.5 : std::round(d);
+    const double snapped = (deviceWidth % 2 == 1) ? std::floor(d + 1e-7) + 0.5 : nearest(d);
     return snapped / m_dpr - t;
 }
 
@@ -195,27 +209,107 @@ QPen seriesPen(const QPainter& p, const QColor& color, double width)
     return pen;
 }
 
+namespace {
+
+double deviceRatio(const QPainter& p)
+{
+    const QPaintDevice* dev = p.device();
+    return dev && dev->devicePixelRatioF() > 0 ? dev->devicePixelRatioF() : 1.0;
+}
+
+// Calls paint for each band of at most `rows` device rows of r, top to bottom.
+template <class Paint>
+void inBands(const QRectF& r, double dpr, int rows, Paint&& paint)
+{
+    const double band = rows / dpr;
+    if (!(r.height() > band) || !std::isfinite(r.height())) {
+        paint(r);
+        return;
+    }
+    for (double top = r.top(); top < r.bottom(); top += band)
+        paint(QRectF(QPointF(r.left(), top), QPointF(r.right(), std::min(top + band, r.bottom()))));
+}
+
+} // namespace
+
 void fillPixelRect(QPainter& p, const QRectF& snapped, const QColor& color)
 {
+    // Without antialiasing Qt rounds the edges onto the same device pixels itself.
     const bool aa = p.testRenderHint(QPainter::Antialiasing);
     if (aa)
         p.setRenderHint(QPainter::Antialiasing, false);
-    const QTransform t = p.worldTransform();
-    if (t.type() <= QTransform::TxTranslate && (t.dx() != 0 || t.dy() != 0)) {
-        // Filled untranslated: a fractional translation leaves the edges a rounding error off the
-        // grid, and Qt then blends translucent fills through its slow coverage path.
-        const QPaintDevice* dev = p.device();
-        const double dpr = dev && dev->devicePixelRatioF() > 0 ? dev->devicePixelRatioF() : 1.0;
-        const QRectF r = snapped.translated(t.dx(), t.dy());
-        auto grid = [dpr](double v) { return std::round(v * dpr) / dpr; };
-        p.setWorldTransform(QTransform());
-        p.fillRect(QRectF(QPointF(grid(r.left()), grid(r.top())), QPointF(grid(r.right()), grid(r.bottom()))), color);
-        p.setWorldTransform(t);
-    } else {
-        p.fillRect(snapped, color);
-    }
+    inBands(snapped, deviceRatio(p), kFillBandRows, [&p, &color](const QRectF& band) { p.fillRect(band, color); });
     if (aa)
         p.setRenderHint(QPainter::Antialiasing, true);
+}
+
+AntialiasingOn::AntialiasingOn(QPainter& p) : m_painter(p), m_was(p.testRenderHint(QPainter::Antialiasing))
+{
+    if (!m_was)
+        p.setRenderHint(QPainter::Antialiasing, true);
+}
+
+AntialiasingOn::~AntialiasingOn()
+{
+    if (!m_was)
+        m_painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
+namespace {
+
+struct GridStripKey {
+    double width;
+    QRgb color;
+    double dpr;
+    double phase;
+    bool operator==(const GridStripKey&) const = default;
+};
+
+// The grid's hairline rendered once, a few device rows tall, with its centre `phase` below the
+// third row's top.
+QImage renderGridStrip(const GridStripKey& k)
+{
+    QImage strip(int(std::ceil((k.width + 0.2) * k.dpr)) + 2, 5, QImage::Format_ARGB32_Premultiplied);
+    strip.setDevicePixelRatio(k.dpr);
+    strip.fill(Qt::transparent);
+    QPainter sp(&strip);
+    sp.setRenderHint(QPainter::Antialiasing, true);
+    const double y = (2 + k.phase) / k.dpr;
+    sp.setPen(QPen(QColor::fromRgba(k.color), kGridLineWidth));
+    sp.drawLine(QPointF(0, y), QPointF(k.width, y));
+    return strip;
+}
+
+} // namespace
+
+void drawGridLine(QPainter& p, double y, double width, QRgb color)
+{
+    const QPaintDevice* dev = p.device();
+    const double dpr = dev && dev->devicePixelRatioF() > 0 ? dev->devicePixelRatioF() : 1.0;
+    const QTransform t = p.worldTransform();
+    const double deviceY = (y + t.dy()) * dpr;
+    const double phase = deviceY - std::floor(deviceY);
+    const bool plain = t.type() <= QTransform::TxTranslate && t.dx() == 0 && p.opacity() == 1
+        && p.compositionMode() == QPainter::CompositionMode_SourceOver && std::isfinite(deviceY)
+        && (phase == 0 || phase == 0.5);
+    if (!plain) {
+        const AntialiasingOn aa(p);
+        p.setPen(QPen(QColor::fromRgba(color), kGridLineWidth));
+        p.drawLine(QPointF(0, y), QPointF(width, y));
+        return;
+    }
+    // The same pixels as the antialiased hairline, moved by whole device rows: no rasterizing.
+    static std::vector<std::pair<GridStripKey, QImage>> strips;
+    const GridStripKey key{width, color, dpr, phase};
+    auto it = std::find_if(strips.begin(), strips.end(), [&key](const auto& e) { return e.first == key; });
+    if (it == strips.end()) {
+        if (strips.size() >= 16)
+            strips.erase(strips.begin());
+        strips.emplace_back(key, renderGridStrip(key));
+        it = strips.end() - 1;
+    }
+    const double row = std::floor(deviceY) - 2;
+    p.drawImage(QPointF(0, row / dpr - t.dy()), it->second);
 }
 
 QColor colorWithAlpha(QRgb c, double alpha)
@@ -256,6 +350,96 @@ QPainterPath barPath(const QRectF& r, double radius, BarCorners corners)
 
 } // namespace
 
+namespace {
+
+// A rounded shape whose straight edges lie on device pixels, drawn by `shape` with the brush
+// set: the rows of its corners antialiased, the rows between them filled plainly (the same
+// pixels: those rows are covered wholly), so that no single fill grows past a band.
+void fillRounded(QPainter& p, const QRectF& r, double radius, BarCorners corners, const QColor& color,
+    const std::function<void()>& shape)
+{
+    const double dpr = deviceRatio(p);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    if (r.height() * dpr <= kFillBandRows) {
+        const AntialiasingOn aa(p);
+        shape();
+        return;
+    }
+    const double cap = std::ceil(std::min(radius, r.height() / 2) * dpr) / dpr;
+    const bool top = corners != BarCorners::Bottom;
+    const bool bottom = corners != BarCorners::Top;
+    auto corner = [&](const QRectF& rows) {
+        p.save();
+        p.setClipRect(rows, Qt::IntersectClip);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        shape();
+        p.restore();
+    };
+    if (top)
+        corner(QRectF(r.left(), r.top(), r.width(), cap));
+    if (bottom)
+        corner(QRectF(r.left(), r.bottom() - cap, r.width(), cap));
+    fillPixelRect(p, QRectF(QPointF(r.left(), top ? r.top() + cap : r.top()), QPointF(r.right(), bottom ? r.bottom() - cap : r.bottom())),
+        color);
+}
+
+void fillRoundedBar(QPainter& p, const QRectF& r, double radius, BarCorners corners, const QColor& color)
+{
+    const QPainterPath path = barPath(r, radius, corners);
+    fillRounded(p, r, radius, corners, color, [&p, &path] { p.drawPath(path); });
+}
+
+// Strokes a shape band by band: each band's few rows of outline stay one small fill.
+void strokeInBands(QPainter& p, const QRectF& extent, const std::function<void()>& stroke)
+{
+    const double dpr = deviceRatio(p);
+    if (extent.height() * dpr <= kStrokeBandRows) {
+        stroke();
+        return;
+    }
+    inBands(extent, dpr, kStrokeBandRows, [&](const QRectF& band) {
+        p.save();
+        p.setClipRect(band, Qt::IntersectClip);
+        stroke();
+        p.restore();
+    });
+}
+
+} // namespace
+
+bool reachesClip(const QPainter& p, const QRectF& r)
+{
+    return !p.hasClipping() || p.clipBoundingRect().intersects(r);
+}
+
+std::pair<int, int> candlesInClip(const QPainter& p, int count, double barWidth)
+{
+    if (count <= 0)
+        return {0, -1};
+    if (!p.hasClipping() || !(barWidth > 0))
+        return {0, count - 1};
+    const QRectF clip = p.clipBoundingRect();
+    const double first = std::floor(clip.left() / barWidth) - 1;
+    const double last = std::ceil(clip.right() / barWidth) + 1;
+    if (!std::isfinite(first) || !std::isfinite(last))
+        return {0, count - 1};
+    return {int(std::clamp(first, 0.0, double(count - 1))), int(std::clamp(last, -1.0, double(count - 1)))};
+}
+
+void fillRoundedBox(QPainter& p, const QRectF& box, double radius, const QColor& color)
+{
+    if (!box.isValid())
+        return;
+    const PixelGrid grid(p);
+    const QRectF r = grid.snap(box);
+    if (radius * grid.dpr() < 1.0) {
+        fillPixelRect(p, r, color);
+        return;
+    }
+    fillRounded(p, r, radius, BarCorners::All, color, [&p, &r, radius] { p.drawRoundedRect(r, radius, radius); });
+}
+
 void drawBar(QPainter& p, const QRectF& rect, QRgb color, double radius, bool hollow, BarCorners corners,
     double alphaScale)
 {
@@ -268,35 +452,33 @@ void drawBar(QPainter& p, const QRectF& rect, QRgb color, double radius, bool ho
     const bool plain = radius * grid.dpr() < 1.0 || r.width() * grid.dpr() < 2.5 || r.height() * grid.dpr() < 2.5;
     if (!hollow) {
         const QColor fill = colorWithAlpha(color, alphaScale);
-        if (plain) {
+        if (plain)
             fillPixelRect(p, r, fill);
-            return;
-        }
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill);
-        p.drawPath(barPath(r, radius, corners));
+        else
+            fillRoundedBar(p, r, radius, corners, fill);
         return;
     }
     const double stroke = 1.2;
-    if (plain) {
+    if (plain)
         fillPixelRect(p, r, colorWithAlpha(color, 0.15 * alphaScale));
-    } else {
-        p.setPen(Qt::NoPen);
-        p.setBrush(colorWithAlpha(color, 0.15 * alphaScale));
-        p.drawPath(barPath(r, radius, corners));
-    }
+    else
+        fillRoundedBar(p, r, radius, corners, colorWithAlpha(color, 0.15 * alphaScale));
     // The outline sits inside the bar so that neighbouring bars never bleed into each other.
     const QRectF inner = r.adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
+    if (!(inner.width() > 0 && inner.height() > 0))
+        return;
+    const AntialiasingOn aa(p);
     QPen pen(colorWithAlpha(color, 0.9 * alphaScale), stroke);
     pen.setJoinStyle(Qt::MiterJoin);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-    if (inner.width() > 0 && inner.height() > 0) {
+    const QPainterPath outline = plain ? QPainterPath() : barPath(inner, std::max(0.0, radius - stroke / 2), corners);
+    strokeInBands(p, r, [&] {
         if (plain)
             p.drawRect(inner);
         else
-            p.drawPath(barPath(inner, std::max(0.0, radius - stroke / 2), corners));
-    }
+            p.drawPath(outline);
+    });
 }
 
 void drawDot(QPainter& p, QPointF at, double radius, const QColor& color)

@@ -10,7 +10,8 @@
 #include <QPointF>
 #include <QPolygonF>
 #include <QSizeF>
-#include <QStaticText>
+#include <QGlyphRun>
+#include <QList>
 #include <QString>
 #include <list>
 #include <memory>
@@ -48,8 +49,8 @@ public:
 
 private:
     struct Line {
-        QStaticText text;
-        double width;
+        QList<QGlyphRun> runs;
+        double width = 0;
     };
     QFont m_font;
     QRgb m_color;
@@ -61,7 +62,12 @@ private:
 class TextLayoutCache {
 public:
     static constexpr size_t kCapacity = 384;
+    // The overlay's own cache: the crosshair's values over two screens of bars.
+    static constexpr size_t kOverlayCapacity = 8192;
     static TextLayoutCache& instance();
+    static TextLayoutCache& overlay();
+
+    explicit TextLayoutCache(size_t capacity = kCapacity) : m_capacity(capacity) {}
 
     std::shared_ptr<const LaidOutText> get(const QString& text, const ChartTextStyle& style);
     size_t size() const { return m_map.size(); }
@@ -79,6 +85,7 @@ private:
         size_t operator()(const Key& k) const;
     };
     using Entry = std::pair<Key, std::shared_ptr<const LaidOutText>>;
+    size_t m_capacity;
     std::list<Entry> m_order; // most recent first
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> m_map;
 };
@@ -87,6 +94,13 @@ private:
 inline std::shared_ptr<const LaidOutText> layoutText(const QString& text, const ChartTextStyle& style)
 {
     return TextLayoutCache::instance().get(text, style);
+}
+
+// The crosshair's and the pane legends' texts: each value is laid out once while the crosshair
+// sweeps over the bars, and does not push the composite's labels out of the shared cache.
+inline std::shared_ptr<const LaidOutText> layoutOverlayText(const QString& text, const ChartTextStyle& style)
+{
+    return TextLayoutCache::overlay().get(text, style);
 }
 
 } // namespace tavo
@@ -102,8 +116,11 @@ public:
     double lineX(double x, double width = 1) const { return line(x, m_tx, width); }
     double lineY(double y, double width = 1) const { return line(y, m_ty, width); }
     // An edge on the nearest device-pixel boundary.
-    double edgeX(double x) const { return std::round((x + m_tx) * m_dpr) / m_dpr - m_tx; }
-    double edgeY(double y) const { return std::round((y + m_ty) * m_dpr) / m_dpr - m_ty; }
+    double edgeX(double x) const { return nearest((x + m_tx) * m_dpr) / m_dpr - m_tx; }
+    double edgeY(double y) const { return nearest((y + m_ty) * m_dpr) / m_dpr - m_ty; }
+    // Halves round up, and so do values a rounding error below a half: a bar's edge lands on
+    // the same pixel whichever scroll offset (a whole number of pixels away) it was worked out at.
+    static double nearest(double device) { return std::floor(device + 0.5 + 1e-7); }
     // A rectangle with its edges on device pixels, at least one device pixel each way.
     QRectF snap(const QRectF& r) const;
     double dpr() const { return m_dpr; }
@@ -115,9 +132,43 @@ private:
     double m_ty;
 };
 
+// Qt splits a fill of more than about a hundred spans (rows, mostly) over its thread pool and
+// waits for the pieces: on a busy machine each hand-off costs 0.1 to 0.3 ms, far more than the
+// chart's fills. Tall fills and outlines go in bands that stay under it.
+constexpr int kFillBandRows = 64;
+constexpr int kStrokeBandRows = 16;
+
 // Fills a rectangle already on device pixels without antialiasing: the same pixels, and Qt's fast
 // path (an antialiased fill of a rectangle whose edges miss the grid by a rounding error is slow).
 void fillPixelRect(QPainter& p, const QRectF& snapped, const QColor& color);
+
+// A filled rounded box (labels, tooltips, zones) moved onto device pixels, without outline.
+void fillRoundedBox(QPainter& p, const QRectF& box, double radius, const QColor& color);
+
+// Whether a rectangle (painter coordinates) can show through the painter's clip: a frame that
+// repaints a strip of the chart skips what lies wholly outside it.
+bool reachesClip(const QPainter& p, const QRectF& r);
+// The visible candles [first, last] that a line through candle centres (i × barWidth in the
+// plot's translated coordinates) needs inside the painter's clip, one more each side.
+std::pair<int, int> candlesInClip(const QPainter& p, int count, double barWidth);
+
+// Antialiasing on for a scope (the chart's bar passes run without it), as it was after.
+class AntialiasingOn {
+public:
+    explicit AntialiasingOn(QPainter& p);
+    ~AntialiasingOn();
+    AntialiasingOn(const AntialiasingOn&) = delete;
+    AntialiasingOn& operator=(const AntialiasingOn&) = delete;
+
+private:
+    QPainter& m_painter;
+    bool m_was;
+};
+
+// The grids' hairline: 0.2 px in `color` from x = 0 to `width` at y (a pixel-snapped centre),
+// antialiased as it always was, but blitted from a prepared strip of those pixels.
+constexpr double kGridLineWidth = 0.2;
+void drawGridLine(QPainter& p, double y, double width, QRgb color);
 
 enum class BarCorners { All, Top, Bottom };
 

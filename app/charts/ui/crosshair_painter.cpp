@@ -22,9 +22,7 @@ enum class Box { OverAxis, OverPlot };
 
 void fillBox(QPainter& p, const QRectF& r, Box box)
 {
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgba(box == Box::OverAxis ? (kBoxColor | 0xFF000000u) : kBoxColor));
-    p.drawRoundedRect(r, 4, 4);
+    fillRoundedBox(p, r, 4, QColor::fromRgba(box == Box::OverAxis ? (kBoxColor | 0xFF000000u) : kBoxColor));
 }
 
 // A box on the price axis reaches at least to the axis' right edge, so a tick label it lies on
@@ -42,7 +40,7 @@ void paintExtremeLabel(QPainter& p, const ChartLayout& l, double close, double v
     const double pct = (close - value) / value * 100;
     const QString text = (pct >= 0 ? QStringLiteral("+") : QString()) + formatFixed(pct, 1) + QStringLiteral("%\n")
         + l.priceText(value);
-    const auto t = layoutText(text, l.style->axisLabelStyle.withSize(10).withColor(color));
+    const auto t = layoutOverlayText(text, l.style->axisLabelStyle.withSize(10).withColor(color));
     const double h = t->height();
     const double top = above ? std::max(0.0, y - h / 2) : std::min(l.plotHeight - h, y - h / 2);
     const double x0 = l.plotWidth + 2;
@@ -95,7 +93,7 @@ void CrosshairPainter::paint(QPainter& p, const ChartLayout& l) const
                 continue;
             const double mx = grid.lineX(xj);
             drawDashedLine(p, QPointF(mx, l.volumeTop), QPointF(mx, l.volumeTop + l.volumeHeight), mark, 3, 3);
-            const auto t = layoutText(QString::number(n + 1), markStyle);
+            const auto t = layoutOverlayText(QString::number(n + 1), markStyle);
             t->draw(p, QPointF(xj - t->width() / 2, l.volumeTop + 2));
         }
     }
@@ -129,8 +127,8 @@ void CrosshairPainter::paintCrosshairLabels(QPainter& p, const ChartLayout& l, c
 
         const double last = l.visibleCandles->empty() ? close : l.visibleCandles->back()->close;
         const double d = close > 0 ? (last - close) / close * 100 : 0;
-        const auto price = layoutText(l.priceText(close), s.axisLabelStyle.withColor(kWhite));
-        const auto change = layoutText((d >= 0 ? QStringLiteral("+") : QString()) + formatFixed(d, 2) + QStringLiteral("%"),
+        const auto price = layoutOverlayText(l.priceText(close), s.axisLabelStyle.withColor(kWhite));
+        const auto change = layoutOverlayText((d >= 0 ? QStringLiteral("+") : QString()) + formatFixed(d, 2) + QStringLiteral("%"),
             s.axisLabelStyle.withSize(s.axisLabelStyle.size - 1).withColor(d >= 0 ? s.riseColor : s.fallColor));
         const double tw = std::max(price->width(), change->width());
         const double h = price->height() + change->height();
@@ -146,8 +144,8 @@ void CrosshairPainter::paintCrosshairLabels(QPainter& p, const ChartLayout& l, c
     double kw = 0, vw = 0, kh = 0, vh = 0;
     QList<std::shared_ptr<const LaidOutText>> keys, values;
     for (const auto& e : entries) {
-        keys << layoutText(e.first, s.tooltipTextStyle);
-        values << layoutText(e.second, s.tooltipTextStyle);
+        keys << layoutOverlayText(e.first, s.tooltipTextStyle);
+        values << layoutOverlayText(e.second, s.tooltipTextStyle);
         kw = std::max(kw, keys.back()->width());
         vw = std::max(vw, values.back()->width());
         kh += keys.back()->height();
@@ -169,7 +167,7 @@ void CrosshairPainter::paintCrosshairLabels(QPainter& p, const ChartLayout& l, c
 
 void CrosshairPainter::paintCrosshairDateBadge(QPainter& p, const ChartLayout& l, const CandleData& c, double x) const
 {
-    const auto t = layoutText(crosshairDateBadgeText(c.time), l.style->axisLabelStyle.withSize(11).withColor(kWhite));
+    const auto t = layoutOverlayText(crosshairDateBadgeText(c.time), l.style->axisLabelStyle.withSize(11).withColor(kWhite));
     const double w = t->width() + 12;
     const double h = t->height() + 2;
     const double left = std::max(0.0, std::min(x - w / 2, l.plotWidth - w));

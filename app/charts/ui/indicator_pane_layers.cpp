@@ -31,12 +31,10 @@ double paneY(double top, double height, double freeBottom, double v, double min,
 void paintGrid(QPainter& p, const ChartLayout& l, const double (&values)[3], double (*toY)(const ChartLayout&, double))
 {
     const PixelGrid grid(p);
-    QPen pen(QColor::fromRgba(l.style->gridColor), 0.2);
     const ChartTextStyle& style = l.style->axisLabelStyle;
     for (double v : values) {
         const double y = grid.lineY(toY(l, v), 1);
-        p.setPen(pen);
-        p.drawLine(QPointF(0, y), QPointF(l.plotWidth, y));
+        drawGridLine(p, y, l.plotWidth, l.style->gridColor);
         const auto text = layoutText(formatFixed(v, 2), style);
         text->draw(p, QPointF(l.plotWidth + 4, y - text->height() / 2));
     }
@@ -48,10 +46,13 @@ void polyline(QPainter& p, const ChartLayout& l, QRgb color, ValueOf yOf)
     const int n = l.visibleCount();
     if (n == 0)
         return;
+    const auto [first, last] = candlesInClip(p, n, l.barWidth);
     QVarLengthArray<QPointF, 512> pts;
-    pts.reserve(n);
-    for (int i = 0; i < n; ++i)
+    pts.reserve(last - first + 1);
+    for (int i = first; i <= last; ++i)
         pts.append(QPointF(i * l.barWidth, yOf(*(*l.visibleCandles)[size_t(i)])));
+    if (pts.isEmpty())
+        return;
     p.setPen(seriesPen(p, QColor::fromRgba(color)));
     p.setBrush(Qt::NoBrush);
     p.drawPolyline(pts.constData(), int(pts.size()));
@@ -72,7 +73,7 @@ void paintLegendRow(QPainter& p, const ChartLayout& l, double top, double gap, c
     QList<std::shared_ptr<const LaidOutText>> laid;
     double tallest = 0;
     for (const ChartLegendItem& it : items) {
-        laid << layoutText(it.text, style);
+        laid << layoutOverlayText(it.text, style);
         tallest = std::max(tallest, laid.back()->height());
     }
     double x = 28;
@@ -314,6 +315,7 @@ void BrickPaneLayer::paintCandle(QPainter& p, const ChartLayout& l, int i)
     drawBar(p, r, color, std::clamp(b / 4, 0.5, 2.0), c->zxh > 0 && color != kSignalColor && b > 3, BarCorners::All);
     const int count = std::abs(c->zxh);
     if (s.brick4x4 && count > 0 && count % 4 == 0) {
+        const AntialiasingOn aa(p);
         const ChartTextStyle& base = s.axisLabelStyle;
         const auto t = layoutText(QString::number(count), base.withSize((base.size > 0 ? base.size : 12) - 2));
         const double x = i * l.barWidth - t->width() / 2;

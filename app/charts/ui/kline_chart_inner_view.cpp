@@ -38,6 +38,13 @@ FvgZoneList zonesFor(const KlineChartInnerView::Inputs& in)
 
 int countOf(const CandleList& l) { return l ? int(l->size()) : 0; }
 
+bool sameRanges(const ChartLayout& a, const ChartLayout& b)
+{
+    return a.maxPrice == b.maxPrice && a.minPrice == b.minPrice && a.maxVolume == b.maxVolume
+        && a.minVolume == b.minVolume && a.maxJ == b.maxJ && a.minJ == b.minJ && a.maxMacd == b.maxMacd
+        && a.minMacd == b.minMacd && a.maxBrick == b.maxBrick && a.minBrick == b.minBrick;
+}
+
 QEasingCurve easeOut()
 {
     QEasingCurve curve(QEasingCurve::BezierSpline);
@@ -470,6 +477,9 @@ void KlineChartInnerView::build()
 void KlineChartInnerView::applyLayout(ChartLayout layout, int durationMs)
 {
     m_target = std::move(layout);
+    // A tween between equal ranges would show the same frame for 300 ms, repainting all along.
+    if (durationMs > 0 && m_current && sameRanges(*m_current, *m_target))
+        durationMs = 0;
     if (durationMs > 0 && m_current) {
         m_tweenBegin = m_current;
         m_rangeAnimation->stop();
@@ -513,10 +523,10 @@ void KlineChartInnerView::paintEvent(QPaintEvent*)
             m_compositeCache = QPixmap(pixels);
             m_compositeCache.setDevicePixelRatio(dpr);
         }
-        m_compositeCache.fill(Qt::transparent);
-        QPainter cp(&m_compositeCache);
-        m_composite->paint(cp);
-        cp.end();
+        // A drag moves the picture sideways: what is still right stays, the rest is painted.
+        const bool keep = !sizeChanged && !m_compositeDirty && m_lastPaintedComposite && !isRangeAnimating();
+        if (m_composite->paintInto(m_compositeCache, keep ? m_lastPaintedComposite.get() : nullptr))
+            ++m_compositeReuses;
         m_lastPaintedComposite = m_composite;
         m_compositeDirty = false;
         ++m_compositePaints;

@@ -9,6 +9,7 @@
 #include "charts/ui/kline_composite_painter.h"
 
 #include <QHash>
+#include <QImage>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -67,6 +68,12 @@ public:
     bool isRangeAnimating() const;
     bool hasAdjacentTagRun() const { return m_hasAdjacentTagRun; }
     int compositePaintCount() const { return m_compositePaints; }
+    // Of those, the paints that kept part of the previous picture.
+    int compositeReuseCount() const { return m_compositeReuses; }
+    // The next paint draws the composite from scratch (benchmarks compare frames with that).
+    void dropCompositeCache() { m_compositeDirty = true; }
+    // What the composite layer holds now (tests compare it with a picture painted from scratch).
+    QImage compositeImage() const { return m_compositeCache.toImage(); }
     int overlayPaintCount() const { return m_overlayPaints; }
     const ChartRedrawTicker& redrawTicker() const { return *m_ticker; }
 
@@ -181,6 +188,7 @@ private:
     QPixmap m_compositeCache;
     bool m_compositeDirty = true;
     int m_compositePaints = 0;
+    int m_compositeReuses = 0;
     int m_overlayPaints = 0;
 };
 

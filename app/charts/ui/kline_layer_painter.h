@@ -5,11 +5,17 @@
 #include "charts/chart_layout.h"
 
 #include <QList>
+#include <QRectF>
 #include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
 
 class QPainter;
 
 namespace tavo {
+
+class LaidOutText;
 
 class KlineLayerPainter {
 public:
@@ -57,9 +63,55 @@ public:
     void paintLegend(QPainter& p, const ChartLayout& l) const override;
 };
 
+// What the zone layer draws in one frame, in its translated coordinates: each zone's box and
+// the labels that found room.
+struct FvgZonePlan {
+    struct Item {
+        int zone = 0; // index in the layout's zone list
+        QRectF box;
+        QRgb color = 0;
+        double fillAlpha = 0;
+        std::shared_ptr<const LaidOutText> label1, label2; // labelled zones only
+        std::optional<QRectF> box1, box2;                  // the labels drawn
+        QPointF text1, text2;
+        QRectF extent() const;
+        bool sameAs(const Item& other, double dx) const;
+    };
+    double originX = 0; // the layout's firstBarCenterX
+    std::vector<Item> items;
+    // Areas of the plot where this plan draws otherwise than `before` moved right by dx.
+    QList<QRectF> changesFrom(const FvgZonePlan& before, double dx) const;
+};
+FvgZonePlan planFvgZones(const ChartLayout& l);
+
+// What the closing pass draws, in translated coordinates: holding lines with their labels,
+// then the marker boxes.
+struct MarkerClosingPlan {
+    struct Line {
+        QPointF from, to;
+        QRgb color = 0;
+        std::shared_ptr<const LaidOutText> label; // none when the segment is too short
+        QRectF labelBox;
+    };
+    struct Box {
+        double x = 0, yPrice = 0, tip = 0, base = 0;
+        QRgb color = 0;
+        std::shared_ptr<const LaidOutText> text;
+        QRectF box;
+    };
+    double originX = 0; // the layout's firstBarCenterX
+    QList<Line> lines;
+    QList<Box> boxes;
+    // Each line's and box's area in plot coordinates.
+    QList<QRectF> extents() const;
+    // Draws as `before` moved right by dx.
+    bool sameAs(const MarkerClosingPlan& before, double dx) const;
+};
+
 class FvgZoneLayer : public KlineLayerPainter {
 public:
     void paintFinish(QPainter& p, const ChartLayout& l) override;
+    void paintPlanned(QPainter& p, const ChartLayout& l, const FvgZonePlan& plan) const;
 };
 
 // Value-to-y mappings of the sub-panes (each keeps a 20 px legend row at its top).

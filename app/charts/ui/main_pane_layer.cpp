@@ -24,13 +24,15 @@ void strokeSeries(QPainter& p, const ChartLayout& l, const QPen& pen, ValueOf va
             p.drawPolyline(piece.constData(), int(piece.size()));
         piece.clear();
     };
-    if (l.candleBeforeFirst) {
+    // Only the stretch that can show through the clip (a frame repainting a strip of the plot).
+    const auto [first, last] = candlesInClip(p, n, w);
+    if (l.candleBeforeFirst && first == 0) {
         const double v = value(*l.candleBeforeFirst);
         if (valid(v))
             piece.append(QPointF(-w, l.priceToY(v)));
     }
     bool brokenAtLast = true;
-    for (int i = 0; i < n; ++i) {
+    for (int i = first; i <= last; ++i) {
         const double v = value(*(*l.visibleCandles)[size_t(i)]);
         if (!valid(v)) {
             flush();
@@ -40,7 +42,7 @@ void strokeSeries(QPainter& p, const ChartLayout& l, const QPen& pen, ValueOf va
         piece.append(QPointF(i * w, l.priceToY(v)));
         brokenAtLast = false;
     }
-    if (l.candleAfterEnd && !brokenAtLast) {
+    if (l.candleAfterEnd && !brokenAtLast && last == n - 1) {
         const double v = value(*l.candleAfterEnd);
         if (valid(v))
             piece.append(QPointF(n * w, l.priceToY(v)));

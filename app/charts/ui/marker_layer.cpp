@@ -3,6 +3,7 @@
 #include "charts/chart_math.h"
 #include "charts/chart_redraw_ticker.h"
 #include "charts/ui/chart_drawing.h"
+#include "charts/ui/shape_stamps.h"
 #include "config/signal_tags.h"
 #include "text/formatters.h"
 #include "text/localization.h"
@@ -31,6 +32,20 @@ void circle(QPainter& p, QPointF c, double r, const QColor& color)
     p.setPen(Qt::NoPen);
     p.setBrush(color);
     p.drawEllipse(c, r, r);
+}
+
+// The prepared shapes of the marks, one per kind of mark and ink.
+enum class Mark : quint64 { Dot = 1, Dash, Needle };
+
+ShapeStamps::Key markKey(Mark mark, QRgb ink, bool wide, double a = 0, double b = 0)
+{
+    return ShapeStamps::Key{(quint64(mark) << 40) | (quint64(wide) << 32) | quint64(ink), a, b};
+}
+
+double deviceRatioOf(const QPainter& p)
+{
+    const QPaintDevice* dev = p.device();
+    return dev && dev->devicePixelRatioF() > 0 ? dev->devicePixelRatioF() : 1.0;
 }
 
 double needleBottom(const ChartLayout& l, double yLow)
@@ -123,16 +138,24 @@ void MarkerLayer::paintCandle(QPainter& p, const ChartLayout& l, int i)
             colorWithAlpha(kHighlight, 0.2));
     }
 
+    const bool needle = s.showSingleNeedle && c->dzh == 1;
+    const bool badge = s.showAmvHit && c->amvh == 1;
+    if (!needle && c->tag == 0 && !badge)
+        return;
+    const AntialiasingOn aa(p);
     const double yLow = l.priceToY(c->low);
     double cursor = yLow;
-    if (s.showSingleNeedle && c->dzh == 1) {
-        const double g = std::clamp(w / 3, 2.5, 14.0);
-        const QPointF centre(x, yLow + 0.8 * w + g);
-        const QPointF pts[4] = {centre + QPointF(0, -g), centre + QPointF(g, 0), centre + QPointF(0, g),
-            centre + QPointF(-g, 0)};
-        p.setPen(Qt::NoPen);
-        p.setBrush(colorWithAlpha(kNeedle, 0.8));
-        p.drawPolygon(pts, 4);
+    ShapeStamps& stamps = ShapeStamps::instance();
+    const double dpr = deviceRatioOf(p);
+    if (needle) {
+        const double g = ShapeStamps::quantize(std::clamp(w / 3, 2.5, 14.0), dpr);
+        stamps.stamp(p, QPointF(x, yLow + 0.8 * w + g), markKey(Mark::Needle, kNeedle, false, g),
+            QRectF(-g - 1, -g - 1, 2 * g + 2, 2 * g + 2), [g](QPainter& sp) {
+                const QPointF pts[4] = {QPointF(0, -g), QPointF(g, 0), QPointF(0, g), QPointF(-g, 0)};
+                sp.setPen(Qt::NoPen);
+                sp.setBrush(colorWithAlpha(kNeedle, 0.8));
+                sp.drawPolygon(pts, 4);
+            });
         cursor = needleBottom(l, yLow);
     }
 
@@ -148,7 +171,8 @@ void MarkerLayer::paintCandle(QPainter& p, const ChartLayout& l, int i)
             cursor += j == 0 ? 1.5 : 6;
             const double y = cursor;
             m_currentTagY.insert(bit, y);
-            const QRgb color = signalTagColor(bit).rgba();
+            const TagInk& tagInk = ink(bit);
+            const QRgb tagColor = tagInk.color;
             if (i > 0 && prev && (prev->tag & bit)) {
                 std::optional<double> yPrev;
                 if (auto it = m_previousTagY.constFind(bit); it != m_previousTagY.constEnd())
@@ -157,36 +181,45 @@ void MarkerLayer::paintCandle(QPainter& p, const ChartLayout& l, int i)
                     yPrev = tagY(l, *prev, bit);
                 if (!yPrev)
                     yPrev = y;
+                // The link from the previous bar's dot: its glow, then its line (the geometry
+                // follows the two bars' lows, so it is drawn as it comes).
                 const QPointF p0(x - w, *yPrev), p1(x - w / 2, *yPrev), p2(x - w / 2, y), p3(x, y);
                 QPainterPath curve(p0);
                 curve.cubicTo(p1, p2, p3);
                 p.setBrush(Qt::NoBrush);
-                QPen glow(colorWithAlpha(color, 0.1), 3.5);
-                glow.setCapStyle(Qt::RoundCap);
-                p.setPen(glow);
+                p.setPen(tagInk.glow);
                 p.drawPath(curve);
-                QPen line(colorWithAlpha(color, 0.85), 1.2);
-                line.setCapStyle(Qt::RoundCap);
-                p.setPen(line);
+                p.setPen(tagInk.line);
                 p.drawPath(curve);
                 if (s.pulseAnimationOn() && m_trigger) {
                     const QPointF dot = bezier(p0, p1, p2, p3, std::clamp(m_trigger->lastValue(), 0.0, 1.0));
-                    circle(p, dot, wide ? 4 : 2.8, colorWithAlpha(color, 0.6));
-                    circle(p, dot, wide ? 1.5 : 1, Qt::white);
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(tagInk.pulse);
+                    p.drawEllipse(dot, wide ? 4 : 2.8, wide ? 4 : 2.8);
+                    p.setBrush(Qt::white);
+                    p.drawEllipse(dot, wide ? 1.5 : 1, wide ? 1.5 : 1);
                 }
-                circle(p, QPointF(x, y), wide ? 3 : 2, colorWithAlpha(color, 0.4));
-                circle(p, QPointF(x, y), wide ? 1 : 0.7, Qt::white);
+                stamps.stamp(p, QPointF(x, y), markKey(Mark::Dot, tagColor, wide), QRectF(-3.5, -3.5, 7, 7),
+                    [wide, &tagInk](QPainter& sp) {
+                        sp.setPen(Qt::NoPen);
+                        sp.setBrush(tagInk.dot);
+                        sp.drawEllipse(QPointF(0, 0), wide ? 3 : 2, wide ? 3 : 2);
+                        sp.setBrush(Qt::white);
+                        sp.drawEllipse(QPointF(0, 0), wide ? 1 : 0.7, wide ? 1 : 0.7);
+                    });
             } else {
-                QPen dash(colorWithAlpha(color, 0.8), 3);
-                dash.setCapStyle(Qt::RoundCap);
-                p.setPen(dash);
-                p.drawLine(QPointF(x - 0.3 * w, y), QPointF(x + 0.3 * w, y));
+                const double half = ShapeStamps::quantize(0.3 * w, dpr);
+                stamps.stamp(p, QPointF(x, y), markKey(Mark::Dash, tagColor, false, half),
+                    QRectF(-half - 2, -2, 2 * half + 4, 4), [half, &tagInk](QPainter& sp) {
+                        sp.setPen(tagInk.dash);
+                        sp.drawLine(QPointF(-half, 0), QPointF(half, 0));
+                    });
             }
         }
         cursor += 1.5;
     }
 
-    if (s.showAmvHit && c->amvh == 1) {
+    if (badge) {
         const double size = std::round(std::clamp(w / 2, 5.0, 9.5) * 10) / 10;
         const auto text = layoutText(QStringLiteral("0AMV"), ChartTextStyle{size, 0xFFFFFFFF, 800, -0.2});
         const double hp = std::clamp(0.25 * w, 2.0, 4.0);
@@ -216,8 +249,66 @@ void MarkerLayer::paintFinish(QPainter& p, const ChartLayout& l)
 {
     if (m_markers->isEmpty() || l.visibleCount() == 0)
         return;
-    paintHoldingLines(p, l);
-    paintMarkerBoxes(p, l);
+    m_isDark = l.style->isDark;
+    const ClosingPlan& plan = closingPlan(l);
+    paintHoldingLines(p, plan);
+    paintMarkerBoxes(p, plan);
+}
+
+const MarkerLayer::ClosingPlan& MarkerLayer::closingPlan(const ChartLayout& l)
+{
+    if (!m_plan || m_planLayout != &l) {
+        m_plan = planClosing(l, *m_markers);
+        m_planLayout = &l;
+    }
+    return *m_plan;
+}
+
+const MarkerLayer::TagInk& MarkerLayer::ink(int bit)
+{
+    // Made once per tag and layer: the marks of a paint reuse their pens and brushes.
+    auto it = m_inks.find(bit);
+    if (it == m_inks.end()) {
+        const QRgb color = signalTagColor(bit).rgba();
+        TagInk made;
+        made.color = color;
+        made.glow = QPen(colorWithAlpha(color, 0.1), 3.5);
+        made.glow.setCapStyle(Qt::RoundCap);
+        made.line = QPen(colorWithAlpha(color, 0.85), 1.2);
+        made.line.setCapStyle(Qt::RoundCap);
+        made.dash = QPen(colorWithAlpha(color, 0.8), 3);
+        made.dash.setCapStyle(Qt::RoundCap);
+        made.pulse = QBrush(colorWithAlpha(color, 0.6));
+        made.dot = QBrush(colorWithAlpha(color, 0.4));
+        it = m_inks.insert(bit, made);
+    }
+    return *it;
+}
+
+double MarkerLayer::marksBottom(const ChartLayout& l)
+{
+    double bottom = l.mainTop + l.mainHeight;
+    const ChartStyle& s = *l.style;
+    const double w = l.barWidth;
+    for (const CandlePtr& cp : *l.visibleCandles) {
+        const CandleData& c = *cp;
+        const bool needle = s.showSingleNeedle && c.dzh == 1;
+        if (!needle && c.tag == 0)
+            continue;
+        const double yLow = l.priceToY(c.low);
+        double cursor = needle ? needleBottom(l, yLow) : yLow;
+        if (c.tag != 0) {
+            cursor += 0.8 * w;
+            const QList<int>& bits = c.tagBits();
+            for (int j = 0; j < bits.size(); ++j)
+                if (!s.isTagHidden(bits[j]))
+                    cursor += j == 0 ? 1.5 : 6;
+        }
+        // Dots and the pulse dot reach 4 px past their centre, round caps and glows less.
+        if (std::isfinite(cursor))
+            bottom = std::max(bottom, cursor + 6);
+    }
+    return bottom;
 }
 
 QList<MarkerLayer::HoldingSegment> MarkerLayer::holdingSegments(const ChartLayout& l, const QList<TradeMarker>& markers)
@@ -252,36 +343,129 @@ QList<MarkerLayer::HoldingSegment> MarkerLayer::holdingSegments(const ChartLayou
     return out;
 }
 
-void MarkerLayer::paintHoldingLines(QPainter& p, const ChartLayout& l)
+MarkerLayer::ClosingPlan MarkerLayer::planClosing(const ChartLayout& l, const QList<TradeMarker>& markers)
 {
+    ClosingPlan plan;
+    plan.originX = l.firstBarCenterX;
+    if (markers.isEmpty() || l.visibleCount() == 0)
+        return plan;
     const ChartStyle& s = *l.style;
     const double w = l.barWidth;
+    const double c = l.firstBarCenterX;
     const double bottom = l.mainTop + l.mainHeight - 4;
     auto yOf = [&](double price) { return safeClamp(l.priceToY(price), 36, bottom); };
-    const QList<HoldingSegment> segments = holdingSegments(l, *m_markers);
-    for (const HoldingSegment& seg : segments) {
+    for (const HoldingSegment& seg : holdingSegments(l, markers)) {
+        ClosingPlan::Line line;
         const double ret = seg.returnRate;
-        const QRgb color = ret >= 0 ? (s.isDark ? 0xFFF87171 : 0xFFEF4444) : (s.isDark ? 0xFF34D399 : 0xFF10B981);
-        const QPointF a(seg.entryIndex * w, yOf(seg.entryPrice));
-        const QPointF b(seg.exitIndex * w, yOf(seg.exitPrice));
-        QPen wide(colorWithAlpha(color, 0.12), 3.2);
-        wide.setCapStyle(Qt::RoundCap);
-        drawDashedSegment(p, a, b, wide, 5, 3.5);
-        QPen thin(colorWithAlpha(color, 0.75), 1.1);
-        thin.setCapStyle(Qt::RoundCap);
-        drawDashedSegment(p, a, b, thin, 5, 3.5);
-        if (std::abs(b.x() - a.x()) < 36 || w < 7)
+        line.color = ret >= 0 ? (s.isDark ? 0xFFF87171 : 0xFFEF4444) : (s.isDark ? 0xFF34D399 : 0xFF10B981);
+        line.from = QPointF(seg.entryIndex * w, yOf(seg.entryPrice));
+        line.to = QPointF(seg.exitIndex * w, yOf(seg.exitPrice));
+        if (std::abs(line.to.x() - line.from.x()) >= 36 && w >= 7) {
+            QString text = (ret >= 0 ? QStringLiteral("+") : QString()) + formatFixed(ret * 100, 1) + QStringLiteral("%");
+            if (seg.holdDays && *seg.holdDays > 0)
+                text += QStringLiteral(" · ") + QString::number(*seg.holdDays) + localizeText(QStringLiteral("天"));
+            line.label = layoutText(text, ChartTextStyle{7.8, line.color, 700});
+            const QPointF mid = (line.from + line.to) / 2;
+            line.labelBox = QRectF(mid.x() - (line.label->width() + 6) / 2, mid.y() - (line.label->height() + 4) / 2,
+                line.label->width() + 6, line.label->height() + 4);
+        }
+        plan.lines.append(line);
+    }
+    const bool compact = w < 7;
+    for (const TradeMarker& m : markers) {
+        if (m.date.trimmed().isEmpty() || m.price <= 0)
             continue;
-        QString text = (ret >= 0 ? QStringLiteral("+") : QString()) + formatFixed(ret * 100, 1) + QStringLiteral("%");
-        if (seg.holdDays && *seg.holdDays > 0)
-            text += QStringLiteral(" · ") + QString::number(*seg.holdDays) + localizeText(QStringLiteral("天"));
-        const auto t = layoutText(text, ChartTextStyle{7.8, color, 700});
-        const QPointF mid = (a + b) / 2;
-        const QRectF box(mid.x() - (t->width() + 6) / 2, mid.y() - (t->height() + 4) / 2, t->width() + 6, t->height() + 4);
-        p.setPen(QPen(colorWithAlpha(color, 0.45), 0.6));
-        p.setBrush(colorWithAlpha(s.isDark ? 0xFF18181B : 0xFFFFFFFF, 0.88));
-        p.drawRoundedRect(box, 3, 3);
-        t->draw(p, QPointF(box.left() + 3, box.top() + 2));
+        const int idx = matchDate(l, m.date);
+        const CandleData* candle = l.visibleAt(idx);
+        if (!candle)
+            continue;
+        ClosingPlan::Box box;
+        box.x = idx * w;
+        box.yPrice = yOf(m.price);
+        const bool entry = m.isEntry();
+        const bool gain = m.returnRate.value_or(0) >= 0;
+        box.color = entry ? (s.isDark ? 0xFF0284C7 : 0xFF0369A1)
+                          : (gain ? (s.isDark ? 0xFFDC2626 : 0xFFB91C1C) : (s.isDark ? 0xFF059669 : 0xFF047857));
+        box.text = layoutText(markerText(m, compact, l.decimals), ChartTextStyle{8.2, 0xFFFFFFFF, 700});
+        const double bw = box.text->width() + 9;
+        const double bh = box.text->height() + 4.8;
+        const double left = safeClamp(box.x - bw / 2, 2 - c, l.plotWidth - c - bw - 2);
+        double top;
+        if (entry) {
+            top = std::min(yOf(candle->low) + 7, bottom - bh);
+            box.tip = top - 3.2;
+            box.base = top;
+        } else {
+            top = std::max(yOf(candle->high) - 7 - bh, 36.0);
+            box.tip = top + bh + 3.2;
+            box.base = top + bh;
+        }
+        box.box = QRectF(left, top, bw, bh);
+        plan.boxes.append(box);
+    }
+    return plan;
+}
+
+QList<QRectF> MarkerClosingPlan::extents() const
+{
+    QList<QRectF> out;
+    for (const Line& line : lines) {
+        QRectF r = QRectF(line.from, line.to).normalized().adjusted(-2, -2, 2, 2);
+        if (line.label)
+            r |= line.labelBox.adjusted(-1, -1, 1, 1);
+        out << r.translated(originX, 0);
+    }
+    for (const Box& b : boxes) {
+        QRectF r = b.box.adjusted(-1, -1, 1, 1);
+        r |= QRectF(QPointF(b.x - 3, std::min(b.yPrice, b.tip) - 3), QPointF(b.x + 3, std::max(b.yPrice, b.tip) + 3));
+        out << r.translated(originX, 0);
+    }
+    return out;
+}
+
+bool MarkerClosingPlan::sameAs(const MarkerClosingPlan& before, double dx) const
+{
+    if (lines.size() != before.lines.size() || boxes.size() != before.boxes.size())
+        return false;
+    const QList<QRectF> a = extents();
+    const QList<QRectF> b = before.extents();
+    constexpr double e = 1e-6;
+    for (qsizetype k = 0; k < a.size(); ++k) {
+        const QRectF& x = a[k];
+        const QRectF& y = b[k];
+        if (std::abs(x.left() - y.left() - dx) > e || std::abs(x.right() - y.right() - dx) > e
+            || std::abs(x.top() - y.top()) > e || std::abs(x.bottom() - y.bottom()) > e)
+            return false;
+    }
+    for (qsizetype k = 0; k < lines.size(); ++k)
+        if (lines[k].label != before.lines[k].label || lines[k].color != before.lines[k].color)
+            return false;
+    for (qsizetype k = 0; k < boxes.size(); ++k)
+        if (boxes[k].text != before.boxes[k].text || boxes[k].color != before.boxes[k].color)
+            return false;
+    return true;
+}
+
+void MarkerLayer::paintHoldingLines(QPainter& p, const ClosingPlan& plan)
+{
+    for (const ClosingPlan::Line& line : plan.lines) {
+        QRectF extent = QRectF(line.from, line.to).normalized().adjusted(-2, -2, 2, 2);
+        if (line.label)
+            extent |= line.labelBox.adjusted(-1, -1, 1, 1);
+        if (!reachesClip(p, extent))
+            continue;
+        QPen wide(colorWithAlpha(line.color, 0.12), 3.2);
+        wide.setCapStyle(Qt::RoundCap);
+        drawDashedSegment(p, line.from, line.to, wide, 5, 3.5);
+        QPen thin(colorWithAlpha(line.color, 0.75), 1.1);
+        thin.setCapStyle(Qt::RoundCap);
+        drawDashedSegment(p, line.from, line.to, thin, 5, 3.5);
+        if (!line.label)
+            continue;
+        p.setPen(QPen(colorWithAlpha(line.color, 0.45), 0.6));
+        p.setBrush(colorWithAlpha(m_isDark ? 0xFF18181B : 0xFFFFFFFF, 0.88));
+        p.drawRoundedRect(line.labelBox, 3, 3);
+        line.label->draw(p, QPointF(line.labelBox.left() + 3, line.labelBox.top() + 2));
     }
 }
 
@@ -302,54 +486,25 @@ QString MarkerLayer::markerText(const TradeMarker& m, bool compact, int decimals
     return text;
 }
 
-void MarkerLayer::paintMarkerBoxes(QPainter& p, const ChartLayout& l)
+void MarkerLayer::paintMarkerBoxes(QPainter& p, const ClosingPlan& plan)
 {
-    const ChartStyle& s = *l.style;
-    const double w = l.barWidth;
-    const double c = l.firstBarCenterX;
-    const bool compact = w < 7;
-    const double bottom = l.mainTop + l.mainHeight - 4;
-    auto yOf = [&](double price) { return safeClamp(l.priceToY(price), 36, bottom); };
-    for (const TradeMarker& m : *m_markers) {
-        if (m.date.trimmed().isEmpty() || m.price <= 0)
+    for (const ClosingPlan::Box& b : plan.boxes) {
+        const double x = b.x;
+        const QRectF pin(QPointF(x - 3, std::min(b.yPrice, b.tip) - 3), QPointF(x + 3, std::max(b.yPrice, b.tip) + 3));
+        if (!reachesClip(p, b.box.adjusted(-1, -1, 1, 1) | pin))
             continue;
-        const int idx = matchDate(l, m.date);
-        const CandleData* candle = l.visibleAt(idx);
-        if (!candle)
-            continue;
-        const double x = idx * w;
-        const double yPrice = yOf(m.price);
-        const bool entry = m.isEntry();
-        const bool gain = m.returnRate.value_or(0) >= 0;
-        const QRgb color = entry ? (s.isDark ? 0xFF0284C7 : 0xFF0369A1)
-                                 : (gain ? (s.isDark ? 0xFFDC2626 : 0xFFB91C1C) : (s.isDark ? 0xFF059669 : 0xFF047857));
-        const QString text = markerText(m, compact, l.decimals);
-        const auto t = layoutText(text, ChartTextStyle{8.2, 0xFFFFFFFF, 700});
-        const double bw = t->width() + 9;
-        const double bh = t->height() + 4.8;
-        const double left = safeClamp(x - bw / 2, 2 - c, l.plotWidth - c - bw - 2);
-        double top, tip, base;
-        if (entry) {
-            top = std::min(yOf(candle->low) + 7, bottom - bh);
-            tip = top - 3.2;
-            base = top;
-        } else {
-            top = std::max(yOf(candle->high) - 7 - bh, 36.0);
-            tip = top + bh + 3.2;
-            base = top + bh;
-        }
-        QPen stem(colorWithAlpha(color, 0.35), 0.8);
+        QPen stem(colorWithAlpha(b.color, 0.35), 0.8);
         stem.setCapStyle(Qt::RoundCap);
-        drawDashedSegment(p, QPointF(x, yPrice), QPointF(x, tip), stem, 2, 2);
-        circle(p, QPointF(x, yPrice), 2.4, QColor::fromRgba(color));
-        circle(p, QPointF(x, yPrice), 1, Qt::white);
+        drawDashedSegment(p, QPointF(x, b.yPrice), QPointF(x, b.tip), stem, 2, 2);
+        circle(p, QPointF(x, b.yPrice), 2.4, QColor::fromRgba(b.color));
+        circle(p, QPointF(x, b.yPrice), 1, Qt::white);
         p.setPen(Qt::NoPen);
-        p.setBrush(colorWithAlpha(color, 0.95));
-        const QPointF arrow[3] = {QPointF(x, tip), QPointF(x + 2.8, base), QPointF(x - 2.8, base)};
+        p.setBrush(colorWithAlpha(b.color, 0.95));
+        const QPointF arrow[3] = {QPointF(x, b.tip), QPointF(x + 2.8, b.base), QPointF(x - 2.8, b.base)};
         p.drawPolygon(arrow, 3);
         p.setPen(QPen(colorWithAlpha(0xFFFFFFFF, 0.25), 0.6));
-        p.drawRoundedRect(QRectF(left, top, bw, bh), 3.5, 3.5);
-        t->draw(p, QPointF(left + 4.5, top + 2.4));
+        p.drawRoundedRect(b.box, 3.5, 3.5);
+        b.text->draw(p, QPointF(b.box.left() + 4.5, b.box.top() + 2.4));
     }
 }
 

@@ -6,7 +6,10 @@
 #include "charts/ui/kline_composite_painter.h"
 #include "charts/ui/kline_layer_painter.h"
 
+#include <QBrush>
 #include <QHash>
+#include <QPen>
+#include <memory>
 
 namespace tavo {
 
@@ -40,11 +43,26 @@ public:
     // The text of a marker box; compact below 7 px per bar.
     static QString markerText(const TradeMarker& m, bool compact, int decimals);
 
+    using ClosingPlan = MarkerClosingPlan;
+    static ClosingPlan planClosing(const ChartLayout& l, const QList<TradeMarker>& markers);
+    // This layer's plan for the layout it paints (worked out once).
+    const ClosingPlan& closingPlan(const ChartLayout& l);
+    // The lowest y the per-candle marks of the visible candles reach (the main pane's bottom when
+    // they stay above it).
+    static double marksBottom(const ChartLayout& l);
+
     static KlineCompositePainter::MarkerLayerFactory factory();
 
 private:
-    void paintHoldingLines(QPainter& p, const ChartLayout& l);
-    void paintMarkerBoxes(QPainter& p, const ChartLayout& l);
+    // The pens and brushes of one tag's marks.
+    struct TagInk {
+        QRgb color = 0;
+        QPen glow, line, dash;
+        QBrush pulse, dot;
+    };
+    const TagInk& ink(int bit);
+    void paintHoldingLines(QPainter& p, const ClosingPlan& plan);
+    void paintMarkerBoxes(QPainter& p, const ClosingPlan& plan);
 
     HighlightDates m_highlightDates;
     TradeMarkerList m_markers;
@@ -52,6 +70,10 @@ private:
     QHash<int, double> m_previousTagY;
     QHash<int, double> m_currentTagY;
     int m_lastIndex = -1;
+    bool m_isDark = false;
+    std::optional<ClosingPlan> m_plan;
+    QHash<int, TagInk> m_inks;
+    const ChartLayout* m_planLayout = nullptr;
     const ChartLayout* m_lastLayout = nullptr;
 };
 

@@ -64,10 +64,18 @@ void blurAlpha(QImage& img, qreal sigma)
     }
 }
 
-QImage shadowMask(const QSizeF& size, qreal radius, qreal blur)
+// The blurred shape in the shadow's colour, made once per size, radius, blur and colour: a card
+// repainted in part (the chart it holds, a label in its header) only blits what its clip needs.
+QImage tintedShadow(const QSizeF& size, qreal radius, qreal blur, const QColor& color)
 {
-    static QCache<QString, QImage> cache(64);
-    const QString key = QStringLiteral("%1x%2r%3b%4").arg(size.width()).arg(size.height()).arg(radius).arg(blur);
+    // Weighed in KiB: a dialog's shadow is a few MiB, a chip's a few KiB.
+    static QCache<QString, QImage> cache(48 * 1024);
+    const QString key = QStringLiteral("%1x%2r%3b%4c%5")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(radius)
+                            .arg(blur)
+                            .arg(color.rgba(), 8, 16, QLatin1Char('0'));
     if (QImage* hit = cache.object(key))
         return *hit;
     const qreal sigma = sigmaFor(blur);
@@ -83,7 +91,12 @@ QImage shadowMask(const QSizeF& size, qreal radius, qreal blur)
         p.drawRoundedRect(QRectF(pad, pad, size.width(), size.height()), radius, radius);
     }
     blurAlpha(img, sigma);
-    cache.insert(key, new QImage(img));
+    {
+        QPainter tp(&img);
+        tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tp.fillRect(img.rect(), color);
+    }
+    cache.insert(key, new QImage(img), std::max<qsizetype>(1, img.sizeInBytes() / 1024));
     return img;
 }
 
@@ -114,14 +127,8 @@ void paintBoxShadows(QPainter& painter, const QRectF& box, qreal radius, const B
             painter.drawRoundedRect(shape, r, r);
             continue;
         }
-        QImage mask = shadowMask(shape.size(), r, s.blurRadius);
-        QImage tinted = mask;
-        {
-            QPainter tp(&tinted);
-            tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            tp.fillRect(tinted.rect(), s.color);
-        }
-        const qreal pad = (mask.width() - std::ceil(shape.width())) / 2.0;
+        const QImage tinted = tintedShadow(shape.size(), r, s.blurRadius, s.color);
+        const qreal pad = (tinted.width() - std::ceil(shape.width())) / 2.0;
         painter.drawImage(QPointF(shape.left() - pad, shape.top() - pad), tinted);
     }
     painter.restore();

@@ -1,6 +1,6 @@
 #pragma once
 // Paints box shadows (colour, offset, blur, spread) around a rounded rectangle, as a card or a
-// dialog casts them. Blurred masks are cached by size, radius and shadow.
+// dialog casts them. Blurred shadows are cached by size, radius, blur and colour.
 #include "theme/theme_palette.h"
 
 #include <QRectF>
