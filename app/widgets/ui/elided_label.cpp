@@ -47,13 +47,19 @@ void ElidedLabel::setAlignment(Qt::Alignment alignment)
 
 QStringList ElidedLabel::linesFor(int width) const
 {
+    return wrapLines(m_text, m_font, width, m_maxLines);
+}
+
+QStringList ElidedLabel::wrapLines(const QString& source, const QFont& font, int width, int maxLines)
+{
     QStringList lines;
-    if (m_text.isEmpty() || width <= 0)
+    if (source.isEmpty() || width <= 0)
         return lines;
-    const QFontMetrics fm(m_font);
-    QString text = m_text;
+    maxLines = std::max(1, maxLines);
+    const QFontMetrics fm(font);
+    QString text = source;
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(text, m_font);
+    QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -63,7 +69,7 @@ QStringList ElidedLabel::linesFor(int width) const
         if (!line.isValid())
             break;
         line.setLineWidth(width);
-        if (lines.size() == m_maxLines - 1) {
+        if (lines.size() == maxLines - 1) {
             // The last line takes the rest of the text, cut with an ellipsis.
             const QString rest = text.mid(line.textStart()).simplified();
             lines.append(fm.elidedText(rest, Qt::ElideRight, width));

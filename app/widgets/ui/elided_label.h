@@ -20,6 +20,8 @@ public:
     int maxLines() const { return m_maxLines; }
     // The lines as drawn at the current width (the last one elided when the text is cut).
     QStringList visibleLines() const { return linesFor(width()); }
+    // The same rule for painters that draw a text themselves: at most maxLines lines of the width.
+    static QStringList wrapLines(const QString& text, const QFont& font, int width, int maxLines);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
