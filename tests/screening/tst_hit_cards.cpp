@@ -171,7 +171,10 @@ void TstHitCards::changeAloneOrBesideTheLatest()
     const HitTitleRow::Layout narrow = HitTitleRow::layout(in, QRectF(0, 0, 150, 24));
     QVERIFY(narrow.changeScale < 1);
     QVERIFY(narrow.name.width() >= 36);
-    QCOMPARE(ScreeningHit().inc, 0.0);
+    // Cards write changes signed with two decimals (the quote strip writes 10 as 10.0%).
+    ScreeningHit ten = sampleHit();
+    ten.inc = 10;
+    QCOMPARE(HitTitleRow::changeText(titleInput(ten)), QStringLiteral("+10.00%"));
     QCOMPARE(HitTitleRow::changeText(titleInput(ScreeningHit())), QStringLiteral("0.00%"));
 }
 
