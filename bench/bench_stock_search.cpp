@@ -6,7 +6,7 @@
 #include "store/local_database.h"
 #include "platform/app_paths.h"
 #include "platform/facilities.h"
-#include "stocks/search_text_normalizer.h"
+#include "text/search_text_normalizer.h"
 #include "stocks/stock_data_service.h"
 #include "stocks/stock_library_updater.h"
 #include "stocks/stock_pinyin_batch.h"

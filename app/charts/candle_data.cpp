@@ -1,5 +1,7 @@
 #include "charts/candle_data.h"
 
+#include "config/signal_tags.h"
+
 #include <QDateTime>
 
 namespace tavo {
@@ -17,8 +19,12 @@ const QString& CandleData::dateText() const
 
 const QList<int>& CandleData::tagBits() const
 {
-    if (!m_tagBits)
-        m_tagBits = splitTagMaskBits(tag);
+    if (!m_tagBits) {
+        QList<int> bits;
+        for (qint64 bit : splitTagMaskBits(tag))
+            bits << int(bit); // a candle's mask is an int
+        m_tagBits = std::move(bits);
+    }
     return *m_tagBits;
 }
 
@@ -40,19 +46,6 @@ std::optional<double> CandleData::movingAverage(int period) const
 QString CandleData::debugText() const
 {
     return QStringLiteral("<CandleData (%1: %2)>").arg(time).arg(close);
-}
-
-QList<int> splitTagMaskBits(int mask)
-{
-    QList<int> bits;
-    if (mask <= 0)
-        return bits;
-    for (int b = 0; b < 31; ++b) {
-        const int v = 1 << b;
-        if (mask & v)
-            bits << v;
-    }
-    return bits;
 }
 
 CandleList makeCandleList(std::vector<CandleData> candles)

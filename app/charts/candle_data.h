@@ -67,9 +67,6 @@ using CandlePtr = std::shared_ptr<const CandleData>;
 using CandleVector = std::vector<CandlePtr>;
 using CandleList = std::shared_ptr<const CandleVector>;
 
-// The set bits of a tag mask as values, lowest first; empty for 0 or less.
-QList<int> splitTagMaskBits(int mask);
-
 inline CandlePtr makeCandle(CandleData c) { return std::make_shared<const CandleData>(std::move(c)); }
 CandleList makeCandleList(std::vector<CandleData> candles);
 inline CandleList makeCandleList(CandleVector candles)

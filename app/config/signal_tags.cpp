@@ -68,14 +68,31 @@ void SignalTags::resetForTests()
     tables() = ServerTables{};
 }
 
-QColor signalTagColor(int bit)
+QList<qint64> splitTagMaskBits(qint64 mask)
 {
+    QList<qint64> bits;
+    for (int b = 0; b < 63 && mask > 0; ++b) {
+        const qint64 v = qint64(1) << b;
+        if (mask & v) {
+            bits << v;
+            mask &= ~v;
+        }
+    }
+    return bits;
+}
+
+QColor signalTagColor(qint64 bit)
+{
+    // The tables hold int bits; a wider bit is in none of them.
+    if (bit != qint64(int(bit)))
+        return QColor::fromRgba(kUnknownSignalTagColor);
+    const int key = int(bit);
     if (const auto& server = tables().colors) {
-        auto it = server->constFind(bit);
+        auto it = server->constFind(key);
         if (it != server->cend())
             return QColor::fromRgba(*it);
     }
-    return QColor::fromRgba(defaultSignalTagColors().value(bit, kUnknownSignalTagColor));
+    return QColor::fromRgba(defaultSignalTagColors().value(key, kUnknownSignalTagColor));
 }
 
 QList<QPair<int, QString>> activeSignalTagNames()
@@ -90,7 +107,7 @@ QList<QPair<int, QString>> activeSignalTagNames()
     return out;
 }
 
-QString signalTagName(int bit)
+QString signalTagName(qint64 bit)
 {
     // The server's table replaces the built-in one as a whole: a bit it leaves out is unknown.
     for (const auto& [b, name] : activeSignalTagNames())

@@ -36,8 +36,12 @@ public:
     static void resetForTests();
 };
 
+// The set bits of a tag mask as values (1, 2, 4, ...), lowest first; empty for 0 or less. Masks
+// are 64-bit: the server may send bits beyond the tables, which show with the fallbacks below.
+QList<qint64> splitTagMaskBits(qint64 mask);
+
 // The server's colour for the bit, else the built-in one, else neutral grey.
-QColor signalTagColor(int bit);
+QColor signalTagColor(qint64 bit);
 // The server's description table when loaded (it replaces the built-in one whole), else the
 // built-in description; "暂无说明" when the table in use has none. Localised.
 QString signalTagDescription(int bit);
@@ -45,6 +49,6 @@ QString signalTagDescription(int bit);
 // order) once they name at least one tag, else the eleven built-in entries.
 QList<QPair<int, QString>> activeSignalTagNames();
 // The active table's name for the bit, "未知" when it has none; localised for display.
-QString signalTagName(int bit);
+QString signalTagName(qint64 bit);
 
 } // namespace tavo

@@ -1,7 +1,7 @@
 #include "stocks/stock_data_service.h"
 
 #include "store/local_database.h"
-#include "stocks/search_text_normalizer.h"
+#include "text/search_text_normalizer.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>

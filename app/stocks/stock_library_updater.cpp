@@ -4,7 +4,7 @@
 #include "base/ui_presenter.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
-#include "stocks/search_text_normalizer.h"
+#include "text/search_text_normalizer.h"
 #include "stocks/stock_data_service.h"
 #include "stocks/stock_pinyin_batch.h"
 #include "stocks/stock_search.h"

@@ -6,6 +6,7 @@
 #include "charts/chart_style.h"
 #include "charts/moving_average_line.h"
 #include "charts/ui/chart_drawing.h"
+#include "config/signal_tags.h"
 #include "store/user_data.h"
 
 #include <QDateTime>

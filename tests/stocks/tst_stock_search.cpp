@@ -1,5 +1,5 @@
 #include "store/local_database.h"
-#include "stocks/search_text_normalizer.h"
+#include "text/search_text_normalizer.h"
 #include "stocks/stock_data_service.h"
 #include "stocks/stock_library_updater.h"
 #include "stocks/stock_pinyin_batch.h"

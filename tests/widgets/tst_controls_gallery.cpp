@@ -1,6 +1,23 @@
 // Writes a gallery of the shared controls, in light and dark and in two schemes, to PNG files
 // (screenshotDir()) so they can be looked at after every change.
+#include "config/signal_tags.h"
+#include "screening/industry_count.h"
+#include "screening/ui/base_date_bar.h"
+#include "screening/ui/hit_card.h"
+#include "screening/ui/industry_filter_field.h"
+#include "screening/ui/industry_tile.h"
+#include "screening/ui/target_pool_selector.h"
+#include "stocks/ui/stock_info_header.h"
+#include "store/user_data.h"
+#include "theme/colors.h"
 #include "widgets/selectable_list_controller.h"
+#include "widgets/ui/hit_count_badge.h"
+#include "widgets/ui/industry_badge.h"
+#include "widgets/ui/label_value_chip.h"
+#include "widgets/ui/latest_change_badge.h"
+#include "widgets/ui/market_cap_cell.h"
+#include "widgets/ui/signal_tag_bars.h"
+#include "widgets/ui/strategy_type_chip.h"
 #include "widgets/ui/app_logo.h"
 #include "widgets/ui/compact_text_field.h"
 #include "widgets/ui/disclaimer_banner.h"
@@ -77,6 +94,8 @@ private Q_SLOTS:
     void initTestCase();
     void gallery_data();
     void gallery();
+    void screeningPieces_data();
+    void screeningPieces();
 
 private:
     std::unique_ptr<test::TestEnv> m_env;
@@ -276,6 +295,157 @@ void TstControlsGallery::gallery()
     QApplication::sendEvent(chip, &chipEnter);
     QTRY_VERIFY_WITH_TIMEOUT(period1->visibleTooltip(), 1000);
     test::saveScreenshot(period1->visibleTooltip(), QStringLiteral("period-tooltip-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+}
+
+void TstControlsGallery::screeningPieces_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// The pieces of screening hits and their controls: the quote strip, the badges and chips, two
+// hit cards, the pool selector, the base-date bar, the industry field and tiles.
+void TstControlsGallery::screeningPieces()
+{
+    QFETCH(bool, dark);
+    test::setTestTheme(dark);
+    UserData::enabledMaMask = 1 | 4;
+    UserData::showAmvMarks = true;
+
+    Page page;
+    page.resize(1180, 600);
+    auto* grid = new QGridLayout(&page);
+    grid->setContentsMargins(16, 14, 16, 16);
+    grid->setHorizontalSpacing(18);
+    grid->setVerticalSpacing(12);
+    int row = 0;
+    auto addRow = [&](const QString& title, QWidget* w) {
+        grid->addWidget(caption(title), row, 0, Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(w, row, 1, Qt::AlignLeft | Qt::AlignVCenter);
+        ++row;
+    };
+    auto hbox = [](std::initializer_list<QWidget*> widgets) {
+        auto* w = new QWidget;
+        auto* l = new QHBoxLayout(w);
+        l->setContentsMargins(4, 4, 4, 4);
+        l->setSpacing(10);
+        for (QWidget* c : widgets)
+            l->addWidget(c, 0, Qt::AlignVCenter);
+        l->addStretch();
+        return w;
+    };
+
+    KlineBar bar;
+    bar.code = QStringLiteral("600519");
+    bar.close = 1688.5;
+    bar.indicators.change = 2.35;
+    bar.indicators.volumePercent = 1.2;
+    bar.indicators.volumeLevel = 3;
+    bar.indicators.zxShort = 1650.2;
+    bar.indicators.zxShortAux = 12;
+    bar.indicators.zxShortPercent = 2.3;
+    bar.indicators.zxLong = 1601;
+    bar.indicators.zxLongAux = 3;
+    bar.indicators.zxLongPercent = 5.5;
+    bar.indicators.j = 85.5;
+    bar.indicators.jsd = 2;
+    bar.indicators.jl = 20;
+    bar.indicators.yd = 1;
+    bar.indicators.ydRatio = 1.8;
+    bar.indicators.doubleVolumeCount = 2;
+    bar.indicators.amvHit = 1;
+    bar.indicators.amvPercent = 3.2;
+    bar.indicators.amvPercent2 = 4.5;
+    bar.indicators.tagMask = 2 | 32 | 4096;
+    bar.indicators.ma5 = 1680.12;
+    bar.indicators.ma20 = 1655.4;
+    auto* strip = new StockInfoHeader;
+    strip->setFixedSize(1000, 56);
+    strip->setTwoRows(true);
+    strip->setStock(QStringLiteral("贵州茅台"), QStringLiteral("600519"), bar, 21034.9);
+    addRow(QStringLiteral("StockInfoHeader"), strip);
+    auto* empty = new StockInfoHeader;
+    empty->setFixedSize(1000, 30);
+    empty->setStock(QStringLiteral("贵州茅台"), QStringLiteral("600519"), std::nullopt, 21034.9);
+    addRow(QStringLiteral("· without a bar"), empty);
+
+    addRow(QStringLiteral("LabelValueChip"),
+           hbox({new LabelValueChipWidget({QStringLiteral("涨幅"), QStringLiteral("10.0%"), upColor(dark), 1, false}),
+                 new LabelValueChipWidget({QStringLiteral("量"), QStringLiteral("--"), colorBySign(dark, 0), 0.45, false}),
+                 new LabelValueChipWidget({QStringLiteral("J"), QStringLiteral("85.5[2][20.0]"), QColor(0xFFE91E63), 1, true}),
+                 new LabelValueChipWidget({QString(), signalTagName(32), signalTagColor(32), 1, false})}));
+    addRow(QStringLiteral("SignalTagBars · MarketCapCell · IndustryBadge"),
+           hbox({new SignalTagBarsWidget({1 | 2 | 16 | 32 | 512, std::nullopt}), new MarketCapCellWidget({21034.9, dark, 11}),
+                 new IndustryBadgeWidget({QStringLiteral("白酒"), dark, std::nullopt, 11, true}),
+                 new IndustryBadgeWidget({QStringLiteral("银行"), dark, QColor(0xFFF59E0B), 11, false})}));
+    QList<QWidget*> chips{new HitCountBadgeWidget({3}), new LatestChangeBadgeWidget({-1.2, dark}),
+                          new LatestChangeBadgeWidget({4.56, dark})};
+    for (const char* key : {"bl", "yd", "b1", "b2", "zxt", "wins"})
+        chips << new StrategyTypeChipWidget({QString::fromLatin1(key)});
+    auto* chipRow = hbox({});
+    for (QWidget* c : chips)
+        static_cast<QHBoxLayout*>(chipRow->layout())->insertWidget(chipRow->layout()->count() - 1, c, 0, Qt::AlignVCenter);
+    addRow(QStringLiteral("HitCountBadge · LatestChangeBadge · StrategyTypeChip"), chipRow);
+
+    SignalTagNameMap table;
+    for (const auto& [bit, name] : builtInSignalTagNames())
+        table.insert(bit, name);
+    ScreeningHit hit;
+    hit.code = QStringLiteral("600519");
+    hit.name = QStringLiteral("贵州茅台");
+    hit.industry = QStringLiteral("白酒");
+    hit.mcap = 21034.9;
+    hit.hflsCount = 3;
+    hit.tags = 2 | 32 | 4096;
+    hit.inc = 2.35;
+    hit.latestInc = -1.2;
+    HitTitleRow::Input a{hit, false, dark, false, table, QStringLiteral("101"), true};
+    ScreeningHit fund = hit;
+    fund.code = QStringLiteral("510300");
+    fund.name = QStringLiteral("沪深300ETF");
+    fund.industry = QStringLiteral("ETF");
+    fund.hflsCount = 0;
+    fund.tags = 1 | 16;
+    fund.inc = -0.85;
+    fund.latestInc = -0.85;
+    HitTitleRow::Input b{fund, true, dark, false, table, QStringLiteral("101"), true};
+    auto* card1 = new HitCardWidget(a);
+    auto* card2 = new HitCardWidget(b);
+    card1->setFixedWidth(300);
+    card2->setFixedWidth(300);
+    addRow(QStringLiteral("HitCard"), hbox({card1, card2}));
+
+    addRow(QStringLiteral("TargetPoolSelector · BaseDateBar"),
+           hbox({new TargetPoolSelector(QStringLiteral("stock"), {}, 32), new TargetPoolSelector(QStringLiteral("etf"), {}, 26),
+                 new BaseDateBar({QDate(2025, 12, 12), {}, QStringLiteral("101"), {}})}));
+
+    const QList<IndustryCount> inView{{QStringLiteral("银行"), 3, 2, 1, {}, {}}, {QStringLiteral("白酒"), 2, 0, 2, {}, {}}};
+    const QList<IndustryCount> all{{QStringLiteral("银行"), 5, 3, 2, {}, {}}, {QStringLiteral("白酒"), 2, 0, 2, {}, {}}};
+    auto* f1 = new IndustryFilterField({inView, all, std::nullopt, {}, false, 28});
+    auto* f2 = new IndustryFilterField({inView, all, QStringLiteral("银行"), {}, false, 28});
+    addRow(QStringLiteral("IndustryFilterField"), hbox({f1, f2}));
+    QList<IndustryTile*> tiles{new IndustryTile({QStringLiteral("全部行业"), 5, 7, true, 2, 3, true}, {}),
+                               new IndustryTile({QStringLiteral("银行"), 3, 5, false, 3, 1, false}, {}),
+                               new IndustryTile({QStringLiteral("白酒"), 2, 2, false, 0, 2, false}, {}),
+                               new IndustryTile({QStringLiteral("半导体设备与材料"), 4, 4, false, 2, 2, false}, {}),
+                               new IndustryTile({QStringLiteral("钢铁"), 1, 1, false, 0, 0, false}, {})};
+    auto* tileRow = hbox({});
+    for (IndustryTile* t : tiles) {
+        t->setFixedWidth(IndustryTile::kMaxWidth);
+        static_cast<QHBoxLayout*>(tileRow->layout())->insertWidget(tileRow->layout()->count() - 1, t);
+    }
+    addRow(QStringLiteral("IndustryTile"), tileRow);
+    grid->setRowStretch(row, 1);
+    grid->setColumnStretch(2, 1);
+
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTest::qWait(300);
+    const QString path = test::saveScreenshot(&page, QStringLiteral("controls-screening-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+    QVERIFY(QFileInfo::exists(path));
+    UserData::resetToDefaults();
+    test::setTestTheme(false);
 }
 
 QTEST_MAIN(TstControlsGallery)

@@ -3,7 +3,7 @@
 #include "base/json_reader.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
-#include "stocks/search_text_normalizer.h"
+#include "text/search_text_normalizer.h"
 
 namespace tavo {
 

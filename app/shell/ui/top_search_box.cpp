@@ -9,7 +9,7 @@
 #include "shell/ui/main_shell_pages.h"
 #include "shell/ui/top_search_field.h"
 #include "stocks/search_hits.h"
-#include "stocks/search_text_normalizer.h"
+#include "text/search_text_normalizer.h"
 #include "stocks/stock_library_updater.h"
 #include "stocks/type_ahead_search.h"
 #include "text/localization.h"

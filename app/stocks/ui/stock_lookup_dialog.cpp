@@ -6,7 +6,7 @@
 #include "charts/ui/kline_chart_panel.h"
 #include "platform/haptics.h"
 #include "stocks/search_hits.h"
-#include "stocks/search_text_normalizer.h"
+#include "text/search_text_normalizer.h"
 #include "stocks/stock_library_updater.h"
 #include "stocks/type_ahead_search.h"
 #include "stocks/ui/global_search_panel.h"

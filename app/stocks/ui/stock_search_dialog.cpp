@@ -1,7 +1,7 @@
 #include "stocks/ui/stock_search_dialog.h"
 
 #include "base/toast.h"
-#include "stocks/search_text_normalizer.h"
+#include "text/search_text_normalizer.h"
 #include "stocks/search_hits.h"
 #include "stocks/stock_library_updater.h"
 #include "stocks/type_ahead_search.h"

@@ -1,4 +1,4 @@
-#include "stocks/search_text_normalizer.h"
+#include "text/search_text_normalizer.h"
 
 namespace tavo {
 

@@ -1,0 +1,45 @@
+#include "widgets/ui/hit_count_badge.h"
+
+#include "theme/theme_palette.h"
+#include "theme/theme_tokens.h"
+
+#include <QFontMetricsF>
+#include <cmath>
+
+namespace tavo {
+
+namespace {
+constexpr double kPadH = 5;
+constexpr double kPadV = 1;
+constexpr double kRadius = 4;
+
+QFont badgeFont(const HitCountBadge::Input& input)
+{
+    return ThemeTokens::current().numberFont(input.fontSize, 700);
+}
+} // namespace
+
+QSizeF HitCountBadge::size(const Input& input)
+{
+    const QFontMetricsF fm(badgeFont(input));
+    const double h = std::ceil(fm.height() + 2 * kPadV);
+    // A single digit still makes a round-ish badge.
+    return {std::max(h + 2, std::ceil(fm.horizontalAdvance(text(input)) + 2 * kPadH + 1)), h};
+}
+
+void HitCountBadge::paint(QPainter& p, const QRectF& box, const Input& input)
+{
+    const ThemeTokens& t = ThemeTokens::current();
+    const QColor c = t.primary;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(withOpacity(c, t.dark ? 0.40 : 0.30), 0.6));
+    p.setBrush(withOpacity(c, t.dark ? 0.16 : 0.09));
+    p.drawRoundedRect(box.adjusted(0.3, 0.3, -0.3, -0.3), kRadius, kRadius);
+    p.setFont(badgeFont(input));
+    p.setPen(c);
+    p.drawText(box, Qt::AlignCenter, text(input));
+    p.restore();
+}
+
+} // namespace tavo

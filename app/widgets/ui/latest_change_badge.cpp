@@ -1,0 +1,70 @@
+#include "widgets/ui/latest_change_badge.h"
+
+#include "text/formatters.h"
+#include "text/localization.h"
+#include "theme/colors.h"
+#include "theme/theme_palette.h"
+#include "theme/theme_tokens.h"
+
+#include <QFontMetricsF>
+#include <cmath>
+
+namespace tavo {
+
+namespace {
+constexpr double kPadH = 4.5;
+constexpr double kPadV = 1.5;
+constexpr double kGap = 2;
+constexpr double kRadius = 4;
+
+QFont prefixFont()
+{
+    return ThemeTokens::current().bodyFont(LatestChangeBadge::kFontSize, 500);
+}
+QFont valueFont()
+{
+    return ThemeTokens::current().numberFont(LatestChangeBadge::kFontSize, 700);
+}
+} // namespace
+
+QString LatestChangeBadge::prefix()
+{
+    return localizeText(QStringLiteral("现"));
+}
+
+QString LatestChangeBadge::valueText(const Input& input)
+{
+    return signedPercentText(input.latestChange);
+}
+
+QSizeF LatestChangeBadge::size(const Input& input)
+{
+    const QFontMetricsF pm(prefixFont());
+    const QFontMetricsF vm(valueFont());
+    const double w = kPadH + pm.horizontalAdvance(prefix()) + kGap + vm.horizontalAdvance(valueText(input)) + kPadH + 1;
+    return {std::ceil(w), std::ceil(std::max(pm.height(), vm.height()) + 2 * kPadV)};
+}
+
+void LatestChangeBadge::paint(QPainter& p, const QRectF& box, const Input& input)
+{
+    const ThemeTokens& t = ThemeTokens::current();
+    const QColor c = colorBySign(input.dark, input.latestChange);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(withOpacity(c, input.dark ? 0.35 : 0.25), 0.6));
+    p.setBrush(withOpacity(c, input.dark ? 0.14 : 0.08));
+    p.drawRoundedRect(box.adjusted(0.3, 0.3, -0.3, -0.3), kRadius, kRadius);
+    const QFont pf = prefixFont();
+    const double pw = QFontMetricsF(pf).horizontalAdvance(prefix());
+    p.setFont(pf);
+    p.setPen(t.textMuted);
+    p.drawText(QRectF(box.left() + kPadH, box.top(), pw + 1, box.height()), Qt::AlignVCenter | Qt::AlignLeft, prefix());
+    p.setFont(valueFont());
+    p.setPen(c);
+    const double x = box.left() + kPadH + pw + kGap;
+    p.drawText(QRectF(x, box.top(), std::max(0.0, box.right() - x), box.height()), Qt::AlignVCenter | Qt::AlignLeft,
+               valueText(input));
+    p.restore();
+}
+
+} // namespace tavo

@@ -1,0 +1,61 @@
+#include "widgets/ui/market_cap_cell.h"
+
+#include "text/localization.h"
+#include "theme/theme_palette.h"
+#include "theme/theme_tokens.h"
+#include "widgets/ui/elided_label.h"
+
+#include <QFontMetricsF>
+#include <cmath>
+
+namespace tavo {
+
+namespace {
+constexpr double kPadH = 5;
+constexpr double kPadV = 1.5;
+constexpr double kRadius = 4;
+
+QFont cellFont(const MarketCapCell::Input& input)
+{
+    return ThemeTokens::current().numberFont(input.fontSize, 600);
+}
+} // namespace
+
+QString MarketCapCell::text(double marketCap)
+{
+    const double whole = std::isfinite(marketCap) ? std::trunc(marketCap) : 0;
+    return QString::number(qint64(whole)) + localizeText(QStringLiteral("亿"));
+}
+
+QSizeF MarketCapCell::size(const Input& input)
+{
+    const QFontMetricsF fm(cellFont(input));
+    return {std::ceil(fm.horizontalAdvance(text(input.marketCap)) + 2 * kPadH + 1), std::ceil(fm.height() + 2 * kPadV)};
+}
+
+void MarketCapCell::paint(QPainter& p, const QRectF& box, const Input& input)
+{
+    const ThemeTokens& t = ThemeTokens::current();
+    const QFont font = cellFont(input);
+    const QFontMetricsF fm(font);
+    const QStringList lines =
+        ElidedLabel::wrapLines(text(input.marketCap), font, int(std::floor(box.width() - 2 * kPadH)), 2);
+    const double textH = double(std::max<qsizetype>(1, lines.size())) * fm.height();
+    const double h = std::min(box.height(), textH + 2 * kPadV);
+    const QRectF badge(box.left(), box.center().y() - h / 2, box.width(), h);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(input.dark ? withOpacity(Qt::white, 0.06) : withOpacity(Qt::black, 0.045));
+    p.drawRoundedRect(badge, kRadius, kRadius);
+    p.setFont(font);
+    p.setPen(withOpacity(t.text, input.dark ? 0.85 : 0.78));
+    double y = badge.top() + kPadV;
+    for (const QString& line : lines) {
+        p.drawText(QRectF(badge.left() + kPadH, y, badge.width() - 2 * kPadH, fm.height()), Qt::AlignCenter, line);
+        y += fm.height();
+    }
+    p.restore();
+}
+
+} // namespace tavo
