@@ -25,6 +25,7 @@ private Q_SLOTS:
     void entryReading();
     void addRemoveKeepTheCodeSet();
     void ensureLoadedLoadsOnceAndRetriesAfterAFailure();
+    void demoWatchlistFromTheServer();
     void groupRowReading_data();
     void groupRowReading();
     void groupListFromTheServersRows();
@@ -218,6 +219,25 @@ void TestFavoritesService::ensureLoadedLoadsOnceAndRetriesAfterAFailure()
     service.ensureLoaded();
     QTest::qWait(50);
     QCOMPARE(m_paths.count(QStringLiteral("app/favorite/list")), 1);
+}
+
+void TestFavoritesService::demoWatchlistFromTheServer()
+{
+    // The demo account's watchlist: stocks, an ETF and an index in three groups, with market caps
+    // in 亿 from the server (none for the index).
+    std::optional<QList<WatchItem>> loaded;
+    FavoritesService& service = FavoritesService::instance();
+    service.loadFavorites({}, [&loaded](const QList<WatchItem>& items) { loaded = items; });
+    QTRY_VERIFY(loaded.has_value());
+    QCOMPARE(loaded->size(), 11);
+    QHash<QString, WatchItem> byCode;
+    for (const WatchItem& item : *loaded)
+        byCode.insert(item.code, item);
+    QCOMPARE(byCode.value(QStringLiteral("510300")).industry, QStringLiteral("ETF"));
+    QCOMPARE(byCode.value(QStringLiteral("000300.SH")).mcap, 0.0);
+    const double cap = byCode.value(QStringLiteral("600036")).mcap;
+    QVERIFY2(cap > 1 && cap < 100000, qPrintable(QString::number(cap)));
+    QCOMPARE(service.knownGroupNames(), (QStringList{QStringLiteral("短线观察"), QStringLiteral("长线底仓")}));
 }
 
 // --- Groups -------------------------------------------------------------------------------------
