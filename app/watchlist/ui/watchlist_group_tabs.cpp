@@ -460,6 +460,16 @@ void WatchlistGroupTabs::rebuildTabs()
     }
 }
 
+QMenu* WatchlistGroupTabs::groupMenu() const
+{
+    return m_menu;
+}
+
+GroupSheet* WatchlistGroupTabs::groupSheet() const
+{
+    return m_sheet;
+}
+
 void WatchlistGroupTabs::showGroupMenu(const QString& group, const QPoint& globalPos)
 {
     if (isReservedGroupName(group))

@@ -118,8 +118,8 @@ public:
     // Asks, then deletes the group; the deleted callback follows a successful delete.
     void confirmDeleteGroup(const QString& group);
     // The menu or sheet now open (none when closed).
-    QMenu* groupMenu() const { return m_menu; }
-    GroupSheet* groupSheet() const { return m_sheet; }
+    QMenu* groupMenu() const;
+    GroupSheet* groupSheet() const;
 
     void refresh() override;
 
