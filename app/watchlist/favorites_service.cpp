@@ -318,8 +318,13 @@ void FavoritesService::createGroup(const QStringList& codes, const QString& name
     };
     request.onError = [this, sent, trimmed, knownBefore, finish, epoch = m_epoch](const ApiError& error) {
         if (!sent.isEmpty()) {
-            // Moving the stocks into the name creates the group on the server.
-            moveToGroup(sent, trimmed, finish);
+            // Moving the stocks into the name creates the group on the server; when that fails
+            // too there is no such group, and the name is listed only if it was before.
+            moveToGroup(sent, trimmed, [this, trimmed, knownBefore, finish, epoch](bool ok) {
+                if (!ok && !knownBefore && epoch == m_epoch)
+                    m_knownGroups.removeOne(trimmed);
+                finish(ok);
+            });
             return;
         }
         // Nothing was created: say why, and list the name only if it was listed before.

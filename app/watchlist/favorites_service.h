@@ -68,8 +68,10 @@ public:
     // An empty target is "默认". Moving into a new name creates that group on the server.
     void moveToGroup(const QStringList& codes, const QString& targetGroup, Done done = {}, QObject* receiver = nullptr);
     void renameGroup(const QString& oldName, const QString& newName, Done done = {}, QObject* receiver = nullptr);
-    // Checks the name (not empty or reserved, at most 16 characters) before anything is sent;
-    // codes, blank ones dropped, are moved into the new group.
+    // Checks the name (not empty or reserved, at most 16 characters) before anything is sent and
+    // lists it from then on; codes, blank ones dropped, go into the new group. When the server
+    // refuses, moving the codes into the name makes the group instead; without codes (or when
+    // that move fails too) the call fails and the name is listed only if it was before.
     void createGroup(const QStringList& codes, const QString& name, Done done = {}, QObject* receiver = nullptr);
     // The server moves the group's stocks to "默认".
     void deleteGroup(const QString& name, Done done = {}, QObject* receiver = nullptr);

@@ -394,6 +394,7 @@ void TestFavoritesService::refusedCreationWithCodesEndsInAMove()
     });
     QVERIFY(failed && !*failed);
     QCOMPARE(groupOf(demoList(), QStringLiteral("600900")), QStringLiteral("长线底仓"));
+    QVERIFY(!service.knownGroupNames().contains(QStringLiteral("新组"))); // no such group was made
 }
 
 void TestFavoritesService::refusedCreationWithoutCodesFails()
