@@ -8,6 +8,8 @@
 #include "platform/haptics.h"
 #include "platform/logger.h"
 
+#include <QHash>
+#include <QPointer>
 #include <nlohmann/json.hpp>
 
 namespace tavo {
@@ -18,6 +20,14 @@ QString groupOrDefault(const QString& group)
 {
     const QString trimmed = group.trimmed();
     return trimmed.isEmpty() || trimmed == kAllFavoritesView ? kDefaultFavoriteGroup : trimmed;
+}
+
+Json textList(const QStringList& texts)
+{
+    Json list = Json::array();
+    for (const QString& t : texts)
+        list.push_back(json::ss(t));
+    return list;
 }
 
 } // namespace
@@ -160,6 +170,191 @@ void FavoritesService::removeFavorite(const QString& code, bool showLoading, std
     };
     request.onError = [](const ApiError& error) { showInfoToast(error.message); };
     ApiClient::instance().request(NWMethod::DELETE, QStringLiteral("app/favorite"), std::move(request));
+}
+
+FavoritesService::Done FavoritesService::guarded(Done done, QObject* receiver)
+{
+    return [done = std::move(done), guard = QPointer<QObject>(receiver), hasReceiver = receiver != nullptr](bool ok) {
+        if (done && (!hasReceiver || guard))
+            done(ok);
+    };
+}
+
+void FavoritesService::renameKnownGroup(const QString& from, const QString& to)
+{
+    const qsizetype at = m_knownGroups.indexOf(from);
+    if (from == to)
+        return;
+    if (at < 0)
+        rememberGroupName(to);
+    else if (m_knownGroups.contains(to) || to.isEmpty() || isReservedGroupName(to))
+        m_knownGroups.removeAt(at); // merged into a listed group; the list never holds those names
+    else
+        m_knownGroups[at] = to; // the group keeps its place
+}
+
+QList<FavoriteGroup> FavoritesService::groupsFromRows(const QList<FavoriteGroup>& rows)
+{
+    QHash<QString, int> counts{{kDefaultFavoriteGroup, 0}};
+    for (const FavoriteGroup& row : rows) {
+        const QString name = row.name.trimmed();
+        if (name.isEmpty() || name == kAllFavoritesView)
+            continue;
+        counts.insert(name, row.count); // a later row of a name wins
+        rememberGroupName(name);
+    }
+    QList<FavoriteGroup> groups{{kDefaultFavoriteGroup, counts.value(kDefaultFavoriteGroup)}};
+    for (const QString& name : m_knownGroups)
+        groups.append({name, counts.value(name, 0)});
+    return groups;
+}
+
+void FavoritesService::fetchGroups(GroupsDone done, QObject* receiver)
+{
+    auto finish = [done = std::move(done), guard = QPointer<QObject>(receiver), hasReceiver = receiver != nullptr](
+                      const QList<FavoriteGroup>& groups) {
+        if (done && (!hasReceiver || guard))
+            done(groups);
+    };
+    ApiRequestOptions options;
+    options.showError = false;
+    options.quiet = true;
+    options.expect = ApiExpect::List;
+    options.context = this;
+    options.onSuccess = [this, finish](const Json& data) {
+        QList<FavoriteGroup> rows;
+        for (const Json& element : data) {
+            if (auto row = FavoriteGroup::fromJson(element))
+                rows.append(std::move(*row));
+            else
+                Log::warning(QStringLiteral("Favorites"), QStringLiteral("分组条目格式错误，已跳过"));
+        }
+        finish(groupsFromRows(rows));
+    };
+    options.onError = [this, finish](const ApiError& error) {
+        showInfoToast(error.message);
+        finish(groupsFromRows({}));
+    };
+    ApiClient::instance().request(NWMethod::GET, QStringLiteral("app/favorite/groups"), std::move(options));
+}
+
+void FavoritesService::moveToGroup(const QStringList& codes, const QString& targetGroup, Done done, QObject* receiver)
+{
+    QString target = targetGroup.trimmed();
+    if (target.isEmpty())
+        target = kDefaultFavoriteGroup;
+    Done finish = guarded(std::move(done), receiver);
+    ApiRequestOptions request;
+    request.body = Json{{"codes", textList(codes)}, {"targetGroup", json::ss(target)}};
+    request.loadingText = QStringLiteral("正在移动分组...");
+    request.context = this;
+    request.onSuccess = [this, target, finish](const Json&) {
+        rememberGroupName(target);
+        hapticLightImpact();
+        showInfoToast(QStringLiteral("移动分组成功"));
+        finish(true);
+    };
+    request.onError = [finish](const ApiError& error) {
+        showInfoToast(error.message);
+        finish(false);
+    };
+    ApiClient::instance().request(NWMethod::POST, QStringLiteral("app/favorite/move"), std::move(request));
+}
+
+void FavoritesService::renameGroup(const QString& oldName, const QString& newName, Done done, QObject* receiver)
+{
+    const QString from = oldName.trimmed();
+    const QString to = newName.trimmed();
+    Done finish = guarded(std::move(done), receiver);
+    ApiRequestOptions request;
+    request.body = Json{{"oldName", json::ss(from)}, {"newName", json::ss(to)}};
+    request.loadingText = QStringLiteral("正在重命名...");
+    request.context = this;
+    request.onSuccess = [this, from, to, finish](const Json&) {
+        renameKnownGroup(from, to);
+        hapticLightImpact();
+        showInfoToast(QStringLiteral("重命名成功"));
+        finish(true);
+    };
+    request.onError = [finish](const ApiError& error) {
+        showInfoToast(error.message);
+        finish(false);
+    };
+    ApiClient::instance().request(NWMethod::POST, QStringLiteral("app/favorite/group/rename"), std::move(request));
+}
+
+void FavoritesService::createGroup(const QStringList& codes, const QString& name, Done done, QObject* receiver)
+{
+    Done finish = guarded(std::move(done), receiver);
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty() || isReservedGroupName(trimmed)) {
+        showInfoToast(QStringLiteral("分组名称无效或为系统保留名称"));
+        finish(false);
+        return;
+    }
+    if (trimmed.toUcs4().size() > kMaxGroupNameLength) {
+        showInfoToast(QStringLiteral("分组名称不能超过16个字符"));
+        finish(false);
+        return;
+    }
+    // Listed from now on, even if the server never reports the group.
+    const bool knownBefore = m_knownGroups.contains(trimmed);
+    rememberGroupName(trimmed);
+    QStringList sent;
+    for (const QString& code : codes)
+        if (const QString c = code.trimmed(); !c.isEmpty())
+            sent.append(c);
+    ApiRequestOptions request;
+    request.body = Json{{"name", json::ss(trimmed)}};
+    if (!sent.isEmpty())
+        (*request.body)["codes"] = textList(sent);
+    request.showError = false;
+    request.loadingText = QStringLiteral("正在创建分组...");
+    request.context = this;
+    request.onSuccess = [withCodes = !sent.isEmpty(), finish](const Json&) {
+        hapticLightImpact();
+        showInfoToast(withCodes ? QStringLiteral("分组已创建并移入股票") : QStringLiteral("分组创建成功"));
+        finish(true);
+    };
+    request.onError = [this, sent, trimmed, knownBefore, finish, epoch = m_epoch](const ApiError& error) {
+        if (!sent.isEmpty()) {
+            // Moving the stocks into the name creates the group on the server; when that fails
+            // too there is no such group, and the name is listed only if it was before.
+            moveToGroup(sent, trimmed, [this, trimmed, knownBefore, finish, epoch](bool ok) {
+                if (!ok && !knownBefore && epoch == m_epoch)
+                    m_knownGroups.removeOne(trimmed);
+                finish(ok);
+            });
+            return;
+        }
+        // Nothing was created: say why, and list the name only if it was listed before.
+        if (!knownBefore && epoch == m_epoch)
+            m_knownGroups.removeOne(trimmed);
+        showInfoToast(error.message);
+        finish(false);
+    };
+    ApiClient::instance().request(NWMethod::POST, QStringLiteral("app/favorite/group"), std::move(request));
+}
+
+void FavoritesService::deleteGroup(const QString& name, Done done, QObject* receiver)
+{
+    const QString trimmed = name.trimmed();
+    Done finish = guarded(std::move(done), receiver);
+    ApiRequestOptions request;
+    request.query = Json{{"name", json::ss(trimmed)}};
+    request.loadingText = QStringLiteral("正在删除分组...");
+    request.context = this;
+    request.onSuccess = [this, trimmed, finish](const Json&) {
+        m_knownGroups.removeOne(trimmed);
+        hapticLightImpact();
+        showInfoToast(QStringLiteral("分组已删除，标的已移至默认分组"));
+        finish(true);
+    };
+    request.onError = [finish](const ApiError& error) {
+        showInfoToast(error.message);
+        finish(false);
+    };
+    ApiClient::instance().request(NWMethod::DELETE, QStringLiteral("app/favorite/group"), std::move(request));
 }
 
 } // namespace tavo

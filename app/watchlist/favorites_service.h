@@ -4,6 +4,7 @@
 // seen or created in this run. Nothing is stored on disk; a start rebuilds it from the server.
 #include "base/json_fwd.h"
 #include "base/value_notifier.h"
+#include "watchlist/favorite_group.h"
 #include "watchlist/watch_item.h"
 
 #include <QDate>
@@ -54,12 +55,38 @@ public:
     // Trimmed; empty, reserved and known names are ignored.
     void rememberGroupName(const QString& name);
 
+    // The group calls report their outcome to `done`; with a receiver, only while it lives. None
+    // of them touches favoriteCodes(): they do not change which stocks are in the watchlist.
+    using GroupsDone = std::function<void(const QList<FavoriteGroup>& groups)>;
+    using Done = std::function<void(bool ok)>;
+
+    // Never fails: "默认" first, then the known names in the order they were first seen, each
+    // with the server's count or 0. A failure is told and gives every group with 0.
+    void fetchGroups(GroupsDone done, QObject* receiver = nullptr);
+    // The group list of the server's rows, as fetchGroups builds it; remembers the rows' names.
+    QList<FavoriteGroup> groupsFromRows(const QList<FavoriteGroup>& rows);
+    // An empty target is "默认". Moving into a new name creates that group on the server.
+    void moveToGroup(const QStringList& codes, const QString& targetGroup, Done done = {}, QObject* receiver = nullptr);
+    void renameGroup(const QString& oldName, const QString& newName, Done done = {}, QObject* receiver = nullptr);
+    // Checks the name (not empty or reserved, at most 16 characters) before anything is sent and
+    // lists it from then on; codes, blank ones dropped, go into the new group. When the server
+    // refuses, moving the codes into the name makes the group instead; without codes (or when
+    // that move fails too) the call fails and the name is listed only if it was before.
+    void createGroup(const QStringList& codes, const QString& name, Done done = {}, QObject* receiver = nullptr);
+    // The server moves the group's stocks to "默认".
+    void deleteGroup(const QString& name, Done done = {}, QObject* receiver = nullptr);
+
+    static constexpr int kMaxGroupNameLength = 16; // in Unicode code points
+
     // Tests start from a fresh state.
     void resetForTests();
 
 private:
     FavoritesService() = default;
     void addCode(const QString& code);
+    void renameKnownGroup(const QString& from, const QString& to);
+    // done, run only while the receiver (when one is given) lives.
+    static Done guarded(Done done, QObject* receiver);
 
     ValueNotifier<QSet<QString>> m_codes;
     QStringList m_knownGroups;

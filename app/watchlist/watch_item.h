@@ -10,6 +10,12 @@ namespace tavo {
 inline const QString kDefaultFavoriteGroup = QStringLiteral("默认");
 inline const QString kAllFavoritesView = QStringLiteral("全部");
 
+// "全部" (a view of every entry) and "默认" are never the names of groups a user makes.
+inline bool isReservedGroupName(const QString& trimmedName)
+{
+    return trimmedName == kAllFavoritesView || trimmedName == kDefaultFavoriteGroup;
+}
+
 struct WatchItem {
     QString code;
     QString name;
@@ -24,6 +30,8 @@ struct WatchItem {
     static std::optional<WatchItem> fromJson(const Json& value);
     Json toJson() const;
     WatchItem withGroup(const QString& group) const;
+    // The group as groups are compared: an empty name is "默认".
+    QString effectiveGroup() const { return groupName.isEmpty() ? kDefaultFavoriteGroup : groupName; }
 
     bool operator==(const WatchItem&) const = default;
 };

@@ -29,6 +29,8 @@
 #include "tools/devserver/dev_stock_universe.h"
 #include "ui_test_helpers.h"
 #include "watchlist/favorites_service.h"
+#include "watchlist/ui/group_rows.h"
+#include "watchlist/ui/move_to_group_dialog.h"
 #include "widgets/display_feature_overrides.h"
 #include "widgets/ui/page_navigator.h"
 #include "widgets/ui/period_selector.h"
@@ -101,6 +103,7 @@ private Q_SLOTS:
     void namesInTraditionalCharacters();
     void periodChipsAndFoldLayout();
     void shellFillsTheDialogHooks();
+    void moveGroupOpensTheRealDialog();
     void againstTheDevelopmentServer();
     void answerWithoutBarsSaysSo_data();
     void answerWithoutBarsSaysSo();
@@ -717,6 +720,44 @@ void TestKlineBrowserPage::shellFillsTheDialogHooks()
     QVERIFY(qobject_cast<PlaceholderDialogContent*>(dialog->content())->title().contains(QStringLiteral("设置提醒")));
     dialog->dismiss();
     QTRY_VERIFY(!dialog->isVisible());
+}
+
+// "移动分组" of a watchlist entry: the shell's move dialog, which moves it on the server.
+void TestKlineBrowserPage::moveGroupOpensTheRealDialog()
+{
+    MainShellPages::installStockScreenSeams();
+    const dev::DevUser& demo = m_dev->users().ensureDemo();
+    auto groupOnServer = [&] {
+        for (const Json& entry : m_dev->favorites()[demo.id])
+            if (json::qs(entry.value("code", std::string())) == QLatin1String("300750"))
+                return json::qs(entry.value("groupName", std::string()));
+        return QString();
+    };
+    QCOMPARE(groupOnServer(), QStringLiteral("短线观察"));
+    WatchItem watched;
+    watched.code = QStringLiteral("300750");
+    watched.name = QStringLiteral("宁德时代");
+    watched.groupName = QStringLiteral("短线观察");
+    KlineBrowserParams p;
+    p.stocks = {StockItem::fromWatchItem(watched)};
+    KlineBrowserPage* page = open(p);
+    QTRY_VERIFY_WITH_TIMEOUT(FavoritesService::instance().isFavorite(QStringLiteral("300750")), 20000);
+    QStringList values;
+    for (QAction* a : page->buildMenu()->actions())
+        values << a->data().toString();
+    QVERIFY(values.contains(QStringLiteral("move_group")));
+
+    page->runMenuAction(QStringLiteral("move_group"));
+    MoveToGroupDialog* dialog = nullptr;
+    QTRY_VERIFY((dialog = test::shownDialog<MoveToGroupDialog>()));
+    QTRY_VERIFY(!dialog->isLoading());
+    QCOMPARE(dialog->chosenGroup(), QStringLiteral("短线观察"));
+    QVERIFY(dialog->row(QStringLiteral("长线底仓")));
+    QTest::mouseClick(dialog->row(QStringLiteral("长线底仓")), Qt::LeftButton);
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    QTRY_COMPARE(groupOnServer(), QStringLiteral("长线底仓"));
+    QTRY_VERIFY(!test::shownDialog<MoveToGroupDialog>());
+    QCOMPARE(m_presenter->toasts().last(), QStringLiteral("移动分组成功"));
 }
 
 // --- Through the development server ------------------------------------------------------------

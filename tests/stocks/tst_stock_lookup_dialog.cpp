@@ -385,13 +385,15 @@ void TstStockLookupDialog::favoriteAddsToTheServersWatchlist()
     QCOMPARE(view->dateField()->date(), std::optional<QDate>(base));
     QTest::mouseClick(view->favoriteButton(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(FavoritesService::instance().isFavorite(QStringLiteral("600519")), 20000);
+    // The demo watchlist holds other stocks already: the new entry comes last.
     const Json& list = m_dev->favorites()[demo.id];
-    QCOMPARE(int(list.size()), 1);
-    QCOMPARE(QString::fromStdString(list[0]["code"].get<std::string>()), QStringLiteral("600519"));
-    QCOMPARE(QString::fromStdString(list[0]["name"].get<std::string>()), name);
-    QCOMPARE(QString::fromStdString(list[0]["shape"].get<std::string>()), QStringLiteral("yd"));
-    QCOMPARE(QString::fromStdString(list[0]["created"].get<std::string>()), QStringLiteral("2025-03-14"));
-    QCOMPARE(QString::fromStdString(list[0]["industry"].get<std::string>()), QString());
+    QVERIFY(!list.empty());
+    const Json& added = list.back();
+    QCOMPARE(QString::fromStdString(added["code"].get<std::string>()), QStringLiteral("600519"));
+    QCOMPARE(QString::fromStdString(added["name"].get<std::string>()), name);
+    QCOMPARE(QString::fromStdString(added["shape"].get<std::string>()), QStringLiteral("yd"));
+    QCOMPARE(QString::fromStdString(added["created"].get<std::string>()), QStringLiteral("2025-03-14"));
+    QCOMPARE(QString::fromStdString(added["industry"].get<std::string>()), QString());
     QVERIFY(!m_presenter->overlayShown());
     FavoritesService::instance().resetForTests();
 }

@@ -35,6 +35,11 @@
 #include "theme/ui/app_theme.h"
 #include "theme/ui/window_shape.h"
 #include "tools/devserver/dev_server.h"
+#include "watchlist/ui/group_sheet.h"
+#include "watchlist/ui/move_stocks_in_dialog.h"
+#include "watchlist/ui/move_to_group_dialog.h"
+#include "watchlist/ui/new_group_dialog.h"
+#include "watchlist/ui/rename_group_dialog.h"
 #include "widgets/ui/adaptive_sheet_frame.h"
 #include "widgets/ui/compact_date_field.h"
 #include "widgets/ui/confirm_dialog.h"
@@ -200,6 +205,27 @@ const QList<std::pair<const char*, DialogOpener>>& dialogOpeners()
          }},
         {"strategy_explanation_sheet", [](QMainWindow* w) -> BarrierDialog* {
              return StrategyExplanationSheet::show(w, RuleTrees{}, QStringLiteral("均线金叉"), false);
+         }},
+        {"move_to_group", [](QMainWindow* w) -> BarrierDialog* {
+             return showMoveToGroupDialog(w, {QStringLiteral("600036")}, QStringLiteral("默认"), {});
+         }},
+        {"rename_group", [](QMainWindow* w) -> BarrierDialog* { return showRenameGroupDialog(w, QStringLiteral("短线观察"), {}); }},
+        {"new_group", [](QMainWindow* w) -> BarrierDialog* {
+             WatchItem item;
+             item.code = QStringLiteral("600036");
+             item.name = QStringLiteral("招商银行");
+             return showNewGroupDialog(w, {item}, {});
+         }},
+        {"move_stocks_in", [](QMainWindow* w) -> BarrierDialog* {
+             WatchItem item;
+             item.code = QStringLiteral("600036");
+             item.name = QStringLiteral("招商银行");
+             return showMoveStocksInDialog(w, {item}, {}, QStringLiteral("短线观察"));
+         }},
+        {"group_sheet", [](QMainWindow* w) -> BarrierDialog* {
+             auto* d = new GroupSheet(w, QStringLiteral("短线观察"), true);
+             d->present();
+             return d;
          }},
     };
     return openers;

@@ -115,6 +115,8 @@ public:
     DevVariants& variants() { return m_variants; }
     // Each user's watchlist entries (maps as the client sends them), kept while the server runs.
     QHash<qint64, nlohmann::ordered_json>& favorites() { return m_favorites; }
+    // Each user's watchlist group names in the order they were made (beside the entries' own).
+    QHash<qint64, QStringList>& favoriteGroups() { return m_favoriteGroups; }
     qint64 nowMs() const; // the server's clock (with the skew)
     void log(const QString& text) const;
 
@@ -169,6 +171,7 @@ private:
     std::unique_ptr<DevStrategies> m_strategies;
     DevVariants m_variants;
     QHash<qint64, nlohmann::ordered_json> m_favorites;
+    QHash<qint64, QStringList> m_favoriteGroups;
     QList<PendingFault> m_faults;
 };
 
@@ -181,7 +184,7 @@ void registerSiteRoutes(DevServer& server); // routes_site.cpp: updates/..., agr
 void registerWechatRoutes(DevServer& server); // routes_wechat.cpp: wechat/... open platform (unsigned), code exchange
 void registerMarketRoutes(DevServer& server); // routes_market.cpp: app/market/..., app/numcat/...
 void registerStrategyRoutes(DevServer& server); // routes_strategy.cpp: strategy/...
-void registerFavoriteRoutes(DevServer& server); // routes_favorite.cpp: app/favorite...
+void registerFavoriteRoutes(DevServer& server); // routes_favorite.cpp: app/favorite..., the demo watchlist
 void registerVariantRoutes(DevServer& server); // routes_variant.cpp: dev/variant (unsigned)
 
 } // namespace tavo::dev

@@ -8,6 +8,7 @@
 #include "stocks/ui/stock_lookup_dialog.h"
 #include "stocks/ui/stock_screen_hooks.h"
 #include "strategy/ui/my_strategies_panel.h"
+#include "watchlist/ui/move_to_group_dialog.h"
 
 #include "platform/haptics.h"
 
@@ -69,15 +70,10 @@ QWidget* makeWorkbenchStandIn()
     return page;
 }
 
-// The watchlist, tracking and alerts dialogs the stock screens open, until those features exist.
+// The tracking and alerts dialogs the stock screens open, until those features exist.
 void installStockScreenPlaceholders()
 {
     StockScreenHooks& hooks = StockScreenHooks::instance();
-    if (!hooks.showMoveToGroupDialog)
-        hooks.showMoveToGroupDialog = [](QWidget* context, const QStringList&, const QString&, std::function<void()>) {
-            openPlaceholderDialog(context, QStringLiteral("MoveToGroupDialog"), QStringLiteral("移动分组"),
-                                  QStringLiteral("把自选股移到其他分组，或新建分组。"), ShellGlyph::Heart);
-        };
     if (!hooks.showTrackingEditDialog)
         hooks.showTrackingEditDialog = [](QWidget* context, const QString& code, const QString& name,
                                           const std::optional<QString>&, double, const std::optional<TrackedPosition>&,
@@ -153,6 +149,13 @@ void MainShellPages::installStockScreenSeams()
     // The stock search views list the market's boards and open their constituents.
     if (!boardSource())
         setBoardSource(std::make_shared<SectorBoardSource>());
+    // The watchlist dialogs they open.
+    StockScreenHooks& hooks = StockScreenHooks::instance();
+    if (!hooks.showMoveToGroupDialog)
+        hooks.showMoveToGroupDialog = [](QWidget* context, const QStringList& codes, const QString& currentGroup,
+                                         std::function<void()> done) {
+            showMoveToGroupDialog(context, codes, currentGroup, std::move(done));
+        };
 }
 
 MainShellPages& MainShellPages::instance()

@@ -35,8 +35,8 @@ struct MainShellPages {
     std::function<QWidget*(const QString& code, const QString& name, std::function<void()> close)> stockLookupPage;
 
     static MainShellPages& instance();
-    // What the stock screens reach of higher features through seams (the board catalogue);
-    // instance() runs it once.
+    // What the stock screens reach of higher features through seams (the board catalogue, the
+    // watchlist's move-to-group dialog); instance() runs it once.
     static void installStockScreenSeams();
     // Every entry as its placeholder.
     static MainShellPages placeholders();
