@@ -115,7 +115,7 @@ fail() {
 
 key() { xdotool key --clearmodifiers "$@"; sleep 0.4; }
 type_text() { xdotool type --delay 80 "$1"; sleep 0.4; }
-click() { xdotool mousemove "$1" "$2" click 1; sleep 0.5; }
+click() { xdotool mousemove "$1" "$2" click "${3:-1}"; sleep 0.5; }
 right_click() { xdotool mousemove "$1" "$2" click 3; sleep 0.8; }
 
 # The app's main window (the build may take a while the first time): sets win, X, Y, WIDTH,
@@ -165,12 +165,13 @@ wait_lines() {
 count() { grep -c -- "$1" "$log" || true; }
 # The last reported centre of a named widget: "x y".
 where() { grep "^WIDGET $1 " "$log" | tail -n 1 | awk '{print $3, $4}'; }
+# A click on a named widget; a second argument picks the button (3: the right one).
 click_widget() {
   local pos
   pos="$(where "$1")"
   [ -n "$pos" ] || fail "no widget named $1"
   # shellcheck disable=SC2086
-  click $pos
+  click $pos "${2:-1}"
 }
 
 # Signs in with the demo account of the development server (the login card is centred); a name

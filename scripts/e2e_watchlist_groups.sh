@@ -10,70 +10,18 @@
 # Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+e2e_name=e2e_watchlist_groups
 out="${1:-/tmp/e2e-watchlist}"
-mkdir -p "$out"
-out="$(cd "$out" && pwd)"
-rm -f "$out"/*_[0-9][0-9]_*.png # the shots of an earlier run
-
-if [ -z "${TAVO_E2E_INSIDE:-}" ]; then
-  bash "$here/scripts/install-deps.sh"
-  build_dir="${TAVO_BUILD_DIR:-$here/build}"
-  export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=true
-  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-  cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${TAVO_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
-  cmake --build "$build_dir" --parallel "${TAVO_BUILD_JOBS:-$(nproc)}" --target watchlist_groups_host
-  exec env TAVO_E2E_INSIDE=1 TAVO_BUILD_DIR="$build_dir" xvfb-run -a -s '-screen 0 1440x900x24' bash "$0" "$out"
-fi
+source "$here/scripts/e2e_lib.sh"
+e2e_prepare_out
+e2e_under_xvfb watchlist_groups_host
 
 host_bin="${TAVO_BUILD_DIR:-$here/build}/bin/watchlist_groups_host"
-scratch="$(mktemp -d)"
-export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \
-       XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime" XDG_STATE_HOME="$scratch/state"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-export QT_QPA_PLATFORM=xcb TZ=Asia/Shanghai
+e2e_scratch_home
+e2e_host_cleanup
 
-host_pid=""
-log=""
-run_name=""
 seen_widgets=0
 seen_states=0
-step=0
-stop_host() {
-  if [ -n "$host_pid" ]; then
-    kill -- "$host_pid" 2>/dev/null || true
-    wait "$host_pid" 2>/dev/null || true
-    host_pid=""
-  fi
-}
-trap 'stop_host; rm -rf "$scratch"' EXIT
-
-shot() {
-  step=$((step + 1))
-  local file
-  file="$(printf '%s/%s_%02d_%s.png' "$out" "$run_name" "$step" "$1")"
-  import -window root "$file"
-  echo "screenshot: $file"
-}
-fail() {
-  echo "e2e_watchlist_groups ($run_name): $*" >&2
-  shot failure || true
-  tail -n 30 "$log" >&2 || true
-  exit 1
-}
-count() { grep -c -- "$1" "$log" || true; }
-# Waits until the host's log holds at least n lines matching the pattern.
-wait_lines() {
-  local pattern="$1" n="$2"
-  for _ in $(seq 1 150); do
-    [ "$(count "$pattern")" -ge "$n" ] && return 0
-    kill -0 "$host_pid" 2>/dev/null || fail "the host stopped"
-    sleep 0.2
-  done
-  fail "no '$pattern' (#$n) in the host's log"
-}
-# The last reported centre of a named widget: "x y".
-where() { grep "^WIDGET $1 " "$log" | tail -n 1 | awk '{print $3, $4}'; }
 # Marks where the log stands, so the next waits look only at what comes after.
 mark() { seen_widgets="$(count '^WIDGET ')"; seen_states="$(count '^STATE ')"; }
 # Waits for a widget reported after the mark.
@@ -111,14 +59,6 @@ expect_result() {
   done
   fail "no RESULT $want"
 }
-click_at() { xdotool mousemove "$1" "$2" click "${3:-1}"; sleep 0.5; }
-click_widget() {
-  local pos
-  pos="$(where "$1")"
-  [ -n "$pos" ] || fail "no widget named $1"
-  # shellcheck disable=SC2086
-  click_at $pos "${2:-1}"
-}
 long_press_widget() {
   local pos
   pos="$(where "$1")"
@@ -129,18 +69,11 @@ long_press_widget() {
   xdotool mouseup 1
   sleep 0.4
 }
-key() { xdotool key --clearmodifiers "$@"; sleep 0.4; }
-type_text() { xdotool type --delay 90 "$1"; sleep 0.5; }
 
 run() {
-  run_name="$1"
-  shift
-  step=0
   seen_widgets=0
   seen_states=0
-  log="$out/${run_name}_host.log"
-  "$host_bin" "$@" > "$log" 2>&1 &
-  host_pid=$!
+  e2e_start_host "$1" "$host_bin" "${@:2}"
   wait_lines '^READY' 1
   sleep 0.5
   expect_state "全部 11, 默认 4, 短线观察 4, 长线底仓 3"
@@ -227,7 +160,7 @@ run() {
   expect_state "默认 3, 波段 3, 长线底仓 5"
   sleep 1
   shot back_home
-  stop_host
+  e2e_stop_host
 }
 
 run light

@@ -13,16 +13,13 @@
 #include "account/auth_service.h"
 #include "net/api_client.h"
 #include "platform/facilities.h"
-#include "platform/platform_brightness.h"
 #include "shell/ui/main_shell_pages.h"
 #include "stocks/stock_item.h"
 #include "stocks/ui/kline_browser_page.h"
+#include "support/e2e_host.h"
 #include "support/test_env.h"
-#include "text/language_controller.h"
 #include "text/localization.h"
-#include "theme/theme_controller.h"
 #include "theme/theme_tokens.h"
-#include "theme/ui/app_theme.h"
 #include "tools/devserver/dev_server.h"
 #include "tools/devserver/dev_users.h"
 #include "watchlist/favorites_service.h"
@@ -50,21 +47,10 @@
 #include <cstdio>
 
 using namespace tavo;
+using tavo::test::emitLine;
+using tavo::test::reportWidget;
 
 namespace {
-
-void emitLine(const QString& line)
-{
-    std::fputs(line.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-void reportPoint(const QString& name, const QWidget* w, QPoint local)
-{
-    const QPoint g = w->mapToGlobal(local);
-    emitLine(QStringLiteral("WIDGET %1 %2 %3").arg(name).arg(g.x()).arg(g.y()));
-}
 
 // Every named, visible widget under root; a menu's plain actions as menuAction_<value>; the two
 // buttons of a confirmation.
@@ -75,15 +61,15 @@ void reportWidgets(QWidget* root)
     for (QWidget* w : all) {
         if (w->objectName().isEmpty() || !w->isVisible() || w->objectName().startsWith(QLatin1String("qt_")))
             continue;
-        reportPoint(w->objectName(), w, w->rect().center());
+        reportWidget(w->objectName(), w, w->rect().center());
     }
     if (auto* menu = qobject_cast<QMenu*>(root))
         for (QAction* a : menu->actions())
             if (!a->data().toString().isEmpty())
-                reportPoint(QStringLiteral("menuAction_") + a->data().toString(), menu, menu->actionGeometry(a).center());
+                reportWidget(QStringLiteral("menuAction_") + a->data().toString(), menu, menu->actionGeometry(a).center());
     if (auto* confirm = qobject_cast<ConfirmDialog*>(root)) {
-        reportPoint(QStringLiteral("confirmDialogConfirm"), confirm->confirmButton(), confirm->confirmButton()->rect().center());
-        reportPoint(QStringLiteral("confirmDialogCancel"), confirm->cancelButton(), confirm->cancelButton()->rect().center());
+        reportWidget(QStringLiteral("confirmDialogConfirm"), confirm->confirmButton(), confirm->confirmButton()->rect().center());
+        reportWidget(QStringLiteral("confirmDialogCancel"), confirm->cancelButton(), confirm->cancelButton()->rect().center());
     }
 }
 
@@ -164,7 +150,7 @@ struct Host {
         emitLine(QStringLiteral("STATE %1 | %2").arg(tabs.join(QStringLiteral(", ")), chosen));
         QTimer::singleShot(250, window, [this] {
             reportWidgets(bar);
-            reportPoint(QStringLiteral("hostOpenStock"), openStock, openStock->rect().center());
+            reportWidget(QStringLiteral("hostOpenStock"), openStock, openStock->rect().center());
             if (!ready) {
                 ready = true;
                 status->setText(localizeText(QStringLiteral("已登录演示账户")));
@@ -218,12 +204,7 @@ int main(int argc, char** argv)
     args.process(app);
 
     test::TestEnv env; // throw-away folders and secrets
-    const bool dark = args.isSet(QStringLiteral("dark"));
-    Facilities::set<PlatformBrightness>(std::make_shared<FixedPlatformBrightness>(dark));
-    ThemeController::instance().setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
-    LanguageController::instance().setScriptPreference(args.isSet(QStringLiteral("traditional")) ? ScriptPreference::Traditional
-                                                                                                 : ScriptPreference::Simplified);
-    AppTheme::instance().install();
+    test::applyHostLook(args.isSet(QStringLiteral("dark")), args.isSet(QStringLiteral("traditional")));
     // The single-stock page reaches the watchlist's move dialog through the shell's seams.
     MainShellPages::installStockScreenSeams();
 

@@ -190,7 +190,7 @@ void TstTopSearchBox::fieldWidthAndBadge()
     QVERIFY(!field->isBadgeShown());
     QTRY_COMPARE(field->width(), TopSearchField::kWideWidth);
     // The field stays centred over a wide bar while it grows.
-    QVERIFY(std::abs(field->geometry().center().x() - m_box->width() / 2) <= 1);
+    QTRY_VERIFY(std::abs(field->geometry().center().x() - m_box->width() / 2) <= 1); // placed on the layout's next pass
     m_box->edit()->insert(QStringLiteral("6"));
     QVERIFY(field->isClearShown());
     m_chart->setFocus();

@@ -635,6 +635,11 @@ void TstAddConditionDialog::dragReorders()
     // Real mouse events, as the pressed chip receives them: press, hold, move, release.
     QTest::mousePress(source, Qt::LeftButton, {}, start);
     QTest::qWait(holdMs);
+    const bool picked = holdMs >= SelectedBlocksBox::kHoldMs;
+    // qWait can return without a last pass of the event loop when the machine is loaded: a hold
+    // that lasted long enough picks the block up by the next pass.
+    if (picked)
+        QTRY_VERIFY(box->isDragging());
     const QPoint end = source->mapFromGlobal(target->mapToGlobal(target->rect().center() + QPoint(0, 2)));
     // Away first, so a drop on itself has left its place and come back.
     const QPoint away = start + QPoint(0, 60);
@@ -642,7 +647,6 @@ void TstAddConditionDialog::dragReorders()
         QTest::mouseMove(source, start + (away - start) * i / 3);
     for (int i = 1; i <= 4; ++i)
         QTest::mouseMove(source, away + (end - away) * i / 4);
-    const bool picked = holdMs >= SelectedBlocksBox::kHoldMs;
     QCOMPARE(box->isDragging(), picked);
     if (picked) {
         QCOMPARE(box->dragSource(), from);

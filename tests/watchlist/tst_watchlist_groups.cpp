@@ -246,9 +246,11 @@ void TestWatchlistGroups::barTapsArrowRightClickAndLongPress()
     QTRY_VERIFY(!bar->groupMenu());
     QTest::mousePress(bar->tab(QStringLiteral("短线观察")), Qt::LeftButton);
     QTest::qWait(WatchlistGroupTabs::kLongPressMs + 100);
-    QTest::mouseRelease(bar->tab(QStringLiteral("短线观察")), Qt::LeftButton);
+    // The hold has lasted: the sheet comes by the next pass of the event loop (qWait may end
+    // without one on a loaded machine), before the button goes up.
     GroupSheet* sheet = nullptr;
     QTRY_VERIFY((sheet = test::shownDialog<GroupSheet>()));
+    QTest::mouseRelease(bar->tab(QStringLiteral("短线观察")), Qt::LeftButton);
     QCOMPARE(sheet->titleLabel()->text(), QStringLiteral("分组管理: 短线观察"));
     QVERIFY(m_calls.isEmpty());
     sheet->dismiss();
