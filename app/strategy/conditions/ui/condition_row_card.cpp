@@ -205,7 +205,12 @@ void ConditionRowCard::showState()
     } else if (m_error && !m_error->isHidden()) {
         m_error->hide();
     }
-    update();
+    // The frame is repainted only when its look changed; the parts repaint themselves.
+    const FrameLook look{m_config.isDark, bool(m_config.errorText)};
+    if (look != m_frameLook) {
+        m_frameLook = look;
+        update();
+    }
 }
 
 void ConditionRowCard::paintEvent(QPaintEvent*)

@@ -105,8 +105,15 @@ private:
     void openSlotPicker(SlotRole role);
     void showState();
 
+    struct FrameLook {
+        bool dark = false;
+        bool error = false;
+        bool operator==(const FrameLook&) const = default;
+    };
+
     ConditionRowCardConfig m_config;
     SemanticCondition m_semantic;
+    std::optional<FrameLook> m_frameLook;
     bool m_blockView = false;
     QVBoxLayout* m_column;
     RowCardHeader* m_header;

@@ -88,8 +88,12 @@ void RowCardHeader::layoutItems()
         button(HeaderPart::Duplicate);
     button(HeaderPart::SaveAsCombination);
     button(HeaderPart::Delete);
-    m_natural = x - 2;
-    updateGeometry();
+    const double natural = x - 2;
+    // The header takes the card's width: only a new natural width can change the layout.
+    if (natural != m_natural) {
+        m_natural = natural;
+        updateGeometry();
+    }
 }
 
 double RowCardHeader::scale() const
