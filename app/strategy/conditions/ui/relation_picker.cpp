@@ -123,7 +123,7 @@ RelationPicker::RelationPicker(const PickerContext& context, const QString& curr
 
     const QString marked = normalizeOperatorCode(current);
     auto* list = new QWidget(this);
-    list->setAttribute(Qt::WA_TranslucentBackground);
+    list->setObjectName(QStringLiteral("relationOptions"));
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
@@ -148,7 +148,7 @@ RelationPicker::RelationPicker(const PickerContext& context, const QString& curr
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(list);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QWidget#relationOptions { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setMinimumHeight(std::min(3, int(m_rows.size())) * m_rows.first()->sizeHint().height());
     col->addWidget(scroll, 1);
