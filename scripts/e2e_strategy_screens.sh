@@ -5,8 +5,14 @@
 # indicator, and closes a sheet with Escape; in the add-condition dialog it takes a template, then
 # assembles three blocks, drags one to another place and confirms; in the component sheet it
 # picks a signal tag two days back. Twice: once dark, once in traditional characters.
+# Then the rows page (the host's --page rows: the preset rows, the edge rows and a row with an
+# error as condition row cards): a relation picked in a sentence slot, a block of the error row
+# edited (its error goes), a scale typed, the view switched to blocks and a block dragged, the
+# error row deleted after its confirmation, and the tags of a tag row picked further down. Twice:
+# light and dark.
 # A screenshot of the whole screen is taken at every step; what each sheet handed back is checked.
 #   bash scripts/e2e_strategy_screens.sh [screenshot folder, default /tmp/e2e-strategy]
+#   TAVO_E2E_PARTS="rows" bash scripts/e2e_strategy_screens.sh   (only the rows page; default both)
 # Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -51,7 +57,7 @@ click_and_wait() {
 # Presses on one widget, holds past the 140 ms long press, carries it in steps onto another
 # widget, takes a shot there and lets go.
 drag_widget() {
-  local from to
+  local from to name="${3:-add_dragging}"
   from="$(where "$1")"
   to="$(where "$2")"
   [ -n "$from" ] && [ -n "$to" ] || fail "no widget named $1 or $2"
@@ -67,7 +73,7 @@ drag_widget() {
     sleep 0.05
   done
   sleep 0.3
-  shot add_dragging
+  shot "$name"
   xdotool mouseup 1
   sleep 0.5
 }
@@ -187,6 +193,91 @@ run() {
   e2e_stop_host
 }
 
-run dark --dark
-run traditional --traditional
+rows() {
+  e2e_start_host "$1" "$host_bin" --page rows "${@:2}"
+  wait_lines '^READY' 1
+  wait_lines '^WIDGET card1_slot_operator ' 1
+  sleep 0.3
+  shot rows_page
+
+  # A sentence slot: the relation of 均线金叉 becomes 死叉.
+  open_screen card1_slot_operator relationOption_OverDown
+  shot rows_relation_sheet
+  click_widget relationOption_OverDown
+  expect_result rows "cond_preset0 indicator:MA5,operator:OverDown,indicator:MA20 " 1
+  sleep 0.5
+  shot rows_relation_result
+
+  # A block of the row with the error: its cross becomes >=, and the error goes.
+  open_screen card0_block1 relationOption_OverUp
+  click_widget "relationOption_>="
+  expect_result rows "cond_error indicator:MA5,operator:>=" 2
+  sleep 0.6
+  shot rows_error_cleared
+
+  # A number slot: the scale of 放量突破, typed.
+  open_screen card2_slot_scale numberConfirm
+  click_widget numberField
+  key ctrl+a
+  type_text "3.0"
+  shot rows_scale_typed
+  key Return
+  expect_result rows "formula=Volume > VolMA5 * 3.0" 3
+  sleep 0.5
+  shot rows_scale_result
+
+  # The blocks of 均线金叉: the first carried onto the third.
+  local blocks
+  blocks="$(count "^WIDGET card1_block2 ")"
+  click_widget card1_view
+  wait_lines "^WIDGET card1_block2 " $((blocks + 1))
+  sleep 0.3
+  shot rows_blocks
+  blocks="$(count "^WIDGET card1_block0 ")"
+  drag_widget card1_block0 card1_block2 rows_dragging
+  expect_result rows "cond_preset0 operator:OverDown,indicator:MA20,indicator:MA5 " 4
+  wait_lines "^WIDGET card1_block0 " $((blocks + 1))
+  sleep 0.3
+  shot rows_dropped
+
+  # Deleting the row with the error asks first.
+  local before
+  before="$(count '^WIDGET confirmOk ')"
+  click_widget card0_delete
+  wait_lines '^WIDGET confirmOk ' $((before + 1))
+  sleep 0.3
+  shot rows_delete_confirm
+  click_widget confirmOk
+  expect_result rows "deleted cond_error" 5
+  wait_lines '^ROWS 15' 1
+  sleep 0.6
+  shot rows_deleted
+
+  # Further down: the tag row's tags (缩量/知长 two days back) take 低J as well.
+  point_at card5_number
+  local tagsSeen
+  tagsSeen="$(count '^WIDGET card11_slot_tags ')"
+  xdotool click --repeat 12 --delay 60 5
+  wait_lines '^WIDGET card11_slot_tags ' $((tagsSeen + 1))
+  sleep 0.4
+  shot rows_scrolled
+  open_screen card11_slot_tags signalTagConfirm
+  click_widget signalTag2
+  shot rows_tags_ticked
+  click_widget signalTagConfirm
+  expect_result rows "cond_tags indicator:YdTags@2#7 " 6
+  sleep 0.5
+  shot rows_tags_result
+  e2e_stop_host
+}
+
+parts="${TAVO_E2E_PARTS:-screens rows}"
+case " $parts " in *" screens "*)
+  run dark --dark
+  run traditional --traditional ;;
+esac
+case " $parts " in *" rows "*)
+  rows rows_light
+  rows rows_dark --dark ;;
+esac
 echo "e2e_strategy_screens: done; screenshots in $out"

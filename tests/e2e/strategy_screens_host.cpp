@@ -2,7 +2,9 @@
 // editor hosts them: it starts a development server of its own, signs in with the demo account,
 // loads the strategy schema and the tag guides, then offers one button per screen (the picker
 // sheets, the add-condition dialog, the component sheet) and shows what the screen handed back.
-//   strategy_screens_host [--dark] [--traditional] [--tag-guides reordered] [--schema extra-category]
+//   strategy_screens_host [--dark] [--traditional] [--tag-guides reordered] [--schema extra-category] [--page rows]
+// With --page rows the window shows a rule set of condition row cards instead of the buttons: the
+// eleven preset rows, the edge rows and one row with an error, kept by leaf id as the editor does.
 // It prints one line per event to stdout for the script that drives it:
 //   READY                                     signed in, every button usable
 //   WIDGET <name> <x> <y>                     the centre of a named widget, in screen coordinates
@@ -11,6 +13,10 @@
 //                                             painted parts too: indicatorRow<i> and
 //                                             indicatorCode_<code> of a list, conditionTab<i>
 //   RESULT <screen> <text>                    what a screen handed back ("none" when closed)
+//   ROWS <n>                                  the rows page laid out its n cards
+//   RESULT rows <id> <tokens> formula=<text>  a card edited its row; "RESULT rows deleted <id>"
+//   on the rows page, the cards' painted parts: card<i>_slot_<role>, card<i>_<header part>,
+//   card<i>_block<j>, card<i>_close<j>, card<i>_add; the confirmation's confirmOk and confirmCancel
 // A new screen is one more entry in screens() below.
 #include "account/auth_service.h"
 #include "config/tag_guides.h"
@@ -19,12 +25,19 @@
 #include "strategy/conditions/ui/add_condition_dialog.h"
 #include "strategy/conditions/ui/component_sheet.h"
 #include "strategy/conditions/ui/condition_pickers.h"
+#include "strategy/conditions/ui/condition_row_card.h"
+#include "strategy/conditions/ui/row_block_list.h"
+#include "strategy/conditions/ui/row_card_header.h"
+#include "strategy/conditions/ui/row_sentence_view.h"
+#include "strategy/model/condition_templates.h"
+#include "widgets/ui/confirm_dialog.h"
 #include "strategy/conditions/ui/condition_tab_bar.h"
 #include "strategy/conditions/ui/indicator_list_view.h"
 #include "strategy/model/formula_text.h"
 #include "strategy/model/strategy_service.h"
 #include "support/e2e_host.h"
 #include "support/test_env.h"
+#include "support/ui_test_helpers.h"
 #include "text/localization.h"
 #include "theme/theme_tokens.h"
 #include "tools/devserver/dev_server.h"
@@ -40,6 +53,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -204,6 +218,262 @@ QList<Screen> screens()
     };
 }
 
+
+QString slotName(SlotRole role)
+{
+    switch (role) {
+    case SlotRole::LeftIndicator:
+        return QStringLiteral("left");
+    case SlotRole::RightIndicator:
+        return QStringLiteral("right");
+    case SlotRole::Operator:
+        return QStringLiteral("operator");
+    case SlotRole::Value:
+        return QStringLiteral("value");
+    case SlotRole::Scale:
+        return QStringLiteral("scale");
+    case SlotRole::Window:
+        return QStringLiteral("window");
+    case SlotRole::Count:
+        return QStringLiteral("count");
+    case SlotRole::Tags:
+        return QStringLiteral("tags");
+    case SlotRole::PatternIndicator:
+        return QStringLiteral("pattern");
+    }
+    return QStringLiteral("slot");
+}
+
+QString headerName(HeaderPart part)
+{
+    switch (part) {
+    case HeaderPart::Number:
+        return QStringLiteral("number");
+    case HeaderPart::Badge:
+        return QStringLiteral("badge");
+    case HeaderPart::CompareSwitch:
+        return QStringLiteral("compare");
+    case HeaderPart::ViewSwitch:
+        return QStringLiteral("view");
+    case HeaderPart::Duplicate:
+        return QStringLiteral("duplicate");
+    case HeaderPart::SaveAsCombination:
+        return QStringLiteral("save");
+    case HeaderPart::Delete:
+        return QStringLiteral("delete");
+    }
+    return QStringLiteral("part");
+}
+
+// A point of a painted part, when it can be clicked (inside the scroll area's view).
+void reportPart(const QString& name, QWidget* w, const QRectF& rect, const QWidget* viewport)
+{
+    if (rect.isEmpty() || !w->isVisible())
+        return;
+    const QPoint at = rect.center().toPoint();
+    const QPoint inView = viewport->mapFromGlobal(w->mapToGlobal(at));
+    if (!viewport->rect().contains(inView))
+        return;
+    reportWidget(name, w, at);
+}
+
+// One rule set of condition rows, as the editor shows it: a card per leaf, kept by leaf id and
+// handed a new configuration on every build; a deletion, a duplicate or an edit rebuilds.
+class RowsPage : public QScrollArea {
+public:
+    RowsPage(const Host& host, QWidget* parent) : QScrollArea(parent), m_host(host)
+    {
+        setObjectName(QStringLiteral("rowsPage"));
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        auto* column = new QWidget;
+        column->setObjectName(QStringLiteral("rowsColumn"));
+        m_layout = new QVBoxLayout(column);
+        m_layout->setContentsMargins(24, 16, 24, 24);
+        m_layout->setSpacing(12);
+        m_layout->addStretch(1);
+        setWidget(column);
+        // What the last edit did, over the cards (the buttons' result line went with them).
+        m_result = new QLabel(column);
+        m_result->setObjectName(QStringLiteral("hostResult"));
+        m_result->setFont(ThemeTokens::current().bodyFont(13, 600));
+        m_result->setWordWrap(true);
+        m_layout->insertWidget(0, m_result);
+        m_host.result = m_result;
+
+        auto add = [this](const QString& id, QList<ConditionToken> tokens) { m_root->children << ConditionLeaf::create(id, std::move(tokens)); };
+        // A row the editor found wrong: a cross with nothing on its right.
+        add(QStringLiteral("cond_error"), {ConditionToken::make(TokenType::Indicator, QStringLiteral("MA5"), QStringLiteral("MA5")),
+                                           ConditionToken::make(TokenType::Operator, QStringLiteral("金叉"), QStringLiteral("OverUp"))});
+        m_errors.insert(QStringLiteral("cond_error"), QStringLiteral("[买入条件]中拼装的公式有误：“金叉”后面缺少可供比较的指标"));
+        int i = 0;
+        for (const Json& preset : builtInPresetCombinations())
+            if (auto leaf = std::dynamic_pointer_cast<ConditionLeaf>(ConditionNode::fromJson(preset["node"], QStringLiteral("preset"))))
+                add(QStringLiteral("cond_preset%1").arg(i++), leaf->tokens);
+        ConditionToken tags = ConditionToken::make(TokenType::Indicator, signalTagMaskLabel(5), QStringLiteral("YdTags"), 2);
+        tags.tagMask = 5;
+        add(QStringLiteral("cond_tags"), {tags});
+        add(QStringLiteral("cond_count"), buildVolumeMultipleCountCondition()->tokens);
+        add(QStringLiteral("cond_pattern"), {ConditionToken::make(TokenType::Indicator, QStringLiteral("J线向上"), QStringLiteral("JUp"))});
+        add(QStringLiteral("cond_custom"),
+            {ConditionToken::make(TokenType::Bracket, QStringLiteral("("), QStringLiteral("(")),
+             ConditionToken::make(TokenType::Indicator, QStringLiteral("MA5"), QStringLiteral("MA5")),
+             ConditionToken::make(TokenType::MathOp, QStringLiteral("+"), QStringLiteral("+")),
+             ConditionToken::make(TokenType::Indicator, QStringLiteral("MA10"), QStringLiteral("MA10")),
+             ConditionToken::make(TokenType::Bracket, QStringLiteral(")"), QStringLiteral(")")),
+             ConditionToken::make(TokenType::MathOp, QStringLiteral("÷"), QStringLiteral("/")),
+             ConditionToken::make(TokenType::Constant, QStringLiteral("2"), QStringLiteral("2")),
+             ConditionToken::make(TokenType::Operator, QStringLiteral("大于"), QStringLiteral(">")),
+             ConditionToken::make(TokenType::Indicator, QStringLiteral("收盘价"), QStringLiteral("Close"))});
+        rebuild();
+
+        // What the script clicks: the cards' parts, and the sheets and confirmations they open.
+        m_poll.setInterval(300);
+        QObject::connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
+        m_poll.start();
+    }
+
+private:
+    void rebuild()
+    {
+        QHash<QString, ConditionRowCard*> old;
+        for (ConditionRowCard* c : m_cards)
+            old.insert(c->key(), c);
+        QList<ConditionRowCard*> cards;
+        for (int i = 0; i < m_root->children.size(); ++i) {
+            auto leaf = std::static_pointer_cast<ConditionLeaf>(m_root->children.at(i));
+            ConditionRowCardConfig c = configFor(leaf, i);
+            ConditionRowCard* card = old.take(leaf->id);
+            if (card)
+                card->setConfig(std::move(c));
+            else
+                card = new ConditionRowCard(std::move(c), widget());
+            m_layout->insertWidget(i + 1, card);
+            cards << card;
+        }
+        for (ConditionRowCard* gone : std::as_const(old))
+            gone->deleteLater();
+        m_cards = cards;
+        m_reported.clear();
+        emitLine(QStringLiteral("ROWS %1").arg(m_cards.size()));
+    }
+
+    void scheduleRebuild()
+    {
+        // Never from inside the card's own handler: the card may be the one removed.
+        QTimer::singleShot(0, this, [this] { rebuild(); });
+    }
+
+    ConditionRowCardConfig configFor(const ConditionLeafPtr& leaf, int index)
+    {
+        ConditionRowCardConfig c;
+        c.leaf = leaf;
+        c.accentColor = m_host.accent;
+        c.isDark = m_host.dark;
+        c.index = index + 1;
+        if (m_errors.contains(leaf->id))
+            c.errorText = m_errors.value(leaf->id);
+        const QString id = leaf->id;
+        c.onEdited = [this, id] {
+            if (m_errors.remove(id) > 0)
+                scheduleRebuild();
+        };
+        c.onChanged = [this, leaf] {
+            QStringList tokens;
+            for (const ConditionToken& t : leaf->tokens)
+                tokens << tokenText(t);
+            QString formula;
+            try {
+                formula = leaf->toFormulaText();
+            } catch (const FormulaTextError& e) {
+                formula = QStringLiteral("refused(") + e.message() + QLatin1Char(')');
+            }
+            m_host.show(QStringLiteral("rows"), leaf->id + QLatin1Char(' ') + tokens.join(QLatin1Char(',')) + QStringLiteral(" formula=") + formula);
+            scheduleRebuild();
+        };
+        c.onDelete = [this, id] {
+            for (int i = 0; i < m_root->children.size(); ++i)
+                if (m_root->children.at(i)->id == id)
+                    m_root->children.removeAt(i--);
+            m_errors.remove(id);
+            m_host.show(QStringLiteral("rows"), QStringLiteral("deleted ") + id);
+            scheduleRebuild();
+        };
+        c.onSaveAsCombination = [this, id] { m_host.show(QStringLiteral("rows"), QStringLiteral("save ") + id); };
+        c.onDuplicate = [this, leaf] {
+            const qsizetype at = m_root->children.indexOf(leaf);
+            m_root->children.insert(at + 1, copyLeafWithPrefix(*leaf, QStringLiteral("dup")));
+            m_host.show(QStringLiteral("rows"), QStringLiteral("duplicated ") + leaf->id);
+            scheduleRebuild();
+        };
+        return c;
+    }
+
+    void poll()
+    {
+        QStringList parts;
+        QList<std::function<void()>> reports;
+        const QWidget* view = viewport();
+        for (int i = 0; i < m_cards.size(); ++i) {
+            ConditionRowCard* card = m_cards.at(i);
+            const QString prefix = QStringLiteral("card%1_").arg(i);
+            RowCardHeader* h = card->header();
+            for (HeaderPart p : h->parts()) {
+                parts << prefix + headerName(p) + QString::number(h->mapToGlobal(h->partRect(p).center().toPoint()).y());
+                reports << [=] { reportPart(prefix + headerName(p), h, h->partRect(p), view); };
+            }
+            RowSentenceView* s = card->sentence();
+            if (s->isVisible())
+                for (SlotRole r : s->slotRoles()) {
+                    parts << prefix + slotName(r) + s->slotText(r) + QString::number(s->mapToGlobal(QPoint()).y());
+                    reports << [=] { reportPart(prefix + QStringLiteral("slot_") + slotName(r), s, s->slotRect(r), view); };
+                }
+            RowBlockList* b = card->blocks();
+            if (b && b->isVisible()) {
+                for (int j = 0; j < b->blockCount(); ++j) {
+                    parts << prefix + b->blockText(j) + QString::number(b->mapToGlobal(b->blockRect(j).topLeft().toPoint()).x())
+                                 + QString::number(b->mapToGlobal(QPoint()).y());
+                    const QRectF text = b->blockRect(j).adjusted(0, 0, -22, 0);
+                    reports << [=] { reportPart(prefix + QStringLiteral("block%1").arg(j), b, text, view); };
+                    reports << [=] { reportPart(prefix + QStringLiteral("close%1").arg(j), b, b->closeRect(j), view); };
+                }
+                reports << [=] { reportPart(prefix + QStringLiteral("add"), b, b->addChipRect(), view); };
+            }
+            if (AdaptiveSheetDialog* sheet = card->openSheet(); sheet && !m_sheets.contains(sheet)) {
+                m_sheets << sheet;
+                m_host.reportWhenShown(sheet);
+            }
+        }
+        const QString signature = parts.join(QLatin1Char('|'));
+        if (signature != m_reported) {
+            m_reported = signature;
+            for (const auto& r : reports)
+                r();
+        }
+        if (auto* confirm = test::shownDialog<ConfirmDialog>(); confirm && confirm != m_confirm) {
+            m_confirm = confirm;
+            QPointer<ConfirmDialog> guard(confirm);
+            QTimer::singleShot(400, this, [guard] {
+                if (!guard)
+                    return;
+                reportWidget(QStringLiteral("confirmOk"), guard->confirmButton(), guard->confirmButton()->rect().center());
+                reportWidget(QStringLiteral("confirmCancel"), guard->cancelButton(), guard->cancelButton()->rect().center());
+            });
+        }
+    }
+
+    Host m_host;
+    LogicGroupPtr m_root = LogicGroup::init(QStringLiteral("logic_root"), QStringLiteral("AND"));
+    QHash<QString, QString> m_errors;
+    QVBoxLayout* m_layout;
+    QList<ConditionRowCard*> m_cards;
+    QTimer m_poll;
+    QString m_reported;
+    QList<QPointer<AdaptiveSheetDialog>> m_sheets;
+    QPointer<ConfirmDialog> m_confirm;
+    QLabel* m_result;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -219,6 +489,7 @@ int main(int argc, char** argv)
     args.addOption({QStringLiteral("traditional"), QStringLiteral("traditional characters")});
     args.addOption({QStringLiteral("tag-guides"), QStringLiteral("tag guide variant"), QStringLiteral("variant")});
     args.addOption({QStringLiteral("schema"), QStringLiteral("schema variant"), QStringLiteral("variant")});
+    args.addOption({QStringLiteral("page"), QStringLiteral("a page in place of the buttons"), QStringLiteral("page")});
     args.process(app);
 
     test::TestEnv env; // throw-away folders and secrets
@@ -286,6 +557,11 @@ int main(int argc, char** argv)
             if (--*pending > 0)
                 return;
             status->setText(localizeText(QStringLiteral("已登录演示账户")));
+            if (args.value(QStringLiteral("page")) == QLatin1String("rows")) {
+                window.setCentralWidget(new RowsPage(host, &window));
+                QTimer::singleShot(200, &window, [] { emitLine(QStringLiteral("READY")); });
+                return;
+            }
             for (QPushButton* b : buttons)
                 b->setEnabled(true);
             QTimer::singleShot(200, &window, [&] {

@@ -2,6 +2,7 @@
 
 #include "strategy/conditions/ui/component_sheet.h"
 #include "strategy/conditions/ui/indicator_picker.h"
+#include "strategy/conditions/ui/relation_picker.h"
 #include "strategy/conditions/ui/signal_tag_picker.h"
 
 namespace tavo {
@@ -24,6 +25,13 @@ AdaptiveSheetDialog* ConditionPickers::showIndicatorPicker(const PickerContext& 
 {
     auto* sheet = new IndicatorPicker(context, code, shift, excludeStandalone);
     return openPickerSheet(context, sheet, &IndicatorPicker::chosen, std::move(done));
+}
+
+AdaptiveSheetDialog* ConditionPickers::pickOperator(const PickerContext& context, const QString& code, bool excludeCross,
+                                                    Done<QString> done)
+{
+    auto* sheet = new RelationPicker(context, code, excludeCross);
+    return openPickerSheet(context, sheet, &RelationPicker::chosen, std::move(done));
 }
 
 AdaptiveSheetDialog* ConditionPickers::pickComponent(const PickerContext& context, Done<ConditionToken> done)

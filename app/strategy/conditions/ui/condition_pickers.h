@@ -31,6 +31,11 @@ public:
     static AdaptiveSheetDialog* showIndicatorPicker(const PickerContext& context, const QString& code, int shift,
                                                     bool excludeStandalone, Done<IndicatorChoice> done);
 
+    // The relation sheet on the row's operator code; excludeCross leaves out the crosses (rows
+    // compared with a constant, a scaled side or a count).
+    static AdaptiveSheetDialog* pickOperator(const PickerContext& context, const QString& code, bool excludeCross,
+                                             Done<QString> done);
+
     // The component sheet: one block to append to the row.
     static AdaptiveSheetDialog* pickComponent(const PickerContext& context, Done<ConditionToken> done);
 };
