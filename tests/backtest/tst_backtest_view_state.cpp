@@ -73,6 +73,7 @@ private Q_SLOTS:
     void runSavesThenTests();
     void demoCrossBuysOnCrosses();
     void codeWithoutBarsIsCash();
+    void autoRunsOnTheStoredSetup();
     void failedRuns_data();
     void failedRuns();
     void filing_data();
@@ -439,6 +440,37 @@ void TestBacktestViewState::codeWithoutBarsIsCash()
     state->setChartSelection({QStringLiteral("000000")});
     QCOMPARE(state->mergeBacktestResults().initialCapital, 100000.0);
     QCOMPARE(state->mergeBacktestResults().totalReturn, 0.0);
+
+    // No codes: an empty answer at once, nothing sent.
+    bool answered = false;
+    StrategyService().runBacktest({}, QStringLiteral("2024-06-28"), {1}, QStringLiteral("2024-01-02"), 0, 1, 0, this,
+                                  [&](QList<Json> rows) { answered = rows.isEmpty(); });
+    QVERIFY(answered);
+    QTest::qWait(100);
+    QCOMPARE(served("strategy/test").size(), 1);
+}
+
+void TestBacktestViewState::autoRunsOnTheStoredSetup()
+{
+    useDevServer();
+    const StrategyRecord strategy = demoStrategy(QStringLiteral("均线金叉"));
+    QVERIFY(StockDataService::instance()
+                .putConfigValue(BacktestViewState::configKey(strategy.sid),
+                                R"({"stockCodes":["000001"],"capital":"50000","startDate":"2024-01-02T00:00:00.000","endDate":"2024-06-28T00:00:00.000"})")
+                .ok());
+    BacktestViewParams p;
+    p.strategy = strategy;
+    p.autoRun = true;
+    p.initialCode = QStringLiteral("600519");
+    BacktestViewState state(BacktestLayout::Editor, std::move(p));
+    state.start();
+    QVERIFY(state.running());
+    QTRY_VERIFY_WITH_TIMEOUT(!state.running() && !state.barsLoading(), 20000);
+    const Json body = served("strategy/test").first().body;
+    QVERIFY(body["codes"] == Json::array({"600519", "000001"}));
+    QCOMPARE(body["initialCapital"].get<double>(), 25000.0);
+    QVERIFY(body["start"] == "2024-01-02");
+    QCOMPARE(state.results().size(), 2);
 }
 
 void TestBacktestViewState::failedRuns_data()
