@@ -1,6 +1,7 @@
 #include "tools/devserver/dev_kline.h"
 
 #include "tools/devserver/config_documents.h"
+#include "tools/devserver/dev_indicators.h"
 #include "tools/devserver/dev_stock_universe.h"
 
 #include <algorithm>
@@ -54,301 +55,10 @@ bool highPriced(const QString& code)
 {
     return mix(fnv(code, 5)) % 33 == 0;
 }
-double r3(double v) { return roundTo(v, 3); }
 
 QString dateText(const QDate& d)
 {
     return d.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-// One bar of the period asked for (a day, a week or a month of days).
-struct Bar {
-    QDate date;
-    double open = 0, high = 0, low = 0, close = 0, prevClose = 0;
-    double volume = 0, amount = 0, turnover = 0, marketCap = 0;
-};
-
-QList<Bar> aggregate(const QList<DevDailyBar>& days, const QString& klt)
-{
-    QList<Bar> out;
-    auto keyOf = [&klt](const QDate& d) {
-        if (klt == QLatin1String("102")) {
-            int year = 0;
-            const int week = d.weekNumber(&year);
-            return year * 100 + week;
-        }
-        if (klt == QLatin1String("103"))
-            return d.year() * 100 + d.month();
-        return int(d.toJulianDay());
-    };
-    int currentKey = -1;
-    for (const DevDailyBar& d : days) {
-        const int key = keyOf(d.date);
-        if (out.isEmpty() || key != currentKey) {
-            Bar b;
-            b.date = d.date;
-            b.open = d.open;
-            b.high = d.high;
-            b.low = d.low;
-            b.close = d.close;
-            b.prevClose = d.prevClose;
-            b.volume = double(d.volume);
-            b.amount = d.amount;
-            b.turnover = d.turnover;
-            b.marketCap = d.marketCap;
-            out.append(b);
-            currentKey = key;
-            continue;
-        }
-        Bar& b = out.last();
-        b.date = d.date; // the period's bar carries its last trading day
-        b.high = std::max(b.high, d.high);
-        b.low = std::min(b.low, d.low);
-        b.close = d.close;
-        b.volume += double(d.volume);
-        b.amount += d.amount;
-        b.turnover += d.turnover;
-        b.marketCap = d.marketCap;
-    }
-    return out;
-}
-
-// The usual indicator formulas over a bar list.
-struct Indicators {
-    explicit Indicators(const QList<Bar>& bars) : b(bars), n(int(bars.size())) {}
-
-    const QList<Bar>& b;
-    int n;
-
-    std::vector<double> sma(const std::vector<double>& x, int len) const
-    {
-        std::vector<double> out(x.size(), 0.0);
-        double sum = 0;
-        for (size_t i = 0; i < x.size(); ++i) {
-            sum += x[i];
-            if (i >= size_t(len))
-                sum -= x[i - len];
-            if (i + 1 >= size_t(len))
-                out[i] = sum / len;
-        }
-        return out;
-    }
-    static std::vector<double> ema(const std::vector<double>& x, int len)
-    {
-        std::vector<double> out(x.size(), 0.0);
-        const double a = 2.0 / (len + 1);
-        for (size_t i = 0; i < x.size(); ++i)
-            out[i] = i == 0 ? x[0] : a * x[i] + (1 - a) * out[i - 1];
-        return out;
-    }
-    // The weighted moving average SMA(X, N, M) of the charting formulas.
-    // Weighted moving average that starts at `first` with that bar's value (0 before it).
-    static std::vector<double> wsma(const std::vector<double>& x, int len, int weight, size_t first = 0)
-    {
-        std::vector<double> out(x.size(), 0.0);
-        for (size_t i = first; i < x.size(); ++i)
-            out[i] = i == first ? x[i] : (weight * x[i] + (len - weight) * out[i - 1]) / len;
-        return out;
-    }
-    double hhv(const std::vector<double>& x, int i, int len) const
-    {
-        double m = x[i];
-        for (int k = std::max(0, i - len + 1); k <= i; ++k)
-            m = std::max(m, x[k]);
-        return m;
-    }
-    double llv(const std::vector<double>& x, int i, int len) const
-    {
-        double m = x[i];
-        for (int k = std::max(0, i - len + 1); k <= i; ++k)
-            m = std::min(m, x[k]);
-        return m;
-    }
-    static double rsv(double c, double low, double high)
-    {
-        return high > low ? (c - low) / (high - low) * 100.0 : 50.0;
-    }
-};
-
-struct AmvPoint {
-    double pct = 0;
-    double pct2 = 0;
-    int hit = 0;
-};
-
-void indicatorBlocks(const QList<Bar>& bars, const QHash<qint64, AmvPoint>& amv, QList<Json>& out)
-{
-    Indicators ind(bars);
-    const int n = ind.n;
-    std::vector<double> c(n), h(n), l(n), o(n), v(n);
-    for (int i = 0; i < n; ++i) {
-        c[i] = bars[i].close;
-        h[i] = bars[i].high;
-        l[i] = bars[i].low;
-        o[i] = bars[i].open;
-        v[i] = bars[i].volume;
-    }
-    const auto ma = [&](int len) { return ind.sma(c, len); };
-    const auto m5 = ma(5), m10 = ma(10), m14 = ma(14), m20 = ma(20), m28 = ma(28), m30 = ma(30), m57 = ma(57),
-               m60 = ma(60), m90 = ma(90), m114 = ma(114), m120 = ma(120), m250 = ma(250);
-    const auto vm5 = ind.sma(v, 5), v10 = ind.sma(v, 10);
-    const auto e12 = Indicators::ema(c, 12), e26 = Indicators::ema(c, 26);
-    std::vector<double> dif(n);
-    for (int i = 0; i < n; ++i)
-        dif[i] = e12[i] - e26[i];
-    const auto dea = Indicators::ema(dif, 9);
-    // RSI over close-to-close moves: the first bar has none, so both averages start at the
-    // second bar with its move (a zero move on the first bar would weigh the early values).
-    std::vector<double> up(n, 0), absMove(n, 0);
-    for (int i = 1; i < n; ++i) {
-        up[i] = std::max(c[i] - c[i - 1], 0.0);
-        absMove[i] = std::fabs(c[i] - c[i - 1]);
-    }
-    const auto rsiUp = Indicators::wsma(up, 6, 1, 1), rsiAll = Indicators::wsma(absMove, 6, 1, 1);
-    const auto zxs = Indicators::ema(Indicators::ema(c, 10), 10);
-    // Brick chart.
-    std::vector<double> var1(n), var3(n);
-    for (int i = 0; i < n; ++i) {
-        const double hh = ind.hhv(h, i, 4), ll = ind.llv(l, i, 4);
-        var1[i] = hh > ll ? (hh - c[i]) / (hh - ll) * 100 - 90 : -40;
-        var3[i] = hh > ll ? (c[i] - ll) / (hh - ll) * 100 : 50;
-    }
-    const auto var2 = Indicators::wsma(var1, 4, 1);
-    const auto var5 = Indicators::wsma(Indicators::wsma(var3, 6, 1), 6, 1);
-
-    double k = 50, d = 50;
-    double prevJ = 0, prevZxl = 0, prevZxs = 0, prevBrick = 0;
-    int prevBrickTurn = 0, jBelowDays = 0;
-    std::vector<double> inc(n, 0);
-    for (int i = 0; i < n; ++i) {
-        const Bar& bar = bars[i];
-        const double pc = bar.prevClose > 0 ? bar.prevClose : bar.open;
-        inc[i] = pc > 0 ? (c[i] / pc - 1) * 100 : 0;
-        const double rsvNow = Indicators::rsv(c[i], ind.llv(l, i, 9), ind.hhv(h, i, 9));
-        k = (2 * k + rsvNow) / 3;
-        d = (2 * d + k) / 3;
-        const double j = 3 * k - 2 * d;
-        const double macd = 2 * (dif[i] - dea[i]);
-        const double rsi = rsiAll[i] > 0 ? rsiUp[i] / rsiAll[i] * 100 : 50;
-        const double zxl = i >= 113 ? (m14[i] + m28[i] + m57[i] + m114[i]) / 4 : 0;
-        const double zl = Indicators::rsv(c[i], ind.llv(l, i, 3), ind.hhv(c, i, 3));
-        const double longLine = Indicators::rsv(c[i], ind.llv(l, i, 21), ind.hhv(c, i, 21));
-        // 短线洗盘: high in the 21-day range while the 3-day line dropped at least 50 below it.
-        const int dzh = longLine > 74 && longLine - zl >= 50 ? 1 : 0;
-        // Volume percentile among the last 20 bars.
-        int below = 0, count = 0;
-        for (int q = std::max(0, i - 19); q <= i; ++q, ++count)
-            if (v[q] <= v[i])
-                ++below;
-        const double vi = count > 0 ? 100.0 * below / count : 0;
-        const int vl = std::clamp(int(std::ceil(vi / 20)), 1, 5);
-        // 倍量 days of the last 30: a rising candle on at least 90 % more volume than the day before.
-        std::uint64_t dvh = 0;
-        for (int bit = 0; bit < 30 && i - bit - 1 >= 0; ++bit) {
-            const int day = i - bit;
-            if (c[day] > o[day] && v[day - 1] > 0 && v[day] >= 1.9 * v[day - 1])
-                dvh |= std::uint64_t(1) << bit;
-        }
-        double yd = 0; // the 10-day cumulative change
-        for (int q = std::max(0, i - 9); q <= i; ++q)
-            yd += inc[q];
-        const double brick = std::max(var5[i] + 100 - (var2[i] + 100) - 4, 0.0);
-        int brickTurn = 0;
-        if (i > 0 && brick > prevBrick)
-            brickTurn = prevBrickTurn > 0 ? prevBrickTurn + 1 : 1;
-        else if (i > 0 && brick < prevBrick)
-            brickTurn = prevBrickTurn < 0 ? prevBrickTurn - 1 : -1;
-        jBelowDays = j < 0 ? jBelowDays + 1 : 0;
-        int fvd = 0;
-        if (i >= 2 && l[i] > h[i - 2])
-            fvd = 1;
-        else if (i >= 2 && h[i] < l[i - 2])
-            fvd = -1;
-
-        int tag = 0;
-        const double prevVm5 = i > 0 ? vm5[i - 1] : 0;
-        if (prevVm5 > 0 && v[i] < 0.5 * prevVm5)
-            tag |= 1; // 缩量
-        if (j < 0 && j < prevJ)
-            tag |= 2; // 低J
-        if (i > 0 && zxl > 0 && prevZxl > 0 && c[i - 1] < prevZxl && c[i] >= zxl)
-            tag |= 4; // 知长
-        if (i > 0 && c[i - 1] < prevZxs && c[i] >= zxs[i])
-            tag |= 8; // 知短
-        if (zxl > 0 && zxs[i] > zxl && std::fabs(c[i] / zxs[i] - 1) < 0.02 && prevVm5 > 0 && v[i] < prevVm5)
-            tag |= 16; // 蓄势
-        if (i > 0 && dif[i - 1] < dea[i - 1] && dif[i] >= dea[i])
-            tag |= 32; // 金叉
-        if (i > 0 && m10[i] > 0 && c[i - 1] < m10[i - 1] && c[i] >= m10[i] && prevVm5 > 0 && v[i] >= 1.5 * prevVm5)
-            tag |= 64; // 银跃
-        if (i >= 9 && ind.llv(l, i, 10) > 0 && ind.hhv(h, i, 10) / ind.llv(l, i, 10) < 1.06)
-            tag |= 128; // 整理
-        if (i > 0 && inc[i] >= 4 && v[i] > v[i - 1] && prevJ < 20)
-            tag |= 512; // B2
-        const double body = std::fabs(c[i] - o[i]);
-        const double lowerShadow = std::min(o[i], c[i]) - l[i];
-        if (c[i] > 0 && lowerShadow >= 2 * body && lowerShadow / c[i] > 0.02)
-            tag |= 2048; // 下引
-
-        const AmvPoint a = amv.value(bar.date.toJulianDay());
-        Json t = Json::object();
-        t["inc"] = r2(inc[i]);
-        t["vi"] = r2(vi);
-        t["dif"] = r3(dif[i]);
-        t["dea"] = r3(dea[i]);
-        t["mcd"] = r3(macd);
-        t["r1"] = r2(rsi);
-        t["k"] = r2(k);
-        t["d"] = r2(d);
-        t["j"] = r2(j);
-        t["zl"] = r2(zl);
-        t["zxl"] = r3(zxl);
-        t["zxs"] = r3(zxs[i]);
-        t["zsp"] = r2(zxs[i] > 0 ? (c[i] / zxs[i] - 1) * 100 : 0);
-        t["zlp"] = r2(zxl > 0 ? (c[i] / zxl - 1) * 100 : 0);
-        t["zsa"] = r3(i > 0 ? zxs[i] - prevZxs : 0);
-        t["zla"] = r3(i > 0 && prevZxl > 0 ? zxl - prevZxl : 0);
-        t["zsh"] = l[i] <= zxs[i] && zxs[i] <= h[i] ? 1 : 0;
-        t["zlh"] = zxl > 0 && l[i] <= zxl && zxl <= h[i] ? 1 : 0;
-        t["dvc"] = std::popcount(dvh);
-        t["dvh"] = dvh;
-        t["yds"] = int(std::lround(yd));
-        t["yvr"] = r2(yd / 100.0);
-        t["dzh"] = dzh;
-        t["tag"] = tag;
-        t["jsd"] = jBelowDays;
-        t["vl"] = vl;
-        t["jl"] = r2(i > 0 ? j - prevJ : 0);
-        t["zxt"] = r2(brick);
-        t["zxh"] = brickTurn;
-        t["zth"] = r2(std::fabs(brick - prevBrick));
-        t["amvp"] = r2(a.pct);
-        t["amvp2"] = r2(a.pct2);
-        t["amvh"] = a.hit;
-        t["fvd"] = fvd;
-        t["m5"] = r3(m5[i]);
-        t["m10"] = r3(m10[i]);
-        t["m20"] = r3(m20[i]);
-        t["m30"] = r3(m30[i]);
-        t["m60"] = r3(m60[i]);
-        t["m90"] = r3(m90[i]);
-        t["m120"] = r3(m120[i]);
-        t["m250"] = r3(m250[i]);
-        t["amp"] = r2(pc > 0 ? (h[i] - l[i]) / pc * 100 : 0);
-        t["e12"] = r3(e12[i]);
-        t["e26"] = r3(e26[i]);
-        t["zs"] = 0;
-        t["vm5"] = std::round(vm5[i]);
-        t["v10"] = std::round(v10[i]);
-        t["vlc"] = r2(prevVm5 > 0 ? v[i] / prevVm5 : 0);
-        out.append(std::move(t));
-
-        prevJ = j;
-        prevZxl = zxl;
-        prevZxs = zxs[i];
-        prevBrick = brick;
-        prevBrickTurn = brickTurn;
-    }
 }
 
 struct IndexSeed {
@@ -722,32 +432,42 @@ std::shared_ptr<DevSeries> DevKline::generate(const QString& code, const QString
     return s;
 }
 
-Json DevKline::bars(const QString& code, const QDate& today, int limit, const QString& start, const QString& end,
-                    const QString& klt, bool malformed)
+std::optional<DevIndicatedBars> DevKline::indicated(const QString& code, const QDate& today, const QString& klt)
 {
     const auto s = series(code, today);
-    Json out = Json::array();
     if (!s)
-        return out;
-    const QString period = klt.isEmpty() ? QStringLiteral("101") : klt;
-    QList<Bar> all = aggregate(s->bars, period);
-    for (qsizetype i = 1; i < all.size(); ++i)
-        all[i].prevClose = all[i - 1].close;
+        return std::nullopt;
+    DevIndicatedBars out;
+    out.series = s;
+    out.bars = aggregateDevBars(s->bars, klt.isEmpty() ? QStringLiteral("101") : klt);
+    for (qsizetype i = 1; i < out.bars.size(); ++i)
+        out.bars[i].prevClose = out.bars[i - 1].close;
 
-    QHash<qint64, AmvPoint> amv;
+    QHash<qint64, DevAmvPoint> amv;
     if (const auto amvSeries = code == QLatin1String("0AMV") ? s : series(QStringLiteral("0AMV"), today)) {
         const QList<DevDailyBar>& b = amvSeries->bars;
         for (qsizetype i = 0; i < b.size(); ++i) {
-            AmvPoint p;
+            DevAmvPoint p;
             p.pct = b[i].prevClose > 0 ? (b[i].close / b[i].prevClose - 1) * 100 : 0;
             p.pct2 = i >= 1 && b[i - 1].prevClose > 0 ? (b[i].close / b[i - 1].prevClose - 1) * 100 : p.pct;
             p.hit = p.pct >= 1.5 ? 1 : 0;
             amv.insert(b[i].date.toJulianDay(), p);
         }
     }
-    QList<Json> blocks;
-    blocks.reserve(all.size());
-    indicatorBlocks(all, amv, blocks);
+    out.blocks = devIndicatorBlocks(out.bars, amv);
+    return out;
+}
+
+Json DevKline::bars(const QString& code, const QDate& today, int limit, const QString& start, const QString& end,
+                    const QString& klt, bool malformed)
+{
+    Json out = Json::array();
+    std::optional<DevIndicatedBars> indicatedBars = indicated(code, today, klt);
+    if (!indicatedBars)
+        return out;
+    const auto& s = indicatedBars->series;
+    const QList<DevBar>& all = indicatedBars->bars;
+    QList<Json>& blocks = indicatedBars->blocks;
 
     qsizetype from = 0, to = all.size(); // [from, to)
     const QDate startDate = QDate::fromString(start, QStringLiteral("yyyy-MM-dd"));
@@ -765,7 +485,7 @@ Json DevKline::bars(const QString& code, const QDate& today, int limit, const QS
     const std::string c = code.toStdString();
     const std::string n = s->name.toStdString();
     for (qsizetype i = from; i < to; ++i) {
-        const Bar& b = all[i];
+        const DevBar& b = all[i];
         Json bar = Json::object();
         bar["c"] = c;
         bar["n"] = n;

@@ -4,6 +4,8 @@
 // volume, turnover and market cap, and the indicator block computed from the bars. The limit
 // events of a day come from a hash of (code, date), so a whole day's limit-up list can be known
 // without generating every series.
+#include "tools/devserver/dev_indicators.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QDate>
@@ -41,6 +43,13 @@ struct DevSeries {
     int indexOf(const QDate& date) const; // -1 when no bar on that date
 };
 
+// A series in one period with the indicator block of every bar, over its whole history.
+struct DevIndicatedBars {
+    std::shared_ptr<const DevSeries> series;
+    QList<DevBar> bars;                     // oldest first; prevClose is the bar before's close
+    QList<nlohmann::ordered_json> blocks;   // same length and order
+};
+
 class DevKline {
 public:
     // Holidays: "MM-dd" / "yyyy-MM-dd" texts.
@@ -62,6 +71,10 @@ public:
     Event eventOf(const QString& code, const QDate& date) const;
     // Consecutive limit-up days ending on `date` (0 when not limit-up on that day).
     int limitUpStreak(const QString& code, const QDate& date) const;
+
+    // The bars of a code in a period (klt as app/day/his takes it) with their indicator blocks;
+    // nothing for an unknown code.
+    std::optional<DevIndicatedBars> indicated(const QString& code, const QDate& today, const QString& klt);
 
     // The answer of app/day/his: klt "101" day, "102" week, "103" month bars. limit > 0 with empty
     // dates: the latest `limit` bars; limit 0: the bars from start to end; both: the latest `limit`

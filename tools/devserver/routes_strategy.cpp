@@ -1,8 +1,11 @@
 // Strategy endpoints: the schema, each user's strategies (list, get, create, update, delete),
-// presets, validation and the market scan.
+// presets, validation, the market scan and the backtest.
+#include "tools/devserver/dev_backtest.h"
 #include "tools/devserver/dev_server.h"
 #include "tools/devserver/dev_strategies.h"
 #include "tools/devserver/strategy_schema_document.h"
+
+#include <cmath>
 
 namespace tavo::dev {
 
@@ -27,6 +30,102 @@ std::optional<DevReply> badRecord(const DevRequest& r)
     if (jsonText(r.body, "name").trimmed().isEmpty())
         return DevReply::refuse(400, QStringLiteral("策略名称不能为空"));
     return std::nullopt;
+}
+
+std::optional<double> bodyNumber(const Json& body, const char* key)
+{
+    const auto it = body.find(key);
+    if (it == body.end() || !it->is_number())
+        return std::nullopt;
+    const double v = it->get<double>();
+    return std::isfinite(v) ? std::optional(v) : std::nullopt;
+}
+
+// A ratio of the stored strategy's uiMeta, 100 when it has none.
+double ratioOf(const Json& record, const char* key)
+{
+    const auto meta = record.find("uiMeta");
+    if (meta == record.end() || !meta->is_object())
+        return 100;
+    const auto it = meta->find(key);
+    return it != meta->end() && it->is_number() && std::isfinite(it->get<double>()) ? it->get<double>() : 100;
+}
+
+constexpr int kMaxBacktestCodes = 10;
+
+// POST strategy/test {sids, start, end, code, codes, initialCapital, buyFee, sellFee}: the
+// strategy's stored rules on each code; one row per code with bars in the range.
+DevReply backtest(DevServer& s, const DevRequest& r)
+{
+    if (!r.user)
+        return DevReply::unauthorized();
+    const Json& body = r.body;
+    if (!body.is_object())
+        return DevReply::refuse(400, QStringLiteral("请求体应为对象"));
+    const auto sids = body.find("sids");
+    if (sids == body.end() || !sids->is_array() || sids->empty() || !sids->front().is_number_integer())
+        return DevReply::refuse(400, QStringLiteral("缺少策略编号"));
+    DevBacktestSetup setup;
+    setup.sid = sids->front().get<qint64>();
+    s.strategies().list(r.user->id, isDemo(*r.user));
+    const auto record = s.strategies().get(r.user->id, setup.sid);
+    if (!record)
+        return DevReply::refuse(404, QStringLiteral("策略不存在"));
+    if (jsonText(*record, "buyExpr").trimmed().isEmpty())
+        return DevReply::refuse(400, QStringLiteral("策略没有买入条件"));
+
+    const auto codes = body.find("codes");
+    if (codes != body.end() && codes->is_array()) {
+        for (const Json& c : *codes) {
+            if (!c.is_string())
+                return DevReply::refuse(400, QStringLiteral("股票代码应为文本"));
+            setup.codes << QString::fromStdString(c.get<std::string>()).trimmed();
+        }
+    } else if (!jsonText(body, "code").trimmed().isEmpty()) {
+        setup.codes << jsonText(body, "code").trimmed();
+    }
+    if (setup.codes.isEmpty())
+        return DevReply::refuse(400, QStringLiteral("请至少选择一只回测股票"));
+    if (setup.codes.size() > kMaxBacktestCodes)
+        return DevReply::refuse(400, QStringLiteral("回测股票最多 %1 只").arg(kMaxBacktestCodes));
+    setup.start = QDate::fromString(jsonText(body, "start"), QStringLiteral("yyyy-MM-dd"));
+    setup.end = QDate::fromString(jsonText(body, "end"), QStringLiteral("yyyy-MM-dd"));
+    if (!setup.start.isValid() || !setup.end.isValid())
+        return DevReply::refuse(400, QStringLiteral("回测日期应为 yyyy-MM-dd"));
+    if (setup.start > setup.end)
+        return DevReply::refuse(400, QStringLiteral("开始日期不能晚于结束日期"));
+    const std::optional<double> capital = bodyNumber(body, "initialCapital");
+    if (!capital || *capital <= 0)
+        return DevReply::refuse(400, QStringLiteral("初始资金应大于 0"));
+    setup.initialCapital = *capital;
+    const std::optional<double> buyFee = body.contains("buyFee") ? bodyNumber(body, "buyFee") : std::optional(0.0);
+    const std::optional<double> sellFee = body.contains("sellFee") ? bodyNumber(body, "sellFee") : std::optional(0.0);
+    if (!buyFee || !sellFee || *buyFee < 0 || *sellFee < 0 || *buyFee >= 1 || *sellFee >= 1)
+        return DevReply::refuse(400, QStringLiteral("手续费率无效"));
+    setup.buyFee = *buyFee;
+    setup.sellFee = *sellFee;
+    setup.buyPercent = ratioOf(*record, "buyPercent");
+    setup.sellPercent = ratioOf(*record, "sellPercent");
+    setup.tpPercent = ratioOf(*record, "tpPercent");
+    setup.slPercent = ratioOf(*record, "slPercent");
+    const auto t0 = record->find("t0");
+    setup.t0 = t0 != record->end() && t0->is_boolean() && t0->get<bool>();
+
+    const std::pair<const char*, DevRule*> rules[] = {
+        {"buyExpr", &setup.buy}, {"sellExpr", &setup.sell}, {"takeProfitExpr", &setup.takeProfit}, {"stopLossesExpr", &setup.stopLoss}};
+    for (const auto& [key, rule] : rules) {
+        QString error;
+        std::optional<DevRule> compiled = DevRule::compile(jsonText(*record, key), &error);
+        if (!compiled)
+            return DevReply::refuse(400, error);
+        *rule = std::move(*compiled);
+    }
+
+    Json rows = devBacktestRows(setup, QDateTime::fromMSecsSinceEpoch(s.nowMs()).date());
+    // One whole number written with a fraction, which the client must refuse.
+    if (r.dataFault == DevDataFault::WrongType && !rows.empty())
+        rows[0]["transactionCount"] = double(jsonInteger(rows[0], "transactionCount", 0));
+    return DevReply::ok(std::move(rows));
 }
 
 } // namespace
@@ -113,6 +212,8 @@ void registerStrategyRoutes(DevServer& server)
             return DevReply::refuse(404, QStringLiteral("策略不存在"));
         return DevReply::ok(scanAnswer(sid, r.field("date"), r.field("klt")));
     });
+
+    server.addRoute("POST", QStringLiteral("strategy/test"), backtest);
 }
 
 } // namespace tavo::dev

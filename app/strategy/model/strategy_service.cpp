@@ -295,6 +295,53 @@ void StrategyService::validateRules(const RuleRoots& roots, QObject* context, Do
     ApiClient::instance().request(NWMethod::POST, QStringLiteral("strategy/validate"), std::move(o));
 }
 
+void StrategyService::runBacktest(const QStringList& codes, const QString& end, const QList<std::int64_t>& sids,
+                                  const QString& start, double buyFee, double initialCapital, double sellFee, QObject* context,
+                                  Done<QList<Json>> done) const
+{
+    auto result = std::make_shared<Done<QList<Json>>>(guarded(context, std::move(done)));
+    if (codes.isEmpty()) {
+        (*result)({});
+        return;
+    }
+    Json sidList = Json::array();
+    for (std::int64_t sid : sids)
+        sidList.push_back(sid);
+    Json codeList = Json::array();
+    for (const QString& c : codes)
+        codeList.push_back(json::ss(c));
+    Json body = Json::object();
+    body["sids"] = std::move(sidList);
+    body["start"] = json::ss(start);
+    body["end"] = json::ss(end);
+    body["code"] = json::ss(codes.first());
+    body["codes"] = std::move(codeList);
+    body["initialCapital"] = double(initialCapital);
+    body["buyFee"] = double(buyFee);
+    body["sellFee"] = double(sellFee);
+    ApiRequestOptions o;
+    o.body = std::move(body);
+    o.receiveTimeoutMs = 120000;
+    o.expect = ApiExpect::Any;
+    o.context = context;
+    o.onSuccess = [result](const Json& data) {
+        QList<Json> rows;
+        if (data.is_object()) {
+            rows.append(data);
+        } else if (data.is_array()) {
+            for (const Json& e : data)
+                if (e.is_object())
+                    rows.append(e);
+        }
+        (*result)(std::move(rows));
+    };
+    o.onError = [result](const ApiError& e) {
+        logFailure(QStringLiteral("批量策略测试失败: "), e);
+        (*result)({});
+    };
+    ApiClient::instance().request(NWMethod::POST, QStringLiteral("strategy/test"), std::move(o));
+}
+
 void StrategyService::loadCachedSchema()
 {
     if (run().cacheLoaded)

@@ -47,6 +47,11 @@ public:
     void scanMarket(const QString& date, const QString& klt, std::int64_t sid, QObject* context,
                     Done<std::optional<Json>> done, const QString& scope = QStringLiteral("stock")) const;
     void validateRules(const RuleRoots& roots, QObject* context, Done<QStringList> done) const;
+    // POST strategy/test for the codes, each run on initialCapital; done gets the per-stock
+    // result maps: a list's objects in order (other entries skipped) or the one object. Empty
+    // on failure (the client has reported it) and, without sending anything, for no codes.
+    void runBacktest(const QStringList& codes, const QString& end, const QList<std::int64_t>& sids, const QString& start,
+                     double buyFee, double initialCapital, double sellFee, QObject* context, Done<QList<Json>> done) const;
 
     // Applies the cached schema once per run (later calls do nothing), even when it is corrupt.
     static void loadCachedSchema();

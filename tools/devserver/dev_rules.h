@@ -1,0 +1,119 @@
+#pragma once
+// The strategy rules of strategy/test: the expression texts the client writes from its rule
+// trees (catalogue names and their aliases, "prevN_" offsets, "!", arithmetic, comparisons, "&&",
+// "||", "&", dvCount and the position values), compiled once into a postfix program and
+// evaluated per bar without recursion. The text comes from a request body: compiling never
+// recurses deeper than a fixed nesting limit and refuses anything it cannot read.
+#include "tools/devserver/dev_kline.h"
+
+#include <QList>
+#include <QString>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace tavo::dev {
+
+// The values a rule can name. The position values come from the simulation, the others from
+// the bars and their indicator blocks.
+enum class DevRuleValue {
+    Close, Open, High, Low, PrevClose, Inc, Ampl, Tun, Volume, VolumeR, VolInc, VolMA5, VolMA10,
+    IsLimitUp, IsLimitDown,
+    MA5, MA10, MA20, MA30, MA60, MA90, MA120, MA250, BBI, EMA10, EMA20,
+    ZxShort, ZxLong, ZxShortP, ZxLongP, BreakWhiteLine, BreakYellowLine,
+    ZxShortHit, ZxLongHit, ZxSAngle, ZxLAngle, ZxtHit, ZxtHeight, ZxtPrevWave,
+    RSI1, RSI2, RSI3, K, D, J, JUp, JDown, ZLong, ZShort, DzHit,
+    DIFF, DEA, MACD, DvHistory, YdTags, YdScore, YdVolRatio, AmvPct, AmvPct2d, AmvHit,
+    FvgTouchCe, FvgFillBear, FvgDir, FvgBullCe, FvgBullBot, FvgBearCe, FvgBearTop,
+    RuntimeProfitRatio, RuntimeCostPrice, RuntimeHoldQty, RuntimeHoldDays,
+    Count
+};
+
+// The position a rule sees on a bar (all 0 while flat).
+struct DevPosition {
+    double profitRatio = 0; // percent over the cost price
+    double costPrice = 0;
+    double quantity = 0;
+    double holdDays = 0;    // trading days since the buy
+};
+
+// The columns of one series that rules read, computed on first use. Values before the first bar
+// are not a number, so a comparison with them is false.
+class DevRuleData {
+public:
+    explicit DevRuleData(const DevIndicatedBars& bars);
+
+    int size() const { return int(m_bars.size()); }
+    const DevBar& bar(int i) const { return m_bars.at(i); }
+    // Not a number outside the series.
+    double at(DevRuleValue value, int index) const;
+    // The double-volume days among the `days` bars that end `offset` bars before `index`.
+    double dvCount(int index, int days, int offset) const;
+
+private:
+    const std::vector<double>& column(DevRuleValue value) const;
+    std::vector<double> blockColumn(const char* key) const;
+
+    QList<DevBar> m_bars;
+    QList<nlohmann::ordered_json> m_blocks;
+    mutable std::array<std::optional<std::vector<double>>, std::size_t(DevRuleValue::Count)> m_columns;
+    mutable std::optional<std::vector<int>> m_doubleVolumeDays; // running count, one more entry
+};
+
+// What made a rule true on a bar: its last comparison's operands, when it ends in one.
+struct DevRuleTrigger {
+    double result = 1;
+    QString op;
+    double executeValue = 0;
+};
+
+class DevRule {
+public:
+    static constexpr int kMaxLength = 20000;
+    static constexpr int kMaxNesting = 64;
+    static constexpr int kMaxShift = 250;
+    static constexpr int kMaxDvDays = 1000;
+
+    // A blank text compiles to the empty rule (never true). Nothing, with the message in *error,
+    // for a text that is not an expression or names something unknown ("未知指标: " + name).
+    static std::optional<DevRule> compile(const QString& text, QString* error);
+
+    bool isEmpty() const { return m_program.empty(); }
+    const QString& text() const { return m_text; }
+    // True when the rule holds on bar `index`.
+    bool holds(const DevRuleData& data, int index, const DevPosition& position, DevRuleTrigger* trigger = nullptr) const;
+    // "name:value" of every named value on that bar, in order of first appearance.
+    QString valuesText(const DevRuleData& data, int index, const DevPosition& position) const;
+
+    // The catalogue value a name stands for, after its alias; nothing when unknown.
+    static std::optional<DevRuleValue> valueOf(const QString& name);
+
+private:
+    enum class Op { Number, Name, DvCount, Not, Negate, Add, Sub, Mul, Div, Gt, Ge, Lt, Le, Eq, Ne, BitAnd, And, Or };
+    struct Instr {
+        Op op = Op::Number;
+        double number = 0;
+        int a = 0; // Name: index into m_names; DvCount: days
+        int b = 0; // DvCount: offset
+    };
+    struct Name {
+        QString text;
+        DevRuleValue value = DevRuleValue::Close;
+        int shift = 0;
+    };
+    class Parser;
+
+    double run(const DevRuleData& data, int index, const DevPosition& position, DevRuleTrigger* trigger) const;
+    double nameValue(const Name& name, const DevRuleData& data, int index, const DevPosition& position) const;
+
+    QString m_text;
+    std::vector<Instr> m_program;
+    QList<Name> m_names;
+    int m_stackSize = 0;
+};
+
+// A value as the trade reasons show it: whole numbers without a point, others with up to four
+// decimals; "NaN" for a missing value.
+QString devRuleNumberText(double value);
+
+} // namespace tavo::dev
