@@ -15,9 +15,12 @@ public:
     bool matches(const QString& code, const QString& name) const;
 
 private:
+    bool containsText(const QString& field) const;
+
     QString m_text;   // normalizeSearchText, lower case
     QString m_query;  // normalizeSearchQuery: what pinyin is compared with
     Qt::CaseSensitivity m_case = Qt::CaseInsensitive; // sensitive when the keyword has no cased letter
+    bool m_asciiFold = false;   // a cased keyword of ASCII only: folded by hand
     bool m_traditional = false; // names are shown converted, so the converted form is tested too
 };
 

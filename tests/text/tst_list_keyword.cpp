@@ -52,6 +52,10 @@ void TstListKeyword::matches_data()
     QTest::newRow("code letters any case") << "sh" << "SH600000" << "浦发银行" << true;
     QTest::newRow("name part") << "茅台" << "600519" << "贵州茅台" << true;
     QTest::newRow("latin name any case") << "etf" << "510300" << "沪深300ETF" << true;
+    QTest::newRow("upper-case keyword, mixed-case name") << "TcL" << "000100" << "TCL科技" << true;
+    QTest::newRow("letters at the very end of a name") << "zb" << "600000" << "XYZB" << true;
+    QTest::newRow("Kelvin sign folds to k") << "k" << "1" << QString(QChar(0x212A)) << true;
+    QTest::newRow("fullwidth letters are not ASCII") << "st" << "1" << QString::fromUtf8("ＳＴ中") << false;
     QTest::newRow("initials") << "GZMT" << "600519" << "贵州茅台" << true;
     QTest::newRow("initials inside") << "yh" << "000001" << "平安银行" << true;
     QTest::newRow("full pinyin with a blank") << "gui zhou" << "600519" << "贵州茅台" << true;
