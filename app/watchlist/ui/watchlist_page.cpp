@@ -2,7 +2,6 @@
 
 #include "base/navigation_request_bus.h"
 #include "platform/clock.h"
-#include "charts/ui/kline_chart_panel.h"
 #include "stocks/ui/kline_chart_area.h"
 #include "stocks/ui/stock_context_menu.h"
 #include "stocks/ui/stock_info_header.h"
@@ -486,7 +485,8 @@ void WatchlistPage::updateChartPane()
     m_chart->sync();
     const std::optional<KlineBar>& bar = m_loader->selectedBar().value();
     const bool shown = headerShown();
-    m_header->setVisible(shown && m_chart->chartPanel() && m_header->parentWidget() == static_cast<QWidget*>(m_chart->chartPanel()));
+    // Until the chart panel has taken it over, the header waits hidden on the page.
+    m_header->setVisible(shown && m_header->parentWidget() != this);
     if (!shown)
         return;
     std::optional<WatchItem> entry = m_loader->shownCode() ? chartEntry() : chosenItem();
