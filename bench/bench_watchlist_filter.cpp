@@ -90,7 +90,7 @@ BENCHMARK_CAPTURE(BM_Keystroke, code_600, "600", "watchlist filter \"600\" (3000
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK_CAPTURE(BM_Keystroke, name_yinhang, "银行", "watchlist filter \"银行\" (3000 rows)")
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
-BENCHMARK_CAPTURE(BM_Keystroke, initials_zgpa, "zgpa", "watchlist filter \"zgpa\" (3000 rows)")
+BENCHMARK_CAPTURE(BM_Keystroke, initials_payh, "payh", "watchlist filter \"payh\" (3000 rows)")
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace
