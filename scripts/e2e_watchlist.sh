@@ -2,7 +2,7 @@
 # End to end under a virtual X server: the app on the development server (as scripts/run.sh starts
 # it), the demo account signs in and opens "自选": the watchlist by group beside the chart. A group
 # tab and a stock are chosen, the stock's right-click menu moves it into a new group, a group is
-# renamed and another deleted from their tab menus, and the chart is exported through the save
+# renamed and then deleted from its tab menu, and the chart is exported through the save
 # panel (the file is then looked for). A screenshot of the whole screen at every step.
 #   bash scripts/e2e_watchlist.sh [screenshot folder, default /tmp/e2e-watchlist-page]
 # Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
