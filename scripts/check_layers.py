@@ -32,15 +32,59 @@ def read_layers(path):
     return ranks, uses
 
 
+def split_half(name):
+    """'stocks' -> ('stocks', False); 'stocks/ui' -> ('stocks', True); None for any other form."""
+    base, sep, rest = name.partition("/")
+    if not sep:
+        return base, False
+    return (base, True) if rest == "ui" else None
+
+
+def use_edges(uses):
+    """The uses as edges between halves ('stocks' the logic, 'stocks/ui' the screens).
+
+    On the left a plain name stands for the whole feature, 'x/ui' for its screens only; on the
+    right a plain name admits the feature's logic only, 'x/ui' its screens and the logic they
+    show. Every feature's screens use its own logic.
+    """
+    edges = set()
+    for a, b in uses:
+        left, right = split_half(a), split_half(b)
+        if not left or not right:
+            continue
+        sources = [left[0] + "/ui"] if left[1] else [left[0], left[0] + "/ui"]
+        targets = [right[0] + "/ui", right[0]] if right[1] else [right[0]]
+        for src in sources:
+            for dst in targets:
+                edges.add((src, dst))
+    for a, b in list(edges):
+        if a.endswith("/ui"):
+            edges.add((a, a[: -len("/ui")]))
+    return {(a, b) for a, b in edges if a != b}
+
+
+def may_use(uses, own, own_ui, head, inc_ui):
+    for a, b in uses:
+        left, right = split_half(a) or (None, None), split_half(b) or (None, None)
+        if left[0] != own or right[0] != head:
+            continue
+        if left[1] and not own_ui:
+            continue  # a use by the screens only
+        if inc_ui and not right[1]:
+            continue  # the logic only
+        return True
+    return False
+
+
 def find_cycle(uses):
     graph = {}
-    for a, b in uses:
+    for a, b in use_edges(uses):
         graph.setdefault(a, set()).add(b)
     state = {}
 
     def visit(n, trail):
         state[n] = 1
-        for m in graph.get(n, ()):
+        for m in sorted(graph.get(n, ())):
             if state.get(m) == 1:
                 return trail + [n, m]
             if m not in state:
@@ -50,7 +94,7 @@ def find_cycle(uses):
         state[n] = 2
         return None
 
-    for n in list(graph):
+    for n in sorted(graph):
         if n not in state:
             found = visit(n, [])
             if found:
@@ -106,10 +150,12 @@ def check_file(root, rel, ranks, uses, problems):
             (mine, mine_feature), (theirs, theirs_feature) = ranks[own], ranks[head]
             if theirs < mine:
                 continue
-            if theirs == mine and mine_feature and theirs_feature and (own, head) in uses:
+            if theirs == mine and mine_feature and theirs_feature and may_use(uses, own, in_ui, head, "/ui/" in "/" + inc):
                 continue
             if theirs == mine:
-                problems.append(f"{where}: feature '{own}' may not use '{head}' (no such line under [uses])")
+                half = f"'{head}/ui'" if "/ui/" in "/" + inc else f"'{head}'"
+                user = f"'{own}/ui'" if in_ui else f"'{own}'"
+                problems.append(f"{where}: feature {user} may not use {half} (no such line under [uses])")
             else:
                 problems.append(f"{where}: '{own}' may not include '{head}', a layer above it")
 
@@ -119,7 +165,8 @@ def main():
     ranks, uses = read_layers(os.path.join(root, "scripts", "layers.txt"))
     problems = []
     for a, b in sorted(uses):
-        if a not in ranks or b not in ranks:
+        left, right = split_half(a), split_half(b)
+        if not left or not right or left[0] not in ranks or right[0] not in ranks:
             problems.append(f"scripts/layers.txt: use '{a} -> {b}' names an unknown folder")
     cycle = find_cycle(uses)
     if cycle:

@@ -49,6 +49,21 @@ WRONG = [
     ("platform into app", {"platform/g.h": '#include "base/a.h"\n'}, "platform/g.h:1", "platform/ includes only platform/"),
     ("devserver into app", {"tools/devserver/s.cpp": '#include "net/b.h"\n'}, "tools/devserver/s.cpp:1", "includes only its own code"),
     ("unknown folder", {"app/nowhere/z.h": "#pragma once\n"}, "app/nowhere", "not in scripts/layers.txt"),
+    ("the logic of a feature into screens it may not use",
+     {"app/stocks/ui/s.h": "#pragma once\n", "app/market/d.h": '#include "stocks/ui/s.h"\n'},
+     "app/market/d.h:1", "logic includes a ui/ folder"),
+    ("screens into screens through a logic-only line",
+     {"app/watchlist/ui/w.h": "#pragma once\n", "app/stocks/ui/s.h": '#include "watchlist/ui/w.h"\n'},
+     "app/stocks/ui/s.h:1", "may not use 'watchlist/ui'"),
+    ("logic through a screens-only line",
+     {"app/stocks/ui/s.h": "#pragma once\n", "app/watchlist/w.h": '#include "stocks/c.h"\n'},
+     "app/watchlist/w.h:1", "feature 'watchlist' may not use 'stocks'"),
+]
+
+# Lines of the table that close a circle over the halves of the features.
+CIRCLES = [
+    ("screens both ways", ["stocks/ui -> watchlist/ui"]),
+    ("logic back into the screens' user", ["watchlist -> stocks"]),
 ]
 
 
@@ -65,7 +80,17 @@ def main():
         if code == 0 or where not in out or reason not in out:
             print(f"FAIL {name}: exit {code}, output:\n{out}")
             failures += 1
-    total = 1 + len(WRONG)
+    for name, lines in CIRCLES:
+        with tempfile.TemporaryDirectory() as root:
+            make_tree(root, CLEAN)
+            with open(os.path.join(root, "scripts", "layers.txt"), "a", encoding="utf-8") as f:
+                f.write("\n".join(lines) + "\n")
+            p = subprocess.run([sys.executable, os.path.join(HERE, "check_layers.py"), root],
+                               capture_output=True, text=True)
+        if p.returncode == 0 or "form a circle" not in p.stdout:
+            print(f"FAIL circle {name}: exit {p.returncode}, output:\n{p.stdout}")
+            failures += 1
+    total = 1 + len(WRONG) + len(CIRCLES)
     print(f"{total - failures} passed, {failures} failed")
     return 1 if failures else 0
 

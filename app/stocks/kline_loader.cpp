@@ -693,6 +693,30 @@ void KlineLoader::loadOlder()
     });
 }
 
+void KlineLoader::cancelPendingLoads()
+{
+    if (!live())
+        return;
+    ++m_generation;
+    cancelDebounce();
+    cancelSlowTimer();
+    m_parseJobs.clear();
+    m_bars.clear();
+    m_candles = makeCandleList(CandleVector{});
+    m_shownCode.reset();
+    m_requestedCode.reset();
+    m_name.reset();
+    m_shownName.clear();
+    m_targetBar.reset();
+    m_waitingForData = false;
+    m_slowLoading = false;
+    m_loadingOlder = false;
+    m_fadeInNext = false;
+    setNotice(KlineLoadNotice::Kind::None, {});
+    m_selectedBar.setValue(std::nullopt);
+    rebuild();
+}
+
 void KlineLoader::onChartSelection(const CandlePtr& candle, int index)
 {
     // After the current frame: the chart calls this while it paints.

@@ -111,6 +111,9 @@ public:
     void reloadCurrent();
     // The chart's left-edge callback: the history before the first bar.
     void loadOlder();
+    // Drops every load on its way (their answers are ignored), stops the debounce and slow timers
+    // and empties the chart: no candles, bars, shown code or selected bar, nothing loading.
+    void cancelPendingLoads();
     // The chart's crosshair callback (index -1: nothing selected); applied after the current frame.
     void onChartSelection(const CandlePtr& candle, int index);
     // Display settings changes redraw the host.

@@ -62,6 +62,7 @@ void FavoritesService::addCode(const QString& code)
         return;
     QSet<QString> codes = m_codes.value();
     codes.insert(code);
+    ++m_localChanges;
     m_codes.setValue(std::move(codes));
 }
 
@@ -73,7 +74,7 @@ void FavoritesService::loadFavorites(std::function<void(const ApiError&)> onErro
     options.quiet = true;
     options.expect = ApiExpect::List;
     options.context = this;
-    options.onSuccess = [this, onSuccess, epoch = m_epoch](const Json& data) {
+    options.onSuccess = [this, onSuccess, epoch = m_epoch, changes = m_localChanges](const Json& data) {
         if (epoch != m_epoch)
             return;
         QList<WatchItem> items;
@@ -92,7 +93,10 @@ void FavoritesService::loadFavorites(std::function<void(const ApiError&)> onErro
         if (onSuccess)
             onSuccess(items);
         m_loaded = true;
-        m_codes.setValue(std::move(codes)); // wakes listeners only when the set differs
+        // An answer sent before a stock was added or removed here would take that change back:
+        // the newer set stays, and the listeners' next load brings the server's.
+        if (changes == m_localChanges)
+            m_codes.setValue(std::move(codes)); // wakes listeners only when the set differs
     };
     options.onError = [this, onError, epoch = m_epoch](const ApiError& error) {
         if (epoch != m_epoch)
@@ -162,6 +166,7 @@ void FavoritesService::removeFavorite(const QString& code, bool showLoading, std
         if (!code.isEmpty() && m_codes.value().contains(code)) {
             QSet<QString> codes = m_codes.value();
             codes.remove(code);
+            ++m_localChanges;
             m_codes.setValue(std::move(codes));
         }
         showInfoToast(QStringLiteral("移除成功"));

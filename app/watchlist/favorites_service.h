@@ -93,6 +93,7 @@ private:
     bool m_loaded = false;
     bool m_loading = false;
     int m_epoch = 0; // a reset drops answers of loads started before it
+    int m_localChanges = 0; // stocks added or removed in this run
 };
 
 } // namespace tavo

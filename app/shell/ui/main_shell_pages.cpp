@@ -10,7 +10,9 @@
 #include "shell/ui/strategy_view_placeholders.h"
 #include "strategy/ui/strategy_workbench_page.h"
 #include "watchlist/ui/move_to_group_dialog.h"
+#include "watchlist/ui/watchlist_page.h"
 
+#include "base/navigation_request_bus.h"
 #include "platform/haptics.h"
 
 #include <QHBoxLayout>
@@ -53,6 +55,12 @@ void installStockScreenPlaceholders()
                                           finished(false);
                                   });
         };
+    // Until the strategy screens choose a strategy for the stock: the backtest page with the stock.
+    if (!hooks.backtestStockWithStrategy)
+        hooks.backtestStockWithStrategy = [](QWidget*, const QString& code, const QString& name) {
+            hapticLightImpact();
+            NavigationRequestBus::instance().post(NavigationRequest::make(QStringLiteral("backtest"), code, name));
+        };
     if (!hooks.showReminderEditDialog)
         hooks.showReminderEditDialog = [](QWidget* context, const QString& code, const QString& name,
                                           std::function<void(bool)> finished) {
@@ -75,7 +83,7 @@ MainShellPages MainShellPages::placeholders()
     p.slotPages[2] = placeholder("SignalTagScreeningPage", u"异动选股", u"按信号标签筛选盘面异动的个股。", ShellGlyph::Bolt);
     p.slotPages[3] = placeholder("WinsScreeningPage", u"打胜仗选股", u"筛选“打胜仗”策略的命中个股。", ShellGlyph::Medal);
     p.slotPages[4] = placeholder("CustomScreeningPage", u"自定义选股", u"用您自己的选股策略筛选全市场，并可微调条件、去回测。", ShellGlyph::Sparkle);
-    p.slotPages[5] = placeholder("WatchlistPage", u"自选", u"按分组管理自选股，查看行情与 K 线。", ShellGlyph::Heart);
+    p.slotPages[5] = []() -> QWidget* { return new WatchlistPage; };
     p.slotPages[6] = placeholder("SimulatedTrackingPage", u"模拟组合", u"跟踪模拟持仓的收益，平仓后生成复盘海报。", ShellGlyph::Wallet);
     p.marketPage = placeholder("MarketPage", u"行情", u"资金流向、涨跌统计、市场情绪与每日复盘。", ShellGlyph::Candles);
     p.workbenchPage = []() -> QWidget* { return new StrategyWorkbenchPage; };

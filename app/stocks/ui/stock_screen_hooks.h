@@ -1,7 +1,8 @@
 #pragma once
-// Dialogs of the watchlist, tracking and alerts features that the stock screens open. Those
-// features sit beside stocks and open the stock screens themselves, so the stock screens reach
-// their dialogs through this table, which the shell fills at start-up. An empty entry does nothing.
+// Dialogs of the watchlist, tracking, alerts and strategy features that the stock screens open.
+// Those features sit beside stocks and open the stock screens themselves, so the stock screens
+// reach their dialogs through this table, which the shell fills at start-up. An empty entry does
+// nothing.
 #include "watchlist/tracked_position.h"
 
 #include <QString>
@@ -26,6 +27,8 @@ struct StockScreenHooks {
     // The monitoring-rule dialog of one instrument; finished tells whether a rule was saved.
     std::function<void(QWidget* context, const QString& code, const QString& name, std::function<void(bool saved)> finished)>
         showReminderEditDialog;
+    // Backtests one stock with one of the user's strategies (asks which when there are several).
+    std::function<void(QWidget* context, const QString& code, const QString& name)> backtestStockWithStrategy;
 
     static StockScreenHooks& instance();
 };

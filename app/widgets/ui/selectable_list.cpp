@@ -163,7 +163,8 @@ public:
         if (row == m_highlightTarget && m_highlightPos >= 0)
             return;
         m_highlightTarget = row;
-        if (jump || m_highlightPos < 0 || !isVisible()) {
+        // No row chosen (-1): the highlight goes at once rather than sliding off the top.
+        if (jump || row < 0 || m_highlightPos < 0 || !isVisible()) {
             m_highlightAnim->stop();
             m_highlightPos = row;
             viewport()->update();

@@ -1,0 +1,50 @@
+#pragma once
+// The entries of a stock's right-click menu that every stock list assembles its own menu from:
+// copy the code, backtest, add to simulated tracking, set an alert, move to a group, export the
+// chart, add to or remove from the watchlist. Each builder appends one entry to the menu (always
+// enabled; the value as the action's data, an icon, the label) and returns it. An entry's action
+// runs once the menu has closed, and only while the screen it was built for still lives.
+#include <QColor>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace tavo {
+
+enum class StockActionGlyph;
+
+QAction* buildStockMenuItem(QWidget* context, QMenu& menu, StockActionGlyph icon, const QColor& iconColor,
+                            const QString& label, std::function<void()> action, const QString& value);
+
+// "复制代码": the code to the clipboard, without a toast.
+QList<QAction*> buildCopyCodeMenuItems(QWidget* context, QMenu& menu, const QString& code);
+// "策略回测...": a navigation request for the backtest page with the stock.
+QAction* buildBacktestMenuItem(QWidget* context, QMenu& menu, const QString& code, const QString& name);
+// "加入模拟跟踪...": the tracking dialog; presetPrice 0 means none.
+QAction* buildAddToTrackingMenuItem(QWidget* context, QMenu& menu, const QString& code, const QString& name,
+                                    double presetPrice = 0, const std::optional<QString>& strategySource = {});
+// "提醒": the monitoring-rule dialog of the stock.
+QAction* buildSetAlertMenuItem(QWidget* context, QMenu& menu, const QString& code, const QString& name);
+// "移动到分组...": the move-to-group dialog for this one code; done follows a move.
+QAction* buildMoveToGroupMenuItem(QWidget* context, QMenu& menu, const QString& code, const QString& currentGroup,
+                                  std::function<void()> done);
+// "导出图片": the chart inside boundary as a PNG, or "没有可导出的数据" without data.
+QAction* buildExportImageMenuItem(QWidget* context, QMenu& menu, QWidget* boundary, const QDate& date, bool hasData,
+                                  const QString& code, const QString& name);
+// "取消自选": removes the stock without the loading overlay; removed follows success.
+QAction* buildRemoveFromWatchlistMenuItem(QWidget* context, QMenu& menu, const QString& code, std::function<void()> removed);
+// "添加自选": adds the stock without the loading overlay, dated by dateText (today when it does
+// not read as a date).
+QAction* buildAddToWatchlistMenuItem(QWidget* context, QMenu& menu, const QString& code, const QString& dateText,
+                                     const QString& industry, const QString& name, const QString& shape);
+
+// "yyyy-MM-dd", optionally followed by a time, or "yyyyMMdd"; none otherwise.
+std::optional<QDate> parseStockMenuDate(const QString& text);
+
+} // namespace tavo
