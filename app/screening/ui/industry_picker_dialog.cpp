@@ -9,6 +9,7 @@
 #include "theme/theme_tokens.h"
 #include "theme/ui/box_shadow_painter.h"
 #include "widgets/ui/card_outline.h"
+#include "widgets/ui/dialog_close_button.h"
 #include "widgets/ui/glyphs.h"
 #include "widgets/ui/line_edit_style.h"
 
@@ -83,36 +84,6 @@ protected:
         p.setBrush(t.fieldFill);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
         drawSearchGlyph(p, QRectF(12, (height() - 16) / 2.0, 16, 16), t.textMuted, 1.5);
-    }
-};
-
-class CloseButton : public QAbstractButton {
-public:
-    explicit CloseButton(QWidget* parent) : QAbstractButton(parent)
-    {
-        setFixedSize(30, 30);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setAttribute(Qt::WA_Hover);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const ThemeTokens& t = ThemeTokens::current();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (underMouse() || hasFocus()) {
-            p.setPen(hasFocus() ? QPen(withOpacity(t.primary, 0.8), 1.5) : Qt::NoPen);
-            p.setBrush(withOpacity(t.textMuted, 0.12));
-            p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-        }
-        QPen pen(t.textMuted, 1.6);
-        pen.setCapStyle(Qt::RoundCap);
-        p.setPen(pen);
-        const QRectF x = QRectF(rect()).adjusted(10, 10, -10, -10);
-        p.drawLine(x.topLeft(), x.bottomRight());
-        p.drawLine(x.topRight(), x.bottomLeft());
     }
 };
 
@@ -222,7 +193,7 @@ IndustryPickerDialog::IndustryPickerDialog(QWidget* context, QList<IndustryCount
     m_pill->setObjectName(QStringLiteral("IndustryPickerPill"));
     header->addWidget(m_pill);
     header->addStretch(1);
-    auto* close = new CloseButton(m_card);
+    auto* close = new DialogCloseButton(m_card, DialogCloseButton::Hover::Muted);
     close->setObjectName(QStringLiteral("IndustryPickerClose"));
     m_close = close;
     header->addWidget(close);

@@ -5,6 +5,7 @@
 #include "charts/ui/kline_chart_panel.h"
 #include "platform/clock.h"
 #include "platform/haptics.h"
+#include "stocks/ui/chart_card.h"
 #include "stocks/ui/kline_chart_inputs.h"
 #include "stocks/ui/kline_chart_notice.h"
 #include "stocks/ui/kline_loading_placeholder.h"
@@ -233,36 +234,6 @@ private:
     bool m_up;
 };
 
-// The chart card: a rounded surface with 4 px margins.
-class ChartCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const ThemeTokens& t = ThemeTokens::current();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(t.border, 1));
-        p.setBrush(t.cardColor.alpha() == 0 ? t.surface : t.cardColor);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    }
-};
-
-// Lays the loading placeholder over the chart on the surface colour at 30 %.
-class LoadingCover : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), withOpacity(ThemeTokens::current().surface, 0.3));
-    }
-};
-
 } // namespace
 
 KlineBrowserPage::KlineBrowserPage(KlineBrowserParams params, QWidget* parent)
@@ -342,7 +313,7 @@ KlineBrowserPage::KlineBrowserPage(KlineBrowserParams params, QWidget* parent)
     m_stackLayout->setContentsMargins(0, 0, 0, 0);
     m_backdrop = new ThemedBackdrop(m_chartStack);
     m_stackLayout->addWidget(m_backdrop, 0, 0);
-    m_loadingCover = new LoadingCover(m_chartStack);
+    m_loadingCover = new ChartLoadingVeil(0.3, m_chartStack);
     m_loadingCover->setObjectName(QStringLiteral("KlineBrowserLoading"));
     auto* coverLayout = new QVBoxLayout(m_loadingCover);
     coverLayout->setContentsMargins(0, 0, 0, 0);

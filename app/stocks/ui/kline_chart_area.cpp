@@ -2,11 +2,10 @@
 
 #include "charts/ui/kline_chart_panel.h"
 #include "stocks/kline_loader.h"
+#include "stocks/ui/chart_card.h"
 #include "stocks/ui/kline_chart_inputs.h"
 #include "stocks/ui/kline_chart_notice.h"
 #include "stocks/ui/kline_loading_placeholder.h"
-#include "theme/theme_palette.h"
-#include "theme/theme_tokens.h"
 #include "widgets/selectable_list_controller.h"
 #include "widgets/ui/motion.h"
 #include "widgets/ui/period_selector.h"
@@ -14,46 +13,11 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
-#include <QPainter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
 namespace tavo {
-
-namespace {
-
-// The boundary's card: what the export renders sits on the card colour, rounded.
-class ChartAreaCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const ThemeTokens& t = ThemeTokens::current();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(t.border, 1));
-        p.setBrush(t.cardColor.alpha() == 0 ? t.surface : t.cardColor);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    }
-};
-
-// The placeholder's veil over the chart.
-class LoadingVeil : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), withOpacity(ThemeTokens::current().surface, 0.55));
-    }
-};
-
-} // namespace
 
 KlineChartArea::KlineChartArea(KlineLoader& loader, SelectableListController* listController, QWidget* parent)
     : QWidget(parent), m_loader(loader), m_controller(listController)
@@ -71,7 +35,7 @@ KlineChartArea::KlineChartArea(KlineLoader& loader, SelectableListController* li
     emptyGrid->addWidget(m_emptyNotice, 0, 0);
     m_stack->addWidget(m_emptyPage);
 
-    m_boundary = new ChartAreaCard(this);
+    m_boundary = new ChartCard(this);
     m_boundary->setObjectName(QStringLiteral("KlineChartAreaBoundary"));
     auto* col = new QVBoxLayout(m_boundary);
     col->setContentsMargins(4, 4, 4, 4);
@@ -84,7 +48,7 @@ KlineChartArea::KlineChartArea(KlineLoader& loader, SelectableListController* li
     m_chartStack = new QWidget(m_boundary);
     m_chartGrid = new QGridLayout(m_chartStack);
     m_chartGrid->setContentsMargins(0, 0, 0, 0);
-    m_cover = new LoadingVeil(m_chartStack);
+    m_cover = new ChartLoadingVeil(0.55, m_chartStack);
     m_cover->setObjectName(QStringLiteral("KlineChartAreaLoading"));
     auto* coverCol = new QVBoxLayout(m_cover);
     coverCol->setContentsMargins(0, 0, 0, 0);

@@ -10,6 +10,7 @@
 #include "theme/colors.h"
 #include "theme/theme_tokens.h"
 #include "widgets/ui/glyphs.h"
+#include "widgets/ui/dialog_close_button.h"
 #include "widgets/ui/line_edit_style.h"
 #include "widgets/ui/progress_spinner.h"
 #include "widgets/ui/surface_card.h"
@@ -50,34 +51,6 @@ protected:
     }
 };
 
-class CloseButton : public QAbstractButton {
-public:
-    explicit CloseButton(QWidget* parent) : QAbstractButton(parent)
-    {
-        setFixedSize(30, 30);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setAttribute(Qt::WA_Hover);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const ThemeTokens& t = ThemeTokens::current();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (underMouse() || hasFocus()) {
-            p.setPen(hasFocus() ? QPen(withOpacity(t.primary, 0.8), 1.5) : Qt::NoPen);
-            p.setBrush(withOpacity(t.text, 0.06));
-            p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-        }
-        p.setPen(QPen(t.textMuted, 1.6, Qt::SolidLine, Qt::RoundCap));
-        const QPointF c = QRectF(rect()).center();
-        p.drawLine(c + QPointF(-5, -5), c + QPointF(5, 5));
-        p.drawLine(c + QPointF(5, -5), c + QPointF(-5, 5));
-    }
-};
-
 class TitleIcon : public QWidget {
 public:
     explicit TitleIcon(QWidget* parent) : QWidget(parent) { setFixedSize(20, 20); }
@@ -114,7 +87,7 @@ StockSearchDialog::StockSearchDialog(QWidget* context, StockLibraryUpdater* upda
     header->addWidget(new TitleIcon(card));
     m_title = new QLabel(card);
     header->addWidget(m_title, 1);
-    m_close = new CloseButton(card);
+    m_close = new DialogCloseButton(card);
     m_close->setObjectName(QStringLiteral("stockSearchClose"));
     header->addWidget(m_close);
     col->addLayout(header);
