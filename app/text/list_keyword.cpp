@@ -57,6 +57,7 @@ ListKeyword::ListKeyword(const QString& keyword)
     if (m_text == m_text.toUpper())
         m_case = Qt::CaseSensitive;
     m_asciiFold = m_case == Qt::CaseInsensitive && isAscii(m_text);
+    m_pinyin = !m_query.isEmpty() && pinyinMayContain(m_query);
 }
 
 bool ListKeyword::containsText(const QString& field) const
@@ -77,7 +78,7 @@ bool ListKeyword::matches(const QString& code, const QString& name) const
         if (shown != name && containsText(shown))
             return true;
     }
-    if (m_query.isEmpty())
+    if (!m_pinyin)
         return false;
     const NamePinyin& pinyin = pinyinOfName(name);
     return pinyin.initials.contains(m_query) || pinyin.full.contains(m_query);

@@ -21,6 +21,7 @@ private:
     QString m_query;  // normalizeSearchQuery: what pinyin is compared with
     Qt::CaseSensitivity m_case = Qt::CaseInsensitive; // sensitive when the keyword has no cased letter
     bool m_asciiFold = false;   // a cased keyword of ASCII only: folded by hand
+    bool m_pinyin = false;      // the pinyin of a name can hold the keyword
     bool m_traditional = false; // names are shown converted, so the converted form is tested too
 };
 

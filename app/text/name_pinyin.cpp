@@ -56,6 +56,16 @@ const NamePinyin& pinyinOfName(const QString& name)
     return *s.entries.insert(name, pair);
 }
 
+bool pinyinMayContain(const QString& text)
+{
+    if (state().converter)
+        return true; // a test's conversion may keep any character
+    for (const char32_t ch : text.toUcs4())
+        if (ch >= 0x80 && !Pinyin::reading(ch).isEmpty())
+            return false;
+    return true;
+}
+
 int NamePinyinCache::size()
 {
     return int(state().entries.size());

@@ -29,6 +29,11 @@ PinyinConversion convertNamePinyin(const QString& name);
 // the next call.
 const NamePinyin& pinyinOfName(const QString& name);
 
+// False when no name's pinyin can hold the text: it has a character the conversion always
+// replaces by its syllable (a Chinese character with a reading). A list search then skips the
+// pinyin of every row.
+bool pinyinMayContain(const QString& text);
+
 class NamePinyinCache {
 public:
     static constexpr int kCapacity = 12000;

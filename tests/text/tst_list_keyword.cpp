@@ -16,6 +16,8 @@ private Q_SLOTS:
     void matches_data();
     void matches();
     void traditionalNameMatches();
+    void pinyinMayContain_data();
+    void pinyinMayContain();
     void pinyinOfNameLowerCase();
     void failedConversionsAreCached();
     void cacheEmptiesAtCapacity();
@@ -73,6 +75,29 @@ void TstListKeyword::matches()
     QFETCH(bool, expected);
     QCOMPARE(matchesListKeyword(keyword, code, name), expected);
     QCOMPARE(ListKeyword(keyword).matches(code, name), expected);
+}
+
+void TstListKeyword::pinyinMayContain_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("letters") << "yinhang" << true;
+    QTest::newRow("digits and marks") << "300*" << true;
+    QTest::newRow("a character with a reading") << "银" << false;
+    QTest::newRow("letters and a character with a reading") << "yh银" << false;
+    QTest::newRow("a character without a reading passes through") << QString::fromUtf8("·") << true;
+    QTest::newRow("full-width letters pass through") << QString::fromUtf8("ＳＴ") << true;
+}
+
+// A keyword the conversion always replaces is never looked for in the pinyin; one that can stand
+// in it is.
+void TstListKeyword::pinyinMayContain()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, expected);
+    QCOMPARE(tavo::pinyinMayContain(text), expected);
+    NamePinyinCache::setConverterForTests([](const QString& name) { return PinyinConversion{name, name}; });
+    QVERIFY(tavo::pinyinMayContain(text)); // a test's conversion may keep anything
 }
 
 void TstListKeyword::traditionalNameMatches()
