@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # End to end under a virtual X server: the app on the development server (as scripts/run.sh starts
 # it) with the demo account's strategies set to the "varied" sample. The account signs in, the
-# strategy tab lists its strategies, the filter narrows them, a strategy is pinned to home from its
-# menu (the toast, then its entry in the home sidebar), another is deleted after the confirmation,
-# and a failing strategy list keeps the rows shown. A screenshot of the whole screen at every step.
+# strategy tab lists its strategies beside a trading maxim, the filter narrows them, a strategy is
+# pinned to home from its menu (the toast, then its entry in the home sidebar), another is deleted
+# after the confirmation, and a failing strategy list keeps the rows shown. Then the right pane: a
+# row opens its backtest view, 新建策略 the editor; the column's divider is dragged past its widest
+# and double-clicked back (the stored width checked each time); the sidebar's 去策略回测 lands on
+# the workbench with that strategy; and with a new strategy open, an unpin in the sidebar whose
+# reloads fail leaves the editor as it was. A screenshot of the whole screen at every step.
 #   bash scripts/e2e_strategy_workbench.sh [screenshot folder, default /tmp/e2e-strategy]
 # Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
 set -euo pipefail
@@ -23,15 +27,22 @@ dev_post dev/strategies/seed '{"set": "varied"}' || fail "the development server
 
 e2e_sign_in_demo
 
-# Window-relative places: the top bar's tabs, and the strategy panel (300 wide on the left) with
-# its filter field and rows 62 high (at text scale 1).
+# Window-relative places: the top bar's tabs, and the strategy list column (226 wide on a first
+# start) with its 新建策略 button, filter field and rows 62 high (at text scale 1), then the
+# divider beside it.
 tab_x() { echo $((X + 111 + 82 * $1)); }
 tab_y=$((Y + 28))
-filter_x=$((X + 150))
+create_y=$((Y + 117))
+filter_x=$((X + 120))
 filter_y=$((Y + 162))
-row_x=$((X + 100))
+row_x=$((X + 80))
 row_y() { echo $((Y + 212 + 62 * $1)); }
-pin_x=$((X + 230)) # the first of a row's buttons
+pin_x=$((X + 155)) # the first of a row's buttons
+divider_x=$((X + 230))
+divider_y=$((Y + 500))
+# The home sidebar's first pinned strategy.
+pinned_x=$((X + 80))
+pinned_y=$((Y + 333))
 
 # The third tab, 策略: the panel lists the nine strategies.
 click "$(tab_x 2)" "$tab_y"
@@ -86,4 +97,63 @@ sleep 6
 click "$pin_x" "$(row_y 1)"
 sleep 1.2
 shot list_back
+
+# The right pane: a tap on a row opens the strategy's backtest view, 新建策略 the editor on a
+# blank record (the list keeps its highlight).
+click "$row_x" "$(row_y 0)"
+sleep 1
+shot backtest_view
+click "$row_x" "$create_y"
+sleep 1
+shot new_strategy_editor
+
+# The stored column width, from the app's preferences file (nothing until a drag has ended).
+prefs="$(find "$XDG_CONFIG_HOME" -name preferences.json | head -n 1)"
+stored_width() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1])).get("global_strategy_list_width", "none"))' "$prefs"; }
+[ "$(stored_width)" = none ] || fail "a width was stored before any drag: $(stored_width)"
+# A drag to the right in steps of 20: 246, 266, then every step past 280 is dropped; nothing is
+# stored while the button is down, the width the column stopped at once it is released.
+xdotool mousemove "$divider_x" "$divider_y" mousedown 1
+sleep 0.3
+for dx in 20 40 60 80 100; do
+  xdotool mousemove $((divider_x + dx)) "$divider_y"
+  sleep 0.2
+done
+shot divider_dragging
+[ "$(stored_width)" = none ] || fail "a width was stored during the drag: $(stored_width)"
+xdotool mouseup 1
+sleep 0.8
+shot divider_released
+[ "$(stored_width)" = 266.0 ] || fail "the drag's end stored $(stored_width), not 266"
+# A double-click on the divider (now 40 further right): back to 180, stored.
+xdotool mousemove $((divider_x + 40)) "$divider_y" click --repeat 2 --delay 80 1
+sleep 0.8
+shot divider_double_click
+[ "$(stored_width)" = 180.0 ] || fail "the double-click stored $(stored_width), not 180"
+
+# The home sidebar's first pinned strategy (均线金叉): its menu's 去策略回测 (the third entry)
+# shows the workbench with that strategy's backtest view.
+click "$(tab_x 0)" "$tab_y"
+sleep 1.5
+right_click "$pinned_x" "$pinned_y"
+shot sidebar_menu
+key Down Down Down Return
+sleep 2
+shot sidebar_backtest
+
+# A new strategy open, and a failing list: 从首页侧栏移除 (the fourth entry) saves, then both
+# reloads it brings (the sidebar's and the panel's) fail; the editor of the new strategy stays.
+click "$row_x" "$create_y"
+sleep 1
+click "$(tab_x 0)" "$tab_y"
+sleep 1.5
+dev_post dev/fault '{"mode": "error-envelope", "path": "strategy/list", "count": 2}' || fail "no fault"
+right_click "$pinned_x" "$pinned_y"
+key Down Down Down Down Return
+sleep 1.5
+shot unpin_list_fault
+click "$(tab_x 2)" "$tab_y"
+sleep 1.5
+shot new_strategy_kept
+dev_post dev/fault/clear '{}' || fail "the faults stayed"
 e2e_finish_app

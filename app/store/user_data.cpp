@@ -4,6 +4,7 @@
 #include "store/preferences.h"
 #include "base/refresh_hub.h"
 #include "store/security_settings.h"
+#include "store/strategy_list_width.h"
 #include "platform/logger.h"
 
 #include <type_traits>
@@ -76,7 +77,6 @@ const std::vector<Setting>& displaySettings()
     static const std::vector<Setting> table = {
         {"global_kline_count", &U::klineCount},
         {"global_stock_list_width", &U::stockListWidth},
-        {"global_strategy_list_width", &U::strategyListWidth},
         {"global_show_macd", &U::showMacd},
         {"global_show_macd_zx_style", &U::macdZhixingStyle},
         {"global_macd_height_factor", &U::macdHeightFactor},
@@ -150,6 +150,8 @@ void readSettings(PreferencesStore* p)
     builtInValues();
     for (const Setting& s : displaySettings())
         readSetting(p, s);
+    // Its value before load is not its default.
+    U::strategyListWidth = readDouble(p, "global_strategy_list_width", kStrategyListDefaultWidth);
 
     // Trusted fingerprints: stored entries after the built-in ones, first of a fingerprint wins.
     const QString stored = readText(p, "global_ssl_fingerprints_v2", QString());
@@ -258,6 +260,7 @@ void UserData::resetToDefaults()
             table[i].target);
     loaded = false;
     hiddenTags = {1, 4, 8};
+    strategyListWidth = kStrategyListMinWidth;
     trustedFingerprints = SecuritySettings::current().builtInFingerprints();
     windowX.reset();
     windowY.reset();

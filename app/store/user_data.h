@@ -33,7 +33,8 @@ public:
     // DisplayInfo settings.
     static inline int klineCount = 140;
     static inline double stockListWidth = 226;
-    static inline double strategyListWidth = 226;
+    // 180 until load, which gives 226 when nothing is stored.
+    static inline double strategyListWidth = 180;
     static inline bool showMacd = true;
     static inline bool macdZhixingStyle = false;
     static inline double macdHeightFactor = 0.2;

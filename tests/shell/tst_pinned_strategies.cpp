@@ -10,6 +10,7 @@
 #include "shell/ui/main_shell.h"
 #include "shell/ui/manage_pinned_dialog.h"
 #include "shell/ui/rename_strategy_dialog.h"
+#include "shell/ui/strategy_view_placeholders.h"
 #include "store/local_database.h"
 #include "store/preferences.h"
 #include "store/preferences_store.h"
@@ -17,6 +18,7 @@
 #include "strategy/model/strategy_schema.h"
 #include "strategy/model/strategy_service.h"
 #include "strategy/model/strategy_summary.h"
+#include "strategy/ui/strategy_workbench_page.h"
 #include "support/test_env.h"
 #include "support/ui_test_helpers.h"
 #include "text/language_controller.h"
@@ -257,11 +259,37 @@ void TstPinnedStrategies::menuActionsWaitForTheMenu()
     QCOMPARE(req.target, std::optional<QString>(QStringLiteral("backtest")));
     QCOMPARE(req.sid, std::optional<std::int64_t>(pinned.sid));
     QTRY_COMPARE(shell->topTab(), 2);
-    NavigationRequestBus::instance().take(QStringLiteral("backtest"));
+    // The workbench, made for the request, has taken it and opens that strategy's backtest view.
+    auto* workbench = qobject_cast<StrategyWorkbenchPage*>(shell->workbenchPage());
+    QVERIFY(workbench);
+    QVERIFY(!NavigationRequestBus::instance().pending());
+    BacktestViewPlaceholder* view = nullptr;
+    QTRY_VERIFY((view = qobject_cast<BacktestViewPlaceholder*>(workbench->paneView())));
+    QCOMPARE(view->config().strategy.sid, pinned.sid);
+    QCOMPARE(view->config().strategy.name, pinned.name);
+    QVERIFY(!view->config().autoRun); // no stock asked for
+    QVERIFY(!view->config().initialCode);
 }
 
 void TstPinnedStrategies::renameRules()
 {
+    // The pinned strategy with its radar on: the rename must keep trees, radar and pin.
+    const qint64 userId = m_server->users().ensureDemo().id;
+    nlohmann::ordered_json stored;
+    for (const auto& r : m_server->strategies().list(userId, true))
+        if (r["uiMeta"].value("pinnedToHome", false))
+            stored = r;
+    QVERIFY(stored.is_object());
+    stored["radarOn"] = true;
+    stored["uiMeta"]["radarInterval"] = 30;
+    QVERIFY(m_server->strategies().update(userId, stored));
+    QList<nlohmann::ordered_json> puts;
+    connect(m_server.get(), &dev::DevServer::requestServed, this,
+            [&puts](const QString& method, const QString& path, const nlohmann::ordered_json& body) {
+                if (method == QLatin1String("PUT") && path == QLatin1String("strategy"))
+                    puts.append(body);
+            });
+
     MainShell* shell = makeShell();
     const StrategyRecord pinned = shell->pinnedStrategies().first();
     shell->showRenameDialog(pinned);
@@ -285,6 +313,27 @@ void TstPinnedStrategies::renameRules()
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
     QTRY_VERIFY(tileFor(shell, QStringLiteral("均线金叉二号")));
     QVERIFY(m_presenter->toasts().isEmpty()); // no success toast for a rename
+
+    // One save, of the stored record with another name and nothing else changed.
+    QCOMPARE(puts.size(), 1);
+    const nlohmann::ordered_json& body = puts.first();
+    QCOMPARE(QString::fromStdString(body["name"].get<std::string>()), QStringLiteral("均线金叉二号"));
+    QStringList keys;
+    for (const auto& [k, v] : stored.items())
+        keys << QString::fromStdString(k);
+    for (const auto& [k, v] : body.items())
+        if (!keys.contains(QString::fromStdString(k)))
+            keys << QString::fromStdString(k);
+    for (const QString& k : std::as_const(keys)) {
+        if (k == QLatin1String("name"))
+            continue;
+        const std::string key = k.toStdString();
+        QVERIFY2(body.contains(key) && stored.contains(key) && body[key] == stored[key], qPrintable(k));
+    }
+    QVERIFY(body["radarOn"].get<bool>());
+    QCOMPARE(body["uiMeta"]["radarInterval"].get<int>(), 30);
+    QVERIFY(body["uiMeta"]["pinnedToHome"].get<bool>());
+    QVERIFY(body["uiMeta"]["buyTree"].is_object());
 }
 
 void TstPinnedStrategies::manageDialogPinsAndGoes()

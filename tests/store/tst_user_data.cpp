@@ -55,6 +55,8 @@ void TstUserData::loadWith(const std::function<void(PreferencesStore&)>& fill)
 
 void TstUserData::firstStartGivesDefaults()
 {
+    // Until load the strategy list is at its narrowest; a first start gives it 226.
+    QCOMPARE(UserData::strategyListWidth, 180.0);
     loadWith([](PreferencesStore&) {});
     QVERIFY(UserData::loaded);
     QCOMPARE(UserData::klineCount, 140);
@@ -103,6 +105,7 @@ void TstUserData::storedValuesOfEveryType()
     loadWith([](PreferencesStore& s) {
         s.setInt("global_kline_count", 200);
         s.setDouble("global_stock_list_width", 300.5);
+        s.setDouble("global_strategy_list_width", 250.5);
         s.setBool("global_show_macd", false);
         s.setString("global_price_color_mode", "green_up");
         s.setString("global_theme_scheme", "sakura");
@@ -114,6 +117,7 @@ void TstUserData::storedValuesOfEveryType()
     });
     QCOMPARE(UserData::klineCount, 200);
     QCOMPARE(UserData::stockListWidth, 300.5);
+    QCOMPARE(UserData::strategyListWidth, 250.5);
     QCOMPARE(UserData::showMacd, false);
     QCOMPARE(UserData::priceColorMode, QStringLiteral("green_up"));
     QCOMPARE(UserData::themeScheme, QStringLiteral("sakura"));

@@ -7,7 +7,8 @@
 #include "market/ui/sector_board_source.h"
 #include "stocks/ui/stock_lookup_dialog.h"
 #include "stocks/ui/stock_screen_hooks.h"
-#include "strategy/ui/my_strategies_panel.h"
+#include "shell/ui/strategy_view_placeholders.h"
+#include "strategy/ui/strategy_workbench_page.h"
 #include "watchlist/ui/move_to_group_dialog.h"
 
 #include "platform/haptics.h"
@@ -34,40 +35,6 @@ MainShellPages::DialogOpener placeholderDialog(const char* objectName, const cha
         openPlaceholderDialog(context, QString::fromLatin1(objectName), QString::fromUtf16(title),
                               QString::fromUtf16(text), glyph, std::move(closed));
     };
-}
-
-// The strategy workbench until it is built: the my-strategies panel as its left column, keeping
-// the chosen strategy highlighted, beside the page's placeholder.
-QWidget* makeWorkbenchStandIn()
-{
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("StrategyWorkbenchStandIn"));
-    auto* row = new QHBoxLayout(page);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    auto* panel = new MyStrategiesPanel({}, page);
-    panel->setFixedWidth(300);
-    QPointer<MyStrategiesPanel> guard(panel);
-    const auto select = [guard](std::optional<std::int64_t> sid) {
-        if (!guard)
-            return;
-        MyStrategiesPanelConfig c = guard->config();
-        c.selectedStrategyId = sid;
-        guard->setConfig(std::move(c));
-    };
-    MyStrategiesPanelConfig config;
-    config.onSelect = [select](const StrategyRecord& s, std::optional<bool>) { select(s.sid); };
-    config.onCreate = [select]() { select(0); };
-    config.onRemoved = [guard, select](const StrategyRecord& s) {
-        if (guard && guard->config().selectedStrategyId == s.sid)
-            select(std::nullopt);
-    };
-    panel->setConfig(config);
-    row->addWidget(panel);
-    row->addWidget(new PlaceholderPage(QStringLiteral("StrategyWorkbenchPage"), QStringLiteral("策略工作台"),
-                                       QStringLiteral("选择左侧的策略查看回测，或新建策略编辑条件。"), ShellGlyph::Flask, page),
-                   1);
-    return page;
 }
 
 // The tracking and alerts dialogs the stock screens open, until those features exist.
@@ -111,7 +78,7 @@ MainShellPages MainShellPages::placeholders()
     p.slotPages[5] = placeholder("WatchlistPage", u"自选", u"按分组管理自选股，查看行情与 K 线。", ShellGlyph::Heart);
     p.slotPages[6] = placeholder("SimulatedTrackingPage", u"模拟组合", u"跟踪模拟持仓的收益，平仓后生成复盘海报。", ShellGlyph::Wallet);
     p.marketPage = placeholder("MarketPage", u"行情", u"资金流向、涨跌统计、市场情绪与每日复盘。", ShellGlyph::Candles);
-    p.workbenchPage = makeWorkbenchStandIn;
+    p.workbenchPage = []() -> QWidget* { return new StrategyWorkbenchPage; };
     p.statusBar = []() -> QWidget* {
         auto* bar = new AppStatusBar({});
         QPointer<AppStatusBar> guard(bar);
@@ -163,6 +130,7 @@ MainShellPages& MainShellPages::instance()
     static MainShellPages pages = [] {
         installStockScreenSeams();
         installStockScreenPlaceholders();
+        installStrategyScreenPlaceholders();
         return placeholders();
     }();
     return pages;

@@ -1,0 +1,119 @@
+#include "shell/ui/strategy_view_placeholders.h"
+
+#include "text/localization.h"
+#include "theme/theme_tokens.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tavo {
+
+namespace {
+
+QString strategyName(const StrategyRecord& s)
+{
+    if (s.sid == 0 && s.name.isEmpty())
+        return localizeText(QStringLiteral("新建策略"));
+    return s.name.isEmpty() ? localizeText(QStringLiteral("未命名策略")) : localizeName(s.name);
+}
+
+// A label under the placeholder's title for what the view was given.
+QLabel* addDetail(PlaceholderPage* page)
+{
+    auto* label = new QLabel(page);
+    label->setObjectName(QStringLiteral("placeholderDetail"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    if (auto* column = qobject_cast<QVBoxLayout*>(page->layout())) {
+        // After the icon, its gap and the title.
+        column->insertSpacing(3, 10);
+        column->insertWidget(4, label, 0, Qt::AlignHCenter);
+    }
+    return label;
+}
+
+void styleDetail(QLabel* label, const QString& text)
+{
+    const ThemeTokens& t = ThemeTokens::current();
+    label->setFont(t.bodyFont(14, 600));
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.primary.name()));
+    label->setText(text);
+}
+
+} // namespace
+
+StrategyEditorPlaceholder::StrategyEditorPlaceholder(StrategyEditorViewConfig config, QWidget* parent)
+    : PlaceholderPage(QStringLiteral("StrategyEditorView"), QStringLiteral("策略编辑器"),
+                      QStringLiteral("在画布上组合买入、卖出、止盈与止损条件，校验后保存。"), ShellGlyph::NotePen, parent),
+      m_config(std::move(config))
+{
+    m_detail = addDetail(this);
+    refresh();
+}
+
+QString StrategyEditorPlaceholder::detailText() const
+{
+    return strategyName(m_config.strategy);
+}
+
+void StrategyEditorPlaceholder::setHostStrategy(const StrategyRecord& strategy)
+{
+    m_config.strategy = strategy;
+    refresh();
+}
+
+void StrategyEditorPlaceholder::refresh()
+{
+    PlaceholderPage::refresh();
+    if (m_detail)
+        styleDetail(m_detail, detailText());
+}
+
+BacktestViewPlaceholder::BacktestViewPlaceholder(WorkbenchBacktestViewConfig config, QWidget* parent)
+    : PlaceholderPage(QStringLiteral("WorkbenchBacktestView"), QStringLiteral("策略回测"),
+                      QStringLiteral("设置回测区间、资金与股票，查看合并收益曲线、交易记录与指标。"), ShellGlyph::Timeline, parent),
+      m_config(std::move(config))
+{
+    m_detail = addDetail(this);
+    refresh();
+}
+
+QString BacktestViewPlaceholder::detailText() const
+{
+    QStringList lines{strategyName(m_config.strategy)};
+    const QString code = m_config.initialCode.value_or(QString());
+    if (!code.isEmpty()) {
+        const QString name = m_config.initialName.value_or(QString());
+        lines << localizeText(QStringLiteral("回测股票")) + QStringLiteral("：")
+                     + (name.isEmpty() ? code : localizeName(name) + QLatin1Char(' ') + code);
+    }
+    if (m_config.autoRun)
+        lines << localizeText(QStringLiteral("载入设置后立即回测"));
+    return lines.join(QLatin1Char('\n'));
+}
+
+void BacktestViewPlaceholder::setHostStrategy(const StrategyRecord& strategy)
+{
+    m_config.strategy = strategy;
+    refresh();
+}
+
+void BacktestViewPlaceholder::refresh()
+{
+    PlaceholderPage::refresh();
+    if (m_detail)
+        styleDetail(m_detail, detailText());
+}
+
+void installStrategyScreenPlaceholders()
+{
+    StrategyScreenHooks& hooks = StrategyScreenHooks::instance();
+    if (!hooks.editorView)
+        hooks.editorView = [](const StrategyEditorViewConfig& c) -> QWidget* { return new StrategyEditorPlaceholder(c); };
+    if (!hooks.workbenchBacktestView)
+        hooks.workbenchBacktestView = [](const WorkbenchBacktestViewConfig& c) -> QWidget* {
+            return new BacktestViewPlaceholder(c);
+        };
+}
+
+} // namespace tavo

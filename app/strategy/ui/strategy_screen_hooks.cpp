@@ -1,0 +1,11 @@
+#include "strategy/ui/strategy_screen_hooks.h"
+
+namespace tavo {
+
+StrategyScreenHooks& StrategyScreenHooks::instance()
+{
+    static StrategyScreenHooks hooks;
+    return hooks;
+}
+
+} // namespace tavo
