@@ -22,6 +22,8 @@ ApplyStrategySheet::ApplyStrategySheet(QString code, QString name, QList<Strateg
     : QWidget(parent), m_code(std::move(code)), m_name(std::move(name)), m_strategies(std::move(strategies))
 {
     setObjectName(QStringLiteral("ApplyStrategySheet"));
+    // Wide enough for a name and its stock line, whatever the names' lengths.
+    setMinimumWidth(440);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(10);
