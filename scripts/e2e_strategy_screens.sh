@@ -10,9 +10,16 @@
 # edited (its error goes), a scale typed, the view switched to blocks and a block dragged, the
 # error row deleted after its confirmation, and the tags of a tag row picked further down. Twice:
 # light and dark.
+# Then the guide page (--page guide): the strategy guide of zxt, b1, bl, yd and of the demo
+# account's first strategy, its body scrolled and closed by its button and by Escape; and a stock's
+# "策略回测" for each seed set of the demo account: none (the offer declined opens nothing, accepted
+# opens the editor page's stand-in on 新建回测策略 in the editor), one (straight to its backtest,
+# running) and varied (the chooser with every strategy; a choice opens that one running). Light,
+# then dark in traditional characters.
 # A screenshot of the whole screen is taken at every step; what each sheet handed back is checked.
 #   bash scripts/e2e_strategy_screens.sh [screenshot folder, default /tmp/e2e-strategy]
-#   TAVO_E2E_PARTS="rows" bash scripts/e2e_strategy_screens.sh   (only the rows page; default both)
+#   TAVO_E2E_PARTS="rows" bash scripts/e2e_strategy_screens.sh   (only the rows page; default all)
+#   TAVO_E2E_PARTS="guide" bash scripts/e2e_strategy_screens.sh  (only the guide page)
 # Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -271,7 +278,148 @@ rows() {
   e2e_stop_host
 }
 
-parts="${TAVO_E2E_PARTS:-screens rows}"
+# Waits for the next line of a kind and checks the latest holds the expected text.
+expect_line() {
+  local pattern="$1" want="$2" n="$3"
+  wait_lines "$pattern" "$n"
+  local got
+  got="$(grep -- "$pattern" "$log" | tail -n 1)"
+  case "$got" in
+    *"$want"*) echo "line: $got" ;;
+    *) fail "expected '$want' in '$pattern', got '$got'" ;;
+  esac
+}
+# Opens a guide by its button, checks its title, takes a shot and closes it (by its button, or
+# by Escape when asked).
+guide_step() {
+  local key="$1" title="$2" how="${3:-button}" n
+  n=$(( $(count '^GUIDE ') + 1 ))
+  click_widget "guide_$key"
+  expect_line '^GUIDE ' "$title" "$n"
+  wait_lines '^WIDGET guideClose ' "$n"
+  sleep 0.3
+  shot "guide_$key"
+  if [ "$how" = scroll ]; then
+    point_at guideBody
+    xdotool click --repeat 10 --delay 60 5
+    sleep 0.5
+    shot "guide_${key}_scrolled"
+  fi
+  local closed
+  closed=$(( $(count '^RESULT guide ') + 1 ))
+  if [ "$how" = escape ]; then
+    point_at guideBody
+    key Escape
+  else
+    click_widget guideClose
+  fi
+  expect_result guide "closed" "$closed"
+  sleep 0.3
+}
+seed() {
+  local n
+  n=$(( $(count '^RESULT seed ') + 1 ))
+  click_widget "seed_$1"
+  expect_result seed "$1" "$n"
+}
+# Pops the pushed page by its back arrow.
+page_back() {
+  local n
+  n=$(( $(count '^RESULT page ') + 1 ))
+  click_widget editorPageBack
+  expect_result page "closed" "$n"
+  sleep 0.4
+}
+
+guide() {
+  local trad="$2"
+  e2e_start_host "$1" "$host_bin" --page guide "${@:3}"
+  wait_lines '^READY' 1
+  sleep 0.3
+  shot guide_page
+
+  if [ -z "$trad" ]; then
+    guide_step zxt "打胜仗 (砖型图绿转红转折)" scroll
+    guide_step b1 "B1 (多头趋势超卖回踩)" escape
+    guide_step bl "倍量 (主力建仓与缩量洗盘)"
+    guide_step yd "形态异动 (红肥绿瘦与量价评分)"
+    guide_step custom "均线金叉" scroll
+  else
+    guide_step b1 "B1 (多頭趨勢超賣回踩)" scroll
+    guide_step custom "均線金叉"
+  fi
+
+  # No strategy: declining the offer opens nothing; accepting opens the editor on a new one.
+  seed none
+  local pages confirms
+  pages="$(count '^RESULT page ')"
+  confirms="$(count '^WIDGET confirmOk ')"
+  click_widget backtest_600519
+  wait_lines '^WIDGET confirmOk ' $((confirms + 1))
+  sleep 0.3
+  shot backtest_none_offer
+  click_widget confirmCancel
+  sleep 1.2
+  [ "$(count '^RESULT page ')" = "$pages" ] || fail "declining the offer opened a page"
+  shot backtest_none_declined
+  click_widget backtest_600519
+  wait_lines '^WIDGET confirmOk ' $((confirms + 2))
+  sleep 0.3
+  click_widget confirmOk
+  if [ -z "$trad" ]; then
+    expect_result page "StrategyEditorPage 新建回测策略|编辑策略|回测股票：贵州茅台 600519" $((pages + 1))
+  else
+    expect_result page "StrategyEditorPage 新建回測策略|編輯策略|回測股票：貴州茅臺 600519" $((pages + 1))
+  fi
+  wait_lines '^WIDGET editorPageBack ' 1
+  sleep 0.3
+  shot backtest_none_new_strategy
+  page_back
+
+  # One strategy: its backtest of the stock, running, without a question.
+  seed one
+  pages="$(count '^RESULT page ')"
+  click_widget backtest_000001
+  if [ -z "$trad" ]; then
+    expect_result page "StrategyEditorPage 均线金叉|策略回测|回测股票：平安银行 000001|载入设置后立即回测" $((pages + 1))
+  else
+    expect_result page "StrategyEditorPage 均線金叉|策略回測|回測股票：平安銀行 000001|載入設定後立即回測" $((pages + 1))
+  fi
+  sleep 0.5
+  shot backtest_one
+  page_back
+
+  # Several: the chooser lists every strategy; closing it opens nothing, a choice opens that one.
+  seed varied
+  local sheets
+  sheets="$(count '^SHEET ')"
+  click_widget backtest_600519
+  expect_line '^SHEET ' "SHEET 9 " $((sheets + 1))
+  wait_lines '^WIDGET applyStrategyRow3 ' $((sheets + 1))
+  sleep 0.3
+  shot backtest_varied_sheet
+  pages="$(count '^RESULT page ')"
+  click_widget applySheetClose
+  sleep 1
+  [ "$(count '^RESULT page ')" = "$pages" ] || fail "closing the chooser opened a page"
+  click_widget backtest_600519
+  expect_line '^SHEET ' "SHEET 9 " $((sheets + 2))
+  wait_lines '^WIDGET applyStrategyRow3 ' $((sheets + 2))
+  sleep 0.3
+  click_widget applyStrategyRow3
+  if [ -z "$trad" ]; then
+    expect_result page "StrategyEditorPage 官方精选·均线多头|策略回测|回测股票：贵州茅台 600519|载入设置后立即回测" $((pages + 1))
+  else
+    expect_result page "StrategyEditorPage 官方精選·均線多頭|策略回測|回測股票：貴州茅臺 600519|載入設定後立即回測" $((pages + 1))
+  fi
+  sleep 0.5
+  shot backtest_varied_chosen
+  page_back
+  shot guide_page_back
+  e2e_stop_host
+}
+
+parts="${TAVO_E2E_PARTS:-screens rows guide}"
 case " $parts " in *" screens "*)
   run dark --dark
   run traditional --traditional ;;
@@ -279,5 +427,9 @@ esac
 case " $parts " in *" rows "*)
   rows rows_light
   rows rows_dark --dark ;;
+esac
+case " $parts " in *" guide "*)
+  guide guide_light ""
+  guide guide_traditional trad --dark --traditional ;;
 esac
 echo "e2e_strategy_screens: done; screenshots in $out"

@@ -5,6 +5,9 @@
 //   strategy_screens_host [--dark] [--traditional] [--tag-guides reordered] [--schema extra-category] [--page rows]
 // With --page rows the window shows a rule set of condition row cards instead of the buttons: the
 // eleven preset rows, the edge rows and one row with an error, kept by leaf id as the editor does.
+// With --page guide it shows the strategy guide's buttons (the built-in keys zxt, b1, bl, yd and
+// the demo account's first strategy), the seed sets of the demo account's strategies and stock
+// rows with "策略回测"; the editor page they open is the shell's stand-in, pushed over the window.
 // It prints one line per event to stdout for the script that drives it:
 //   READY                                     signed in, every button usable
 //   WIDGET <name> <x> <y>                     the centre of a named widget, in screen coordinates
@@ -17,6 +20,12 @@
 //   RESULT rows <id> <tokens> formula=<text>  a card edited its row; "RESULT rows deleted <id>"
 //   on the rows page, the cards' painted parts: card<i>_slot_<role>, card<i>_<header part>,
 //   card<i>_block<j>, card<i>_close<j>, card<i>_add; the confirmation's confirmOk and confirmCancel
+//   on the guide page: guide_<key>, seed_<set>, backtest_<code>; guideClose, guideBody of the guide;
+//   applyStrategyRow<i>, applySheetClose of the chooser; editorPageBack of the pushed page
+//   GUIDE <title>                             a guide opened; "RESULT guide closed" when it went
+//   SHEET <n> <names joined by |>             the chooser opened with n strategies
+//   RESULT page <name> <lines joined by |>    a page was pushed; "RESULT page closed" when it went
+//   RESULT seed <set> <count>                 the demo account's strategies were replaced
 // A new screen is one more entry in screens() below.
 #include "account/auth_service.h"
 #include "config/tag_guides.h"
@@ -33,6 +42,13 @@
 #include "widgets/ui/confirm_dialog.h"
 #include "strategy/conditions/ui/condition_tab_bar.h"
 #include "strategy/conditions/ui/indicator_list_view.h"
+#include "shell/ui/strategy_view_placeholders.h"
+#include "strategy/editor/strategy_editor_seams.h"
+#include "strategy/ui/apply_strategy_sheet.h"
+#include "strategy/ui/backtest_stock_with_strategy.h"
+#include "strategy/ui/strategy_guide_content.h"
+#include "widgets/ui/elided_label.h"
+#include "widgets/ui/page_navigator.h"
 #include "strategy/model/formula_text.h"
 #include "strategy/model/strategy_service.h"
 #include "support/e2e_host.h"
@@ -55,6 +71,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -474,6 +491,182 @@ private:
     QLabel* m_result;
 };
 
+// The strategy guide's buttons, the demo account's seed sets and stock rows with "策略回测"; the
+// pages the action opens are pushed over this page and popped by their back arrow.
+class GuidePage : public QWidget {
+public:
+    GuidePage(const Host& host, dev::DevServer& server, QStackedWidget* stack)
+        : QWidget(stack), m_host(host), m_server(server), m_stack(stack)
+    {
+        setObjectName(QStringLiteral("guidePage"));
+        setAutoFillBackground(true);
+        auto* col = new QVBoxLayout(this);
+        col->setContentsMargins(32, 28, 32, 28);
+        col->setSpacing(10);
+        auto heading = [&](const QString& text) {
+            auto* l = new QLabel(localizeText(text), this);
+            l->setFont(ThemeTokens::current().bodyFont(15, 700));
+            col->addSpacing(6);
+            col->addWidget(l);
+        };
+        heading(QStringLiteral("策略指南"));
+        auto* guides = new QHBoxLayout;
+        for (const char* key : {"zxt", "b1", "bl", "yd", "custom"}) {
+            const QString k = QString::fromLatin1(key);
+            auto* b = button(QStringLiteral("guide_") + k,
+                             k == QLatin1String("custom") ? localizeText(QStringLiteral("自定义策略")) : k.toUpper());
+            connect(b, &QPushButton::clicked, this, [this, k] { openGuide(k); });
+            guides->addWidget(b);
+        }
+        guides->addStretch(1);
+        col->addLayout(guides);
+
+        heading(QStringLiteral("演示账户的策略"));
+        auto* seeds = new QHBoxLayout;
+        for (const char* set : {"none", "one", "varied"}) {
+            const QString name = QString::fromLatin1(set);
+            auto* b = button(QStringLiteral("seed_") + name, name);
+            connect(b, &QPushButton::clicked, this, [this, name] {
+                const qint64 user = m_server.users().ensureDemo().id;
+                m_server.strategies().seed(user, name);
+                m_host.show(QStringLiteral("seed"), name + QLatin1Char(' ') + QString::number(m_server.strategies().list(user, false).size()));
+            });
+            seeds->addWidget(b);
+        }
+        seeds->addStretch(1);
+        col->addLayout(seeds);
+
+        heading(QStringLiteral("股票"));
+        const std::pair<const char*, const char*> stocks[] = {{"600519", "贵州茅台"}, {"000001", "平安银行"}};
+        for (const auto& [c, n] : stocks) {
+            const QString code = QString::fromLatin1(c);
+            const QString name = QString::fromUtf8(n);
+            auto* row = new QHBoxLayout;
+            auto* label = new QLabel(localizeName(name) + QStringLiteral("  ") + code, this);
+            label->setMinimumWidth(180);
+            label->setFont(ThemeTokens::current().bodyFont(14, 600));
+            row->addWidget(label);
+            auto* b = button(QStringLiteral("backtest_") + code, localizeText(QStringLiteral("策略回测")));
+            connect(b, &QPushButton::clicked, this, [this, code, name] { backtestStockWithStrategy(this, code, name); });
+            row->addWidget(b);
+            row->addStretch(1);
+            col->addLayout(row);
+        }
+        m_result = new QLabel(this);
+        m_result->setObjectName(QStringLiteral("hostResult"));
+        m_result->setFont(ThemeTokens::current().bodyFont(14, 600));
+        m_result->setWordWrap(true);
+        col->addSpacing(10);
+        col->addWidget(m_result);
+        col->addStretch(1);
+        m_host.result = m_result;
+
+        PageNavigator::install(this, {[this](QWidget* page) { push(page); }, [this](QWidget* page) { pop(page); }, {}});
+        m_poll.setInterval(300);
+        QObject::connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
+        m_poll.start();
+    }
+
+    void reportButtons() const
+    {
+        for (QPushButton* b : m_buttons)
+            reportWidget(b->objectName(), b, b->rect().center());
+    }
+
+private:
+    QPushButton* button(const QString& name, const QString& text)
+    {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setMinimumSize(120, 38);
+        b->setAutoDefault(false);
+        m_buttons << b;
+        return b;
+    }
+
+    void openGuide(const QString& key)
+    {
+        if (key != QLatin1String("custom")) {
+            showStrategyGuideDialog(m_host.window, std::nullopt, key, QStringLiteral("自定义"));
+            return;
+        }
+        // The demo account's first strategy, as a custom-strategy page has it selected.
+        StrategyService().fetchStrategies(this, [this](QList<StrategyRecord> list) {
+            const std::optional<StrategyRecord> s = list.isEmpty() ? std::nullopt : std::optional<StrategyRecord>(list.first());
+            showStrategyGuideDialog(m_host.window, s, QStringLiteral("custom"), QStringLiteral("自定义"));
+        });
+    }
+
+    void push(QWidget* page)
+    {
+        m_stack->addWidget(page);
+        m_stack->setCurrentWidget(page);
+        QString detail;
+        if (auto* p = qobject_cast<StrategyEditorPagePlaceholder*>(page))
+            detail = p->detailText();
+        m_host.show(QStringLiteral("page"), page->objectName() + QLatin1Char(' ') + detail.replace(QLatin1Char('\n'), QLatin1Char('|')));
+        QPointer<QWidget> guard(page);
+        QTimer::singleShot(300, page, [guard] {
+            if (!guard)
+                return;
+            if (auto* back = guard->findChild<QWidget*>(QStringLiteral("editorPageBack")))
+                reportWidget(back->objectName(), back, back->rect().center());
+        });
+    }
+
+    void pop(QWidget* page)
+    {
+        m_stack->removeWidget(page);
+        page->deleteLater();
+        m_stack->setCurrentWidget(this);
+        m_host.show(QStringLiteral("page"), QStringLiteral("closed"));
+        QTimer::singleShot(200, this, [this] { reportButtons(); });
+    }
+
+    void poll()
+    {
+        if (auto* confirm = test::shownDialog<ConfirmDialog>(); confirm && confirm != m_confirm) {
+            m_confirm = confirm;
+            QPointer<ConfirmDialog> guard(confirm);
+            QTimer::singleShot(400, this, [guard] {
+                if (!guard)
+                    return;
+                reportWidget(QStringLiteral("confirmOk"), guard->confirmButton(), guard->confirmButton()->rect().center());
+                reportWidget(QStringLiteral("confirmCancel"), guard->cancelButton(), guard->cancelButton()->rect().center());
+            });
+        }
+        if (auto* sheet = test::shownDialog<AdaptiveSheetDialog>(); sheet && sheet != m_sheet) {
+            if (auto* content = sheet->findChild<ApplyStrategySheet*>()) {
+                m_sheet = sheet;
+                QStringList names;
+                for (QAbstractButton* row : content->rows())
+                    names << row->text();
+                emitLine(QStringLiteral("SHEET %1 %2").arg(content->rows().size()).arg(names.join(QLatin1Char('|'))));
+                m_host.reportWhenShown(sheet);
+            }
+        }
+        auto* guide = test::shownDialog<StrategyGuideDialog>();
+        if (guide && guide != m_guide) {
+            m_guide = guide;
+            emitLine(QStringLiteral("GUIDE ") + guide->content()->titleLabel()->text());
+            m_host.reportWhenShown(guide);
+            QObject::connect(guide, &BarrierDialog::closed, this, [this](std::optional<int> result) {
+                m_host.show(QStringLiteral("guide"), result ? QStringLiteral("closed with %1").arg(*result) : QStringLiteral("closed"));
+            });
+        }
+    }
+
+    Host m_host;
+    dev::DevServer& m_server;
+    QStackedWidget* m_stack;
+    QList<QPushButton*> m_buttons;
+    QLabel* m_result = nullptr;
+    QTimer m_poll;
+    QPointer<ConfirmDialog> m_confirm;
+    QPointer<AdaptiveSheetDialog> m_sheet;
+    QPointer<StrategyGuideDialog> m_guide;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -557,6 +750,19 @@ int main(int argc, char** argv)
             if (--*pending > 0)
                 return;
             status->setText(localizeText(QStringLiteral("已登录演示账户")));
+            if (args.value(QStringLiteral("page")) == QLatin1String("guide")) {
+                installStrategyScreenPlaceholders();
+                installStrategyEditorSeams();
+                auto* stack = new QStackedWidget(&window);
+                auto* page = new GuidePage(host, server, stack);
+                stack->addWidget(page);
+                window.setCentralWidget(stack);
+                QTimer::singleShot(300, &window, [page] {
+                    page->reportButtons();
+                    emitLine(QStringLiteral("READY"));
+                });
+                return;
+            }
             if (args.value(QStringLiteral("page")) == QLatin1String("rows")) {
                 window.setCentralWidget(new RowsPage(host, &window));
                 QTimer::singleShot(200, &window, [] { emitLine(QStringLiteral("READY")); });

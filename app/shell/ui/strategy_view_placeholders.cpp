@@ -2,6 +2,8 @@
 
 #include "text/localization.h"
 #include "theme/theme_tokens.h"
+#include "widgets/ui/icon_button.h"
+#include "widgets/ui/page_navigator.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -105,6 +107,49 @@ void BacktestViewPlaceholder::refresh()
         styleDetail(m_detail, detailText());
 }
 
+StrategyEditorPagePlaceholder::StrategyEditorPagePlaceholder(StrategyEditorPageConfig config, QWidget* parent)
+    : PlaceholderPage(QStringLiteral("StrategyEditorPage"), QStringLiteral("策略编辑页"),
+                      QStringLiteral("在编辑器中组合条件并保存，或切换到回测查看收益与交易记录。"), ShellGlyph::NotePen, parent),
+      m_config(std::move(config))
+{
+    m_detail = addDetail(this);
+    auto* back = new IconButton(LineIcon::Back, 36, 20, this);
+    back->setObjectName(QStringLiteral("editorPageBack"));
+    connect(back, &QAbstractButton::clicked, this, [this] { PageNavigator::pop(this); });
+    m_back = back;
+    refresh();
+}
+
+QString StrategyEditorPagePlaceholder::detailText() const
+{
+    QStringList lines{strategyName(m_config.strategy)};
+    lines << localizeText(m_config.startEditing ? QStringLiteral("编辑策略") : QStringLiteral("策略回测"));
+    const QString code = m_config.stockCode.value_or(QString());
+    if (!code.isEmpty()) {
+        const QString name = m_config.stockName.value_or(QString());
+        lines << localizeText(QStringLiteral("回测股票")) + QStringLiteral("：")
+                     + (name.isEmpty() ? code : localizeName(name) + QLatin1Char(' ') + code);
+    }
+    if (m_config.autoRunBacktest)
+        lines << localizeText(QStringLiteral("载入设置后立即回测"));
+    return lines.join(QLatin1Char('\n'));
+}
+
+void StrategyEditorPagePlaceholder::refresh()
+{
+    PlaceholderPage::refresh();
+    if (m_detail)
+        styleDetail(m_detail, detailText());
+    if (m_back)
+        m_back->setToolTip(localizeText(QStringLiteral("返回")));
+}
+
+void StrategyEditorPagePlaceholder::resizeEvent(QResizeEvent* event)
+{
+    PlaceholderPage::resizeEvent(event);
+    m_back->move(16, 14);
+}
+
 void installStrategyScreenPlaceholders()
 {
     StrategyScreenHooks& hooks = StrategyScreenHooks::instance();
@@ -114,6 +159,8 @@ void installStrategyScreenPlaceholders()
         hooks.workbenchBacktestView = [](const WorkbenchBacktestViewConfig& c) -> QWidget* {
             return new BacktestViewPlaceholder(c);
         };
+    if (!hooks.openEditorPage)
+        hooks.openEditorPage = [](const StrategyEditorPageConfig& c) { PageNavigator::push(new StrategyEditorPagePlaceholder(c)); };
 }
 
 } // namespace tavo

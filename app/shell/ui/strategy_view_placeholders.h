@@ -5,6 +5,7 @@
 #include "shell/ui/placeholder_page.h"
 #include "strategy/ui/strategy_screen_hooks.h"
 
+class QAbstractButton;
 class QLabel;
 
 namespace tavo {
@@ -41,6 +42,29 @@ public:
 private:
     WorkbenchBacktestViewConfig m_config;
     QLabel* m_detail = nullptr;
+};
+
+// Stands for the strategy editor page pushed on the page navigator: what the page was opened
+// with, and a back arrow that closes it.
+class StrategyEditorPagePlaceholder : public PlaceholderPage {
+    Q_OBJECT
+public:
+    explicit StrategyEditorPagePlaceholder(StrategyEditorPageConfig config, QWidget* parent = nullptr);
+
+    const StrategyEditorPageConfig& config() const { return m_config; }
+    // The strategy's name, editor or backtest, the stock and whether it runs at once, one per line.
+    QString detailText() const;
+    QAbstractButton* backButton() const { return m_back; }
+
+    void refresh() override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    StrategyEditorPageConfig m_config;
+    QLabel* m_detail = nullptr;
+    QAbstractButton* m_back = nullptr;
 };
 
 // Fills the empty entries of StrategyScreenHooks with the placeholders.

@@ -145,25 +145,37 @@ QString strategyExpressionText(const QString& buyExpression)
     return withNames(text).simplified();
 }
 
-QString strategySummaryText(const StrategyRecord& strategy)
+std::optional<QString> strategyBuyTreeText(const StrategyRecord& strategy, const QString& idPrefix)
 {
     const StrategyTreeText& render = treeText();
-    if (render && strategy.uiMeta && strategy.uiMeta->is_object()) {
-        try {
-            const auto it = strategy.uiMeta->find("buyTree");
-            if (it != strategy.uiMeta->end() && it->is_object()) {
-                const ConditionNodePtr root =
-                    ConditionNode::fromJson(*it, QStringLiteral("summary_%1").arg(strategy.sid));
-                if (root) {
-                    const QString text = render(*root).trimmed();
-                    if (!text.isEmpty() && text != QStringLiteral("（无条件）"))
-                        return text;
-                }
-            }
-        } catch (const std::exception&) {
-            // An unreadable tree falls back to the expression, with nothing reported.
-        }
+    if (!render || !strategy.uiMeta || !strategy.uiMeta->is_object())
+        return std::nullopt;
+    try {
+        const auto it = strategy.uiMeta->find("buyTree");
+        if (it == strategy.uiMeta->end() || !it->is_object())
+            return std::nullopt;
+        const ConditionNodePtr root = ConditionNode::fromJson(*it, idPrefix);
+        if (!root)
+            return std::nullopt;
+        const QString text = render(*root).trimmed();
+        if (text.isEmpty() || text == QStringLiteral("（无条件）"))
+            return std::nullopt;
+        return text;
+    } catch (const std::exception&) {
+        // An unreadable tree falls back to the expression, with nothing reported.
+        return std::nullopt;
     }
+}
+
+QString strategyBuyRuleText(const StrategyRecord& strategy)
+{
+    return strategyBuyTreeText(strategy, QStringLiteral("buy")).value_or(strategy.buyExpr.trimmed());
+}
+
+QString strategySummaryText(const StrategyRecord& strategy)
+{
+    if (auto text = strategyBuyTreeText(strategy, QStringLiteral("summary_%1").arg(strategy.sid)))
+        return *text;
     return strategyExpressionText(strategy.buyExpr);
 }
 

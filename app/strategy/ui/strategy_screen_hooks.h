@@ -1,8 +1,8 @@
 #pragma once
 // The views of the strategy editor and of backtesting that the strategy workbench shows in its
-// right pane. Those features sit above the strategy model and use it themselves, so the workbench
-// reaches their views through this table, which the shell fills at start-up. An empty entry
-// leaves the pane blank.
+// right pane, and the editor page the strategy actions open. Those features sit above the
+// strategy model and use it themselves, so the strategy screens reach them through this table,
+// which the shell fills at start-up. An empty entry leaves the pane blank or opens nothing.
 #include "strategy/model/strategy_record.h"
 
 #include <QString>
@@ -45,9 +45,25 @@ public:
     virtual void setHostStrategy(const StrategyRecord& strategy) = 0;
 };
 
+// The strategy editor page: a full page of its own, in the editor or in the backtest view.
+struct StrategyEditorPageConfig {
+    StrategyRecord strategy; // sid 0: never saved
+    // true: the page opens in the editor; false: in the backtest view.
+    bool startEditing = true;
+    // A stock the backtest view puts first in its list, and its name.
+    std::optional<QString> stockCode;
+    std::optional<QString> stockName;
+    // The backtest view runs as soon as its stored set-up has been loaded.
+    bool autoRunBacktest = false;
+    // Opened from a screening page: a save that goes on to screening closes the page.
+    bool openedFromScreening = false;
+};
+
 struct StrategyScreenHooks {
     std::function<QWidget*(const StrategyEditorViewConfig& config)> editorView;
     std::function<QWidget*(const WorkbenchBacktestViewConfig& config)> workbenchBacktestView;
+    // Pushes the editor page on the page navigator.
+    std::function<void(const StrategyEditorPageConfig& config)> openEditorPage;
 
     static StrategyScreenHooks& instance();
 };
