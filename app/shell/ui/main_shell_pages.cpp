@@ -8,11 +8,11 @@
 #include "stocks/ui/stock_lookup_dialog.h"
 #include "stocks/ui/stock_screen_hooks.h"
 #include "shell/ui/strategy_view_placeholders.h"
+#include "strategy/ui/backtest_stock_with_strategy.h"
 #include "strategy/ui/strategy_workbench_page.h"
 #include "watchlist/ui/move_to_group_dialog.h"
 #include "watchlist/ui/watchlist_page.h"
 
-#include "base/navigation_request_bus.h"
 #include "platform/haptics.h"
 
 #include <QHBoxLayout>
@@ -54,12 +54,6 @@ void installStockScreenPlaceholders()
                                       if (finished)
                                           finished(false);
                                   });
-        };
-    // Until the strategy screens choose a strategy for the stock: the backtest page with the stock.
-    if (!hooks.backtestStockWithStrategy)
-        hooks.backtestStockWithStrategy = [](QWidget*, const QString& code, const QString& name) {
-            hapticLightImpact();
-            NavigationRequestBus::instance().post(NavigationRequest::make(QStringLiteral("backtest"), code, name));
         };
     if (!hooks.showReminderEditDialog)
         hooks.showReminderEditDialog = [](QWidget* context, const QString& code, const QString& name,
@@ -130,6 +124,11 @@ void MainShellPages::installStockScreenSeams()
         hooks.showMoveToGroupDialog = [](QWidget* context, const QStringList& codes, const QString& currentGroup,
                                          std::function<void()> done) {
             showMoveToGroupDialog(context, codes, currentGroup, std::move(done));
+        };
+    // The stock screens cannot reach the strategies: the stock menu's 策略回测 comes through here.
+    if (!hooks.backtestStockWithStrategy)
+        hooks.backtestStockWithStrategy = [](QWidget* context, const QString& code, const QString& name) {
+            backtestStockWithStrategy(context, code, name);
         };
 }
 
