@@ -1,15 +1,14 @@
 #include "screening/ui/industry_glyphs.h"
 
+#include "widgets/ui/icon_geometry.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
 namespace tavo {
 
 namespace {
-QPointF at(const QRectF& b, qreal x, qreal y)
-{
-    return {b.left() + b.width() * x, b.top() + b.height() * y};
-}
+using icon_geometry::at;
 
 QPen glyphPen(const QColor& color, const QRectF& box)
 {

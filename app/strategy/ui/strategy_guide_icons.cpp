@@ -1,6 +1,7 @@
 #include "strategy/ui/strategy_guide_icons.h"
 
 #include "widgets/ui/glyphs.h"
+#include "widgets/ui/icon_geometry.h"
 #include "widgets/ui/line_icons.h"
 
 #include <QPainter>
@@ -12,15 +13,8 @@ namespace tavo {
 
 namespace {
 
-QPointF at(const QRectF& b, qreal x, qreal y)
-{
-    return {b.left() + b.width() * x, b.top() + b.height() * y};
-}
-
-QRectF part(const QRectF& b, qreal x, qreal y, qreal w, qreal h)
-{
-    return {b.left() + b.width() * x, b.top() + b.height() * y, b.width() * w, b.height() * h};
-}
+using icon_geometry::at;
+using icon_geometry::part;
 
 // A five-pointed star centred at c.
 QPainterPath star(QPointF c, qreal outer, qreal inner)

@@ -11,6 +11,7 @@
 #include <QResizeEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -97,6 +98,28 @@ void GroupDialog::setTitle(std::optional<WatchGlyph> icon, std::function<QString
     m_iconGlyph = icon;
     m_titleText = std::move(title);
     m_icon->setVisible(icon.has_value());
+}
+
+void GroupDialog::save(const std::function<void(std::function<void(bool)>)>& request, std::function<void()> saved)
+{
+    setSaving(true);
+    QPointer<GroupDialog> self(this);
+    request([self, saved = std::move(saved)](bool ok) {
+        if (!self || self->isClosing())
+            return;
+        self->setSaving(false);
+        if (!ok)
+            return;
+        self->closeWithResult(QDialog::Accepted);
+        if (saved)
+            saved();
+    });
+}
+
+void GroupDialog::setSaving(bool saving)
+{
+    m_saving = saving;
+    m_primary->setEnabled(!saving);
 }
 
 void GroupDialog::setPrimaryText(const QString& text)

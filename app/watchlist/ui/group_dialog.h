@@ -29,6 +29,8 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* primaryButton() const { return m_primary; }
     int contentWidth() const { return m_contentWidth; }
+    // A request of the dialog is on its way; its primary button is off meanwhile.
+    bool isSaving() const { return m_saving; }
 
     // Restyles the frame and calls refreshContent().
     void refresh() final;
@@ -43,8 +45,15 @@ protected:
     void setPrimaryText(const QString& text);
     // The dialog's own texts and colours, after the frame's.
     virtual void refreshContent() {}
+    // Sends a request (request calls its argument with the outcome) while the primary button is
+    // off. On success the dialog closes and saved runs; on failure it stays open with what was
+    // entered. Nothing runs once the dialog is closing or gone.
+    void save(const std::function<void(std::function<void(bool)> done)>& request, std::function<void()> saved);
 
 private:
+    void setSaving(bool saving);
+
+    bool m_saving = false;
     int m_contentWidth;
     SurfaceCard* m_card = nullptr;
     QLabel* m_icon = nullptr;

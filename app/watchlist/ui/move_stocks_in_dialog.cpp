@@ -77,31 +77,18 @@ void MoveStocksInDialog::toggleAll()
 
 void MoveStocksInDialog::moveIn()
 {
-    if (m_saving || !m_list)
+    if (isSaving() || !m_list)
         return;
     const QStringList codes = m_list->checkedCodes();
     if (codes.isEmpty()) {
         showInfoToast(QStringLiteral("请至少勾选一只自选股"));
         return;
     }
-    setSaving(true);
-    QPointer<MoveStocksInDialog> self(this);
-    FavoritesService::instance().moveToGroup(codes, m_group, [self, codes](bool ok) {
-        if (!self || self->isClosing())
-            return;
-        self->setSaving(false);
-        if (!ok)
-            return;
-        self->closeWithResult(QDialog::Accepted);
-        if (self->m_moved)
-            self->m_moved(codes);
-    });
-}
-
-void MoveStocksInDialog::setSaving(bool saving)
-{
-    m_saving = saving;
-    primaryButton()->setEnabled(!saving);
+    save([codes, group = m_group](auto done) { FavoritesService::instance().moveToGroup(codes, group, std::move(done)); },
+         [this, codes] {
+             if (m_moved)
+                 m_moved(codes);
+         });
 }
 
 void MoveStocksInDialog::updateTexts()

@@ -32,7 +32,6 @@ public:
     QPushButton* selectAllButton() const { return m_selectAll; }
     QLabel* emptyLabel() const { return m_empty; }
     QPushButton* moveButton() const { return primaryButton(); }
-    bool isSaving() const { return m_saving; }
     // "全选": every candidate checked (earlier checks replaced); "取消全选" when all were.
     void toggleAll();
     // "移入"; ignored while saving.
@@ -42,7 +41,6 @@ protected:
     void refreshContent() override;
 
 private:
-    void setSaving(bool saving);
     void updateTexts();
 
     QString m_group;
@@ -51,7 +49,6 @@ private:
     QLabel* m_pickHint = nullptr;
     QPushButton* m_selectAll = nullptr;
     QLabel* m_empty = nullptr;
-    bool m_saving = false;
 };
 
 // Shows the dialog and returns at once; moved runs after a successful move, as it closes.

@@ -50,7 +50,7 @@ NewGroupDialog::NewGroupDialog(QWidget* context, const QList<WatchItem>& entries
 
 void NewGroupDialog::create()
 {
-    if (m_saving)
+    if (isSaving())
         return;
     const QString name = m_field->text().trimmed();
     if (name.isEmpty()) {
@@ -62,24 +62,11 @@ void NewGroupDialog::create()
         return;
     }
     const QStringList codes = m_list ? m_list->checkedCodes() : QStringList();
-    setSaving(true);
-    QPointer<NewGroupDialog> self(this);
-    FavoritesService::instance().createGroup(codes, name, [self, name, codes](bool ok) {
-        if (!self || self->isClosing())
-            return;
-        self->setSaving(false);
-        if (!ok)
-            return;
-        self->closeWithResult(QDialog::Accepted);
-        if (self->m_created)
-            self->m_created(name, codes);
-    });
-}
-
-void NewGroupDialog::setSaving(bool saving)
-{
-    m_saving = saving;
-    primaryButton()->setEnabled(!saving);
+    save([codes, name](auto done) { FavoritesService::instance().createGroup(codes, name, std::move(done)); },
+         [this, name, codes] {
+             if (m_created)
+                 m_created(name, codes);
+         });
 }
 
 void NewGroupDialog::updateCount()

@@ -31,7 +31,6 @@ public:
     QLabel* pickHint() const { return m_pickHint; }
     QLabel* pickedCount() const { return m_picked; }
     QPushButton* createButton() const { return primaryButton(); }
-    bool isSaving() const { return m_saving; }
     // "创建" or Enter; ignored while saving.
     void create();
 
@@ -39,7 +38,6 @@ protected:
     void refreshContent() override;
 
 private:
-    void setSaving(bool saving);
     void updateCount();
 
     Created m_created;
@@ -47,7 +45,6 @@ private:
     QLabel* m_pickHint = nullptr;
     QLabel* m_picked = nullptr;
     StockCheckList* m_list = nullptr;
-    bool m_saving = false;
 };
 
 // Shows the dialog and returns at once; created runs after a successful creation, as it closes.

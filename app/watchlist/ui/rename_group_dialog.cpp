@@ -34,7 +34,7 @@ RenameGroupDialog::RenameGroupDialog(QWidget* context, const QString& groupName,
 
 void RenameGroupDialog::save()
 {
-    if (m_saving)
+    if (isSaving())
         return;
     const QString name = m_field->text().trimmed();
     if (name.isEmpty()) {
@@ -49,24 +49,11 @@ void RenameGroupDialog::save()
         closeWithResult(QDialog::Rejected);
         return;
     }
-    setSaving(true);
-    QPointer<RenameGroupDialog> self(this);
-    FavoritesService::instance().renameGroup(m_current, name, [self, name](bool ok) {
-        if (!self || self->isClosing())
-            return;
-        self->setSaving(false);
-        if (!ok)
-            return;
-        self->closeWithResult(QDialog::Accepted);
-        if (self->m_renamed)
-            self->m_renamed(name);
-    });
-}
-
-void RenameGroupDialog::setSaving(bool saving)
-{
-    m_saving = saving;
-    primaryButton()->setEnabled(!saving);
+    GroupDialog::save([from = m_current, name](auto done) { FavoritesService::instance().renameGroup(from, name, std::move(done)); },
+                      [this, name] {
+                          if (m_renamed)
+                              m_renamed(name);
+                      });
 }
 
 void RenameGroupDialog::refreshContent()

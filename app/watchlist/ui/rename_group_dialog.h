@@ -19,7 +19,6 @@ public:
 
     CompactTextField* field() const { return m_field; }
     QPushButton* saveButton() const { return primaryButton(); }
-    bool isSaving() const { return m_saving; }
     // "保存" or Enter; ignored while saving.
     void save();
 
@@ -27,12 +26,10 @@ protected:
     void refreshContent() override;
 
 private:
-    void setSaving(bool saving);
 
     QString m_current;
     std::function<void(const QString&)> m_renamed;
     CompactTextField* m_field = nullptr;
-    bool m_saving = false;
 };
 
 // Shows the dialog and returns at once; renamed runs after a successful rename, as it closes.

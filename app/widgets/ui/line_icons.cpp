@@ -1,5 +1,7 @@
 #include "widgets/ui/line_icons.h"
 
+#include "widgets/ui/icon_geometry.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -8,15 +10,8 @@
 namespace tavo {
 
 namespace {
-QPointF at(const QRectF& b, qreal x, qreal y)
-{
-    return {b.left() + b.width() * x, b.top() + b.height() * y};
-}
-
-QRectF part(const QRectF& b, qreal x, qreal y, qreal w, qreal h)
-{
-    return {b.left() + b.width() * x, b.top() + b.height() * y, b.width() * w, b.height() * h};
-}
+using icon_geometry::at;
+using icon_geometry::part;
 
 void lockBody(QPainter& p, const QRectF& b)
 {

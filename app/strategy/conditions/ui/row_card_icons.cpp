@@ -1,20 +1,15 @@
 #include "strategy/conditions/ui/row_card_icons.h"
 
+#include "widgets/ui/icon_geometry.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
 namespace tavo {
 
 namespace {
-QPointF at(const QRectF& b, qreal x, qreal y)
-{
-    return {b.left() + b.width() * x, b.top() + b.height() * y};
-}
-
-QRectF part(const QRectF& b, qreal x, qreal y, qreal w, qreal h)
-{
-    return {b.left() + b.width() * x, b.top() + b.height() * y, b.width() * w, b.height() * h};
-}
+using icon_geometry::at;
+using icon_geometry::part;
 } // namespace
 
 void drawRowCardIcon(QPainter& p, const QRectF& b, RowCardIcon icon, const QColor& color)
