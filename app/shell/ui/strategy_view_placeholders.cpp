@@ -159,6 +159,8 @@ void installStrategyScreenPlaceholders()
         hooks.workbenchBacktestView = [](const WorkbenchBacktestViewConfig& c) -> QWidget* {
             return new BacktestViewPlaceholder(c);
         };
+    if (!hooks.editorBacktestView)
+        hooks.editorBacktestView = [](const EditorBacktestViewConfig& c) -> QWidget* { return new BacktestViewPlaceholder(c); };
     if (!hooks.openEditorPage)
         hooks.openEditorPage = [](const StrategyEditorPageConfig& c) { PageNavigator::push(new StrategyEditorPagePlaceholder(c)); };
 }

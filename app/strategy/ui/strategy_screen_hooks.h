@@ -6,6 +6,7 @@
 #include "strategy/model/strategy_record.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -24,8 +25,8 @@ struct StrategyEditorViewConfig {
     bool openedFromScreening = false;
 };
 
-// The workbench's backtest view of one strategy.
-struct WorkbenchBacktestViewConfig {
+// The backtest view of one strategy, in the workbench's layout or in the editor page's.
+struct BacktestViewConfig {
     StrategyRecord strategy;
     std::function<void()> onEditStrategy;
     // Run once the stored set-up has been loaded.
@@ -36,6 +37,8 @@ struct WorkbenchBacktestViewConfig {
     std::optional<QString> initialCode;
     std::optional<QString> initialName;
 };
+using WorkbenchBacktestViewConfig = BacktestViewConfig;
+using EditorBacktestViewConfig = BacktestViewConfig;
 
 // A pane view the workbench keeps while its identity stays the same is handed the workbench's
 // newer copy of the strategy (a record of the same id) instead of being made again.
@@ -62,8 +65,12 @@ struct StrategyEditorPageConfig {
 struct StrategyScreenHooks {
     std::function<QWidget*(const StrategyEditorViewConfig& config)> editorView;
     std::function<QWidget*(const WorkbenchBacktestViewConfig& config)> workbenchBacktestView;
+    // The editor page's backtest view (the page's backtest mode).
+    std::function<QWidget*(const EditorBacktestViewConfig& config)> editorBacktestView;
     // Pushes the editor page on the page navigator.
     std::function<void(const StrategyEditorPageConfig& config)> openEditorPage;
+    // Pushes the desktop screening page of the user's strategies with this strategy selected.
+    std::function<void(std::int64_t sid)> openCustomStrategyScreeningPage;
 
     static StrategyScreenHooks& instance();
 };
