@@ -162,6 +162,58 @@ QList<Json> DevStrategies::variedStrategies()
     return out;
 }
 
+QList<Json> DevStrategies::editorStrategies()
+{
+    QList<Json> out = starterStrategies();
+    const Json starter0 = out.first();
+    const auto named = [&starter0](const char* name, const char* buyExpr) {
+        Json r = starter0;
+        r["name"] = name;
+        r["buyExpr"] = buyExpr;
+        r["uiMeta"]["pinnedToHome"] = false;
+        return r;
+    };
+    const auto maCross = [](const char* id) {
+        return leaf(id, Json::array({token("indicator", "MA5", "MA5"), token("operator", "金叉", "OverUp"), token("indicator", "MA20", "MA20")}));
+    };
+    const auto compare = [](const char* id, const char* label, const char* value, const char* op, const char* constant) {
+        return leaf(id, Json::array({token("indicator", label, value), token("operator", op, op), token("constant", constant, constant)}));
+    };
+    // Groups three deep in the buy tree, and rows in every exit set.
+    Json deepest = Json{{"type", "logical"}, {"id", "logic_deep_3"}, {"logicType", "OR"},
+                        {"children", Json::array({compare("cond_deep_3a", "RSI6", "RSI1", "<", "20"),
+                                                  compare("cond_deep_3b", "收盘价", "Close", ">", "10")})}};
+    Json middle = Json{{"type", "logical"}, {"id", "logic_deep_2"}, {"logicType", "AND"},
+                       {"children", Json::array({compare("cond_deep_2a", "成交量", "Volume", ">", "100000"), deepest})}};
+    Json top = Json{{"type", "logical"}, {"id", "logic_deep_1"}, {"logicType", "OR"},
+                    {"children", Json::array({maCross("cond_deep_1a"), middle})}};
+    Json deep = named("三层条件组", "(prev1_MA5 < prev1_MA20 && MA5 > MA20 && MA5 > prev1_MA5)");
+    deep["uiMeta"]["buyTree"] = Json{{"type", "logical"}, {"id", "buy_root"}, {"logicType", "AND"},
+                                     {"children", Json::array({compare("cond_deep_0", "收盘价", "Close", ">", "5"), top})}};
+    deep["uiMeta"]["sellTree"] = root("sell_root", Json::array({compare("cond_deep_sell", "收盘价", "Close", "<", "4")}));
+    deep["uiMeta"]["takeProfitTree"] = root("takeProfit_root", Json::array({compare("cond_deep_tp", "当前盈利%", "RuntimeProfitRatio", ">=", "12")}));
+    deep["uiMeta"]["stopLossTree"] = root("stopLoss_root", Json::array({compare("cond_deep_sl", "当前盈利%", "RuntimeProfitRatio", "<=", "-6")}));
+    out << deep;
+    // A buy tree stored as one condition, not a group.
+    Json single = named("单条件买入", "(prev1_MA5 < prev1_MA20 && MA5 > MA20 && MA5 > prev1_MA5)");
+    single["uiMeta"]["buyTree"] = maCross("cond_single_1");
+    out << single;
+    // A token whose "type" is a number: the tree cannot be read.
+    Json unreadable = named("条件无法读取", "Close > MA20");
+    Json bad = token("indicator", "收盘价", "Close");
+    bad["type"] = 3;
+    unreadable["uiMeta"]["buyTree"] = root("buy_root", Json::array({leaf("cond_bad_1", Json::array({bad}))}));
+    out << unreadable;
+    // Stop-loss rows and nothing else.
+    Json stopOnly = named("仅止损条件", "");
+    stopOnly["uiMeta"]["buyTree"] = root("buy_root");
+    stopOnly["uiMeta"]["stopLossTree"] = root("stopLoss_root", Json::array({compare("cond_sl_only_1", "当前盈利%", "RuntimeProfitRatio", "<=", "-5"),
+                                                                           compare("cond_sl_only_2", "当前盈利%", "RuntimeProfitRatio", "<=", "-8")}));
+    stopOnly["stopLossesExpr"] = "RuntimeProfitRatio <= -5 || RuntimeProfitRatio <= -8";
+    out << stopOnly;
+    return out;
+}
+
 QList<Json> DevStrategies::manyStrategies(int count)
 {
     const QList<Json> starters = starterStrategies();
@@ -189,6 +241,8 @@ bool DevStrategies::seed(qint64 userId, const QString& set)
         records = variedStrategies();
     else if (set == QLatin1String("many"))
         records = manyStrategies(500);
+    else if (set == QLatin1String("editor"))
+        records = editorStrategies();
     else if (set != QLatin1String("none"))
         return false;
     QMap<qint64, Json>& mine = m_byUser[userId];

@@ -25,7 +25,8 @@ public:
     std::optional<Json> update(qint64 userId, const Json& record);
     bool remove(qint64 userId, qint64 sid);
     // Replaces the user's strategies with a named set: "none", "one", "starter", "varied" (the
-    // starters and the odd cases a list must survive) or "many" (500). False for another name.
+    // starters and the odd cases a list must survive), "editor" (the starters and the trees an
+    // editor must open) or "many" (500). False for another name.
     bool seed(qint64 userId, const QString& set);
 
     // The record with sid and userId set, the other keys as sent.
@@ -36,6 +37,9 @@ public:
     // empty name.
     static QList<Json> variedStrategies();
     static QList<Json> manyStrategies(int count);
+    // The starters, groups three deep with exit rows, a buy tree stored as one condition, a tree
+    // with a token whose "type" is a number, and stop-loss rows only.
+    static QList<Json> editorStrategies();
 
 private:
     void load();

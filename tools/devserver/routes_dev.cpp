@@ -40,7 +40,7 @@ DevReply emailCode(DevServer& server, const DevRequest& req)
 }
 
 // POST dev/strategies/seed {"phone": the demo account by default, "set": "none" | "one" | "starter"
-// | "varied" | "many"}: replaces that user's strategies.
+// | "varied" | "editor" | "many"}: replaces that user's strategies.
 DevReply seedStrategies(DevServer& server, const DevRequest& req)
 {
     const QString phone = req.field("phone").isEmpty() ? DevUsers::demoPhone() : req.field("phone");

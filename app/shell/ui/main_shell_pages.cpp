@@ -8,6 +8,7 @@
 #include "stocks/ui/stock_lookup_dialog.h"
 #include "stocks/ui/stock_screen_hooks.h"
 #include "shell/ui/strategy_view_placeholders.h"
+#include "strategy/editor/ui/strategy_editor_hooks.h"
 #include "strategy/ui/backtest_stock_with_strategy.h"
 #include "strategy/ui/strategy_workbench_page.h"
 #include "watchlist/ui/move_to_group_dialog.h"
@@ -76,7 +77,7 @@ MainShellPages MainShellPages::placeholders()
     p.slotPages[1] = placeholder("VolumeMultipleScreeningPage", u"倍量选股", u"筛选成交量成倍放大的个股，结合 K 线查看放量位置。", ShellGlyph::BarChart);
     p.slotPages[2] = placeholder("SignalTagScreeningPage", u"异动选股", u"按信号标签筛选盘面异动的个股。", ShellGlyph::Bolt);
     p.slotPages[3] = placeholder("WinsScreeningPage", u"打胜仗选股", u"筛选“打胜仗”策略的命中个股。", ShellGlyph::Medal);
-    p.slotPages[4] = placeholder("CustomScreeningPage", u"自定义选股", u"用您自己的选股策略筛选全市场，并可微调条件、去回测。", ShellGlyph::Sparkle);
+    p.slotPages[4] = []() -> QWidget* { return new CustomScreeningPlaceholder; };
     p.slotPages[5] = []() -> QWidget* { return new WatchlistPage; };
     p.slotPages[6] = placeholder("SimulatedTrackingPage", u"模拟组合", u"跟踪模拟持仓的收益，平仓后生成复盘海报。", ShellGlyph::Wallet);
     p.marketPage = placeholder("MarketPage", u"行情", u"资金流向、涨跌统计、市场情绪与每日复盘。", ShellGlyph::Candles);
@@ -137,6 +138,7 @@ MainShellPages& MainShellPages::instance()
     static MainShellPages pages = [] {
         installStockScreenSeams();
         installStockScreenPlaceholders();
+        installStrategyEditorHooks();
         installStrategyScreenPlaceholders();
         return placeholders();
     }();

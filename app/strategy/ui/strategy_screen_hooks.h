@@ -60,6 +60,8 @@ struct StrategyEditorPageConfig {
     bool autoRunBacktest = false;
     // Opened from a screening page: a save that goes on to screening closes the page.
     bool openedFromScreening = false;
+    // Runs once the page has closed, with the strategy it ends on when that was ever saved.
+    std::function<void(const std::optional<StrategyRecord>& strategy)> onClosed;
 };
 
 struct StrategyScreenHooks {

@@ -1,0 +1,124 @@
+#pragma once
+// The one model of state behind both editor layouts: the four rule trees the editor owns while
+// it is open, the strategy's header values, the row errors, the exit section's choice and what
+// later work (trial runs, preset imports) leaves behind. Every edit changes the trees in place and
+// ends with changed(); the views re-read everything from here.
+#include "base/json_fwd.h"
+#include "base/value_notifier.h"
+#include "strategy/editor/expression_validation.h"
+#include "strategy/editor/rule_tree_editing.h"
+#include "strategy/model/rule_trees.h"
+#include "strategy/model/strategy_record.h"
+#include "strategy/model/strategy_service.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+namespace tavo {
+
+// Whether a row, group or block of a canvas editor is being dragged, for the whole process.
+ValueNotifier<bool>& editorDragActive();
+
+class EditorStateBase : public QObject {
+    Q_OBJECT
+public:
+    EditorLayout layout() const { return m_layout; }
+
+    // The host hands over a strategy: another sid reloads, the same sid changes nothing.
+    void setHostStrategy(const StrategyRecord& strategy);
+    const StrategyRecord& strategy() const { return m_strategy; }
+
+    // Announces an edit made in place (a row editor's change, a toggle): the views rebuild.
+    void update() { Q_EMIT changed(); }
+    // The editor is closing: later answers of dialogs change nothing.
+    void close();
+    bool isOpen() const { return m_open; }
+
+    // Buy-rule status and the trial chip.
+    BuyRuleStatus buyStatus() const;
+    int hitCount() const; // hits in the last trial result, 0 without one
+    bool trialResultCurrent() const;
+    // Counted rows of the sell, take-profit and stop-loss trees together.
+    int exitRowCount() const;
+    int rowCount(const ConditionNode* node) const { return countEditorRows(m_layout, node); }
+    bool exitSectionOpen() const;
+    // A tap on the exit bar stores the opposite of what shows.
+    void toggleExitSection();
+
+    // The edits of the rule sets; each announces changed().
+    void toggleLogic(LogicGroup& group);
+    void clearRowError(const QString& rowId);
+    void deleteRow(const ConditionLeafPtr& row, LogicGroup* parent);
+    void deleteGroup(const LogicGroupPtr& group, LogicGroup* parent);
+    ConditionLeafPtr duplicateRow(const ConditionLeafPtr& row, LogicGroup* parent);
+    void appendRow(LogicGroup& group, const ConditionLeafPtr& row);
+    void clearRuleSet(LogicGroup& root);
+    void setRowErrors(RowErrors errors);
+
+    RuleTrees trees;
+    QString name;
+    std::int64_t strategyId = 0;
+    bool saving = false;
+    bool trialRunning = false;
+    std::optional<Json> lastTrialResult;
+    std::optional<QString> trialFormula;
+    bool radarOn = false;
+    int radarInterval = 15;
+    bool pinnedToHome = false;
+    std::optional<bool> exitRulesExpanded;
+    RowErrors rowErrors;
+    QList<Json> commonCombinations;
+    std::optional<QString> importedStockCodes;
+    std::optional<double> buyFee, sellFee, buyPercent, sellPercent, tpPercent, slPercent;
+    StrategyService service;
+
+Q_SIGNALS:
+    void changed();
+
+protected:
+    EditorStateBase(EditorLayout layout, const StrategyRecord& strategy, QObject* parent);
+    // Roots and header values of a strategy; warns once when a tree could not be read.
+    void loadTrees(const StrategyRecord& strategy);
+    virtual void reload(const StrategyRecord& strategy) = 0;
+
+    StrategyRecord m_strategy;
+
+private:
+    EditorLayout m_layout;
+    bool m_open = true;
+};
+
+// The form layout's state (sentence cards on the editor page).
+class FormStrategyEditorState : public EditorStateBase {
+    Q_OBJECT
+public:
+    explicit FormStrategyEditorState(const StrategyRecord& strategy, QObject* parent = nullptr);
+
+protected:
+    void reload(const StrategyRecord& strategy) override;
+};
+
+// The canvas layout's state (block rows beside the component library).
+class StrategyEditorState : public EditorStateBase {
+    Q_OBJECT
+public:
+    explicit StrategyEditorState(const StrategyRecord& strategy, QObject* parent = nullptr);
+    ~StrategyEditorState() override;
+
+    // Copied from the strategy and written back by the save.
+    bool t0 = false;
+    bool tradeOn = false;
+    bool on = false;
+    std::optional<QString> libraryCategory;
+    QString libraryQuery;
+
+protected:
+    void reload(const StrategyRecord& strategy) override;
+
+private:
+    void copyFlags(const StrategyRecord& strategy);
+};
+
+} // namespace tavo

@@ -1,0 +1,63 @@
+#pragma once
+// The painted chips and small buttons of the strategy editor: an optional icon (or a progress
+// ring while busy) and one line of text in a rounded box. Setting the same content again does
+// not repaint, so a rebuild of the editor touches only what changed.
+#include "strategy/editor/ui/editor_icons.h"
+
+#include <QAbstractButton>
+#include <QColor>
+
+namespace tavo {
+
+struct EditorChipLook {
+    QColor ink;
+    QColor fill = Qt::transparent;
+    QColor border = Qt::transparent;
+    double radius = 12;
+    double fontSize = 12;
+    int weight = 600;
+    bool mono = false;
+    int padding = 10;
+    int height = 26;
+    int iconSize = 14;
+    bool operator==(const EditorChipLook&) const = default;
+};
+
+class EditorChip : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit EditorChip(QWidget* parent = nullptr);
+
+    void setContent(EditorIcon icon, const QString& text, EditorIcon trailing = EditorIcon::None);
+    void setLook(const EditorChipLook& look);
+    const EditorChipLook& look() const { return m_look; }
+    // A progress ring in place of the icon.
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
+    // Shown as usual but a tap does nothing.
+    void setInert(bool inert);
+    bool isInert() const { return m_inert; }
+    EditorIcon icon() const { return m_icon; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QFont chipFont() const;
+
+    EditorIcon m_icon = EditorIcon::None;
+    EditorIcon m_trailing = EditorIcon::None;
+    EditorChipLook m_look;
+    bool m_busy = false;
+    bool m_inert = false;
+    bool m_hovered = false;
+};
+
+} // namespace tavo

@@ -1,0 +1,940 @@
+#include "strategy/editor/ui/strategy_editor_view.h"
+
+#include "base/toast.h"
+#include "platform/haptics.h"
+#include "strategy/editor/condition_text.h"
+#include "strategy/editor/ui/rule_set_parts.h"
+#include "strategy/editor/ui/strategy_explanation_dialog.h"
+#include "text/localization.h"
+#include "theme/theme_tokens.h"
+#include "widgets/ui/adaptive_sheet_frame.h"
+#include "widgets/ui/confirm_dialog.h"
+#include "widgets/ui/delayed_tooltip.h"
+#include "widgets/ui/elided_label.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+
+namespace tavo {
+
+namespace {
+
+constexpr std::array<RuleSet, 4> kOrder = {RuleSet::Buy, RuleSet::Sell, RuleSet::TakeProfit, RuleSet::StopLoss};
+
+EditorChipLook smallButton(const QColor& ink, bool dark, bool outlined = true)
+{
+    EditorChipLook l;
+    l.ink = ink;
+    l.fill = withAlpha(ink, dark ? 0.14 : 0.07);
+    l.border = outlined ? withAlpha(ink, 0.4) : Qt::transparent;
+    l.height = 26;
+    l.radius = 8;
+    l.fontSize = 11;
+    l.padding = 9;
+    l.iconSize = 13;
+    return l;
+}
+
+class PaintedIcon : public QWidget {
+public:
+    EditorIcon icon = EditorIcon::None;
+    QColor color;
+    PaintedIcon(int size, QWidget* parent) : QWidget(parent) { setFixedSize(size, size); }
+    void set(EditorIcon i, const QColor& c)
+    {
+        if (i == icon && c == color)
+            return;
+        icon = i;
+        color = c;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        drawEditorIcon(p, QRectF(rect()), icon, color);
+    }
+};
+
+void styleLabel(QLabel* label, const QFont& font, const QColor& color)
+{
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
+}
+
+} // namespace
+
+void installCanvasToolTip(QWidget* widget, std::function<QString()> text)
+{
+    DelayedToolTip::install(widget, kCanvasToolTipWaitMs, [text = std::move(text)]() -> QString {
+        if (editorDragActive().value())
+            return {};
+        return text ? text() : QString();
+    });
+}
+
+// ---- row ----
+
+CanvasRowView::CanvasRowView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("canvasRow"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 7, 8, 7);
+    column->setSpacing(4);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    m_badge = new QLabel(this);
+    m_badge->setAlignment(Qt::AlignCenter);
+    m_badge->setMinimumWidth(22);
+    m_blocks = new ElidedLabel(2, this);
+    m_duplicate = new EditorChip(this);
+    m_duplicate->setObjectName(QStringLiteral("rowDuplicate"));
+    m_delete = new EditorChip(this);
+    m_delete->setObjectName(QStringLiteral("rowDelete"));
+    row->addWidget(m_badge, 0, Qt::AlignVCenter);
+    row->addWidget(m_blocks, 1);
+    row->addWidget(m_duplicate, 0, Qt::AlignVCenter);
+    row->addWidget(m_delete, 0, Qt::AlignVCenter);
+    column->addLayout(row);
+    m_error = new QLabel(this);
+    m_error->setWordWrap(true);
+    m_error->hide();
+    column->addWidget(m_error);
+    installCanvasToolTip(m_duplicate, [] { return localizeText(QStringLiteral("复制条件")); });
+    installCanvasToolTip(m_delete, [] { return localizeText(QStringLiteral("删除条件")); });
+}
+
+void CanvasRowView::showRow(const ConditionLeaf& leaf, std::optional<int> position, const std::optional<QString>& error,
+                            const QColor& accent)
+{
+    const ThemeTokens& t = ThemeTokens::current();
+    m_accent = accent;
+    styleLabel(m_badge, t.numberFont(11, 700), accent);
+    m_badge->setText(position ? QString::number(*position) : QStringLiteral("·"));
+    QStringList parts;
+    for (const ConditionToken& token : leaf.tokens) {
+        QString label = token.label.isEmpty() ? token.value : token.label;
+        if (token.shift > 0)
+            label = QStringLiteral("T-%1 ").arg(token.shift) + label;
+        parts << label;
+    }
+    m_blocks->setTextFont(t.bodyFont(13, 500));
+    m_blocks->setColor(parts.isEmpty() ? t.hint : t.text);
+    m_blocks->setText(parts.isEmpty() ? localizeText(QStringLiteral("空白条件行")) : parts.join(QStringLiteral("  ")));
+    m_duplicate->setLook(smallButton(t.textMuted, t.dark, false));
+    m_duplicate->setContent(EditorIcon::Copy, QString());
+    m_delete->setLook(smallButton(QColor::fromRgb(0xFFF44336), t.dark, false));
+    m_delete->setContent(EditorIcon::Trash, QString());
+    m_hasError = error.has_value();
+    if (error) {
+        styleLabel(m_error, t.bodyFont(11), QColor::fromRgb(0xFFFF5252));
+        m_error->setText(*error);
+    }
+    m_error->setVisible(m_hasError);
+    update();
+}
+
+void CanvasRowView::paintEvent(QPaintEvent*)
+{
+    const ThemeTokens& t = ThemeTokens::current();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(m_hasError ? QColor::fromRgb(0xFFFF5252) : withAlpha(m_accent, 0.35), m_hasError ? 1.5 : 1));
+    p.setBrush(t.dark ? QColor::fromRgb(0xFF24243A) : QColor(Qt::white));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 10, 10);
+}
+
+// ---- connector ----
+
+CanvasConnector::CanvasConnector(QWidget* parent) : QWidget(parent), m_chip(new EditorChip(this))
+{
+    setObjectName(QStringLiteral("canvasConnector"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(18, 0, 0, 0);
+    row->addWidget(m_chip);
+    row->addStretch(1);
+    installCanvasToolTip(m_chip, [] { return localizeText(QStringLiteral("点击切换同级条件运算关系 (且 / 或)")); });
+}
+
+void CanvasConnector::setLogic(bool isOr, const QColor& accent, bool dark)
+{
+    EditorChipLook l = smallButton(accent, dark);
+    l.height = 22;
+    l.radius = 11;
+    l.mono = true;
+    m_chip->setLook(l);
+    m_chip->setContent(EditorIcon::None, isOr ? QStringLiteral("或 (OR)") : QStringLiteral("且 (AND)"));
+    const QColor line = withAlpha(accent, 0.45);
+    if (line != m_line) {
+        m_line = line;
+        update();
+    }
+}
+
+void CanvasConnector::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setPen(QPen(m_line, 1.2));
+    const int y = height() / 2;
+    p.drawLine(QPoint(4, y), QPoint(m_chip->geometry().left() - 2, y));
+}
+
+// ---- group ----
+
+CanvasGroupView::CanvasGroupView(bool nested, QWidget* parent) : QWidget(parent), m_nested(nested)
+{
+    setObjectName(QStringLiteral("canvasGroupView"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(4);
+    m_label = new QLabel(this);
+    m_label->setVisible(nested);
+    outer->addWidget(m_label);
+    m_frame = new QWidget(this);
+    m_frame->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    outer->addWidget(m_frame);
+    auto* column = new QVBoxLayout(m_frame);
+    column->setContentsMargins(nested ? 12 : 0, nested ? 8 : 0, nested ? 8 : 0, nested ? 8 : 0);
+    column->setSpacing(8);
+    m_header = new QHBoxLayout;
+    m_header->setSpacing(6);
+    m_logic = new EditorChip(m_frame);
+    m_logic->setObjectName(QStringLiteral("groupLogicChip"));
+    m_addRow = new EditorChip(m_frame);
+    m_addRow->setObjectName(QStringLiteral("groupAddRow"));
+    m_addGroup = new EditorChip(m_frame);
+    m_addGroup->setObjectName(QStringLiteral("groupAddGroup"));
+    m_delete = new EditorChip(m_frame);
+    m_delete->setObjectName(QStringLiteral("groupDelete"));
+    m_delete->setVisible(nested);
+    column->addLayout(m_header);
+    m_bodyLayout = new QVBoxLayout;
+    m_bodyLayout->setSpacing(4);
+    column->addLayout(m_bodyLayout);
+    m_drop = new QWidget(m_frame);
+    m_drop->setObjectName(QStringLiteral("groupDropBox"));
+    auto* drop = new QHBoxLayout(m_drop);
+    drop->setContentsMargins(12, 10, 12, 10);
+    drop->setSpacing(8);
+    auto* handle = new PaintedIcon(16, m_drop);
+    handle->setObjectName(QStringLiteral("dropHandle"));
+    m_dropText = new QLabel(m_drop);
+    m_dropButton = new EditorChip(m_drop);
+    m_dropButton->setObjectName(QStringLiteral("dropBoxAddRow"));
+    drop->addStretch(1);
+    drop->addWidget(handle);
+    drop->addWidget(m_dropText);
+    drop->addWidget(m_dropButton);
+    drop->addStretch(1);
+    m_drop->hide();
+    installCanvasToolTip(m_logic, [] { return localizeText(QStringLiteral("点击原地切换运算关系 (且 / 或)")); });
+    installCanvasToolTip(m_addRow, [] { return localizeText(QStringLiteral("在此组内新增一条条件表达式")); });
+    installCanvasToolTip(m_addGroup, [] { return localizeText(QStringLiteral("在此组内嵌套子逻辑分支 (且/或)")); });
+    installCanvasToolTip(m_delete, [] { return localizeText(QStringLiteral("删除此条件组")); });
+    setCompact(false);
+}
+
+void CanvasGroupView::setCompact(bool compact)
+{
+    if (compact == m_compact && m_header->count() > 0)
+        return;
+    m_compact = compact;
+    while (m_header->count() > 0)
+        delete m_header->takeAt(0);
+    m_header->addWidget(m_logic);
+    if (!compact)
+        m_header->addStretch(1);
+    m_header->addWidget(m_addRow);
+    m_header->addWidget(m_addGroup);
+    m_header->addWidget(m_delete);
+    if (compact)
+        m_header->addStretch(1);
+}
+
+QList<CanvasConnector*> CanvasGroupView::connectors() const
+{
+    QList<CanvasConnector*> out;
+    for (QWidget* w : m_body)
+        if (auto* c = qobject_cast<CanvasConnector*>(w))
+            out << c;
+    return out;
+}
+
+CanvasConnector* CanvasGroupView::connector(int index)
+{
+    while (m_connectors.size() <= index)
+        m_connectors << new CanvasConnector(m_frame);
+    return m_connectors.at(index);
+}
+
+void CanvasGroupView::setBody(const QList<QWidget*>& widgets)
+{
+    if (widgets == m_body)
+        return;
+    while (m_bodyLayout->count() > 0)
+        delete m_bodyLayout->takeAt(0);
+    for (QWidget* w : widgets) {
+        m_bodyLayout->addWidget(w);
+        w->show();
+    }
+    for (CanvasConnector* c : std::as_const(m_connectors))
+        if (!widgets.contains(c))
+            c->hide();
+    m_body = widgets;
+}
+
+void CanvasGroupView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(m_frame->geometry());
+    if (m_nested) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(withAlpha(m_accent, 0.05));
+        p.drawRoundedRect(frame, 10, 10);
+        p.setBrush(m_accent);
+        p.drawRoundedRect(QRectF(frame.left(), frame.top() + 2, 3, frame.height() - 4), 1.5, 1.5);
+    }
+    if (m_drop->isVisible()) {
+        QPen dash(withAlpha(m_accent, 0.55), 1.2, Qt::DashLine);
+        p.setPen(dash);
+        p.setBrush(withAlpha(m_accent, 0.04));
+        const QRectF box = QRectF(m_drop->geometry()).translated(frame.topLeft()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.drawRoundedRect(box, 10, 10);
+    }
+}
+
+// ---- rule set card ----
+
+CanvasRuleSetCard::CanvasRuleSetCard(RuleSet set, QWidget* parent) : QWidget(parent), m_set(set)
+{
+    setObjectName(QStringLiteral("canvasRuleSet_") + ruleSetIdPrefix(set));
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(14, 12, 14, 14);
+    m_column->setSpacing(10);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(8);
+    m_icon = new PaintedIcon(18, this);
+    m_title = new QLabel(this);
+    m_pill = new EditorChip(this);
+    m_clear = new EditorChip(this);
+    m_clear->setObjectName(QStringLiteral("ruleSetClear"));
+    header->addWidget(m_icon);
+    header->addWidget(m_title);
+    header->addWidget(m_pill);
+    header->addStretch(1);
+    header->addWidget(m_clear);
+    m_column->addLayout(header);
+    installCanvasToolTip(m_clear, [set] { return localizeText(QStringLiteral("清空")) + localizeText(ruleSetTitle(set)); });
+}
+
+void CanvasRuleSetCard::paintEvent(QPaintEvent*)
+{
+    const ThemeTokens& t = ThemeTokens::current();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(withAlpha(m_accent, 0.35), 1));
+    p.setBrush(t.cardColor);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_accent);
+    p.drawRoundedRect(QRectF(0.5, 14, 3, 22), 1.5, 1.5);
+}
+
+// ---- status strip ----
+
+CanvasStatusStrip::CanvasStatusStrip(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("canvasStatusStrip"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 8, 10, 8);
+    row->setSpacing(8);
+    m_iconView = new PaintedIcon(18, this);
+    m_message = new ElidedLabel(2, this);
+    m_divider = new QWidget(this);
+    m_divider->setFixedWidth(1);
+    m_bookIcon = new PaintedIcon(15, this);
+    m_buyText = new ElidedLabel(2, this);
+    m_trial = new EditorChip(this);
+    m_trial->setObjectName(QStringLiteral("trialChip"));
+    m_explain = new EditorChip(this);
+    m_explain->setObjectName(QStringLiteral("explainChip"));
+    row->addWidget(m_iconView, 0, Qt::AlignVCenter);
+    row->addWidget(m_message, 0);
+    row->addWidget(m_divider);
+    row->addWidget(m_bookIcon, 0, Qt::AlignVCenter);
+    row->addWidget(m_buyText, 1);
+    row->addWidget(m_trial, 0, Qt::AlignVCenter);
+    row->addWidget(m_explain, 0, Qt::AlignVCenter);
+}
+
+void CanvasStatusStrip::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(withAlpha(m_color, 0.5), 1));
+    p.setBrush(withAlpha(m_color, ThemeTokens::current().dark ? 0.14 : 0.08));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+}
+
+// ---- library slot ----
+
+LibraryPanelSlot::LibraryPanelSlot(bool embedded, QWidget* parent) : QWidget(parent), m_embedded(embedded)
+{
+    setObjectName(embedded ? QStringLiteral("libraryEmbedded") : QStringLiteral("librarySidePanel"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(8);
+    m_title = new QLabel(this);
+    m_hint = new QLabel(this);
+    m_hint->setWordWrap(true);
+    column->addWidget(m_title);
+    column->addWidget(m_hint);
+    column->addStretch(1);
+    if (!embedded)
+        setFixedWidth(240);
+    const ThemeTokens& t = ThemeTokens::current();
+    styleLabel(m_title, t.titleFont(14, 700), t.text);
+    styleLabel(m_hint, t.bodyFont(12), t.textMuted);
+    m_title->setText(localizeText(QStringLiteral("组件库")));
+    m_hint->setText(localizeText(QStringLiteral("长按组件拖动至画布中，或双击组件快速添入。")));
+}
+
+void LibraryPanelSlot::paintEvent(QPaintEvent*)
+{
+    if (m_embedded)
+        return;
+    const ThemeTokens& t = ThemeTokens::current();
+    QPainter p(this);
+    p.setPen(Qt::NoPen);
+    p.setBrush(t.subtleSurface);
+    p.drawRect(rect());
+    p.setPen(QPen(t.divider, 1));
+    p.drawLine(rect().topRight(), rect().bottomRight());
+}
+
+// ---- editor ----
+
+StrategyEditorView::StrategyEditorView(StrategyEditorViewConfig config, QWidget* parent)
+    : QWidget(parent), m_config(std::move(config))
+{
+    setObjectName(QStringLiteral("StrategyEditorView"));
+    m_state = new StrategyEditorState(m_config.strategy, this);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_library = new LibraryPanelSlot(false, this);
+    row->addWidget(m_library);
+    m_area = new QWidget(this);
+    row->addWidget(m_area, 1);
+    auto* column = new QVBoxLayout(m_area);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_scroll = new QScrollArea(m_area);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("canvasContent"));
+    auto* sets = new QVBoxLayout(content);
+    sets->setContentsMargins(14, 14, 14, 14);
+    sets->setSpacing(12);
+    for (RuleSet set : kOrder)
+        m_cards[int(set)] = new CanvasRuleSetCard(set, content);
+    m_exitBar = new ExitRulesBar(EditorLayout::Canvas, content);
+    sets->addWidget(m_cards[0]);
+    sets->addWidget(m_exitBar);
+    for (int i = 1; i < 4; ++i)
+        sets->addWidget(m_cards[i]);
+    sets->addStretch(1);
+    m_scroll->setWidget(content);
+    column->addWidget(m_scroll, 1);
+    auto* foot = new QWidget(m_area);
+    auto* footRow = new QVBoxLayout(foot);
+    footRow->setContentsMargins(14, 8, 14, 12);
+    m_strip = new CanvasStatusStrip(foot);
+    footRow->addWidget(m_strip);
+    column->addWidget(foot);
+    m_libraryButton = new EditorChip(m_area);
+    m_libraryButton->setObjectName(QStringLiteral("libraryButton"));
+    m_libraryButton->hide();
+
+    connect(m_exitBar, &ExitRulesBar::tapped, this, [this] { m_state->toggleExitSection(); });
+    connect(m_libraryButton, &QAbstractButton::clicked, this, &StrategyEditorView::openLibrarySheet);
+    connect(m_strip->explainChip(), &QAbstractButton::clicked, this, &StrategyEditorView::showExplanation);
+    for (CanvasRuleSetCard* c : m_cards) {
+        const RuleSet set = c->ruleSet();
+        connect(c->clearButton(), &QAbstractButton::clicked, this, [this, set] { clearRuleSet(set); });
+    }
+    connect(m_state, &EditorStateBase::changed, this, &StrategyEditorView::sync);
+    RefreshHub::instance().add(this, this);
+    sync();
+}
+
+StrategyEditorView::~StrategyEditorView()
+{
+    m_state->close();
+    editorDragActive().setValue(false);
+}
+
+CanvasRuleSetCard* StrategyEditorView::card(RuleSet set) const
+{
+    return m_cards[int(set)];
+}
+
+CanvasRowView* StrategyEditorView::rowViewFor(const ConditionNode* leaf) const
+{
+    const auto it = m_views.constFind(leaf);
+    return it == m_views.cend() ? nullptr : qobject_cast<CanvasRowView*>(it->view.data());
+}
+
+CanvasGroupView* StrategyEditorView::groupViewFor(const ConditionNode* group) const
+{
+    const auto it = m_views.constFind(group);
+    return it == m_views.cend() ? nullptr : qobject_cast<CanvasGroupView*>(it->view.data());
+}
+
+void StrategyEditorView::setHostStrategy(const StrategyRecord& strategy)
+{
+    m_config.strategy = strategy;
+    m_state->setHostStrategy(strategy);
+}
+
+void StrategyEditorView::refresh()
+{
+    sync();
+}
+
+bool StrategyEditorView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::Resize)
+        updateCompact();
+    return QWidget::eventFilter(watched, event);
+}
+
+void StrategyEditorView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    QWidget* w = window();
+    if (w != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = w;
+        w->installEventFilter(this);
+    }
+    updateCompact();
+}
+
+void StrategyEditorView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeLibraryButton();
+}
+
+void StrategyEditorView::updateCompact()
+{
+    const bool compact = window()->width() < kCompactWindowWidth;
+    const bool changed = compact != m_compact;
+    m_compact = compact;
+    m_library->setVisible(!compact);
+    m_libraryButton->setVisible(compact);
+    placeLibraryButton();
+    if (changed)
+        sync();
+}
+
+void StrategyEditorView::placeLibraryButton()
+{
+    const QSize s = m_libraryButton->sizeHint();
+    const int bottom = m_strip->parentWidget()->height() + 14;
+    m_libraryButton->setGeometry(m_area->width() - s.width() - 18, m_area->height() - bottom - s.height(), s.width(), s.height());
+    m_libraryButton->raise();
+}
+
+void StrategyEditorView::sync()
+{
+    if (m_syncing) {
+        m_syncAgain = true;
+        return;
+    }
+    m_syncing = true;
+    do {
+        m_syncAgain = false;
+        ++m_generation;
+        const ThemeTokens& t = ThemeTokens::current();
+        const bool open = m_state->exitSectionOpen();
+        m_exitBar->setState(open, m_state->exitRowCount());
+        for (CanvasRuleSetCard* c : m_cards) {
+            c->setVisible(c->ruleSet() == RuleSet::Buy || open);
+            syncCard(c);
+        }
+        syncStatus();
+        EditorChipLook fab;
+        fab.ink = t.onPrimary;
+        fab.fill = t.primary;
+        fab.height = 48;
+        fab.radius = 24;
+        fab.iconSize = 22;
+        fab.padding = 13;
+        m_libraryButton->setLook(fab);
+        m_libraryButton->setContent(EditorIcon::Blocks, QString());
+        for (auto it = m_views.begin(); it != m_views.end();) {
+            if (it->generation != m_generation) {
+                if (it->view) {
+                    it->view->hide();
+                    it->view->deleteLater();
+                }
+                it = m_views.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    } while (m_syncAgain);
+    m_syncing = false;
+}
+
+void StrategyEditorView::syncCard(CanvasRuleSetCard* c)
+{
+    const ThemeTokens& t = ThemeTokens::current();
+    const RuleSet set = c->ruleSet();
+    const LogicGroupPtr& root = m_state->trees.root(set);
+    const QColor a = ruleSetAccent(EditorLayout::Canvas, set);
+    if (c->m_accent != a) {
+        c->m_accent = a;
+        c->update();
+    }
+    static_cast<PaintedIcon*>(c->m_icon)->set(ruleSetIcon(set), a);
+    styleLabel(c->m_title, t.titleFont(15, 700), t.text);
+    c->m_title->setText(localizeText(ruleSetTitle(set)));
+    styleCountPill(c->m_pill, m_state->rowCount(root.get()), a, t.dark);
+    EditorChipLook clear = smallButton(t.textMuted, t.dark, false);
+    clear.fill = Qt::transparent;
+    c->m_clear->setLook(clear);
+    c->m_clear->setContent(EditorIcon::Broom, localizeText(QStringLiteral("清空")));
+    c->m_clear->setVisible(!root->children.isEmpty());
+    CanvasGroupView* view = syncGroup(root, nullptr, set);
+    if (c->m_root != view) {
+        if (c->m_root)
+            c->m_column->removeWidget(c->m_root);
+        c->m_root = view;
+        c->m_column->addWidget(view);
+        view->show();
+    }
+}
+
+CanvasGroupView* StrategyEditorView::syncGroup(const LogicGroupPtr& group, const LogicGroupPtr& parent, RuleSet set)
+{
+    const ThemeTokens& t = ThemeTokens::current();
+    const bool nested = parent != nullptr;
+    Cached& entry = m_views[group.get()];
+    auto* view = qobject_cast<CanvasGroupView*>(entry.view.data());
+    if (!view || view->isNested() != nested) {
+        if (entry.view)
+            entry.view->deleteLater();
+        view = new CanvasGroupView(nested, this);
+        entry.view = view;
+        std::weak_ptr<LogicGroup> weak = group;
+        connect(view->logicChip(), &QAbstractButton::clicked, this, [this, weak] {
+            if (auto g = weak.lock()) {
+                hapticSelectionClick();
+                m_state->toggleLogic(*g);
+            }
+        });
+        connect(view->addRowButton(), &QAbstractButton::clicked, this, [this, weak] {
+            if (auto g = weak.lock())
+                addEmptyRow(g);
+        });
+        connect(view->dropBoxButton(), &QAbstractButton::clicked, this, [this, weak] {
+            if (auto g = weak.lock())
+                addEmptyRow(g);
+        });
+        connect(view->addGroupButton(), &QAbstractButton::clicked, this, [this, weak] {
+            if (auto g = weak.lock())
+                addSubGroup(g);
+        });
+    }
+    entry.node = group;
+    entry.generation = m_generation;
+    view->deleteButton()->disconnect(this);
+    if (parent) {
+        std::weak_ptr<LogicGroup> weak = group;
+        std::weak_ptr<LogicGroup> weakParent = parent;
+        connect(view->deleteButton(), &QAbstractButton::clicked, this, [this, weak, weakParent] {
+            auto g = weak.lock();
+            auto p = weakParent.lock();
+            if (g && p)
+                deleteGroup(g, p);
+        });
+    }
+    const QColor a = ruleSetAccent(EditorLayout::Canvas, set);
+    if (view->m_accent != a) {
+        view->m_accent = a;
+        view->update();
+    }
+    view->setCompact(m_compact);
+    const std::optional<int> position = nodePosition(group.get(), parent.get());
+    styleLabel(view->m_label, t.bodyFont(11, 600), a);
+    view->m_label->setText(localizeText(QStringLiteral("条件组")) + (position ? QString::number(*position) : QString()));
+    const bool isOr = group->isOr();
+    EditorChipLook logic = smallButton(a, t.dark);
+    logic.height = 28;
+    logic.fontSize = 12;
+    view->m_logic->setLook(logic);
+    view->m_logic->setContent(EditorIcon::Swap, localizeText(isOr ? QStringLiteral("满足任一条件 (或) · 点击切为且")
+                                                                  : QStringLiteral("满足所有条件 (且) · 点击切为或")));
+    view->m_addRow->setLook(smallButton(a, t.dark));
+    view->m_addRow->setContent(EditorIcon::Plus, localizeText(QStringLiteral("条件行")));
+    view->m_addGroup->setLook(smallButton(a, t.dark));
+    view->m_addGroup->setContent(EditorIcon::Tree, localizeText(QStringLiteral("子逻辑组")));
+    view->m_delete->setLook(smallButton(QColor::fromRgb(0xFFF44336), t.dark, false));
+    view->m_delete->setContent(EditorIcon::Trash, QString());
+    styleLabel(view->m_dropText, t.bodyFont(12), t.textMuted);
+    view->m_dropText->setText(localizeText(QStringLiteral("从左侧拖入或双击积木，或")));
+    static_cast<PaintedIcon*>(view->m_drop->findChild<QWidget*>(QStringLiteral("dropHandle")))->set(EditorIcon::DragHandle, t.hint);
+    EditorChipLook dropButton = smallButton(a, t.dark, false);
+    dropButton.fill = Qt::transparent;
+    view->m_dropButton->setLook(dropButton);
+    view->m_dropButton->setContent(EditorIcon::None, localizeText(QStringLiteral("+ 新建空白条件行")));
+
+    QList<QWidget*> body;
+    int connectors = 0;
+    for (const ConditionNodePtr& child : std::as_const(group->children)) {
+        QWidget* w = nullptr;
+        if (auto leaf = std::dynamic_pointer_cast<ConditionLeaf>(child))
+            w = syncRow(leaf, group, set);
+        else if (auto sub = std::dynamic_pointer_cast<LogicGroup>(child))
+            w = syncGroup(sub, group, set);
+        if (!w)
+            continue;
+        if (!body.isEmpty()) {
+            CanvasConnector* c = view->connector(connectors++);
+            c->setLogic(isOr, a, t.dark);
+            if (c->property("wired").isNull()) {
+                c->setProperty("wired", true);
+                std::weak_ptr<LogicGroup> weak = group;
+                connect(c->chip(), &QAbstractButton::clicked, this, [this, weak] {
+                    if (auto g = weak.lock()) {
+                        hapticSelectionClick();
+                        m_state->toggleLogic(*g);
+                    }
+                });
+            }
+            body << c;
+        }
+        body << w;
+    }
+    if (body.isEmpty())
+        body << view->m_drop;
+    else
+        view->m_drop->hide();
+    view->setBody(body);
+    return view;
+}
+
+CanvasRowView* StrategyEditorView::syncRow(const ConditionLeafPtr& leaf, const LogicGroupPtr& parent, RuleSet set)
+{
+    Cached& entry = m_views[leaf.get()];
+    auto* view = qobject_cast<CanvasRowView*>(entry.view.data());
+    if (!view) {
+        view = new CanvasRowView(this);
+        entry.view = view;
+    }
+    entry.node = leaf;
+    entry.generation = m_generation;
+    view->duplicateButton()->disconnect(this);
+    view->deleteButton()->disconnect(this);
+    std::weak_ptr<ConditionLeaf> weakLeaf = leaf;
+    std::weak_ptr<LogicGroup> weakParent = parent;
+    connect(view->duplicateButton(), &QAbstractButton::clicked, this, [this, weakLeaf, weakParent] {
+        auto l = weakLeaf.lock();
+        auto p = weakParent.lock();
+        if (l && p)
+            duplicateRow(l, p);
+    });
+    connect(view->deleteButton(), &QAbstractButton::clicked, this, [this, weakLeaf, weakParent] {
+        auto l = weakLeaf.lock();
+        auto p = weakParent.lock();
+        if (l && p)
+            deleteRow(l, p);
+    });
+    std::optional<QString> error;
+    const auto it = m_state->rowErrors.constFind(leaf->id);
+    if (it != m_state->rowErrors.cend())
+        error = *it;
+    view->showRow(*leaf, nodePosition(leaf.get(), parent.get()), error, ruleSetAccent(EditorLayout::Canvas, set));
+    return view;
+}
+
+void StrategyEditorView::syncStatus()
+{
+    const ThemeTokens& t = ThemeTokens::current();
+    const BuyRuleStatus s = m_state->buyStatus();
+    const QColor color = buyStatusColor(EditorLayout::Canvas, s.state);
+    m_strip->m_color = color;
+    m_strip->m_icon = buyStatusIcon(s.state);
+    static_cast<PaintedIcon*>(m_strip->m_iconView)->set(m_strip->m_icon, color);
+    QString message;
+    QString buyText;
+    if (s.state == BuyRuleState::Valid) {
+        const auto n = [this](const LogicGroupPtr& root) { return QString::number(countConditionLeaves(root.get())); };
+        message = localizeText(QStringLiteral("语法校验通过")) + QStringLiteral(" (") + localizeText(QStringLiteral("买")) + QLatin1Char(':')
+                  + n(m_state->trees.buy) + QStringLiteral(" · ") + localizeText(QStringLiteral("卖")) + QLatin1Char(':')
+                  + n(m_state->trees.sell) + QStringLiteral(" · ") + localizeText(QStringLiteral("盈")) + QLatin1Char(':')
+                  + n(m_state->trees.takeProfit) + QStringLiteral(" · ") + localizeText(QStringLiteral("损")) + QLatin1Char(':')
+                  + n(m_state->trees.stopLoss) + QLatin1Char(')');
+        const QString explanation = conditionNodeText(*m_state->trees.buy);
+        if (!explanation.isEmpty())
+            buyText = localizeText(QStringLiteral("买入解读")) + QStringLiteral(": ") + explanation;
+    } else if (s.state == BuyRuleState::Erroneous) {
+        message = localizeText(QStringLiteral("检测到条件公式有误，请修正标红项"));
+    } else {
+        message = localizeText(QStringLiteral("请至少配置 1 条买入条件以支持选股与回测"));
+    }
+    m_strip->m_message->setTextFont(t.bodyFont(12, 600));
+    m_strip->m_message->setColor(color);
+    m_strip->m_message->setText(message);
+    const bool withBuy = !buyText.isEmpty();
+    QSizePolicy policy = m_strip->m_message->sizePolicy();
+    policy.setHorizontalStretch(withBuy ? 0 : 1);
+    policy.setHorizontalPolicy(withBuy ? QSizePolicy::Preferred : QSizePolicy::Expanding);
+    m_strip->m_message->setSizePolicy(policy);
+    m_strip->m_divider->setVisible(withBuy);
+    m_strip->m_divider->setStyleSheet(QStringLiteral("background: %1;").arg(withAlpha(color, 0.4).name(QColor::HexArgb)));
+    m_strip->m_bookIcon->setVisible(withBuy);
+    static_cast<PaintedIcon*>(m_strip->m_bookIcon)->set(EditorIcon::Book, t.textMuted);
+    m_strip->m_buyText->setVisible(withBuy);
+    m_strip->m_buyText->setTextFont(t.bodyFont(12));
+    m_strip->m_buyText->setColor(t.textMuted);
+    m_strip->m_buyText->setText(buyText);
+    EditorChipLook chip = smallButton(t.primary, t.dark);
+    chip.height = 28;
+    m_strip->m_trial->setLook(chip);
+    m_strip->m_trial->setBusy(m_state->trialRunning);
+    m_strip->m_trial->setInert(m_state->trialRunning);
+    if (m_state->trialRunning)
+        m_strip->m_trial->setContent(EditorIcon::None, localizeText(QStringLiteral("试算中...")));
+    else if (m_state->trialResultCurrent())
+        m_strip->m_trial->setContent(EditorIcon::Target, localizeText(QStringLiteral("试算命中")) + QStringLiteral(" (")
+                                                             + QString::number(m_state->hitCount()) + localizeText(QStringLiteral("只"))
+                                                             + QLatin1Char(')'));
+    else
+        m_strip->m_trial->setContent(EditorIcon::Target, localizeText(QStringLiteral("试算命中")));
+    m_strip->m_explain->setLook(chip);
+    m_strip->m_explain->setContent(EditorIcon::Eye, localizeText(QStringLiteral("全景解读")));
+    m_strip->update();
+}
+
+void StrategyEditorView::addEmptyRow(const LogicGroupPtr& group)
+{
+    appendEmptyRow(*group);
+    m_state->update();
+}
+
+void StrategyEditorView::addSubGroup(const LogicGroupPtr& group)
+{
+    appendSubGroup(*group);
+    m_state->update();
+}
+
+void StrategyEditorView::duplicateRow(const ConditionLeafPtr& row, const LogicGroupPtr& parent)
+{
+    m_state->duplicateRow(row, parent.get());
+    showSuccessToast(localizeText(QStringLiteral("已复制该条件行")));
+}
+
+void StrategyEditorView::deleteRow(const ConditionLeafPtr& row, const LogicGroupPtr& parent)
+{
+    QPointer<StrategyEditorView> self(this);
+    std::weak_ptr<ConditionLeaf> weak = row;
+    std::weak_ptr<LogicGroup> weakParent = parent;
+    ConfirmDialogOptions o;
+    o.confirmLabel = QStringLiteral("确认删除");
+    o.content = QStringLiteral("确认要删除该条件表达式吗？");
+    o.danger = true;
+    showConfirmDialog(this, o, [self, weak, weakParent](std::optional<bool> ok) {
+        auto l = weak.lock();
+        auto p = weakParent.lock();
+        if (!ok || !*ok || !self || !self->m_state->isOpen() || !l || !p)
+            return;
+        self->m_state->deleteRow(l, p.get());
+    }, this);
+}
+
+void StrategyEditorView::deleteGroup(const LogicGroupPtr& group, const LogicGroupPtr& parent)
+{
+    QPointer<StrategyEditorView> self(this);
+    std::weak_ptr<LogicGroup> weak = group;
+    std::weak_ptr<LogicGroup> weakParent = parent;
+    ConfirmDialogOptions o;
+    o.confirmLabel = QStringLiteral("确认删除");
+    o.content = QStringLiteral("确认要删除该逻辑组合及其所有子条件吗？");
+    o.danger = true;
+    showConfirmDialog(this, o, [self, weak, weakParent](std::optional<bool> ok) {
+        auto g = weak.lock();
+        auto p = weakParent.lock();
+        if (!ok || !*ok || !self || !self->m_state->isOpen() || !g || !p)
+            return;
+        self->m_state->deleteGroup(g, p.get());
+    }, this);
+}
+
+void StrategyEditorView::clearRuleSet(RuleSet set)
+{
+    QPointer<StrategyEditorView> self(this);
+    std::weak_ptr<LogicGroup> weak = m_state->trees.root(set);
+    const RuleSet which = set;
+    ConfirmDialogOptions o;
+    o.confirmLabel = QStringLiteral("确认清空");
+    o.localizedContent = [which] {
+        return localizeText(QStringLiteral("确认清空")) + QStringLiteral("「") + localizeText(ruleSetTitle(which)) + QStringLiteral("」")
+               + localizeText(QStringLiteral("下的所有条件吗？"));
+    };
+    o.danger = true;
+    showConfirmDialog(this, o, [self, weak](std::optional<bool> ok) {
+        auto r = weak.lock();
+        if (!ok || !*ok || !self || !self->m_state->isOpen() || !r)
+            return;
+        self->m_state->clearRuleSet(*r);
+    }, this);
+}
+
+void StrategyEditorView::showExplanation()
+{
+    hapticSelectionClick();
+    StrategyExplanationDialog::show(this, m_state->trees, m_state->name, ThemeTokens::current().dark);
+}
+
+void StrategyEditorView::openLibrarySheet()
+{
+    hapticLightImpact();
+    const ThemeTokens& t = ThemeTokens::current();
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("librarySheetContent"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    auto* handle = new QWidget(content);
+    handle->setFixedSize(40, 4);
+    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(t.divider.name(QColor::HexArgb)));
+    column->addWidget(handle, 0, Qt::AlignHCenter);
+    column->addWidget(new LibraryPanelSlot(true, content), 1);
+    const int height = int(window()->height() * 0.45);
+    content->setFixedHeight(std::max(120, height - 40));
+    AdaptiveSheetParams params;
+    params.maxWidth = 640;
+    params.maxHeightFactor = 0.45;
+    params.dark = t.dark;
+    BarrierOptions options;
+    options.color = Qt::transparent;
+    options.label = QStringLiteral("LibrarySheet");
+    auto* sheet = new AdaptiveSheetDialog(this, content, params, options);
+    sheet->setObjectName(QStringLiteral("LibrarySheet"));
+    m_sheet = sheet;
+    sheet->present();
+}
+
+} // namespace tavo

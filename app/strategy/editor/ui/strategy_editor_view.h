@@ -1,0 +1,249 @@
+#pragma once
+// The strategy editor's canvas layout: the component library beside the four rule-set cards and
+// the status strip under them. Below a window width of 600 the library leaves the side and a
+// floating button opens it as a sheet. Tooltips wait 600 ms and stay hidden while anything of a
+// canvas editor is dragged. Views are re-synced from the state after each change, one per node.
+#include "base/refresh_hub.h"
+#include "strategy/editor/strategy_editor_state.h"
+#include "strategy/editor/ui/editor_chip.h"
+#include "strategy/ui/strategy_screen_hooks.h"
+#include "widgets/ui/adaptive_sheet_frame.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+class QHBoxLayout;
+
+namespace tavo {
+
+class ElidedLabel;
+class ExitRulesBar;
+
+// Shows a tooltip after 600 ms of hovering unless a drag of the canvas is under way.
+void installCanvasToolTip(QWidget* widget, std::function<QString()> text);
+inline constexpr int kCanvasToolTipWaitMs = 600;
+inline constexpr int kCompactWindowWidth = 600;
+
+// A row of the canvas, read-only until the block row editor comes: its position, its blocks as
+// text, its error, and the duplicate and delete buttons.
+class CanvasRowView : public QWidget {
+    Q_OBJECT
+public:
+    explicit CanvasRowView(QWidget* parent = nullptr);
+    void showRow(const ConditionLeaf& leaf, std::optional<int> position, const std::optional<QString>& error, const QColor& accent);
+    QLabel* badge() const { return m_badge; }
+    ElidedLabel* blocks() const { return m_blocks; }
+    QLabel* errorLabel() const { return m_error; }
+    EditorChip* duplicateButton() const { return m_duplicate; }
+    EditorChip* deleteButton() const { return m_delete; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLabel* m_badge;
+    ElidedLabel* m_blocks;
+    QLabel* m_error;
+    EditorChip* m_duplicate;
+    EditorChip* m_delete;
+    QColor m_accent;
+    bool m_hasError = false;
+};
+
+class CanvasConnector : public QWidget {
+    Q_OBJECT
+public:
+    explicit CanvasConnector(QWidget* parent = nullptr);
+    void setLogic(bool isOr, const QColor& accent, bool dark);
+    EditorChip* chip() const { return m_chip; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    EditorChip* m_chip;
+    QColor m_line;
+};
+
+class CanvasGroupView : public QWidget {
+    Q_OBJECT
+public:
+    CanvasGroupView(bool nested, QWidget* parent = nullptr);
+    bool isNested() const { return m_nested; }
+    QLabel* label() const { return m_label; }
+    EditorChip* logicChip() const { return m_logic; }
+    EditorChip* addRowButton() const { return m_addRow; }
+    EditorChip* addGroupButton() const { return m_addGroup; }
+    EditorChip* deleteButton() const { return m_delete; }
+    QWidget* dropBox() const { return m_drop; }
+    EditorChip* dropBoxButton() const { return m_dropButton; }
+    QList<CanvasConnector*> connectors() const;
+    QList<QWidget*> bodyWidgets() const { return m_body; }
+    // Packed at the start (compact) or spread across the header.
+    void setCompact(bool compact);
+
+private:
+    friend class StrategyEditorView;
+    void paintEvent(QPaintEvent* event) override;
+    void setBody(const QList<QWidget*>& widgets);
+    CanvasConnector* connector(int index);
+
+    bool m_nested;
+    bool m_compact = false;
+    QColor m_accent;
+    QLabel* m_label;
+    QWidget* m_frame;
+    QHBoxLayout* m_header;
+    EditorChip* m_logic;
+    EditorChip* m_addRow;
+    EditorChip* m_addGroup;
+    EditorChip* m_delete;
+    QWidget* m_drop;
+    QLabel* m_dropText;
+    EditorChip* m_dropButton;
+    QVBoxLayout* m_bodyLayout;
+    QList<QWidget*> m_body;
+    QList<CanvasConnector*> m_connectors;
+};
+
+class CanvasRuleSetCard : public QWidget {
+    Q_OBJECT
+public:
+    CanvasRuleSetCard(RuleSet set, QWidget* parent = nullptr);
+    RuleSet ruleSet() const { return m_set; }
+    QLabel* titleLabel() const { return m_title; }
+    EditorChip* countPill() const { return m_pill; }
+    EditorChip* clearButton() const { return m_clear; }
+    CanvasGroupView* rootView() const { return m_root; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    friend class StrategyEditorView;
+    RuleSet m_set;
+    QWidget* m_icon;
+    QLabel* m_title;
+    EditorChip* m_pill;
+    EditorChip* m_clear;
+    QVBoxLayout* m_column;
+    CanvasGroupView* m_root = nullptr;
+    QColor m_accent;
+};
+
+class CanvasStatusStrip : public QWidget {
+    Q_OBJECT
+public:
+    explicit CanvasStatusStrip(QWidget* parent = nullptr);
+    ElidedLabel* message() const { return m_message; }
+    ElidedLabel* buyText() const { return m_buyText; }
+    EditorChip* trialChip() const { return m_trial; }
+    EditorChip* explainChip() const { return m_explain; }
+    QColor statusColor() const { return m_color; }
+    EditorIcon statusIcon() const { return m_icon; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    friend class StrategyEditorView;
+    QWidget* m_iconView;
+    ElidedLabel* m_message;
+    QWidget* m_divider;
+    QWidget* m_bookIcon;
+    ElidedLabel* m_buyText;
+    EditorChip* m_trial;
+    EditorChip* m_explain;
+    QColor m_color;
+    EditorIcon m_icon = EditorIcon::Info;
+};
+
+// Where the component library stands: beside the rule sets, or in the compact sheet.
+class LibraryPanelSlot : public QWidget {
+    Q_OBJECT
+public:
+    explicit LibraryPanelSlot(bool embedded, QWidget* parent = nullptr);
+    QLabel* hint() const { return m_hint; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_embedded;
+    QLabel* m_title;
+    QLabel* m_hint;
+};
+
+class StrategyEditorView : public QWidget, public Refreshable, public StrategyPaneView {
+    Q_OBJECT
+public:
+    explicit StrategyEditorView(StrategyEditorViewConfig config, QWidget* parent = nullptr);
+    ~StrategyEditorView() override;
+
+    StrategyEditorState* state() const { return m_state; }
+    CanvasRuleSetCard* card(RuleSet set) const;
+    ExitRulesBar* exitBar() const { return m_exitBar; }
+    CanvasStatusStrip* statusStrip() const { return m_strip; }
+    LibraryPanelSlot* libraryPanel() const { return m_library; }
+    EditorChip* libraryButton() const { return m_libraryButton; }
+    QScrollArea* scrollArea() const { return m_scroll; }
+    bool isCompact() const { return m_compact; }
+    CanvasRowView* rowViewFor(const ConditionNode* leaf) const;
+    CanvasGroupView* groupViewFor(const ConditionNode* group) const;
+    // The library sheet the floating button opened last.
+    AdaptiveSheetDialog* librarySheet() const { return m_sheet; }
+
+    void setHostStrategy(const StrategyRecord& strategy) override;
+    void refresh() override;
+    void sync();
+
+    void addEmptyRow(const LogicGroupPtr& group);
+    void addSubGroup(const LogicGroupPtr& group);
+    void duplicateRow(const ConditionLeafPtr& row, const LogicGroupPtr& parent);
+    void deleteRow(const ConditionLeafPtr& row, const LogicGroupPtr& parent);
+    void deleteGroup(const LogicGroupPtr& group, const LogicGroupPtr& parent);
+    void clearRuleSet(RuleSet set);
+    void showExplanation();
+    void openLibrarySheet();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Cached {
+        ConditionNodePtr node;
+        QPointer<QWidget> view;
+        quint64 generation = 0;
+    };
+    void updateCompact();
+    void placeLibraryButton();
+    void syncCard(CanvasRuleSetCard* card);
+    CanvasGroupView* syncGroup(const LogicGroupPtr& group, const LogicGroupPtr& parent, RuleSet set);
+    CanvasRowView* syncRow(const ConditionLeafPtr& leaf, const LogicGroupPtr& parent, RuleSet set);
+    void syncStatus();
+
+    StrategyEditorViewConfig m_config;
+    StrategyEditorState* m_state;
+    LibraryPanelSlot* m_library;
+    QWidget* m_area;
+    QScrollArea* m_scroll;
+    std::array<CanvasRuleSetCard*, 4> m_cards{};
+    ExitRulesBar* m_exitBar;
+    CanvasStatusStrip* m_strip;
+    EditorChip* m_libraryButton;
+    QPointer<QWidget> m_watchedWindow;
+    QPointer<AdaptiveSheetDialog> m_sheet;
+    QHash<const ConditionNode*, Cached> m_views;
+    quint64 m_generation = 0;
+    bool m_compact = false;
+    bool m_syncing = false;
+    bool m_syncAgain = false;
+};
+
+} // namespace tavo
