@@ -10,7 +10,7 @@ PACKAGES=(
   libgl1-mesa-dev libxkbcommon-dev libxcb1-dev libfontconfig-dev qt6-translations-l10n
   libssl-dev libbrotli-dev zlib1g-dev nlohmann-json3-dev libsimdjson-dev libqrencode-dev
   unicode-data fonts-noto-cjk fonts-dejavu-core fonts-arphic-ukai
-  xvfb xauth dbus dbus-x11 xdotool imagemagick openbox
+  xvfb xauth dbus dbus-x11 xdotool imagemagick openbox xclip
   libgtest-dev googletest libbenchmark-dev
   clang libclang-rt-dev
   qt6-charts-dev

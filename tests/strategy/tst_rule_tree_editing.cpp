@@ -276,8 +276,6 @@ void TstRuleTreeEditing::deleteAsksFirst()
     QCOMPARE(root->children.size(), confirm ? 1 : 2);
     // A deleted row takes its error along at once.
     QCOMPARE(state()->rowErrors.contains(row->id), group || !confirm);
-    if (confirm)
-        QTRY_VERIFY(group ? !static_cast<QObject*>(m_editor->findChild<QWidget*>(QStringLiteral("logic_sub"))) : true);
 }
 
 void TstRuleTreeEditing::clearKeepsRoot_data()

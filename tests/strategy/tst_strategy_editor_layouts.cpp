@@ -292,12 +292,12 @@ void TstStrategyEditorLayouts::hostRebuild()
     // Another sid reloads; the form clears the row errors, the canvas keeps them until validation.
     pane->setHostStrategy(withBuyRows(12, {buildMacdCrossCondition()}, QStringLiteral("丙")));
     QCOMPARE(st->trees.buy->children.size(), 1);
-    QCOMPARE(st->strategyId, 12);
+    QCOMPARE(st->strategyId, std::int64_t(12));
     QCOMPARE(st->name, QStringLiteral("丙"));
     QVERIFY(!st->lastTrialResult);
     QVERIFY(!st->exitRulesExpanded);
     QCOMPARE(st->rowErrors.isEmpty(), form);
-    QCOMPARE(st->trialFormula, form ? std::optional<QString>(QString()) : std::nullopt);
+    QVERIFY(st->trialFormula == (form ? std::optional<QString>(QString()) : std::optional<QString>()));
     // The views show the new tree: one row, no connector.
     if (form) {
         auto* f = static_cast<FormStrategyEditor*>(editor);
@@ -335,8 +335,8 @@ void TstStrategyEditorLayouts::compactWindow()
     const auto* hint = v->librarySheet()->findChild<LibraryPanelSlot*>()->hint();
     QCOMPARE(hint->text(), QStringLiteral("长按组件拖动至画布中，或双击组件快速添入。"));
     // 45 % of the window's height.
-    const int frameHeight = v->librarySheet()->frame()->height();
-    QVERIFY2(frameHeight <= int(700 * 0.45) + 2 && frameHeight >= int(700 * 0.45) - 60, qPrintable(QString::number(frameHeight)));
+    const double maxHeight = v->librarySheet()->frame()->sheetLayout().maxHeight;
+    QVERIFY2(qAbs(maxHeight - 700 * 0.45) < 2, qPrintable(QString::number(maxHeight)));
     v->librarySheet()->dismiss();
 }
 
@@ -422,7 +422,7 @@ void TstStrategyEditorLayouts::pageTitlesAndLeave()
     QPointer<StrategyEditorPage> guard(page);
     QTest::mouseClick(page->backButton(), Qt::LeftButton);
     QVERIFY(returned && *returned);
-    QCOMPARE((*returned)->sid, 42);
+    QCOMPARE((*returned)->sid, std::int64_t(42));
     QTRY_VERIFY(!guard);
 
     // Never saved: nothing comes back. Backtest mode without a name: 策略详情.
@@ -464,7 +464,7 @@ void TstStrategyEditorLayouts::pageModes()
     StrategyScreenHooks::instance().openCustomStrategyScreeningPage = [&screened](std::int64_t sid) { screened = sid; };
     page->screenAfterSave(c.strategy);
     StrategyScreenHooks::instance().openCustomStrategyScreeningPage = saved;
-    QCOMPARE(screened.value_or(0), 42);
+    QCOMPARE(screened.value_or(0), std::int64_t(42));
     QVERIFY(page->editing());
     delete page;
 

@@ -181,6 +181,10 @@ void FormGroupView::setBody(const QList<QWidget*>& widgets)
             m_bodyLayout->removeWidget(w);
     while (m_bodyLayout->count() > 0)
         delete m_bodyLayout->takeAt(0);
+    // What leaves the body and still belongs here (the empty text, the drop box) goes out of sight.
+    for (QWidget* w : std::as_const(m_body))
+        if (w && !widgets.contains(w) && w->parentWidget() == m_bodyLayout->parentWidget())
+            w->hide();
     for (QWidget* w : widgets) {
         m_bodyLayout->addWidget(w);
         w->show();

@@ -277,6 +277,10 @@ void CanvasGroupView::setBody(const QList<QWidget*>& widgets)
         return;
     while (m_bodyLayout->count() > 0)
         delete m_bodyLayout->takeAt(0);
+    // What leaves the body and still belongs here (the empty text, the drop box) goes out of sight.
+    for (QWidget* w : std::as_const(m_body))
+        if (w && !widgets.contains(w) && w->parentWidget() == m_bodyLayout->parentWidget())
+            w->hide();
     for (QWidget* w : widgets) {
         m_bodyLayout->addWidget(w);
         w->show();
@@ -397,11 +401,18 @@ LibraryPanelSlot::LibraryPanelSlot(bool embedded, QWidget* parent) : QWidget(par
     column->addStretch(1);
     if (!embedded)
         setFixedWidth(240);
+    RefreshHub::instance().add(this, this);
+    refresh();
+}
+
+void LibraryPanelSlot::refresh()
+{
     const ThemeTokens& t = ThemeTokens::current();
     styleLabel(m_title, t.titleFont(14, 700), t.text);
     styleLabel(m_hint, t.bodyFont(12), t.textMuted);
     m_title->setText(localizeText(QStringLiteral("组件库")));
     m_hint->setText(localizeText(QStringLiteral("长按组件拖动至画布中，或双击组件快速添入。")));
+    update();
 }
 
 void LibraryPanelSlot::paintEvent(QPaintEvent*)

@@ -163,11 +163,12 @@ private:
 };
 
 // Where the component library stands: beside the rule sets, or in the compact sheet.
-class LibraryPanelSlot : public QWidget {
+class LibraryPanelSlot : public QWidget, public Refreshable {
     Q_OBJECT
 public:
     explicit LibraryPanelSlot(bool embedded, QWidget* parent = nullptr);
     QLabel* hint() const { return m_hint; }
+    void refresh() override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

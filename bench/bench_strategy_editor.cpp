@@ -1,0 +1,97 @@
+// The canvas strategy editor after a tap on a connector, beside its floor. Ours: the buy set's
+// AND/OR switched from its connector with four rule sets of 15 rows each on screen (the editor
+// re-reads its state, every view kept, the connectors and header relabelled), until the window
+// is painted. The floor: a repaint of the same window with nothing changed.
+#include "floor_ratio.h"
+#include "platform/app_paths.h"
+#include "platform/facilities.h"
+#include "strategy/editor/ui/strategy_editor_view.h"
+#include "strategy/model/condition_templates.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+using namespace tavo;
+
+namespace {
+
+constexpr int kRowsPerSet = 15;
+
+StrategyRecord sampleStrategy()
+{
+    const QList<Json> presets = builtInPresetCombinations();
+    Json meta = Json::object();
+    for (RuleSet set : kRuleSets) {
+        Json children = Json::array();
+        for (int i = 0; i < kRowsPerSet; ++i) {
+            Json node = presets.at(std::size_t(i) % std::size_t(presets.size()))["node"];
+            node["id"] = QStringLiteral("%1_row_%2").arg(ruleSetIdPrefix(set)).arg(i).toStdString();
+            children.push_back(node);
+        }
+        meta[ruleSetMetaKey(set)] = Json{{"type", "logical"}, {"id", ruleSetRootId(set).toStdString()}, {"logicType", "AND"},
+                                         {"children", std::move(children)}};
+    }
+    return StrategyRecord(1, QString(), QStringLiteral("基准策略")).withUiMeta(std::move(meta));
+}
+
+struct Fixture {
+    QMainWindow window;
+    StrategyEditorView* editor = nullptr;
+
+    Fixture()
+    {
+        window.resize(1280, 900);
+        StrategyEditorViewConfig c;
+        c.strategy = sampleStrategy();
+        editor = new StrategyEditorView(c);
+        window.setCentralWidget(editor);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+};
+
+void BM_ConnectorToggle(benchmark::State& state)
+{
+    static Fixture& fx = *new Fixture;
+    CanvasGroupView* buy = fx.editor->groupViewFor(fx.editor->state()->trees.buy.get());
+    if (!buy || buy->connectors().size() != kRowsPerSet - 1 || fx.editor->state()->exitRowCount() != 3 * kRowsPerSet) {
+        state.SkipWithError("the editor does not show the sample");
+        return;
+    }
+    EditorChip* chip = buy->connectors().at(3)->chip();
+    auto ours = [&] {
+        chip->click();
+        QCoreApplication::processEvents();
+        fx.window.repaint();
+    };
+    auto floor = [&] {
+        fx.window.repaint();
+    };
+    const QString before = fx.editor->state()->trees.buy->logicType;
+    ours();
+    if (fx.editor->state()->trees.buy->logicType == before) {
+        state.SkipWithError("the connector did not switch the group");
+        return;
+    }
+    bench::compareWithFloor(state,
+                            {.path = "a connector toggle in 4 x 15 canvas rows, until painted",
+                             .floorName = "a repaint of the unchanged editor", .goal = 3.0, .extra = {}},
+                            5, ours, floor);
+}
+BENCHMARK(BM_ConnectorToggle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    Facilities::set<AppPaths>(std::make_shared<FixedAppPaths>(dir.path()));
+    const int rc = bench::runBenchmarksWithFloors(argc, argv);
+    Facilities::clear();
+    return rc;
+}

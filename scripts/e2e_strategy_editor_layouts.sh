@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# End to end under a virtual X server: the app on the development server (as scripts/run.sh starts
+# it) with the demo account's starter strategies. The strategy tab: "均线金叉" opened from its menu
+# in the canvas editor beside the list, a second row added and the connector between the two rows
+# switched from 且 to 或; 全景解读 opens the explanation, whose 复制解读 puts the text on the
+# clipboard (read back with xclip). Then home slot 4's 新建策略: the editor page in the form
+# layout, 添加条件 with a template, the status line reading "有效(1条) · …", the buy set cleared
+# after its confirmation, the back arrow; the window 599 wide; and a failing strategy list, whose
+# toast the client shows. A screenshot of the whole screen at every step.
+#   bash scripts/e2e_strategy_editor_layouts.sh [screenshot folder, default /tmp/e2e-editor]
+# Not part of CTest. Needs xvfb, xdotool, xclip and imagemagick (scripts/install-deps.sh).
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+e2e_name=e2e_strategy_editor_layouts
+out="${1:-/tmp/e2e-editor}"
+source "$here/scripts/e2e_lib.sh"
+e2e_prepare_out
+e2e_under_xvfb
+e2e_scratch_home
+e2e_start_app
+
+e2e_main_window
+dev_post dev/strategies/seed '{"set": "starter"}' || fail "the development server did not take the strategy set"
+e2e_sign_in_demo
+
+# Window-relative places (text scale 1): the top bar's tabs; the strategy list's rows; in the
+# canvas editor (right of the 226 list column and the 240 library) the buy card's group header
+# buttons and the status strip's chips.
+tab_x() { echo $((X + 111 + 82 * $1)); }
+tab_y=$((Y + 28))
+row_x=$((X + 80))
+row_y() { echo $((Y + 212 + 62 * $1)); }
+: "${ADD_ROW_X:=1195}" "${ADD_ROW_Y:=180}"
+: "${CONNECTOR_X:=530}" "${CONNECTOR_Y:=262}"
+: "${EXPLAIN_X:=1380}" "${EXPLAIN_Y:=866}"
+: "${COPY_DX:=-120}" "${COPY_DY:=250}"
+: "${SLOT4_X:=80}" "${SLOT4_Y:=297}"
+: "${CREATE_DX:=-62}" "${CREATE_DY:=118}"
+: "${ADD_CONDITION_X:=100}" "${ADD_CONDITION_Y:=190}"
+: "${CLEAR_X:=1395}" "${CLEAR_Y:=104}"
+: "${BACK_X:=28}" "${BACK_Y:=78}"
+
+# The strategy tab; 均线金叉's menu: 编辑策略 (the second entry) opens the canvas editor.
+click "$(tab_x 2)" "$tab_y"
+sleep 3
+shot strategy_tab
+right_click "$row_x" "$(row_y 0)"
+key Down Down Return
+sleep 2
+shot canvas_editor
+
+# 条件行 adds an empty row under the cross; the connector between them switches 且 / 或.
+click $((X + ADD_ROW_X)) $((Y + ADD_ROW_Y))
+sleep 1
+shot canvas_second_row
+click $((X + CONNECTOR_X)) $((Y + CONNECTOR_Y))
+sleep 1
+shot canvas_connector_toggled
+
+# 全景解读, then 复制解读: the clipboard holds the explanation.
+click $((X + EXPLAIN_X)) $((Y + EXPLAIN_Y))
+sleep 1.5
+shot explanation_dialog
+click $((cx + COPY_DX)) $((cy + COPY_DY))
+sleep 1
+shot explanation_copied
+copied="$(xclip -selection clipboard -o 2>/dev/null || true)"
+echo "clipboard: $copied"
+case "$copied" in
+  *均线金叉*) ;;
+  *) fail "the clipboard does not hold the explanation: '$copied'" ;;
+esac
+key Escape
+sleep 1
+
+# Home, slot 4 (自定义选股): 新建策略 opens the editor page in the form layout.
+click "$(tab_x 0)" "$tab_y"
+sleep 1.5
+click $((X + SLOT4_X)) $((Y + SLOT4_Y))
+sleep 1.5
+shot custom_slot
+click $((cx + CREATE_DX)) $((cy + CREATE_DY))
+sleep 2
+shot form_editor_new
+# 添加条件: the dialog's templates tab, its first template.
+click $((X + ADD_CONDITION_X)) $((Y + ADD_CONDITION_Y))
+sleep 1.5
+shot add_condition_dialog
+: "${TEMPLATES_TAB_DX:=70}" "${TEMPLATES_TAB_DY:=-250}" "${TEMPLATE_DX:=0}" "${TEMPLATE_DY:=-170}"
+click $((cx + TEMPLATES_TAB_DX)) $((cy + TEMPLATES_TAB_DY))
+sleep 1
+shot add_condition_templates
+click $((cx + TEMPLATE_DX)) $((cy + TEMPLATE_DY))
+sleep 1.5
+shot form_editor_valid
+# 清空 asks first; the confirm button sits right of centre.
+click $((X + CLEAR_X)) $((Y + CLEAR_Y))
+sleep 1
+shot clear_confirm
+click $((cx + 63)) $((cy + 49))
+sleep 1
+shot form_editor_cleared
+
+# 599 wide: no window manager, so the window takes the size it is given.
+xdotool windowsize "$win" 599 900
+sleep 1.5
+shot narrow_window
+xdotool windowsize "$win" 1440 900
+sleep 1.5
+click $((X + BACK_X)) $((Y + BACK_Y))
+sleep 1.5
+shot page_closed
+
+# A failing strategy list: the strategy tab's reload shows the client's toast.
+dev_post dev/fault '{"mode": "error-envelope", "path": "strategy/list", "count": 3}' || fail "no fault"
+click "$(tab_x 2)" "$tab_y"
+sleep 0.3
+click "$(tab_x 0)" "$tab_y"
+sleep 0.3
+click "$(tab_x 2)" "$tab_y"
+sleep 1
+shot list_fault_toast
+dev_post dev/fault/clear '{}' || fail "the faults stayed"
+e2e_finish_app
