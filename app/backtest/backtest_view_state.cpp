@@ -182,6 +182,23 @@ void BacktestViewState::setStockCodes(const QStringList& codes)
     Q_EMIT changed();
 }
 
+void BacktestViewState::appendStock(const QString& code, const QString& name)
+{
+    m_stockCodes.append(code);
+    m_stockNames.insert(code, name);
+    Q_EMIT changed();
+}
+
+void BacktestViewState::removeStockAt(int index)
+{
+    if (index < 0 || index >= m_stockCodes.size())
+        return;
+    const QString code = m_stockCodes.takeAt(index);
+    // The curve and the metrics keep covering the codes still in the list.
+    m_chartSelection.remove(code);
+    Q_EMIT changed();
+}
+
 void BacktestViewState::setRatios(double buyPercent, double sellPercent, double tpPercent, double slPercent)
 {
     m_buyPercent = buyPercent;

@@ -97,6 +97,10 @@ public:
     // Each changes one field and signals; the set-up parts call persistConfig() after their change.
     void setPeriod(const QDateTime& start, const QDateTime& end);
     void setStockCodes(const QStringList& codes);
+    // Appends a code with its display name in one change (the add flow checks limit and duplicates).
+    void appendStock(const QString& code, const QString& name);
+    // Drops the code at the index from the list and from the legend's selection; its name stays.
+    void removeStockAt(int index);
     void setRatios(double buyPercent, double sellPercent, double tpPercent, double slPercent);
     void setFees(double buyFee, double sellFee);
     void setSetupExpanded(bool expanded);

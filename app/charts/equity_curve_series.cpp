@@ -65,7 +65,8 @@ EquityDisplayed computeEquitySeries(const EquityCurveInput& input, bool showPerc
 {
     EquityDisplayed out;
     const double k = input.initialCapital;
-    out.share = input.stockSeries.isEmpty() ? k : k / double(input.stockSeries.size());
+    const qsizetype n = input.sentCodeCount > 0 ? input.sentCodeCount : input.stockSeries.size();
+    out.share = n == 0 ? k : k / double(n);
 
     std::vector<double> sum;
     std::vector<double> bench;

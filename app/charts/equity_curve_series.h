@@ -24,6 +24,8 @@ struct EquityCurveInput {
     QHash<QString, QString> stockNames;
     double initialCapital = 200000;
     QStringList selectedCodes; // a set in insertion order
+    // The codes the run split the capital over; 0: the stocks with a series.
+    int sentCodeCount = 0;
 
     QString nameOf(const QString& code) const;
     const std::vector<double>* seriesOf(const QString& code) const;

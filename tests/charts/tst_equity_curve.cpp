@@ -83,6 +83,8 @@ private Q_SLOTS:
     void cleanup();
 
     void summedSeries();
+    void shareOfTheSentCodes_data();
+    void shareOfTheSentCodes();
     void percentBaseFollowsSelection();
     void capitalZeroGivesZeroPercent();
     void noSelectionIsBlank();
@@ -142,6 +144,38 @@ void TestEquityCurve::summedSeries()
     const EquityDisplayed three = computeEquitySeries(extra, false);
     QCOMPARE(values(three.mainSeries).front(), 300000.0);
     QCOMPARE(three.stockSeries->size(), 2);
+}
+
+void TestEquityCurve::shareOfTheSentCodes_data()
+{
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<double>("share");
+    QTest::addColumn<double>("firstPercent");
+    // Without the count, the stocks with a series share the capital: the one stock has all of it
+    // and the day-one portfolio reads as a 25 % loss.
+    QTest::newRow("count unknown") << 0 << 200000.0 << -25.0;
+    // The run sent two codes and one had no bars: each had half, the portfolio starts at 0 %.
+    QTest::newRow("two sent, one with bars") << 2 << 100000.0 << 0.0;
+}
+
+void TestEquityCurve::shareOfTheSentCodes()
+{
+    QFETCH(int, sent);
+    QFETCH(double, share);
+    QFETCH(double, firstPercent);
+    EquityCurveInput in;
+    in.portfolioValues = {200000, 201000, 204000};
+    in.dateLabels = {"2025-06-02", "2025-06-03", "2025-06-04"};
+    in.stockSeries = {{"600519", {100000, 101000, 104000}}};
+    in.initialCapital = 200000;
+    in.selectedCodes = {"600519", "688981"}; // the second had no result
+    in.sentCodeCount = sent;
+    const EquityDisplayed shown = computeEquitySeries(in, true);
+    QCOMPARE(shown.share, share);
+    QCOMPARE(shown.visibleCapital, 2 * share);
+    QVERIFY(qAbs(shown.main().front() - firstPercent) < 1e-9);
+    // The stock's own line is read against its own share.
+    QVERIFY(qAbs(shown.stockSeries->first().second->back() - ((104000 - share) / share * 100)) < 1e-9);
 }
 
 void TestEquityCurve::percentBaseFollowsSelection()

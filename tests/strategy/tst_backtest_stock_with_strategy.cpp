@@ -243,7 +243,16 @@ void TstBacktestStockWithStrategy::severalStrategies()
     QCOMPARE(sheet->strategies(), mine);
     QCOMPARE(sheet->rows().size(), mine.size());
     for (int i = 0; i < mine.size(); ++i)
-        QCOMPARE(sheet->rows().at(i)->text(), mine.at(i).name.isEmpty() ? QStringLiteral("未命名策略") : mine.at(i).name);
+        QCOMPARE(sheet->rows().at(i)->nameShown(), mine.at(i).name.isEmpty() ? QStringLiteral("未命名策略") : mine.at(i).name);
+    // The server's varied set: an official strategy, a radar at 7 minutes, a damaged buy tree.
+    QCOMPARE(sheet->rows().at(3)->officialBadgeText(), QStringLiteral("官方"));
+    QCOMPARE(sheet->rows().at(0)->officialBadgeText(), QString());
+    QCOMPARE(sheet->rows().at(4)->radarBadgeText(), QStringLiteral("雷达·15m"));
+    QCOMPARE(sheet->rows().at(6)->ruleShown(), QStringLiteral("Close > MA20"));
+    QVERIFY(sheet->rows().at(0)->ruleLineShown());
+    // At most 65 % of the window high.
+    AdaptiveSheetDialog* dialog = test::shownDialog<AdaptiveSheetDialog>();
+    QVERIFY(dialog->frame()->sheetLayout().maxHeight <= m_fx.window->height() * 0.65 + 0.5);
     bool titled = false;
     for (QLabel* l : sheet->findChildren<QLabel*>())
         titled = titled || l->text() == QStringLiteral("选择套用策略");
@@ -251,7 +260,7 @@ void TstBacktestStockWithStrategy::severalStrategies()
     if (choice == 0)
         test::saveScreenshot(test::shownDialog<AdaptiveSheetDialog>(), QStringLiteral("backtest_stock_apply_sheet"));
     const int hapticsBefore = m_haptics->light;
-    QAbstractButton* row = sheet->rows().at(choice);
+    QPointer<QAbstractButton> row = sheet->rows().at(choice);
     QTest::mouseClick(row, Qt::LeftButton);
     // A second tap while the sheet closes opens nothing more.
     if (test::shownDialog<AdaptiveSheetDialog>() == nullptr && row)

@@ -448,8 +448,11 @@ void EquityCurveChart::rebuild()
 
 void EquityCurveChart::rebuildLegend()
 {
-    for (QWidget* chip : std::as_const(m_chips))
-        delete chip;
+    // Later: the host sets a new input from inside a chip's own tap.
+    for (QWidget* chip : std::as_const(m_chips)) {
+        chip->hide();
+        chip->deleteLater();
+    }
     m_chips.clear();
     while (m_legendRow->count() > 0)
         delete m_legendRow->takeAt(0);

@@ -1,5 +1,7 @@
 #include "shell/ui/main_shell_pages.h"
 
+#include "backtest/ui/editor_backtest_view.h"
+#include "backtest/ui/workbench_backtest_view.h"
 #include "shell/ui/placeholder_page.h"
 #include "shell/ui/settings_page.h"
 #include "shell/ui/shell_dialog.h"
@@ -132,10 +134,21 @@ void MainShellPages::installStockScreenSeams()
         };
 }
 
+void MainShellPages::installStrategyScreenSeams()
+{
+    // The strategy screens host the backtest views, which sit above them.
+    StrategyScreenHooks& hooks = StrategyScreenHooks::instance();
+    if (!hooks.workbenchBacktestView)
+        hooks.workbenchBacktestView = [](const WorkbenchBacktestViewConfig& c) -> QWidget* { return new WorkbenchBacktestView(c); };
+    if (!hooks.editorBacktestView)
+        hooks.editorBacktestView = [](const EditorBacktestViewConfig& c) -> QWidget* { return new EditorBacktestView(c); };
+}
+
 MainShellPages& MainShellPages::instance()
 {
     static MainShellPages pages = [] {
         installStockScreenSeams();
+        installStrategyScreenSeams();
         installStockScreenPlaceholders();
         installStrategyScreenPlaceholders();
         return placeholders();

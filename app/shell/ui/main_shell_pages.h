@@ -38,6 +38,8 @@ struct MainShellPages {
     // What the stock screens reach of higher features through seams (the board catalogue, the
     // watchlist's move-to-group dialog); instance() runs it once.
     static void installStockScreenSeams();
+    // The backtest views the strategy screens show; instance() runs it once, before the stand-ins.
+    static void installStrategyScreenSeams();
     // Every entry as its placeholder.
     static MainShellPages placeholders();
 };

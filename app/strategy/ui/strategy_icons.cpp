@@ -84,6 +84,31 @@ void drawStrategyIcon(QPainter& p, const QRectF& b, StrategyIcon icon, const QCo
         p.drawLine(at(b, 0.5, 0.18), at(b, 0.5, 0.82));
         p.drawLine(at(b, 0.18, 0.5), at(b, 0.82, 0.5));
         break;
+    case StrategyIcon::Radar: {
+        // Two rings, a sweep from the centre and the blip it found.
+        const QPointF centre = at(b, 0.5, 0.5);
+        p.drawEllipse(centre, b.width() * 0.38, b.height() * 0.38);
+        p.drawEllipse(centre, b.width() * 0.18, b.height() * 0.18);
+        p.drawLine(centre, at(b, 0.78, 0.22));
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawEllipse(at(b, 0.66, 0.62), b.width() * 0.07, b.height() * 0.07);
+        break;
+    }
+    case StrategyIcon::Play: {
+        // A filled disc with the triangle cut out, so the row's fill shows through.
+        QPainterPath disc;
+        disc.addEllipse(part(b, 0.06, 0.06, 0.88, 0.88));
+        QPainterPath arrow;
+        arrow.moveTo(at(b, 0.41, 0.3));
+        arrow.lineTo(at(b, 0.71, 0.5));
+        arrow.lineTo(at(b, 0.41, 0.7));
+        arrow.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawPath(disc.subtracted(arrow));
+        break;
+    }
     }
     p.restore();
 }

@@ -8,7 +8,7 @@ class QPainter;
 
 namespace tavo {
 
-enum class StrategyIcon { Tree, Home, AddHome, Search, Conditions, Trash, Add };
+enum class StrategyIcon { Tree, Home, AddHome, Search, Conditions, Trash, Add, Radar, Play };
 
 void drawStrategyIcon(QPainter& painter, const QRectF& box, StrategyIcon icon, const QColor& color);
 // A square icon of the given logical size (drawn at twice the pixels).

@@ -1,0 +1,28 @@
+#include "backtest/backtest_setup_text.h"
+
+#include "text/localization.h"
+
+namespace tavo {
+
+QString setupStrategyName(const StrategyRecord& strategy)
+{
+    return localizeText(strategy.name.isEmpty() ? QStringLiteral("未命名策略") : strategy.name);
+}
+
+QString setupPeriodText(const QDateTime& start, const QDateTime& end, const QString& separator)
+{
+    const QString pattern = QStringLiteral("yyyy-MM-dd");
+    return start.toString(pattern) + separator + end.toString(pattern);
+}
+
+QString setupStocksText(const QStringList& codes, const QHash<QString, QString>& names)
+{
+    if (codes.isEmpty())
+        return localizeText(QStringLiteral("未选股"));
+    const QString first = names.value(codes.first(), codes.first());
+    if (codes.size() == 1)
+        return first;
+    return first + QLatin1Char(' ') + localizeText(QStringLiteral("等%1只").arg(codes.size()));
+}
+
+} // namespace tavo

@@ -1,0 +1,269 @@
+#include "backtest/ui/date_range_calendar_dialog.h"
+
+#include "text/language_controller.h"
+#include "text/localization.h"
+#include "theme/theme_palette.h"
+#include "theme/theme_tokens.h"
+#include "widgets/ui/card_outline.h"
+
+#include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextCharFormat>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace tavo {
+
+namespace {
+
+constexpr qreal kRadius = 12;
+constexpr int kHeight = 430;
+
+class CalendarCard : public QWidget, public CardOutline {
+public:
+    using QWidget::QWidget;
+    QPainterPath cardOutline() const override { return roundedCardOutline(QRectF(rect()), kRadius); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const ThemeTokens& t = ThemeTokens::current();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(t.muted, 1));
+        p.setBrush(t.surface);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    }
+};
+
+QString dayText(QDate d)
+{
+    return d.toString(localizeText(QStringLiteral("yyyy年MM月dd日")));
+}
+
+} // namespace
+
+DateRangeCalendarDialog::DateRangeCalendarDialog(QWidget* context, DateRange initialRange, QDateTime firstDate, QDateTime lastDate)
+    : BarrierDialog(context, BarrierOptions{}), m_first(std::move(firstDate)), m_last(std::move(lastDate)),
+      m_start(initialRange.start.date()), m_end(initialRange.end.date())
+{
+    setObjectName(QStringLiteral("DateRangeCalendarDialog"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_card = new CalendarCard(this);
+    m_card->setObjectName(QStringLiteral("dateRangeCalendarCard"));
+    outer->addWidget(m_card);
+    auto* row = new QHBoxLayout(m_card);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    m_presetColumn = new QWidget(m_card);
+    m_presetColumn->setObjectName(QStringLiteral("dateRangePresetColumn"));
+    m_presetColumn->setFixedWidth(kPresetColumnWidth);
+    m_presetColumn->setAttribute(Qt::WA_StyledBackground);
+    auto* presets = new QVBoxLayout(m_presetColumn);
+    presets->setContentsMargins(10, 16, 10, 16);
+    presets->setSpacing(8);
+    m_presetTitle = new QLabel(m_presetColumn);
+    presets->addWidget(m_presetTitle);
+    const QList<DateRangePreset> list = dateRangePresets(m_last);
+    for (int i = 0; i < list.size(); ++i) {
+        auto* b = new QPushButton(list.at(i).label, m_presetColumn);
+        b->setObjectName(QStringLiteral("calendarPreset%1").arg(i));
+        b->setCursor(Qt::PointingHandCursor);
+        b->setAutoDefault(false);
+        const DateRange range = list.at(i).range;
+        connect(b, &QAbstractButton::clicked, this, [this, range] { finishWith(range); });
+        presets->addWidget(b);
+        m_presets << b;
+    }
+    presets->addStretch(1);
+    row->addWidget(m_presetColumn);
+
+    auto* picker = new QVBoxLayout;
+    picker->setContentsMargins(18, 16, 18, 14);
+    picker->setSpacing(8);
+    m_pickerTitle = new QLabel(m_card);
+    picker->addWidget(m_pickerTitle);
+    m_rangeText = new QLabel(m_card);
+    m_rangeText->setObjectName(QStringLiteral("calendarRangeText"));
+    picker->addWidget(m_rangeText);
+    m_calendar = new QCalendarWidget(m_card);
+    m_calendar->setObjectName(QStringLiteral("dateRangeCalendar"));
+    m_calendar->setGridVisible(false);
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    m_calendar->setDateRange(m_first.date(), m_last.date());
+    m_calendar->setSelectionMode(QCalendarWidget::NoSelection);
+    const QDate shown = m_end.value_or(m_start);
+    m_calendar->setCurrentPage(shown.year(), shown.month());
+    connect(m_calendar, &QCalendarWidget::clicked, this, &DateRangeCalendarDialog::pickDay);
+    connect(m_calendar, &QCalendarWidget::currentPageChanged, this, [this] { paintRange(); });
+    picker->addWidget(m_calendar, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_cancel = new QPushButton(m_card);
+    m_cancel->setObjectName(QStringLiteral("calendarCancel"));
+    m_confirm = new QPushButton(m_card);
+    m_confirm->setObjectName(QStringLiteral("calendarConfirm"));
+    for (QPushButton* b : {m_cancel, m_confirm}) {
+        b->setCursor(Qt::PointingHandCursor);
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    connect(m_cancel, &QAbstractButton::clicked, this, [this] { finishWith(std::nullopt); });
+    connect(m_confirm, &QAbstractButton::clicked, this, [this] {
+        if (m_end)
+            finishWith(DateRange{QDateTime(m_start, QTime(0, 0)), QDateTime(*m_end, QTime(0, 0))});
+    });
+    picker->addLayout(buttons);
+    row->addLayout(picker, 1);
+
+    setAnimatedWidget(m_card);
+    RefreshHub::instance().add(this, this);
+    refresh();
+}
+
+void DateRangeCalendarDialog::pickDay(QDate day)
+{
+    if (!day.isValid() || day < m_first.date() || day > m_last.date())
+        return;
+    if (!m_end && day >= m_start)
+        m_end = day;
+    else {
+        m_start = day;
+        m_end.reset();
+    }
+    paintRange();
+    updateHeader();
+}
+
+void DateRangeCalendarDialog::finishWith(std::optional<DateRange> range)
+{
+    if (isClosing())
+        return;
+    m_chosen = std::move(range);
+    if (m_chosen)
+        closeWithResult(QDialog::Accepted);
+    else
+        closeWithResult(QDialog::Rejected);
+}
+
+QRect DateRangeCalendarDialog::targetGeometry(const QRect& hostGlobal) const
+{
+    const int w = std::min(kMaxWidth, std::max(360, hostGlobal.width() - 32));
+    const int h = std::min({kMaxHeight, kHeight, std::max(320, hostGlobal.height() - 32)});
+    return QRect(hostGlobal.center().x() - w / 2 + 1, hostGlobal.center().y() - h / 2 + 1, w, h);
+}
+
+void DateRangeCalendarDialog::paintRange()
+{
+    const ThemeTokens& t = ThemeTokens::current();
+    m_calendar->setDateTextFormat(QDate(), QTextCharFormat());
+    const QDate pageStart(m_calendar->yearShown(), m_calendar->monthShown(), 1);
+    const QDate from = pageStart.addDays(-7);
+    const QDate to = pageStart.addMonths(1).addDays(14);
+    QTextCharFormat inside;
+    inside.setBackground(withOpacity(t.primary, t.dark ? 0.25 : 0.14));
+    inside.setForeground(t.text);
+    QTextCharFormat edge;
+    edge.setBackground(t.primary);
+    edge.setForeground(t.onPrimary);
+    edge.setFontWeight(QFont::Bold);
+    const QDate end = m_end.value_or(m_start);
+    for (QDate d = std::max(from, m_start); d <= std::min(to, end); d = d.addDays(1))
+        m_calendar->setDateTextFormat(d, d == m_start || d == end ? edge : inside);
+}
+
+void DateRangeCalendarDialog::updateHeader()
+{
+    m_rangeText->setText(dayText(m_start) + QStringLiteral(" – ")
+                         + (m_end ? dayText(*m_end) : localizeText(QStringLiteral("结束日期"))));
+    m_confirm->setEnabled(m_end.has_value());
+}
+
+void DateRangeCalendarDialog::refresh()
+{
+    const ThemeTokens& t = ThemeTokens::current();
+    m_presetColumn->setStyleSheet(
+        QStringLiteral("QWidget#dateRangePresetColumn { background: %1; border-right: 1px solid %2;"
+                       " border-top-left-radius: 12px; border-bottom-left-radius: 12px; }")
+            .arg(t.subtleSurface.name(QColor::HexArgb), t.divider.name(QColor::HexArgb)));
+    m_presetTitle->setFont(t.bodyFont(12.5, 700));
+    m_presetTitle->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(t.textMuted.name()));
+    m_presetTitle->setText(localizeText(QStringLiteral("快捷范围")));
+    const QList<DateRangePreset> list = dateRangePresets(m_last);
+    const QColor buttonFill = t.dark ? withOpacity(Qt::white, 0.06) : QColor(Qt::white);
+    for (int i = 0; i < m_presets.size() && i < list.size(); ++i) {
+        m_presets.at(i)->setFont(t.bodyFont(12.5, 500));
+        m_presets.at(i)->setStyleSheet(
+            QStringLiteral("QPushButton { text-align: left; padding: 6px 10px; color: %1; background: %2; border: 1px solid %3;"
+                           " border-radius: 8px; } QPushButton:hover { background: %4; }")
+                .arg(t.primary.name(), buttonFill.name(QColor::HexArgb), t.border.name(QColor::HexArgb),
+                     withOpacity(t.primary, 0.12).name(QColor::HexArgb)));
+        m_presets.at(i)->setText(list.at(i).label);
+    }
+    m_pickerTitle->setFont(t.bodyFont(12.5, 600));
+    m_pickerTitle->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.textMuted.name()));
+    m_pickerTitle->setText(localizeText(QStringLiteral("选择日期范围")));
+    m_rangeText->setFont(t.titleFont(18, 700));
+    m_rangeText->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.text.name()));
+    m_calendar->setLocale(LanguageController::instance().locale());
+    m_calendar->setFirstDayOfWeek(Qt::Monday);
+    m_calendar->setFont(t.bodyFont(13));
+    QTextCharFormat header;
+    header.setForeground(t.textMuted);
+    header.setBackground(Qt::transparent);
+    header.setFont(t.bodyFont(12, 500));
+    m_calendar->setHeaderTextFormat(header);
+    QTextCharFormat day;
+    day.setForeground(t.text);
+    for (int d = Qt::Monday; d <= Qt::Sunday; ++d)
+        m_calendar->setWeekdayTextFormat(Qt::DayOfWeek(d), day);
+    m_calendar->setStyleSheet(QStringLiteral("QCalendarWidget QWidget { alternate-background-color: %1; }"
+                                             "QCalendarWidget QAbstractItemView { background: %1; color: %2;"
+                                             " selection-background-color: transparent; selection-color: %2; }"
+                                             "QCalendarWidget QAbstractItemView:disabled { color: %3; }"
+                                             "QCalendarWidget QToolButton { color: %2; background: transparent; border: none;"
+                                             " font-weight: 600; padding: 4px 8px; }"
+                                             "QCalendarWidget #qt_calendar_navigationbar { background: transparent; }")
+                                  .arg(t.surface.name(), t.text.name(), withOpacity(t.textMuted, 0.5).name(QColor::HexArgb)));
+    const QString flat = QStringLiteral("QPushButton { padding: 6px 16px; border-radius: 8px; color: %1; background: %2; border: %3; }"
+                                        "QPushButton:disabled { color: %4; background: %5; }");
+    m_cancel->setFont(t.bodyFont(13, 600));
+    m_cancel->setStyleSheet(flat.arg(t.primary.name(), QStringLiteral("transparent"), QStringLiteral("none"),
+                                     t.hint.name(), QStringLiteral("transparent")));
+    m_cancel->setText(localizeText(QStringLiteral("取消")));
+    m_confirm->setFont(t.bodyFont(13, 600));
+    m_confirm->setStyleSheet(flat.arg(QStringLiteral("white"), t.primary.name(), QStringLiteral("none"),
+                                      QStringLiteral("white"), withOpacity(t.primary, 0.4).name(QColor::HexArgb)));
+    m_confirm->setText(localizeText(QStringLiteral("确定")));
+    paintRange();
+    updateHeader();
+    update();
+}
+
+DateRangeCalendarDialog* showDateRangeCalendarDialog(QWidget* context, const DateRange& initialRange,
+                                                     const QDateTime& firstDate, const QDateTime& lastDate,
+                                                     std::function<void(std::optional<DateRange>)> done, QObject* receiver)
+{
+    auto* dialog = new DateRangeCalendarDialog(context, initialRange, firstDate, lastDate);
+    QPointer<QObject> alive(receiver);
+    const bool guarded = receiver != nullptr;
+    QPointer<DateRangeCalendarDialog> self(dialog);
+    QObject::connect(dialog, &BarrierDialog::closed, dialog, [self, done, alive, guarded](std::optional<int>) {
+        if ((guarded && !alive) || !self)
+            return;
+        if (done)
+            done(self->chosen());
+    });
+    dialog->present();
+    return dialog;
+}
+
+} // namespace tavo

@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# End to end under a virtual X server: the app on its own development server. The demo account
+# signs in, opens the strategy tab and a strategy's backtest view, adds 贵州茅台 through the stock
+# search ("gzmt"), picks 最近三年, opens the position, risk and fee settings and chooses 免佣 for
+# the buy fee, types the capital 300000 and starts the run (the spinner). Then the app quits and
+# starts again on the same home and server: the view shows the same set-up. Once light, the
+# settings popup and the period dialog also dark. A screenshot of the whole screen at every step.
+#   bash scripts/e2e_backtest.sh [screenshot folder, default /tmp/e2e-backtest]
+# Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
+# Each stage is a function; later steps go after the last stage call at the end.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+e2e_name=e2e_backtest
+out="${1:-/tmp/e2e-backtest}"
+source "$here/scripts/e2e_lib.sh"
+e2e_prepare_out
+e2e_under_xvfb TavoDesk devserver
+e2e_scratch_home
+build_dir="${TAVO_BUILD_DIR:-$here/build}"
+
+# The server outlives the app, so a restart finds the session it signed in with.
+server_pid=""
+bt_start_server() {
+  port="$(e2e_free_port)"
+  "$build_dir/bin/devserver" --port "$port" > "$out/devserver.log" 2>&1 &
+  server_pid=$!
+  for _ in $(seq 1 100); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "the development server does not answer on port $port"
+}
+bt_start_app() {
+  log="$out/app_$1.log"
+  TAVO_DEV_PORT="$port" setsid "$build_dir/bin/TavoDesk" --dev-server > "$log" 2>&1 &
+  app_pid=$!
+}
+bt_stop_all() {
+  [ -n "${app_pid:-}" ] && { kill -TERM -- "-$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; }
+  [ -n "$server_pid" ] && { kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; }
+  rm -rf "$scratch"
+}
+trap bt_stop_all EXIT
+
+# Window-relative places, read off the shots at 1440×900: the top bar's third tab (策略), the
+# first strategy row, and in the backtest view's set-up bar (right of the 226-wide list column)
+# the period box, the capital field, the settings chip, 添加股票 and 开始回测.
+tab_x() { echo $((X + 111 + 82 * $1)); }
+tab_y=$((Y + 28))
+row_x=$((X + 80))
+row0_y=$((Y + 212))
+bar_y=$((Y + 110))
+
+stage_sign_in() {
+  bt_start_server
+  bt_start_app first
+  e2e_main_window
+  e2e_sign_in_demo
+}
+
+stage_open_backtest() {
+  click "$(tab_x 2)" "$tab_y"
+  sleep 3
+  click "$row_x" "$row0_y"
+  sleep 2
+  shot backtest_view
+}
+
+stage_add_stock() {
+  click $((X + ${ADD_X:-1060})) "$bar_y"
+  sleep 1.5
+  shot search_dialog
+  type_text "gzmt"
+  sleep 1.5
+  shot search_gzmt
+  key Return
+  sleep 1.5
+  shot stock_added
+}
+
+stage_period() {
+  click $((X + ${PERIOD_X:-520})) "$bar_y"
+  sleep 1.5
+  shot period_dialog
+  # 最近三年, the fourth quick range of the left column.
+  click $((X + ${PRESET_X:-370})) $((Y + ${PRESET3_Y:-420}))
+  sleep 1.2
+  shot period_three_years
+}
+
+stage_settings() {
+  click $((X + ${RISK_X:-850})) "$bar_y"
+  sleep 1.2
+  shot settings_popup
+  # 免佣 of the buy-fee row.
+  click $((X + ${FREE_X:-840})) $((Y + ${FREE_Y:-440}))
+  sleep 0.8
+  shot settings_free_buy_fee
+  # A click outside closes it.
+  click $((X + 900)) $((Y + 700))
+  sleep 0.8
+}
+
+stage_capital() {
+  click $((X + ${CAPITAL_X:-700})) "$bar_y"
+  key ctrl+a BackSpace
+  type_text "300000"
+  sleep 0.5
+  shot capital_typed
+}
+
+stage_run() {
+  click $((X + ${START_X:-1370})) "$bar_y"
+  sleep 0.3
+  shot running_spinner
+  sleep 6
+  shot run_done
+}
+
+stage_restart() {
+  key ctrl+q
+  for _ in $(seq 1 50); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  kill -0 "$app_pid" 2>/dev/null && fail "the app did not quit on Ctrl+Q"
+  bt_start_app second
+  e2e_main_window
+  sleep 3
+  shot restarted
+  click "$(tab_x 2)" "$tab_y"
+  sleep 3
+  click "$row_x" "$row0_y"
+  sleep 2
+  shot same_setup
+}
+
+stage_sign_in
+stage_open_backtest
+stage_add_stock
+stage_period
+stage_settings
+stage_capital
+stage_run
+stage_restart
+
+bt_stop_all
+trap - EXIT
+echo "$e2e_name: done; screenshots in $out"
