@@ -239,6 +239,22 @@ void BacktestViewState::setFocusPending(bool pending)
     Q_EMIT changed();
 }
 
+void BacktestViewState::openKlineReview()
+{
+    if (m_activeTab == ResultTab::KlineReview && !m_setupExpanded)
+        return;
+    m_activeTab = ResultTab::KlineReview;
+    m_setupExpanded = false;
+    Q_EMIT changed();
+}
+
+void BacktestViewState::focusReviewCandle(CandlePtr candle)
+{
+    m_focusPending = true;
+    m_hoveredCandle.setValue(std::move(candle));
+    Q_EMIT changed();
+}
+
 // --- Stored set-up --------------------------------------------------------------------------------
 
 Json BacktestViewState::setupMap() const

@@ -142,6 +142,12 @@ public:
     bool barsLoading() const { return m_barsLoading; }
     ValueNotifier<CandlePtr>& hoveredCandle() { return m_hoveredCandle; }
     bool focusPending() const { return m_focusPending; }
+    // Editor layout: the K-line review tab with the set-up collapsed, in one change.
+    void openKlineReview();
+    // A trade asks the review to centre its candle: the flag and the candle in one change.
+    void focusReviewCandle(CandlePtr candle);
+    // The frame that centred the candle is done; nothing is rebuilt for it.
+    void endFocusPending() { m_focusPending = false; }
     // Loads the stock's day bars over the period and marks its trades; returns once sent.
     void loadStockKlines(const QString& code);
 
