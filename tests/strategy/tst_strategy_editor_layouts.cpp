@@ -18,7 +18,9 @@
 #include "strategy/model/condition_templates.h"
 #include "strategy/model/strategy_schema.h"
 #include "strategy/model/strategy_service.h"
+#include "strategy/my_strategies_panel_state.h"
 #include "strategy/strategy_workbench_page_state.h"
+#include "strategy/ui/my_strategies_panel.h"
 #include "strategy/ui/strategy_workbench_page.h"
 #include "test_env.h"
 #include "ui_test_helpers.h"
@@ -410,6 +412,8 @@ void TstStrategyEditorLayouts::pageTitlesAndLeave()
     StrategyEditorPageConfig c;
     c.onClosed = [&returned](const std::optional<StrategyRecord>& s) { returned = s; };
     auto* page = new StrategyEditorPage(c);
+    page->resize(900, 700);
+    page->show();
     QCOMPARE(page->titleLabel()->text(), QStringLiteral("新建自定义策略"));
     QVERIFY(page->editor());
     // The first save gives the strategy its id: a fresh editor from the saved record.
