@@ -25,6 +25,7 @@
 #include "test_env.h"
 #include "ui_test_helpers.h"
 #include "widgets/ui/delayed_tooltip.h"
+#include "widgets/ui/icon_button.h"
 #include "widgets/ui/elided_label.h"
 
 #include <QLabel>
@@ -158,7 +159,7 @@ QList<StrategyRecord> TstStrategyEditorLayouts::seeded()
         return {};
     std::optional<QList<StrategyRecord>> got;
     StrategyService().fetchStrategyList(this, [&got](std::optional<QList<StrategyRecord>> list) { got = list ? *list : QList<StrategyRecord>(); });
-    QTest::qWaitFor([&got] { return got.has_value(); }, 8000);
+    (void)QTest::qWaitFor([&got] { return got.has_value(); }, 8000);
     return got.value_or(QList<StrategyRecord>());
 }
 
