@@ -44,19 +44,19 @@ StrategyRecord strategyWith(RuleSet set, const QList<ConditionNodePtr>& children
 QString answerConfirm(bool confirm)
 {
     ConfirmDialog* d = nullptr;
-    QTest::qWaitFor([&d] { return (d = test::shownDialog<ConfirmDialog>()) != nullptr; }, 3000);
+    (void)QTest::qWaitFor([&d] { return (d = test::shownDialog<ConfirmDialog>()) != nullptr; }, 3000);
     if (!d)
         return QStringLiteral("<none>");
     const QString text = d->contentLabel()->text();
     QTest::mouseClick(confirm ? d->confirmButton() : d->cancelButton(), Qt::LeftButton);
-    QTest::qWaitFor([] { return test::shownDialog<ConfirmDialog>() == nullptr; }, 3000);
+    (void)QTest::qWaitFor([] { return test::shownDialog<ConfirmDialog>() == nullptr; }, 3000);
     return text;
 }
 
 AdaptiveSheetDialog* addDialog()
 {
     AdaptiveSheetDialog* d = nullptr;
-    QTest::qWaitFor([&d] {
+    (void)QTest::qWaitFor([&d] {
         d = test::shownDialog<AdaptiveSheetDialog>();
         return d && d->findChild<AddConditionDialog*>();
     }, 3000);

@@ -18,11 +18,14 @@
 #include "strategy/model/condition_templates.h"
 #include "strategy/model/strategy_schema.h"
 #include "strategy/model/strategy_service.h"
+#include "strategy/my_strategies_panel_state.h"
 #include "strategy/strategy_workbench_page_state.h"
+#include "strategy/ui/my_strategies_panel.h"
 #include "strategy/ui/strategy_workbench_page.h"
 #include "test_env.h"
 #include "ui_test_helpers.h"
 #include "widgets/ui/delayed_tooltip.h"
+#include "widgets/ui/icon_button.h"
 #include "widgets/ui/elided_label.h"
 
 #include <QLabel>
@@ -156,7 +159,7 @@ QList<StrategyRecord> TstStrategyEditorLayouts::seeded()
         return {};
     std::optional<QList<StrategyRecord>> got;
     StrategyService().fetchStrategyList(this, [&got](std::optional<QList<StrategyRecord>> list) { got = list ? *list : QList<StrategyRecord>(); });
-    QTest::qWaitFor([&got] { return got.has_value(); }, 8000);
+    (void)QTest::qWaitFor([&got] { return got.has_value(); }, 8000);
     return got.value_or(QList<StrategyRecord>());
 }
 
@@ -410,6 +413,8 @@ void TstStrategyEditorLayouts::pageTitlesAndLeave()
     StrategyEditorPageConfig c;
     c.onClosed = [&returned](const std::optional<StrategyRecord>& s) { returned = s; };
     auto* page = new StrategyEditorPage(c);
+    page->resize(900, 700);
+    page->show();
     QCOMPARE(page->titleLabel()->text(), QStringLiteral("新建自定义策略"));
     QVERIFY(page->editor());
     // The first save gives the strategy its id: a fresh editor from the saved record.

@@ -7,7 +7,7 @@ namespace tavo {
 
 namespace {
 
-QPointF at(const QRectF& b, double fx, double fy)
+QPointF iconAt(const QRectF& b, double fx, double fy)
 {
     return {b.left() + b.width() * fx, b.top() + b.height() * fy};
 }
@@ -30,26 +30,26 @@ void drawEditorIcon(QPainter& p, const QRectF& box, EditorIcon icon, const QColo
     case EditorIcon::None: break;
     case EditorIcon::CheckCircle:
         p.drawEllipse(inner);
-        p.drawPolyline(QPolygonF({at(b, 0.32, 0.52), at(b, 0.45, 0.65), at(b, 0.7, 0.38)}));
+        p.drawPolyline(QPolygonF({iconAt(b, 0.32, 0.52), iconAt(b, 0.45, 0.65), iconAt(b, 0.7, 0.38)}));
         break;
     case EditorIcon::Error:
         p.drawEllipse(inner);
-        p.drawLine(at(b, 0.5, 0.3), at(b, 0.5, 0.56));
-        p.drawPoint(at(b, 0.5, 0.7));
+        p.drawLine(iconAt(b, 0.5, 0.3), iconAt(b, 0.5, 0.56));
+        p.drawPoint(iconAt(b, 0.5, 0.7));
         break;
     case EditorIcon::Info:
         p.drawEllipse(inner);
-        p.drawLine(at(b, 0.5, 0.45), at(b, 0.5, 0.7));
-        p.drawPoint(at(b, 0.5, 0.31));
+        p.drawLine(iconAt(b, 0.5, 0.45), iconAt(b, 0.5, 0.7));
+        p.drawPoint(iconAt(b, 0.5, 0.31));
         break;
     case EditorIcon::Bolt: {
         QPainterPath path;
-        path.moveTo(at(b, 0.58, 0.1));
-        path.lineTo(at(b, 0.26, 0.56));
-        path.lineTo(at(b, 0.48, 0.56));
-        path.lineTo(at(b, 0.42, 0.9));
-        path.lineTo(at(b, 0.74, 0.44));
-        path.lineTo(at(b, 0.52, 0.44));
+        path.moveTo(iconAt(b, 0.58, 0.1));
+        path.lineTo(iconAt(b, 0.26, 0.56));
+        path.lineTo(iconAt(b, 0.48, 0.56));
+        path.lineTo(iconAt(b, 0.42, 0.9));
+        path.lineTo(iconAt(b, 0.74, 0.44));
+        path.lineTo(iconAt(b, 0.52, 0.44));
         path.closeSubpath();
         p.setBrush(color);
         p.drawPath(path);
@@ -63,92 +63,92 @@ void drawEditorIcon(QPainter& p, const QRectF& box, EditorIcon icon, const QColo
         break;
     case EditorIcon::Eye: {
         QPainterPath path;
-        path.moveTo(at(b, 0.08, 0.5));
-        path.quadTo(at(b, 0.5, 0.1), at(b, 0.92, 0.5));
-        path.quadTo(at(b, 0.5, 0.9), at(b, 0.08, 0.5));
+        path.moveTo(iconAt(b, 0.08, 0.5));
+        path.quadTo(iconAt(b, 0.5, 0.1), iconAt(b, 0.92, 0.5));
+        path.quadTo(iconAt(b, 0.5, 0.9), iconAt(b, 0.08, 0.5));
         p.drawPath(path);
         p.drawEllipse(b.center(), s * 0.12, s * 0.12);
         break;
     }
     case EditorIcon::Book:
-        p.drawLine(at(b, 0.5, 0.25), at(b, 0.5, 0.85));
-        p.drawPolyline(QPolygonF({at(b, 0.5, 0.25), at(b, 0.12, 0.18), at(b, 0.12, 0.78), at(b, 0.5, 0.85),
-                                  at(b, 0.88, 0.78), at(b, 0.88, 0.18), at(b, 0.5, 0.25)}));
+        p.drawLine(iconAt(b, 0.5, 0.25), iconAt(b, 0.5, 0.85));
+        p.drawPolyline(QPolygonF({iconAt(b, 0.5, 0.25), iconAt(b, 0.12, 0.18), iconAt(b, 0.12, 0.78), iconAt(b, 0.5, 0.85),
+                                  iconAt(b, 0.88, 0.78), iconAt(b, 0.88, 0.18), iconAt(b, 0.5, 0.25)}));
         break;
     case EditorIcon::Broom:
-        p.drawLine(at(b, 0.78, 0.12), at(b, 0.5, 0.5));
-        p.drawPolygon(QPolygonF({at(b, 0.42, 0.44), at(b, 0.6, 0.58), at(b, 0.45, 0.88), at(b, 0.14, 0.66)}));
-        p.drawLine(at(b, 0.3, 0.77), at(b, 0.42, 0.6));
+        p.drawLine(iconAt(b, 0.78, 0.12), iconAt(b, 0.5, 0.5));
+        p.drawPolygon(QPolygonF({iconAt(b, 0.42, 0.44), iconAt(b, 0.6, 0.58), iconAt(b, 0.45, 0.88), iconAt(b, 0.14, 0.66)}));
+        p.drawLine(iconAt(b, 0.3, 0.77), iconAt(b, 0.42, 0.6));
         break;
     case EditorIcon::ArrowDown:
-        p.drawLine(at(b, 0.5, 0.15), at(b, 0.5, 0.85));
-        p.drawPolyline(QPolygonF({at(b, 0.25, 0.6), at(b, 0.5, 0.85), at(b, 0.75, 0.6)}));
+        p.drawLine(iconAt(b, 0.5, 0.15), iconAt(b, 0.5, 0.85));
+        p.drawPolyline(QPolygonF({iconAt(b, 0.25, 0.6), iconAt(b, 0.5, 0.85), iconAt(b, 0.75, 0.6)}));
         break;
     case EditorIcon::ArrowUp:
-        p.drawLine(at(b, 0.5, 0.15), at(b, 0.5, 0.85));
-        p.drawPolyline(QPolygonF({at(b, 0.25, 0.4), at(b, 0.5, 0.15), at(b, 0.75, 0.4)}));
+        p.drawLine(iconAt(b, 0.5, 0.15), iconAt(b, 0.5, 0.85));
+        p.drawPolyline(QPolygonF({iconAt(b, 0.25, 0.4), iconAt(b, 0.5, 0.15), iconAt(b, 0.75, 0.4)}));
         break;
     case EditorIcon::Coin:
         p.drawEllipse(inner);
-        p.drawLine(at(b, 0.5, 0.3), at(b, 0.5, 0.7));
-        p.drawLine(at(b, 0.38, 0.4), at(b, 0.62, 0.4));
-        p.drawLine(at(b, 0.38, 0.58), at(b, 0.62, 0.58));
+        p.drawLine(iconAt(b, 0.5, 0.3), iconAt(b, 0.5, 0.7));
+        p.drawLine(iconAt(b, 0.38, 0.4), iconAt(b, 0.62, 0.4));
+        p.drawLine(iconAt(b, 0.38, 0.58), iconAt(b, 0.62, 0.58));
         break;
     case EditorIcon::Shield: {
         QPainterPath path;
-        path.moveTo(at(b, 0.5, 0.1));
-        path.lineTo(at(b, 0.84, 0.24));
-        path.quadTo(at(b, 0.84, 0.74), at(b, 0.5, 0.9));
-        path.quadTo(at(b, 0.16, 0.74), at(b, 0.16, 0.24));
+        path.moveTo(iconAt(b, 0.5, 0.1));
+        path.lineTo(iconAt(b, 0.84, 0.24));
+        path.quadTo(iconAt(b, 0.84, 0.74), iconAt(b, 0.5, 0.9));
+        path.quadTo(iconAt(b, 0.16, 0.74), iconAt(b, 0.16, 0.24));
         path.closeSubpath();
         p.drawPath(path);
         break;
     }
     case EditorIcon::Swap:
-        p.drawLine(at(b, 0.18, 0.34), at(b, 0.82, 0.34));
-        p.drawPolyline(QPolygonF({at(b, 0.66, 0.18), at(b, 0.82, 0.34), at(b, 0.66, 0.5)}));
-        p.drawLine(at(b, 0.82, 0.68), at(b, 0.18, 0.68));
-        p.drawPolyline(QPolygonF({at(b, 0.34, 0.52), at(b, 0.18, 0.68), at(b, 0.34, 0.84)}));
+        p.drawLine(iconAt(b, 0.18, 0.34), iconAt(b, 0.82, 0.34));
+        p.drawPolyline(QPolygonF({iconAt(b, 0.66, 0.18), iconAt(b, 0.82, 0.34), iconAt(b, 0.66, 0.5)}));
+        p.drawLine(iconAt(b, 0.82, 0.68), iconAt(b, 0.18, 0.68));
+        p.drawPolyline(QPolygonF({iconAt(b, 0.34, 0.52), iconAt(b, 0.18, 0.68), iconAt(b, 0.34, 0.84)}));
         break;
     case EditorIcon::Tree:
-        p.drawRect(QRectF(at(b, 0.12, 0.12), at(b, 0.38, 0.36)));
-        p.drawRect(QRectF(at(b, 0.62, 0.4), at(b, 0.88, 0.62)));
-        p.drawRect(QRectF(at(b, 0.62, 0.7), at(b, 0.88, 0.92)));
-        p.drawPolyline(QPolygonF({at(b, 0.25, 0.36), at(b, 0.25, 0.81), at(b, 0.62, 0.81)}));
-        p.drawLine(at(b, 0.25, 0.51), at(b, 0.62, 0.51));
+        p.drawRect(QRectF(iconAt(b, 0.12, 0.12), iconAt(b, 0.38, 0.36)));
+        p.drawRect(QRectF(iconAt(b, 0.62, 0.4), iconAt(b, 0.88, 0.62)));
+        p.drawRect(QRectF(iconAt(b, 0.62, 0.7), iconAt(b, 0.88, 0.92)));
+        p.drawPolyline(QPolygonF({iconAt(b, 0.25, 0.36), iconAt(b, 0.25, 0.81), iconAt(b, 0.62, 0.81)}));
+        p.drawLine(iconAt(b, 0.25, 0.51), iconAt(b, 0.62, 0.51));
         break;
     case EditorIcon::Trash:
-        p.drawLine(at(b, 0.18, 0.26), at(b, 0.82, 0.26));
-        p.drawLine(at(b, 0.4, 0.14), at(b, 0.6, 0.14));
-        p.drawPolyline(QPolygonF({at(b, 0.26, 0.26), at(b, 0.3, 0.88), at(b, 0.7, 0.88), at(b, 0.74, 0.26)}));
-        p.drawLine(at(b, 0.44, 0.42), at(b, 0.44, 0.72));
-        p.drawLine(at(b, 0.56, 0.42), at(b, 0.56, 0.72));
+        p.drawLine(iconAt(b, 0.18, 0.26), iconAt(b, 0.82, 0.26));
+        p.drawLine(iconAt(b, 0.4, 0.14), iconAt(b, 0.6, 0.14));
+        p.drawPolyline(QPolygonF({iconAt(b, 0.26, 0.26), iconAt(b, 0.3, 0.88), iconAt(b, 0.7, 0.88), iconAt(b, 0.74, 0.26)}));
+        p.drawLine(iconAt(b, 0.44, 0.42), iconAt(b, 0.44, 0.72));
+        p.drawLine(iconAt(b, 0.56, 0.42), iconAt(b, 0.56, 0.72));
         break;
     case EditorIcon::Plus:
-        p.drawLine(at(b, 0.5, 0.2), at(b, 0.5, 0.8));
-        p.drawLine(at(b, 0.2, 0.5), at(b, 0.8, 0.5));
+        p.drawLine(iconAt(b, 0.5, 0.2), iconAt(b, 0.5, 0.8));
+        p.drawLine(iconAt(b, 0.2, 0.5), iconAt(b, 0.8, 0.5));
         break;
     case EditorIcon::ChevronDown:
-        p.drawPolyline(QPolygonF({at(b, 0.25, 0.38), at(b, 0.5, 0.64), at(b, 0.75, 0.38)}));
+        p.drawPolyline(QPolygonF({iconAt(b, 0.25, 0.38), iconAt(b, 0.5, 0.64), iconAt(b, 0.75, 0.38)}));
         break;
     case EditorIcon::ChevronRight:
-        p.drawPolyline(QPolygonF({at(b, 0.38, 0.25), at(b, 0.64, 0.5), at(b, 0.38, 0.75)}));
+        p.drawPolyline(QPolygonF({iconAt(b, 0.38, 0.25), iconAt(b, 0.64, 0.5), iconAt(b, 0.38, 0.75)}));
         break;
     case EditorIcon::Blocks:
-        p.drawRoundedRect(QRectF(at(b, 0.12, 0.12), at(b, 0.44, 0.44)), s * 0.06, s * 0.06);
-        p.drawRoundedRect(QRectF(at(b, 0.56, 0.12), at(b, 0.88, 0.44)), s * 0.06, s * 0.06);
-        p.drawRoundedRect(QRectF(at(b, 0.12, 0.56), at(b, 0.44, 0.88)), s * 0.06, s * 0.06);
-        p.drawRoundedRect(QRectF(at(b, 0.56, 0.56), at(b, 0.88, 0.88)), s * 0.06, s * 0.06);
+        p.drawRoundedRect(QRectF(iconAt(b, 0.12, 0.12), iconAt(b, 0.44, 0.44)), s * 0.06, s * 0.06);
+        p.drawRoundedRect(QRectF(iconAt(b, 0.56, 0.12), iconAt(b, 0.88, 0.44)), s * 0.06, s * 0.06);
+        p.drawRoundedRect(QRectF(iconAt(b, 0.12, 0.56), iconAt(b, 0.44, 0.88)), s * 0.06, s * 0.06);
+        p.drawRoundedRect(QRectF(iconAt(b, 0.56, 0.56), iconAt(b, 0.88, 0.88)), s * 0.06, s * 0.06);
         break;
     case EditorIcon::DragHandle:
         p.setBrush(color);
         for (double fx : {0.38, 0.62})
             for (double fy : {0.26, 0.5, 0.74})
-                p.drawEllipse(at(b, fx, fy), s * 0.05, s * 0.05);
+                p.drawEllipse(iconAt(b, fx, fy), s * 0.05, s * 0.05);
         break;
     case EditorIcon::Copy:
-        p.drawRoundedRect(QRectF(at(b, 0.32, 0.32), at(b, 0.86, 0.86)), s * 0.06, s * 0.06);
-        p.drawPolyline(QPolygonF({at(b, 0.2, 0.68), at(b, 0.14, 0.68), at(b, 0.14, 0.14), at(b, 0.68, 0.14), at(b, 0.68, 0.2)}));
+        p.drawRoundedRect(QRectF(iconAt(b, 0.32, 0.32), iconAt(b, 0.86, 0.86)), s * 0.06, s * 0.06);
+        p.drawPolyline(QPolygonF({iconAt(b, 0.2, 0.68), iconAt(b, 0.14, 0.68), iconAt(b, 0.14, 0.14), iconAt(b, 0.68, 0.14), iconAt(b, 0.68, 0.2)}));
         break;
     }
     p.restore();

@@ -22,7 +22,7 @@ namespace tavo {
 
 namespace {
 
-constexpr std::array<RuleSet, 4> kOrder = {RuleSet::Buy, RuleSet::Sell, RuleSet::TakeProfit, RuleSet::StopLoss};
+constexpr std::array<RuleSet, 4> kFormOrder = {RuleSet::Buy, RuleSet::Sell, RuleSet::TakeProfit, RuleSet::StopLoss};
 
 int setIndex(RuleSet set)
 {
@@ -291,7 +291,7 @@ FormStrategyEditor::FormStrategyEditor(StrategyEditorViewConfig config, QWidget*
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(16, 14, 16, 16);
     m_column->setSpacing(12);
-    for (RuleSet set : kOrder)
+    for (RuleSet set : kFormOrder)
         m_sections[setIndex(set)] = new FormRuleSetSection(set, content);
     m_exitBar = new ExitRulesBar(EditorLayout::Form, content);
     m_column->addWidget(m_sections[0]);

@@ -50,7 +50,7 @@ QString ruleSetTitle(RuleSet set)
     return {};
 }
 
-EditorIcon ruleSetIcon(RuleSet set)
+EditorIcon editorRuleSetIcon(RuleSet set)
 {
     switch (set) {
     case RuleSet::Buy: return EditorIcon::ArrowDown;

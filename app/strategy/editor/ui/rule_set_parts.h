@@ -14,7 +14,7 @@ namespace tavo {
 class ElidedLabel;
 
 QString ruleSetTitle(RuleSet set);
-EditorIcon ruleSetIcon(RuleSet set);
+EditorIcon editorRuleSetIcon(RuleSet set);
 // Form: red, green, orange, blue. Canvas: the theme's success colour, red, the scheme's amber, purple.
 QColor ruleSetAccent(EditorLayout layout, RuleSet set);
 // The form connectors: AND blue, OR amber.

@@ -22,7 +22,7 @@ namespace tavo {
 
 namespace {
 
-constexpr std::array<RuleSet, 4> kOrder = {RuleSet::Buy, RuleSet::Sell, RuleSet::TakeProfit, RuleSet::StopLoss};
+constexpr std::array<RuleSet, 4> kCanvasOrder = {RuleSet::Buy, RuleSet::Sell, RuleSet::TakeProfit, RuleSet::StopLoss};
 
 EditorChipLook smallButton(const QColor& ink, bool dark, bool outlined = true)
 {
@@ -454,7 +454,7 @@ StrategyEditorView::StrategyEditorView(StrategyEditorViewConfig config, QWidget*
     auto* sets = new QVBoxLayout(content);
     sets->setContentsMargins(14, 14, 14, 14);
     sets->setSpacing(12);
-    for (RuleSet set : kOrder)
+    for (RuleSet set : kCanvasOrder)
         m_cards[int(set)] = new CanvasRuleSetCard(set, content);
     m_exitBar = new ExitRulesBar(EditorLayout::Canvas, content);
     sets->addWidget(m_cards[0]);
@@ -618,7 +618,7 @@ void StrategyEditorView::syncCard(CanvasRuleSetCard* c)
         c->m_accent = a;
         c->update();
     }
-    static_cast<PaintedIcon*>(c->m_icon)->set(ruleSetIcon(set), a);
+    static_cast<PaintedIcon*>(c->m_icon)->set(editorRuleSetIcon(set), a);
     styleLabel(c->m_title, t.titleFont(15, 700), t.text);
     c->m_title->setText(localizeText(ruleSetTitle(set)));
     styleCountPill(c->m_pill, m_state->rowCount(root.get()), a, t.dark);
