@@ -538,6 +538,13 @@ void TstBacktestSetup::editorPanelStates()
     seedSetup({{"stockCodes", Json::array({"600519"})}, {"startDate", "2023-01-03T09:00:00.000"},
                {"endDate", "2024-12-31T09:00:00.000"}},
               s.sid);
+    // A strategy without a name.
+    auto* unnamed = static_cast<EditorBacktestView*>(makeView(BacktestLayout::Editor, strategy(kSid, QString())));
+    QCOMPARE(unnamed->panel()->strategyName()->text(), QStringLiteral("未命名策略"));
+    // A new view: 365 days back to now, 200000.
+    QCOMPARE(unnamed->state().startDate().daysTo(unnamed->state().endDate()), 365);
+    QCOMPARE(unnamed->panel()->capitalField()->text(), QStringLiteral("200000"));
+
     auto* v = static_cast<EditorBacktestView*>(makeView(BacktestLayout::Editor, s));
     EditorBacktestSetupPanel* p = v->panel();
     // Without results: the full card, no "收起".
@@ -582,9 +589,10 @@ void TstBacktestSetup::summaryTexts_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("one stock") << QStringList{"600519"} << 0 << "均线金叉" << "贵州茅台 · 2023-01-03~2024-12-31";
     QTest::newRow("two stocks") << QStringList{"600519", "000001"} << 0 << "均线金叉" << "贵州茅台 等2只 · 2023-01-03~2024-12-31";
-    QTest::newRow("three, a code without a name first") << QStringList{"688999", "600519", "000001"} << 0 << "均线金叉"
-                                                        << "688999 等3只 · 2023-01-03~2024-12-31";
-    QTest::newRow("every stock removed after the run") << QStringList{"600519"} << 1 << "" << "未选股 · 2023-01-03~2024-12-31";
+    QTest::newRow("three, a code without a name first") << QStringList{"000002", "600519", "000001"} << 0 << "均线金叉"
+                                                        << "000002 等3只 · 2023-01-03~2024-12-31";
+    QTest::newRow("every stock removed after the run") << QStringList{"600519"} << 1 << "均线金叉"
+                                                       << "未选股 · 2023-01-03~2024-12-31";
 }
 
 void TstBacktestSetup::summaryTexts()
@@ -593,13 +601,11 @@ void TstBacktestSetup::summaryTexts()
     QFETCH(int, removeAfterRun);
     QFETCH(QString, name);
     QFETCH(QString, text);
-    StrategyRecord s = demoStrategy(QStringLiteral("均线金叉"));
+    const StrategyRecord s = demoStrategy(QStringLiteral("均线金叉"));
     Json list = Json::array();
     for (const QString& c : codes)
         list.push_back(c.toStdString());
     seedSetup({{"stockCodes", list}, {"startDate", "2023-01-03T09:00:00.000"}, {"endDate", "2024-12-31T09:00:00.000"}}, s.sid);
-    if (name.isEmpty())
-        s.name.clear();
     auto* v = static_cast<EditorBacktestView*>(makeView(BacktestLayout::Editor, s));
     QVERIFY(runToEnd(v));
     EditorBacktestSetupPanel* p = v->panel();
@@ -611,7 +617,7 @@ void TstBacktestSetup::summaryTexts()
     }
     QVERIFY(p->summaryBar()->isVisible());
     QCOMPARE(p->summaryText()->text(), text);
-    QCOMPARE(p->summaryName()->text(), name.isEmpty() ? QStringLiteral("未命名策略") : name);
+    QCOMPARE(p->summaryName()->text(), name);
 }
 
 // --- Position, risk and fees ----------------------------------------------------------------------
