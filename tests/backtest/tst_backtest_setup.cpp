@@ -303,11 +303,12 @@ void TstBacktestSetup::editorSheet()
     QVERIFY(dialog->wheel() != startWheel);
     QCOMPARE(dialog->wheel()->date(), QDate(2024, 9, 30));
     QCOMPARE(dialog->endField()->property("active").toBool(), true);
-    dialog->wheel()->yearColumn()->step(-15); // 2009 is not offered: 2010
-    QCOMPARE(dialog->end().date(), QDate(2010, 1, 1));
+    dialog->wheel()->yearColumn()->step(-15); // 2009 is not offered: 2010, the month and day kept
+    QCOMPARE(dialog->end().date(), QDate(2010, 9, 30));
     click(dialog->startField());
-    dialog->wheel()->monthColumn()->step(2); // the start moves to March 2010
-    QCOMPARE(dialog->start().date(), QDate(2010, 3, 1));
+    QCOMPARE(dialog->wheel()->date(), QDate(2010, 1, 1));
+    dialog->wheel()->monthColumn()->step(9); // the start moves past the end, to October
+    QCOMPARE(dialog->start().date(), QDate(2010, 10, 1));
     m_fx.presenter->clear();
     m_handedOver.clear();
     click(dialog->doneButton());
@@ -317,13 +318,13 @@ void TstBacktestSetup::editorSheet()
 
     // Start and end on the same day and time: one day, accepted.
     click(dialog->endField());
-    dialog->wheel()->setDate(QDate(2010, 3, 1));
+    dialog->wheel()->setDate(QDate(2010, 10, 1));
     click(dialog->doneButton());
     QTRY_VERIFY(!test::shownDialog<AdaptiveSheetDialog>());
-    QCOMPARE(v->state().startDate(), at(2010, 3, 1, 9));
-    QCOMPARE(v->state().endDate(), at(2010, 3, 1, 9));
+    QCOMPARE(v->state().startDate(), at(2010, 10, 1, 9));
+    QCOMPARE(v->state().endDate(), at(2010, 10, 1, 9));
     QCOMPARE(m_handedOver.size(), 1);
-    QCOMPARE(QString::fromStdString((*storedSetup())["endDate"].get<std::string>()), QStringLiteral("2010-03-01T09:00:00.000"));
+    QCOMPARE(QString::fromStdString((*storedSetup())["endDate"].get<std::string>()), QStringLiteral("2010-10-01T09:00:00.000"));
 }
 
 void TstBacktestSetup::workbenchCalendar()
