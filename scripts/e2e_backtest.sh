@@ -117,22 +117,52 @@ stage_run() {
   shot run_done
 }
 
-stage_restart() {
+bt_quit_app() {
   key ctrl+q
   for _ in $(seq 1 50); do
     kill -0 "$app_pid" 2>/dev/null || break
     sleep 0.2
   done
-  kill -0 "$app_pid" 2>/dev/null && fail "the app did not quit on Ctrl+Q"
+  if kill -0 "$app_pid" 2>/dev/null; then fail "the app did not quit on Ctrl+Q"; fi
+}
+
+stage_restart() {
+  bt_quit_app
   bt_start_app second
   e2e_main_window
   sleep 3
   shot restarted
-  click "$(tab_x 2)" "$tab_y"
-  sleep 3
-  click "$row_x" "$row0_y"
-  sleep 2
+  stage_open_backtest
   shot same_setup
+}
+
+# The same screens in the dark theme: the app closed, its stored theme set to dark, started again.
+stage_dark() {
+  bt_quit_app
+  local prefs
+  prefs="$(find "$XDG_CONFIG_HOME" -name preferences.json | head -n 1)"
+  [ -n "$prefs" ] || fail "no preferences file"
+  python3 - "$prefs" <<'PY'
+import json, sys
+p = sys.argv[1]
+d = json.load(open(p))
+d["theme_mode"] = "dark"
+json.dump(d, open(p, "w"), ensure_ascii=False)
+PY
+  bt_start_app dark
+  e2e_main_window
+  sleep 3
+  stage_open_backtest
+  click $((X + ${RISK_X:-850})) "$bar_y"
+  sleep 1.2
+  shot dark_settings_popup
+  click $((X + 900)) $((Y + 700))
+  sleep 0.8
+  click $((X + ${PERIOD_X:-520})) "$bar_y"
+  sleep 1.5
+  shot dark_period_dialog
+  key Escape
+  sleep 0.8
 }
 
 stage_sign_in
@@ -143,6 +173,7 @@ stage_settings
 stage_capital
 stage_run
 stage_restart
+stage_dark
 
 bt_stop_all
 trap - EXIT

@@ -303,11 +303,12 @@ void TstBacktestSetup::editorSheet()
     QVERIFY(dialog->wheel() != startWheel);
     QCOMPARE(dialog->wheel()->date(), QDate(2024, 9, 30));
     QCOMPARE(dialog->endField()->property("active").toBool(), true);
-    dialog->wheel()->yearColumn()->step(-15); // 2009 is not offered: 2010
-    QCOMPARE(dialog->end().date(), QDate(2010, 1, 1));
+    dialog->wheel()->yearColumn()->step(-15); // 2009 is not offered: 2010, the month and day kept
+    QCOMPARE(dialog->end().date(), QDate(2010, 9, 30));
     click(dialog->startField());
-    dialog->wheel()->monthColumn()->step(2); // the start moves to March 2010
-    QCOMPARE(dialog->start().date(), QDate(2010, 3, 1));
+    QCOMPARE(dialog->wheel()->date(), QDate(2010, 1, 1));
+    dialog->wheel()->monthColumn()->step(9); // the start moves past the end, to October
+    QCOMPARE(dialog->start().date(), QDate(2010, 10, 1));
     m_fx.presenter->clear();
     m_handedOver.clear();
     click(dialog->doneButton());
@@ -317,13 +318,13 @@ void TstBacktestSetup::editorSheet()
 
     // Start and end on the same day and time: one day, accepted.
     click(dialog->endField());
-    dialog->wheel()->setDate(QDate(2010, 3, 1));
+    dialog->wheel()->setDate(QDate(2010, 10, 1));
     click(dialog->doneButton());
     QTRY_VERIFY(!test::shownDialog<AdaptiveSheetDialog>());
-    QCOMPARE(v->state().startDate(), at(2010, 3, 1, 9));
-    QCOMPARE(v->state().endDate(), at(2010, 3, 1, 9));
+    QCOMPARE(v->state().startDate(), at(2010, 10, 1, 9));
+    QCOMPARE(v->state().endDate(), at(2010, 10, 1, 9));
     QCOMPARE(m_handedOver.size(), 1);
-    QCOMPARE(QString::fromStdString((*storedSetup())["endDate"].get<std::string>()), QStringLiteral("2010-03-01T09:00:00.000"));
+    QCOMPARE(QString::fromStdString((*storedSetup())["endDate"].get<std::string>()), QStringLiteral("2010-10-01T09:00:00.000"));
 }
 
 void TstBacktestSetup::workbenchCalendar()
@@ -538,6 +539,13 @@ void TstBacktestSetup::editorPanelStates()
     seedSetup({{"stockCodes", Json::array({"600519"})}, {"startDate", "2023-01-03T09:00:00.000"},
                {"endDate", "2024-12-31T09:00:00.000"}},
               s.sid);
+    // A strategy without a name.
+    auto* unnamed = static_cast<EditorBacktestView*>(makeView(BacktestLayout::Editor, strategy(kSid, QString())));
+    QCOMPARE(unnamed->panel()->strategyName()->text(), QStringLiteral("未命名策略"));
+    // A new view: 365 days back to now, 200000.
+    QCOMPARE(unnamed->state().startDate().daysTo(unnamed->state().endDate()), 365);
+    QCOMPARE(unnamed->panel()->capitalField()->text(), QStringLiteral("200000"));
+
     auto* v = static_cast<EditorBacktestView*>(makeView(BacktestLayout::Editor, s));
     EditorBacktestSetupPanel* p = v->panel();
     // Without results: the full card, no "收起".
@@ -582,9 +590,10 @@ void TstBacktestSetup::summaryTexts_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("one stock") << QStringList{"600519"} << 0 << "均线金叉" << "贵州茅台 · 2023-01-03~2024-12-31";
     QTest::newRow("two stocks") << QStringList{"600519", "000001"} << 0 << "均线金叉" << "贵州茅台 等2只 · 2023-01-03~2024-12-31";
-    QTest::newRow("three, a code without a name first") << QStringList{"688999", "600519", "000001"} << 0 << "均线金叉"
-                                                        << "688999 等3只 · 2023-01-03~2024-12-31";
-    QTest::newRow("every stock removed after the run") << QStringList{"600519"} << 1 << "" << "未选股 · 2023-01-03~2024-12-31";
+    QTest::newRow("three, a code without a name first") << QStringList{"000002", "600519", "000001"} << 0 << "均线金叉"
+                                                        << "000002 等3只 · 2023-01-03~2024-12-31";
+    QTest::newRow("every stock removed after the run") << QStringList{"600519"} << 1 << "均线金叉"
+                                                       << "未选股 · 2023-01-03~2024-12-31";
 }
 
 void TstBacktestSetup::summaryTexts()
@@ -593,13 +602,11 @@ void TstBacktestSetup::summaryTexts()
     QFETCH(int, removeAfterRun);
     QFETCH(QString, name);
     QFETCH(QString, text);
-    StrategyRecord s = demoStrategy(QStringLiteral("均线金叉"));
+    const StrategyRecord s = demoStrategy(QStringLiteral("均线金叉"));
     Json list = Json::array();
     for (const QString& c : codes)
         list.push_back(c.toStdString());
     seedSetup({{"stockCodes", list}, {"startDate", "2023-01-03T09:00:00.000"}, {"endDate", "2024-12-31T09:00:00.000"}}, s.sid);
-    if (name.isEmpty())
-        s.name.clear();
     auto* v = static_cast<EditorBacktestView*>(makeView(BacktestLayout::Editor, s));
     QVERIFY(runToEnd(v));
     EditorBacktestSetupPanel* p = v->panel();
@@ -611,7 +618,7 @@ void TstBacktestSetup::summaryTexts()
     }
     QVERIFY(p->summaryBar()->isVisible());
     QCOMPARE(p->summaryText()->text(), text);
-    QCOMPARE(p->summaryName()->text(), name.isEmpty() ? QStringLiteral("未命名策略") : name);
+    QCOMPARE(p->summaryName()->text(), name);
 }
 
 // --- Position, risk and fees ----------------------------------------------------------------------

@@ -123,8 +123,11 @@ DateRangeDialog::DateRangeDialog(DateRange initialRange, QDateTime firstDate, QD
 void DateRangeDialog::makeWheel()
 {
     // A fresh wheel on the edited field's date.
-    if (m_wheel)
+    if (m_wheel) {
+        m_wheelSlot->removeWidget(m_wheel);
+        m_wheel->hide();
         m_wheel->deleteLater();
+    }
     const QDateTime& edited = m_editingStart ? m_start : m_end;
     m_wheel = new WheelDatePicker(edited.date(), m_first.date(), m_last.date(), this);
     m_wheel->setFixedHeight(kWheelHeight);
