@@ -3,7 +3,8 @@
 # signs in, opens the strategy tab and a strategy's backtest view, adds 贵州茅台 through the stock
 # search ("gzmt"), picks 最近三年, opens the position, risk and fee settings and chooses 免佣 for
 # the buy fee, types the capital 300000 and starts the run (the spinner). Then the app quits and
-# starts again on the same home and server: the view shows the same set-up. Once light, the
+# starts again on the same home and server: the view shows the same set-up, runs it and shows
+# the results in two columns (a legend entry off and on, a ranking row chosen). Once light, the
 # settings popup and the period dialog also dark. A screenshot of the whole screen at every step.
 #   bash scripts/e2e_backtest.sh [screenshot folder, default /tmp/e2e-backtest]
 # Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
@@ -165,6 +166,24 @@ PY
   sleep 0.8
 }
 
+# The results of a run in the workbench: the curve, the metrics and the ranking on the left, the
+# review's and the trades' column on the right; then a legend entry switched off and on again.
+stage_results() {
+  click $((X + ${START_X:-1370})) "$bar_y"
+  sleep 8
+  shot results_two_columns
+  click $((X + ${LEGEND_X:-300})) $((Y + ${LEGEND_Y:-190}))
+  sleep 1
+  shot results_legend_off
+  click $((X + ${LEGEND_X:-300})) $((Y + ${LEGEND_Y:-190}))
+  sleep 1
+  shot results_legend_on
+  # A row of the ranking chooses that stock for the review.
+  click $((X + ${RANK_X:-300})) $((Y + ${RANK_Y:-700}))
+  sleep 2
+  shot results_row_chosen
+}
+
 stage_sign_in
 stage_open_backtest
 stage_add_stock
@@ -174,6 +193,7 @@ stage_capital
 stage_run
 stage_restart
 stage_dark
+stage_results
 
 bt_stop_all
 trap - EXIT

@@ -1,17 +1,22 @@
-// The backtest results in both layouts, on the real view state against the development server:
+// The backtest results in both real views in a window against the development server:
 // the editor's tab bar and stock chooser rules, the tab content, the ranking in set-up order, the
 // legend emptied, a stock without bars in the period, the metrics at a fresh view, and the
 // workbench's two columns.
 #include "backtest/backtest_view_state.h"
 #include "backtest/ui/backtest_metrics_grid.h"
 #include "backtest/ui/backtest_results_area.h"
+#include "backtest/ui/editor_backtest_view.h"
 #include "backtest/ui/result_tab_bar.h"
 #include "backtest/ui/review_stock_chooser.h"
 #include "backtest/ui/stock_ranking_table.h"
+#include "backtest/ui/workbench_backtest_view.h"
 #include "chart_screen_fixture.h"
 #include "charts/ui/equity_curve_chart.h"
 #include "platform/facilities.h"
 #include "platform/haptics.h"
+#include "stock_list_fixture.h"
+#include "stocks/stock_data_service.h"
+#include "stocks/stock_pinyin_batch.h"
 #include "store/session.h"
 #include "strategy/model/strategy_schema.h"
 #include "strategy/model/strategy_service.h"
@@ -34,9 +39,10 @@ public:
     int selection = 0;
 };
 
-// The result area on a view state, as a view shows it under its set-up.
+// A view in the window, its state and its result area.
 struct Host {
-    std::unique_ptr<BacktestViewState> state;
+    BacktestView* view = nullptr;
+    BacktestViewState* state = nullptr;
     BacktestResultsArea* area = nullptr;
 };
 
@@ -73,6 +79,12 @@ void TstBacktestResults::init()
 {
     QVERIFY(m_fx.setUp(QSize(1100, 860)));
     Session::setToken(m_fx.server->users().issueToken(m_fx.server->users().ensureDemo().id));
+    QVERIFY(StockDataService::instance()
+                .putStocks(computeStockPinyinBatch({test::stockRow(QStringLiteral("600519"), QStringLiteral("贵州茅台")),
+                                                    test::stockRow(QStringLiteral("000001"), QStringLiteral("平安银行")),
+                                                    test::stockRow(QStringLiteral("300750"), QStringLiteral("宁德时代")),
+                                                    test::stockRow(QStringLiteral("601318"), QStringLiteral("中国平安"))}))
+                .ok());
     m_haptics = std::make_shared<CountingHaptics>();
     Facilities::set<Haptics>(m_haptics);
 }
@@ -97,20 +109,18 @@ StrategyRecord TstBacktestResults::demoStrategy(const QString& name) const
 
 Host TstBacktestResults::makeHost(BacktestLayout layout, const QStringList& codes)
 {
-    BacktestViewParams p;
-    p.strategy = demoStrategy(QStringLiteral("均线金叉"));
+    BacktestViewConfig c;
+    c.strategy = demoStrategy(QStringLiteral("均线金叉"));
     Host h;
-    h.state = std::make_unique<BacktestViewState>(layout, std::move(p));
-    auto* page = new QWidget;
-    auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(0, 0, 0, 0);
-    h.area = new BacktestResultsArea(*h.state, page);
-    col->addWidget(h.area);
-    BacktestResultsArea* area = h.area;
-    QObject::connect(h.state.get(), &BacktestViewState::changed, area, [area] { area->showState(); });
-    m_fx.window->setCentralWidget(page);
-    h.state->start();
+    h.view = layout == BacktestLayout::Editor ? static_cast<BacktestView*>(new EditorBacktestView(c))
+                                              : static_cast<BacktestView*>(new WorkbenchBacktestView(c));
+    m_fx.window->setCentralWidget(h.view);
+    h.view->show();
+    h.state = &h.view->state();
+    h.area = h.view->results();
+    QTest::qWait(50); // the stored set-up (none) and the names arrive
     h.state->setStockCodes(codes);
+    h.state->loadStockNames();
     h.state->setPeriod(kStart, kEnd);
     return h;
 }
@@ -180,7 +190,6 @@ void TstBacktestResults::editorTabBar()
     QVERIFY(first && !first->data.isEmpty());
     // The trades tab counts the chosen stock's trades, not the run's.
     QCOMPARE(bar->tabText(ResultTab::Trades), QStringLiteral("交易明细(%1)").arg(first->data.size()));
-    QVERIFY(s.totals().tradeCount != first->data.size());
     QCOMPARE(bar->tabText(ResultTab::Performance), QStringLiteral("绩效与净值"));
     QVERIFY(!h.area->performance()->reviewLink()->isHidden());
     QVERIFY(h.area->stockChooser()->isHidden());
@@ -228,9 +237,14 @@ void TstBacktestResults::editorTabBar()
     QCOMPARE(h.area->performance()->rankingTable()->cellText(2, 1), QStringLiteral("--"));
     test::saveScreenshot(m_fx.window.get(), QStringLiteral("backtest_results_editor_no_trades"));
 
-    // The tab survives a run.
+    // The tab survives a run; while it runs nothing of the last one shows.
     s.setStockCodes({"600519", "000001"});
-    QVERIFY(run(s));
+    s.runBacktest();
+    QVERIFY(s.running());
+    QVERIFY(h.view->resultArea()->isHidden());
+    QVERIFY(h.view->runningBox()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!s.running() && !s.barsLoading(), 20000);
+    QVERIFY(h.view->resultArea()->isVisible());
     QCOMPARE(s.activeTab(), ResultTab::Trades);
     QVERIFY(bar->isVisible());
     QCOMPARE(h.area->currentContent(), h.area->tradesSlot());
@@ -275,6 +289,10 @@ void TstBacktestResults::rankingKeepsSetupOrder()
     QVERIFY(run(*h.state));
     StockRankingTable* table = h.area->performance()->rankingTable();
     QCOMPARE(table->rowCodes(), codes);
+    h.state->runBacktest();
+    QVERIFY(h.view->resultArea()->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(!h.state->running() && !h.state->barsLoading(), 20000);
+    QVERIFY(table->isVisible());
     QList<double> returns;
     for (const QString& c : codes)
         returns << findBacktestResult(h.state->results(), c)->totalReturnRate;

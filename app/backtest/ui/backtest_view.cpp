@@ -1,5 +1,6 @@
 #include "backtest/ui/backtest_view.h"
 
+#include "backtest/ui/backtest_results_area.h"
 #include "base/toast.h"
 #include "platform/clock.h"
 #include "platform/haptics.h"
@@ -55,6 +56,8 @@ BacktestView::BacktestView(BacktestLayout layout, const BacktestViewConfig& conf
     m_resultLayout = new QVBoxLayout(m_resultArea);
     m_resultLayout->setContentsMargins(0, 0, 0, 0);
     m_resultLayout->setSpacing(0);
+    m_results = new BacktestResultsArea(*m_state, m_resultArea);
+    m_resultLayout->addWidget(m_results, 1);
 
     m_column->addWidget(m_runningBox, 1);
     m_column->addWidget(m_resultArea, 1);
@@ -85,6 +88,9 @@ void BacktestView::showState()
     m_runningBox->setVisible(running);
     m_resultArea->setVisible(!running);
     refreshSetup();
+    // Nothing of an earlier run shows while one is under way.
+    if (!running)
+        m_results->showState();
     refreshResults();
     Q_EMIT stateShown();
 }

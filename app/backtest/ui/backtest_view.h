@@ -17,6 +17,7 @@ class QVBoxLayout;
 
 namespace tavo {
 
+class BacktestResultsArea;
 class ProgressSpinner;
 
 class BacktestView : public QWidget, public Refreshable, public StrategyPaneView {
@@ -33,6 +34,8 @@ public:
     QWidget* resultArea() const { return m_resultArea; }
     QVBoxLayout* resultLayout() const { return m_resultLayout; }
     QWidget* runningBox() const { return m_runningBox; }
+    // The overview inside the result area: tabs, curve, metrics, ranking, the review's and trades' slots.
+    BacktestResultsArea* results() const { return m_results; }
     QWidget* setupPanel() const { return m_setupPanel; }
 
     // --- Set-up actions --------------------------------------------------------------------------
@@ -79,6 +82,7 @@ private:
     ProgressSpinner* m_spinner = nullptr;
     QWidget* m_resultArea = nullptr;
     QVBoxLayout* m_resultLayout = nullptr;
+    BacktestResultsArea* m_results = nullptr;
 };
 
 BacktestViewParams backtestViewParams(const BacktestViewConfig& config);
