@@ -55,9 +55,12 @@ StrategyRecord scriptedStrategy()
 
 TradeReasonSheet* openSheet()
 {
-    for (QWidget* w : QApplication::topLevelWidgets())
+    for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* s = qobject_cast<TradeReasonSheet*>(w))
             return s;
+        if (auto* s = w->findChild<TradeReasonSheet*>())
+            return s;
+    }
     return nullptr;
 }
 

@@ -1,4 +1,6 @@
 #include "backtest/ui/backtest_results_area.h"
+#include "backtest/ui/backtest_kline_review.h"
+#include "backtest/ui/backtest_trade_list.h"
 
 #include "backtest/ui/backtest_metrics_grid.h"
 #include "backtest/ui/result_tab_bar.h"
@@ -214,6 +216,12 @@ BacktestResultsArea::BacktestResultsArea(BacktestViewState& state, QWidget* pare
         buildEditor();
     else
         buildWorkbench();
+    // The workbench's review holds its trade list under the chart (the two share the column's height).
+    m_reviewSlot->layout()->addWidget(new BacktestKlineReview(state, m_reviewSlot));
+    if (isEditor(state))
+        m_tradesSlot->layout()->addWidget(new BacktestTradeList(state, m_tradesSlot));
+    else
+        m_tradesSlot->hide();
     RefreshHub::instance().add(this, this);
     refresh();
     showState();
