@@ -1,6 +1,7 @@
 #include "screening/ui/operator_value_editor.h"
 
 #include "text/localization.h"
+#include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
 #include "widgets/ui/text_input_focus_node.h"
 
@@ -29,12 +30,6 @@ protected:
         p.fillRect(rect(), ThemeTokens::current().divider);
     }
 };
-
-QColor mixColor(const QColor& a, const QColor& b, double t)
-{
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
-}
 
 } // namespace
 
