@@ -1,17 +1,28 @@
 // A screening answer of 5000 hits: ScreeningResult::fromJson beside a plain parse of the same
-// bytes, and one keystroke of a result list's keyword search (matchesListKeyword over every
-// row: code, name, traditional name, pinyin) beside a plain contains scan of the same rows.
+// bytes, one keystroke of a result list's keyword search (matchesListKeyword over every
+// row: code, name, traditional name, pinyin) beside a plain contains scan of the same rows, a tag
+// toggle of a screening page (the tag filter, the industry tally and the industry filter in one
+// pass) beside a plain loop over the masks, and one frame of the hit list (its cards) beside the
+// same list painting plain two-line text rows.
 #include "floor_ratio.h"
 #include "sample_universe.h"
 
 #include "base/json_reader.h"
+#include "screening/screening_filters.h"
 #include "screening/screening_result.h"
+#include "screening/ui/hit_title_row.h"
+#include "screening/ui/screening_result_list.h"
 #include "text/list_keyword.h"
 #include "text/name_pinyin.h"
+#include "widgets/selectable_list_controller.h"
+#include "widgets/ui/selectable_list.h"
 
-#include <QCoreApplication>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QImage>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <memory>
 #include <random>
 
 using namespace tavo;
@@ -142,13 +153,106 @@ BENCHMARK_CAPTURE(BM_KeywordKeystroke, name_yinhang, "银行", "list keystroke \
 BENCHMARK_CAPTURE(BM_KeywordKeystroke, initials_zgyh, "zgyh", "list keystroke \"zgyh\" (5000 rows)")
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
+// One chip of a page's tag row: the filter, the tally of the tagged hits and the industry
+// filter again, in one pass over the answer.
+void BM_TagToggleAgainstLoop(benchmark::State& state)
+{
+    const Fixture& f = fixture();
+    ScreeningFilter filter;
+    filter.tags = {2, 16};
+    filter.industry = f.result.list.at(3).industry;
+    std::size_t kept = 0;
+    auto ours = [&] {
+        filter.tags.contains(64) ? filter.tags.remove(64) : (void)filter.tags.insert(64);
+        const ScreeningFilterOutcome out = applyScreeningFilter(f.result.list, filter, QStringLiteral("102"));
+        kept = std::size_t(out.shown.size());
+        benchmark::DoNotOptimize(out);
+    };
+    auto floor = [&] {
+        std::vector<const ScreeningHit*> shown;
+        const qint64 mask = 2 | 16 | 64;
+        for (const ScreeningHit& h : f.result.list)
+            if (((h.weekTags ? h.weekTags : h.tags) & mask) != 0)
+                shown.push_back(&h);
+        benchmark::DoNotOptimize(shown);
+    };
+    bench::compareWithFloor(state, {.path = "tag toggle (5000 hits)", .floorName = "plain loop over the masks", .goal = 3.0, .extra = {}},
+                            10, ours, floor);
+    state.counters["shown"] = double(kept);
+}
+BENCHMARK(BM_TagToggleAgainstLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+struct ListFrames {
+    ListFrames()
+    {
+        ScreeningResultList::Options o;
+        o.controller = &controller;
+        o.rowInput = [](const ScreeningHit& hit, bool selected) {
+            HitTitleRow::Input in;
+            in.hit = hit;
+            in.selected = selected;
+            in.period = QStringLiteral("101");
+            for (const auto& [bit, name] : activeSignalTagNames())
+                in.tagTable.insert(bit, name);
+            return in;
+        };
+        cards = std::make_unique<ScreeningResultList>(std::move(o));
+        cards->setHits(fixture().result.list);
+        cards->resize(260, 900);
+        cards->show();
+        model.setHits(fixture().result.list);
+        SelectableList::Options t;
+        t.paintRow = [this](QPainter& p, const QRectF& content, const QModelIndex& source, bool selected) {
+            const ScreeningHit* h = model.hit(source.row());
+            SelectableList::paintTextRow(p, content, h->name, h->code, selected);
+        };
+        text = std::make_unique<SelectableList>(&model, &textController, std::move(t));
+        text->resize(260, 900 - 40);
+        text->show();
+        QApplication::processEvents();
+        cardFrame = QImage(cards->list()->rowsView()->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        textFrame = QImage(text->rowsView()->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    }
+    SelectableListController controller;
+    SelectableListController textController;
+    std::unique_ptr<ScreeningResultList> cards;
+    ScreeningHitListModel model;
+    std::unique_ptr<SelectableList> text;
+    QImage cardFrame;
+    QImage textFrame;
+};
+
+std::unique_ptr<ListFrames>& listFramesSlot()
+{
+    static std::unique_ptr<ListFrames> f;
+    return f;
+}
+
+void BM_ListFrameAgainstTextRows(benchmark::State& state)
+{
+    auto& slot = listFramesSlot();
+    if (!slot)
+        slot = std::make_unique<ListFrames>();
+    ListFrames& f = *slot;
+    auto ours = [&] { f.cards->list()->rowsView()->viewport()->render(&f.cardFrame); };
+    auto floor = [&] { f.text->rowsView()->viewport()->render(&f.textFrame); };
+    bench::compareWithFloor(state, {.path = "hit list frame (5000 hits)", .floorName = "paintTextRow rows of the same list", .goal = 2.0,
+                                    .extra = std::to_string(f.cards->list()->rowsView()->viewport()->height()) + " px high"},
+                            10, ours, floor);
+}
+BENCHMARK(BM_ListFrameAgainstTextRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     fixture(); // the answer, and the pinyin cache as a list holds it after its first keystroke
     std::printf("hits: %d, answer %lld bytes, pinyin cache %d names\n", kHits, static_cast<long long>(fixture().bytes.size()),
                 NamePinyinCache::size());
-    return bench::runBenchmarksWithFloors(argc, argv);
+    const int rc = bench::runBenchmarksWithFloors(argc, argv);
+    listFramesSlot().reset(); // its widgets go before the application object
+    return rc;
 }

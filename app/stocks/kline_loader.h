@@ -108,6 +108,8 @@ public:
     // The core: hosts that want the latest bars pass {code, limit = bar count}.
     void load(const QString& code, Json request, const QString& name = {}, std::optional<QDate> targetDate = {});
     void changePeriod(const QString& period);
+    // The period of the next load, without reloading the series on screen.
+    void setPeriodWithoutReload(const QString& period) { m_period = period; }
     void reloadCurrent();
     // The chart's left-edge callback: the history before the first bar.
     void loadOlder();

@@ -1,4 +1,5 @@
 #include "tools/devserver/dev_server.h"
+#include "tools/devserver/dev_screening.h"
 
 #include "tools/devserver/dev_security.h"
 #include "tools/devserver/dev_wechat.h"
@@ -87,9 +88,13 @@ DevServer::DevServer(Options options, QObject* parent)
     registerStrategyRoutes(*this);
     registerFavoriteRoutes(*this);
     registerVariantRoutes(*this);
+    registerScreeningRoutes(*this);
 }
 
-DevServer::~DevServer() = default;
+DevServer::~DevServer()
+{
+    setDevScanSize(*this, std::nullopt); // a later server at the same address starts afresh
+}
 
 bool DevServer::listen(quint16 port)
 {

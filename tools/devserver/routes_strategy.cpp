@@ -1,6 +1,7 @@
 // Strategy endpoints: the schema, each user's strategies (list, get, create, update, delete),
 // presets, validation, the market scan and the backtest.
 #include "tools/devserver/dev_backtest.h"
+#include "tools/devserver/dev_screening.h"
 #include "tools/devserver/dev_server.h"
 #include "tools/devserver/dev_strategies.h"
 #include "tools/devserver/strategy_schema_document.h"
@@ -210,6 +211,15 @@ void registerStrategyRoutes(DevServer& server)
         s.strategies().list(r.user->id, isDemo(*r.user));
         if (!s.strategies().get(r.user->id, sid))
             return DevReply::refuse(404, QStringLiteral("策略不存在"));
+        if (devScanSize(s)) {
+            DevScreeningQuery q;
+            q.seedText = QStringLiteral("strategy/scan|%1|%2|%3|%4").arg(sid).arg(r.field("date"), r.field("klt"), r.field("scope"));
+            q.date = r.field("date");
+            q.scope = r.field("scope");
+            q.size = devScanSize(s);
+            q.today = QDateTime::fromMSecsSinceEpoch(s.nowMs()).date();
+            return DevReply::ok(devScreeningAnswer(q));
+        }
         return DevReply::ok(scanAnswer(sid, r.field("date"), r.field("klt")));
     });
 

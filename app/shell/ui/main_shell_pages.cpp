@@ -7,6 +7,7 @@
 #include "shell/ui/shell_dialog.h"
 #include "shell/ui/app_status_bar.h"
 #include "market/ui/sector_board_source.h"
+#include "screening/ui/builtin_screening_pages.h"
 #include "stocks/ui/stock_lookup_dialog.h"
 #include "stocks/ui/stock_screen_hooks.h"
 #include "shell/ui/strategy_view_placeholders.h"
@@ -75,10 +76,10 @@ void installStockScreenPlaceholders()
 MainShellPages MainShellPages::placeholders()
 {
     MainShellPages p;
-    p.slotPages[0] = placeholder("B1ScreeningPage", u"B1 选股", u"按 B1 策略筛选全市场的买点信号，查看命中个股与 K 线。", ShellGlyph::LineChart);
-    p.slotPages[1] = placeholder("VolumeMultipleScreeningPage", u"倍量选股", u"筛选成交量成倍放大的个股，结合 K 线查看放量位置。", ShellGlyph::BarChart);
-    p.slotPages[2] = placeholder("SignalTagScreeningPage", u"异动选股", u"按信号标签筛选盘面异动的个股。", ShellGlyph::Bolt);
-    p.slotPages[3] = placeholder("WinsScreeningPage", u"打胜仗选股", u"筛选“打胜仗”策略的命中个股。", ShellGlyph::Medal);
+    p.slotPages[0] = []() -> QWidget* { return new B1ScreeningPage; };
+    p.slotPages[1] = []() -> QWidget* { return new VolumeMultipleScreeningPage; };
+    p.slotPages[2] = []() -> QWidget* { return new SignalTagScreeningPage; };
+    p.slotPages[3] = []() -> QWidget* { return new WinsScreeningPage; };
     p.slotPages[4] = []() -> QWidget* { return new CustomScreeningPlaceholder; };
     p.slotPages[5] = []() -> QWidget* { return new WatchlistPage; };
     p.slotPages[6] = placeholder("SimulatedTrackingPage", u"模拟组合", u"跟踪模拟持仓的收益，平仓后生成复盘海报。", ShellGlyph::Wallet);

@@ -20,7 +20,12 @@
 namespace tavo {
 
 KlineChartArea::KlineChartArea(KlineLoader& loader, SelectableListController* listController, QWidget* parent)
-    : QWidget(parent), m_loader(loader), m_controller(listController)
+    : KlineChartArea(loader, listController, Options{}, parent)
+{
+}
+
+KlineChartArea::KlineChartArea(KlineLoader& loader, SelectableListController* listController, Options options, QWidget* parent)
+    : QWidget(parent), m_loader(loader), m_controller(listController), m_options(options)
 {
     setObjectName(QStringLiteral("KlineChartArea"));
     m_stack = new QStackedLayout(this);
@@ -48,7 +53,7 @@ KlineChartArea::KlineChartArea(KlineLoader& loader, SelectableListController* li
     m_chartStack = new QWidget(m_boundary);
     m_chartGrid = new QGridLayout(m_chartStack);
     m_chartGrid->setContentsMargins(0, 0, 0, 0);
-    m_cover = new ChartLoadingVeil(0.55, m_chartStack);
+    m_cover = new ChartLoadingVeil(m_options.veilOpacity, m_chartStack);
     m_cover->setObjectName(QStringLiteral("KlineChartAreaLoading"));
     auto* coverCol = new QVBoxLayout(m_cover);
     coverCol->setContentsMargins(0, 0, 0, 0);
@@ -142,7 +147,7 @@ void KlineChartArea::sync()
     } else if (m_panel) {
         m_panel->hide();
     }
-    m_cover->setVisible(loading);
+    m_cover->setVisible(m_options.veilOnlyWhenSlow ? m_loader.slowLoading() : loading);
     m_cover->raise();
     m_notice->setNotice(noticeText,
                         m_loader.hasCandles() ? KlineChartNotice::Placement::OverChart

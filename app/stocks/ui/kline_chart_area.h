@@ -32,7 +32,14 @@ public:
     static constexpr int kFadeMs = 160;
     static constexpr int kMinimumBars = 3;
 
+    struct Options {
+        double veilOpacity = 0.55;
+        // The veil only once a load is slow (the screening pages), not from its start.
+        bool veilOnlyWhenSlow = false;
+    };
+
     KlineChartArea(KlineLoader& loader, SelectableListController* listController, QWidget* parent = nullptr);
+    KlineChartArea(KlineLoader& loader, SelectableListController* listController, Options options, QWidget* parent = nullptr);
 
     // Laid over the top of the chart; the chart panel takes it over (and shows it) and deletes a
     // header it replaces.
@@ -59,6 +66,7 @@ private:
 
     KlineLoader& m_loader;
     QPointer<SelectableListController> m_controller;
+    Options m_options;
     QPointer<QWidget> m_header;
     QStringList m_markedDates;
     TradeMarkerList m_markers;

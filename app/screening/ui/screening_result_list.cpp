@@ -1,0 +1,260 @@
+#include "screening/ui/screening_result_list.h"
+
+#include "platform/haptics.h"
+#include "screening/ui/hit_card.h"
+#include "screening/ui/screening_glyphs.h"
+#include "stocks/ui/stock_context_menu.h"
+#include "text/list_keyword.h"
+#include "text/localization.h"
+#include "theme/theme_tokens.h"
+#include "widgets/ui/gradient_button.h"
+#include "widgets/ui/line_icons.h"
+#include "widgets/ui/progress_spinner.h"
+#include "widgets/ui/selectable_list.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+#include <optional>
+
+namespace tavo {
+
+void ScreeningHitListModel::setHits(QList<ScreeningHit> hits)
+{
+    beginResetModel();
+    m_hits = std::move(hits);
+    endResetModel();
+}
+
+int ScreeningHitListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_hits.size());
+}
+
+QVariant ScreeningHitListModel::data(const QModelIndex& index, int role) const
+{
+    const ScreeningHit* h = hit(index.row());
+    if (!h)
+        return {};
+    if (role == Qt::DisplayRole)
+        return h->name;
+    if (role == Qt::ToolTipRole)
+        return h->code;
+    return {};
+}
+
+namespace {
+
+// The filter-off glyph in a faint circle.
+class EmptyStateIcon : public QLabel {
+public:
+    explicit EmptyStateIcon(QWidget* parent) : QLabel(parent) { setFixedSize(64, 64); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const ThemeTokens& t = ThemeTokens::current();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor fill = t.primary;
+        fill.setAlphaF(t.dark ? 0.14 : 0.08);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+        drawScreeningGlyph(p, QRectF(20, 20, 24, 24), ScreeningGlyph::FilterOff, t.textMuted);
+    }
+};
+
+// matchesListKeyword on the hit's code and name, the keyword prepared once per query.
+struct HitKeywordFilter {
+    QString query;
+    std::optional<ListKeyword> keyword;
+    bool operator()(const ScreeningHit& hit, const QString& text)
+    {
+        if (!keyword || text != query) {
+            query = text;
+            keyword.emplace(text);
+        }
+        return keyword->matchesAll() || keyword->matches(hit.code, hit.name);
+    }
+};
+
+} // namespace
+
+ScreeningResultList::ScreeningResultList(Options options, QWidget* parent) : QWidget(parent), m_options(std::move(options))
+{
+    setObjectName(QStringLiteral("ScreeningResultList"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    if (m_options.header) {
+        m_options.header->setParent(this);
+        col->addWidget(m_options.header);
+    }
+    auto* body = new QWidget(this);
+    m_stack = new QStackedLayout(body);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+
+    m_spinnerBox = new QWidget(body);
+    auto* sl = new QVBoxLayout(m_spinnerBox);
+    m_spinner = new ProgressSpinner(28, m_spinnerBox);
+    m_spinner->setObjectName(QStringLiteral("ScreeningResultSpinner"));
+    sl->addWidget(m_spinner, 0, Qt::AlignCenter);
+    m_stack->addWidget(m_spinnerBox);
+
+    m_model = new ScreeningHitListModel(this);
+    SelectableList::Options lo;
+    lo.baseRowHeight = SelectableList::defaultBaseRowHeight();
+    lo.paintRow = [this](QPainter& p, const QRectF& content, const QModelIndex& source, bool selected) {
+        const ScreeningHit* hit = m_model->hit(source.row());
+        if (!hit || !m_options.rowInput)
+            return;
+        HitCard::paint(p, content, m_options.rowInput(*hit, selected));
+    };
+    lo.filter = [this, filter = std::make_shared<HitKeywordFilter>()](const QModelIndex& source, const QString& query) {
+        const ScreeningHit* hit = m_model->hit(source.row());
+        return hit && (*filter)(*hit, query);
+    };
+    lo.menu = [this](QMenu& menu, const QModelIndex& source, int) {
+        if (const ScreeningHit* hit = m_model->hit(source.row()))
+            buildRowMenu(menu, *hit);
+    };
+    m_list = new SelectableList(m_model, m_options.controller, std::move(lo), body);
+    m_list->setObjectName(QStringLiteral("ScreeningHitList"));
+    connect(m_list, &SelectableList::rowSelected, this, [this](const QModelIndex& source, int) {
+        const ScreeningHit* hit = m_model->hit(source.row());
+        if (!hit)
+            return;
+        hapticLightImpact();
+        if (m_options.onRowSelected)
+            m_options.onRowSelected(hit->code);
+    });
+    m_stack->addWidget(m_list);
+
+    m_empty = new QWidget(body);
+    m_empty->setObjectName(QStringLiteral("ScreeningFilteredOutState"));
+    auto* el = new QVBoxLayout(m_empty);
+    el->setContentsMargins(16, 16, 16, 16);
+    el->setSpacing(10);
+    el->addStretch(1);
+    m_emptyIcon = new EmptyStateIcon(m_empty);
+    el->addWidget(m_emptyIcon, 0, Qt::AlignHCenter);
+    m_emptyTitle = new QLabel(m_empty);
+    m_emptyTitle->setAlignment(Qt::AlignCenter);
+    m_emptyTitle->setWordWrap(true);
+    el->addWidget(m_emptyTitle);
+    m_emptyText = new QLabel(m_empty);
+    m_emptyText->setAlignment(Qt::AlignCenter);
+    m_emptyText->setWordWrap(true);
+    el->addWidget(m_emptyText);
+    GradientButton::Options bo;
+    bo.outlined = true;
+    bo.height = 32;
+    bo.labelSize = 13;
+    bo.icon = lineIcon(LineIcon::Refresh, Qt::white, 16);
+    bo.label = QStringLiteral("清除所有筛选");
+    bo.onPressed = [this] {
+        if (m_options.onClearFilters)
+            m_options.onClearFilters();
+    };
+    m_clear = new GradientButton(bo, m_empty);
+    m_clear->setObjectName(QStringLiteral("ScreeningClearFilters"));
+    el->addSpacing(4);
+    el->addWidget(m_clear, 0, Qt::AlignHCenter);
+    el->addStretch(1);
+    m_stack->addWidget(m_empty);
+    col->addWidget(body, 1);
+
+    RefreshHub::instance().add(this, this);
+    refresh();
+}
+
+ScreeningResultList::Body ScreeningResultList::bodyFor(bool loading, bool hasHits, bool filtersActive)
+{
+    if (loading && !hasHits)
+        return Body::Spinner;
+    if (hasHits || !filtersActive)
+        return Body::List;
+    return Body::Empty;
+}
+
+void ScreeningResultList::setHits(const QList<ScreeningHit>& hits)
+{
+    if (hits != m_model->hits())
+        m_model->setHits(hits);
+    syncBody();
+}
+
+void ScreeningResultList::setLoading(bool loading)
+{
+    m_loading = loading;
+    syncBody();
+}
+
+void ScreeningResultList::setFiltersActive(bool active)
+{
+    m_filtersActive = active;
+    syncBody();
+}
+
+void ScreeningResultList::setMenuContext(const QDate& baseDate, const QString& sourceKey, QWidget* chartBoundary,
+                                         bool chartHasData)
+{
+    m_baseDate = baseDate;
+    m_sourceKey = sourceKey;
+    m_chartBoundary = chartBoundary;
+    m_chartHasData = chartHasData;
+}
+
+const ScreeningHit* ScreeningResultList::shownHit(int row) const
+{
+    if (row < 0 || row >= m_list->rowCount())
+        return nullptr;
+    return m_model->hit(m_list->sourceIndex(row).row());
+}
+
+void ScreeningResultList::syncBody()
+{
+    switch (body()) {
+    case Body::Spinner:
+        m_stack->setCurrentWidget(m_spinnerBox);
+        break;
+    case Body::List:
+        m_stack->setCurrentWidget(m_list);
+        break;
+    case Body::Empty:
+        m_stack->setCurrentWidget(m_empty);
+        break;
+    }
+}
+
+void ScreeningResultList::buildRowMenu(QMenu& menu, const ScreeningHit& hit)
+{
+    buildCopyCodeMenuItems(this, menu, hit.code);
+    buildBacktestMenuItem(this, menu, hit.code, hit.name);
+    buildAddToTrackingMenuItem(this, menu, hit.code, hit.name, 0, m_sourceKey);
+    buildSetAlertMenuItem(this, menu, hit.code, hit.name);
+    buildAddToWatchlistMenuItem(this, menu, hit.code, m_baseDate.toString(QStringLiteral("yyyy-MM-dd")), hit.industry,
+                                hit.name, m_sourceKey);
+    buildExportImageMenuItem(this, menu, m_chartBoundary, m_baseDate, m_chartHasData && m_chartBoundary, hit.code, hit.name);
+}
+
+void ScreeningResultList::refresh()
+{
+    const ThemeTokens& t = ThemeTokens::current();
+    m_list->setBaseRowHeight(SelectableList::defaultBaseRowHeight());
+    m_emptyTitle->setText(localizeText(QStringLiteral("当前筛选组合暂无匹配股票")));
+    m_emptyTitle->setFont(t.titleFont(14, 600));
+    m_emptyText->setText(localizeText(QStringLiteral("可尝试清除标签或重置行业")));
+    m_emptyText->setFont(t.bodyFont(12));
+    QPalette pt = m_emptyTitle->palette();
+    pt.setColor(QPalette::WindowText, t.text);
+    m_emptyTitle->setPalette(pt);
+    QPalette pm = m_emptyText->palette();
+    pm.setColor(QPalette::WindowText, t.textMuted);
+    m_emptyText->setPalette(pm);
+    update();
+}
+
+} // namespace tavo

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# End to end under a virtual X server: the app on the development server (as scripts/run.sh starts
+# it), the demo account signs in and opens 策略选股 → B1: the hits beside the chart. The list is
+# walked with the down arrow, a tag chip and the industry picker (searched with "yh") filter it and
+# 重置 clears both; the weekly period and the ETF pool run again; 倍量 with its 天数 emptied refuses
+# to run; 打胜仗 runs at once on ≤; an error answer keeps the hits; 5000 hits scroll and are searched
+# in the list; a row's right-click menu. A screenshot of the whole screen at every step.
+#   bash scripts/e2e_screening.sh [screenshot folder, default /tmp/e2e-screening]
+# Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+e2e_name=e2e_screening
+out="${1:-/tmp/e2e-screening}"
+source "$here/scripts/e2e_lib.sh"
+e2e_prepare_out
+e2e_under_xvfb
+e2e_scratch_home
+e2e_start_app
+
+e2e_main_window
+e2e_sign_in_demo
+
+# Window-relative places (text scale 1): the sidebar's entries of 策略选股; the list column after
+# the sidebar (226 wide: its header bar, the filter field, then rows 62 high); the header panel
+# over the chart (its first row the parameters, the date and period bar, the pool, 策略指南 and
+# 查询; its second row the tag chips, the industry field and 重置).
+at() { echo $((X + $1)) $((Y + $2)); }
+row_y() { echo $((LIST_TOP + 62 * $1)); }
+SIDEBAR_B1=${SIDEBAR_B1:-121}
+SIDEBAR_STEP=40
+LIST_X=${LIST_X:-260}
+LIST_TOP=${LIST_TOP:-165}
+MAIN_X=${MAIN_X:-390}
+
+open_entry() { # 0 B1, 1 倍量, 2 异动, 3 打胜仗
+  # shellcheck disable=SC2046
+  click $(at 66 $((SIDEBAR_B1 + SIDEBAR_STEP * $1)))
+  sleep 4
+}
+
+open_entry 0
+shot b1
+
+# The arrow keys walk the list; each row loads its chart.
+# shellcheck disable=SC2046
+click $(at "$LIST_X" "$(row_y 0)")
+key Down
+sleep 2
+shot b1_second_row
+
+# A tag chip (the second of the row), then the industry picker searched with "yh".
+# shellcheck disable=SC2046
+click $(at "${TAG_X:-$((MAIN_X + 75))}" "${TAG_Y:-100}")
+sleep 2
+shot tag_chosen
+# shellcheck disable=SC2046
+click $(at "${INDUSTRY_X:-$((MAIN_X + 560))}" "${TAG_Y:-100}")
+sleep 1.5
+type_text "yh"
+sleep 1
+shot industry_picker
+key Return
+sleep 2
+shot industry_chosen
+
+# 重置 clears both filters.
+# shellcheck disable=SC2046
+click $(at "${RESET_X:-$((MAIN_X + 680))}" "${TAG_Y:-100}")
+sleep 2
+shot reset
+
+# The weekly period, then the ETF pool: each runs again after its short delay.
+# shellcheck disable=SC2046
+click $(at "${WEEK_X:-$((MAIN_X + 275))}" "${TOP_Y:-58}")
+sleep 3
+shot weekly
+# shellcheck disable=SC2046
+click $(at "${ETF_X:-$((MAIN_X + 420))}" "${TOP_Y:-58}")
+sleep 3
+shot etf
+
+# 倍量 with its 天数 emptied: 查询 shows what is missing and sends nothing.
+open_entry 1
+shot volume_multiple
+# shellcheck disable=SC2046
+click $(at "${DAYS_X:-$((MAIN_X + 40))}" "${TOP_Y:-58}")
+key ctrl+a BackSpace
+# shellcheck disable=SC2046
+click $(at "${QUERY_X:-$((WIDTH - X - 55))}" "${TOP_Y:-58}")
+sleep 0.6
+shot days_missing
+
+# 打胜仗: picking ≤ runs at once.
+open_entry 3
+shot wins
+# shellcheck disable=SC2046
+click $(at "${OP_X:-$((MAIN_X + 55))}" "${TOP_Y:-58}")
+sleep 0.8
+shot operator_menu
+key Down Down Down Down Return
+sleep 3
+shot wins_at_most
+
+# An error answer: the client's toast, the hits stay.
+dev_post dev/fault '{"mode": "error-envelope", "path": "strategy/"}'
+# shellcheck disable=SC2046
+click $(at "${QUERY_X:-$((WIDTH - X - 55))}" "${TOP_Y:-58}")
+sleep 0.8
+shot error_envelope
+sleep 3
+
+# 5000 hits on 异动: the list scrolls and its search narrows them.
+dev_post dev/scan-size '{"hits": 5000}'
+open_entry 2
+# shellcheck disable=SC2046
+click $(at "${QUERY_X:-$((WIDTH - X - 55))}" "${TOP_Y:-58}")
+sleep 5
+shot many_hits
+xdotool mousemove $(at "$LIST_X" "$(row_y 4)")
+for _ in $(seq 1 30); do xdotool click 5; sleep 0.05; done
+sleep 1
+shot many_hits_scrolled
+# shellcheck disable=SC2046
+click $(at "$LIST_X" "${FILTER_Y:-$((LIST_TOP - 50))}")
+type_text "60"
+sleep 1.5
+shot many_hits_searched
+
+# A row's right-click menu.
+# shellcheck disable=SC2046
+right_click $(at "$LIST_X" "$(row_y 1)")
+shot row_menu
+key Escape
+sleep 0.5
+dev_post dev/scan-size '{}'
+
+e2e_finish_app
