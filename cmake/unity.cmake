@@ -5,9 +5,16 @@
 # and nothing else. Helpers in anonymous namespaces or `static` need names unique within their
 # folder; so do file-local `using` declarations and macros (#undef them at the end of the file).
 set(TAVO_UNITY_BATCH 0 CACHE STRING "Sources per unity batch of a library (0 or 1: one file per translation unit)")
+# The libraries batched (empty: all). The screens, the development server and the test support
+# still have file-local names that repeat within a folder, so only the logic and the platform
+# layer are batched where those are built too.
+set(TAVO_UNITY_TARGETS "" CACHE STRING "Libraries compiled in unity batches (empty: every library)")
 
 function(tavo_unity_build target)
   if(TAVO_UNITY_BATCH LESS 2)
+    return()
+  endif()
+  if(TAVO_UNITY_TARGETS AND NOT target IN_LIST TAVO_UNITY_TARGETS)
     return()
   endif()
   get_target_property(sources ${target} SOURCES)

@@ -14,6 +14,8 @@
 #     --dir DIR      clone into DIR (must not exist) instead of a new folder under /tmp
 #     --keep         keep the clone and its build folders afterwards
 #     --log FILE     also write the raw phase lines to FILE
+#   After the table, the first run's build steps summed by kind per build folder (from ninja's
+#   log: each step's own wall time, which is its CPU time while the jobs do not outnumber the cores).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -28,7 +30,7 @@ while [ $# -gt 0 ]; do
     --dir) dir="$2"; shift 2 ;;
     --keep) keep=1; shift ;;
     --log) raw_log="$2"; shift 2 ;;
-    -h|--help) sed -n '2,17p' "${BASH_SOURCE[0]}"; exit 0 ;;
+    -h|--help) sed -n '2,18p' "${BASH_SOURCE[0]}"; exit 0 ;;
     -*) echo "unknown option $1" >&2; exit 2 ;;
     *) repo="$1"; shift ;;
   esac
@@ -90,6 +92,25 @@ git clone -q "$repo" "$dir"
 echo "== clone of $(git -C "$dir" rev-parse --short HEAD) ($(git -C "$dir" log -1 --format=%s | cut -c1-60))" >&2
 : > "$work/all.log"
 measure_run "$dir" cold
+# Build steps of the first run by kind; one line per step (ninja logs each output of a step).
+for b in "$dir"/build "$dir"/build-odr "$dir"/build-fuzz; do
+  [ -f "$b/.ninja_log" ] || continue
+  awk -v folder="$(basename "$b")" 'NR > 1 && !seen[$1 " " $2 " " $5]++ {
+    o = $4; k = "other"
+    if (o ~ /cmake_pch\.hxx\.gch$/) k = "precompiled headers"
+    else if (o ~ /_autogen\/(timestamp|mocs_compilation\.cpp)$/) k = "moc"
+    else if (o ~ /AppCore\.dir\/.*\.o$/) k = "logic library objects"
+    else if (o ~ /AppGui\.dir\/.*\.o$/) k = "screens library objects"
+    else if (o ~ /tests\/CMakeFiles\/tst_[^\/]*\.dir\/.*\.o$/) k = "suite objects"
+    else if (o ~ /bin\/tst_[^\/]*$/) k = "suite links"
+    else if (o ~ /bench\/CMakeFiles\/.*\.o$/) k = "benchmark objects"
+    else if (o ~ /bin\/(bench_|plain_window)/) k = "benchmark links"
+    else if (o ~ /\.o$/) k = "other objects"
+    else if (o ~ /\.(so|a)$/) k = "library links"
+    else if (o ~ /bin\//) k = "other links"
+    t[k] += ($2 - $1) / 1000; n[k]++
+  } END { for (k in t) printf "%s %s|%d|%.2f\n", folder, k, n[k], t[k] / 60 }' "$b/.ninja_log" >> "$work/steps"
+done
 for f in "${touches[@]}"; do
   touch "$dir/$f"
   measure_run "$dir" "touch:$(basename "$f")"
@@ -125,3 +146,10 @@ awk -v loadfile="$work/load" '
     w = (wall >= 60) ? sprintf("%dm%02ds", int(wall / 60), int(wall % 60)) : sprintf("%.1fs", wall)
     printf "| %-13s | %-10s | %8s | %9.2f | %9.1f |%s\n", label, name, w, cpu, load, rc ? " FAILED" : ""
   }' "$work/all.log"
+if [ -s "$work/steps" ]; then
+  echo
+  echo "build steps of the first run (minutes summed over the steps):"
+  printf "| %-36s | %6s | %8s |\n" "folder, kind" "steps" "minutes"
+  printf "|%s|%s|%s|\n" "--------------------------------------" "--------" "----------"
+  sort "$work/steps" | awk -F'|' '{ printf "| %-36s | %6d | %8.2f |\n", $1, $2, $3 }'
+fi

@@ -15,14 +15,20 @@ phase install bash scripts/install-deps.sh
 
 build_dir="${TAVO_BUILD_DIR:-$here/build}"
 build_type="${TAVO_BUILD_TYPE:-RelWithDebInfo}"
-phase configure cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" ${TAVO_CMAKE_ARGS:-}
+# The logic and platform libraries compile in unity batches of up to 8 files of one folder, as in
+# the fuzz build: a batch costs about a quarter of its files compiled one by one (cmake/unity.cmake).
+# The screens are not batched yet: some of their file-local names repeat within a folder.
+unity=(-DTAVO_UNITY_BATCH="${TAVO_UNITY_BATCH:-8}" -DTAVO_UNITY_TARGETS="AppCore;TavoPlatform")
+phase configure cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "${unity[@]}" ${TAVO_CMAKE_ARGS:-}
 phase build cmake --build "$build_dir" --parallel "$(nproc)"
 
 # The libraries once more with link-time optimisation, where GCC refuses two different types of
 # one name (a normal link merges them silently and the program crashes later).
 odr_build() {
+  # Batches still meet the check: two types of one name in one batch do not compile, and the
+  # link compares the batches with each other and with the screens.
   cmake -S . -B "$build_dir-odr" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DTAVO_ODR_CHECK=ON \
-    -DTAVO_BUILD_TESTS=OFF -DTAVO_BUILD_BENCH=OFF > /dev/null &&
+    -DTAVO_BUILD_TESTS=OFF -DTAVO_BUILD_BENCH=OFF "${unity[@]}" > /dev/null &&
   cmake --build "$build_dir-odr" --parallel "$(nproc)" --target App TavoPlatform
 }
 phase odr-build odr_build
