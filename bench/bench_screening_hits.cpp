@@ -163,7 +163,8 @@ void BM_TagToggleAgainstLoop(benchmark::State& state)
     filter.industry = f.result.list.at(3).industry;
     std::size_t kept = 0;
     auto ours = [&] {
-        filter.tags.contains(64) ? filter.tags.remove(64) : (void)filter.tags.insert(64);
+        if (!filter.tags.remove(64))
+            filter.tags.insert(64);
         const ScreeningFilterOutcome out = applyScreeningFilter(f.result.list, filter, QStringLiteral("102"));
         kept = std::size_t(out.shown.size());
         benchmark::DoNotOptimize(out);

@@ -9,6 +9,9 @@
 #include "screening/builtin_screening_params.h"
 #include "screening/screening_filters.h"
 #include "screening/ui/builtin_screening_pages.h"
+#include "screening/ui/industry_filter_field.h"
+#include "widgets/ui/gradient_button.h"
+#include "net/api_client.h"
 #include "screening/ui/operator_value_editor.h"
 #include "screening/ui/screening_header_panel.h"
 #include "screening/ui/screening_result_list.h"
@@ -317,10 +320,10 @@ void TestScreeningPages::shellSlotsHoldThePages()
         test::saveScreenshot(m_fx.window.get(), QStringLiteral("screening_page_%1").arg(i));
     }
     // The last one dark as well.
-    setTestTheme(true);
+    test::setTestTheme(true);
     QTest::qWait(200);
     test::saveScreenshot(m_fx.window.get(), QStringLiteral("screening_page_3_dark"));
-    setTestTheme(false);
+    test::setTestTheme(false);
 }
 
 void TestScreeningPages::parameterChangesRunOnceAfterTheDelay()
