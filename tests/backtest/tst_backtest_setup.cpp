@@ -698,7 +698,8 @@ void TstBacktestSetup::choicesStoreAtOnce()
 
     // A click outside closes it and keeps the choice.
     click(panel->presets(PositionRiskPanel::SellPercent).at(0));
-    QTest::mouseClick(m_fx.window.get(), Qt::LeftButton, {}, QPoint(m_fx.window->width() - 10, m_fx.window->height() - 10));
+    // While a popup is open the toolkit hands it every press; one outside its box closes it.
+    QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(-30, panel->height() + 30));
     QTRY_VERIFY(!riskChip(v)->panel());
     QCOMPARE(v->state().sellPercent(), 10.0);
     QVERIFY((*storedSetup())["sellPercent"] == 10.0);

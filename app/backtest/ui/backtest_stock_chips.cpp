@@ -30,7 +30,10 @@ BacktestStockChips::BacktestStockChips(std::function<void(int)> onRemove, QWidge
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     viewport()->setAutoFillBackground(false);
+    viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
     m_row = new QWidget;
+    m_row->setObjectName(QStringLiteral("backtestStockChipRow"));
+    m_row->setStyleSheet(QStringLiteral("QWidget#backtestStockChipRow { background: transparent; }"));
     m_row->setAutoFillBackground(false);
     m_layout = new QHBoxLayout(m_row);
     m_layout->setContentsMargins(0, 2, 0, 2);

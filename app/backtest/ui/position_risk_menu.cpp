@@ -40,7 +40,7 @@ PositionRiskPanel::PositionRiskPanel(BacktestViewState* state, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedWidth(kWidth);
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(16, 14, 16, 16);
+    col->setContentsMargins(12, 14, 12, 14);
     col->setSpacing(10);
     auto* header = new QHBoxLayout;
     m_title = new QLabel(this);
@@ -78,7 +78,7 @@ PositionRiskPanel::PositionRiskPanel(BacktestViewState* state, QWidget* parent)
         m_labels << label;
         m_values << value;
         auto* chips = new QHBoxLayout;
-        chips->setSpacing(6);
+        chips->setSpacing(4);
         QList<SetupPill*> pills;
         for (const double v : presetsOf(row)) {
             auto* pill = new SetupPill(this);
@@ -174,11 +174,11 @@ void PositionRiskPanel::refresh()
             look.fill = on ? withOpacity(t.primary, t.dark ? 0.22 : 0.12) : withOpacity(t.text, t.dark ? 0.06 : 0.04);
             look.border = on ? withOpacity(t.primary, 0.6) : t.border;
             look.hoverFill = on ? look.fill : withOpacity(t.primary, 0.08);
-            look.fontSize = 11.5;
+            look.fontSize = 11;
             look.weight = on ? 700 : 400;
             look.radius = 6;
             look.height = 24;
-            look.padding = 6;
+            look.padding = 4;
             SetupPill* pill = m_presets.at(r).at(i);
             pill->setLook(look);
             pill->setText(presetText(row, values.at(i)));
