@@ -214,6 +214,11 @@ BacktestResultsArea::BacktestResultsArea(BacktestViewState& state, QWidget* pare
         buildEditor();
     else
         buildWorkbench();
+    // The capital text changes the curve's and the tiles' capital without a state change.
+    connect(&state.capital(), &ChangeNotifier::changed, this, [this] {
+        if (!m_state.running())
+            showState();
+    });
     RefreshHub::instance().add(this, this);
     refresh();
     showState();
