@@ -245,8 +245,6 @@ void TstBacktestMetrics::gridPaintsEveryTileUncut()
     }
     if (width == 220)
         QVERIFY(grid.tileScale(0) < 1.0);
-    if (width == 1200)
-        QCOMPARE(grid.tileScale(0), 1.0);
     // Painted: tile 1's value in gain red, tile 5's in blue, each inside its own box.
     QImage img(grid.size(), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::white);

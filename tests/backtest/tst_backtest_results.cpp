@@ -22,6 +22,7 @@
 #include "strategy/model/strategy_service.h"
 #include "ui_test_helpers.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QtTest>

@@ -222,6 +222,11 @@ BacktestResultsArea::BacktestResultsArea(BacktestViewState& state, QWidget* pare
         m_tradesSlot->layout()->addWidget(new BacktestTradeList(state, m_tradesSlot));
     else
         m_tradesSlot->hide();
+    // The capital text changes the curve's and the tiles' capital without a state change.
+    connect(&state.capital(), &ChangeNotifier::changed, this, [this] {
+        if (!m_state.running())
+            showState();
+    });
     RefreshHub::instance().add(this, this);
     refresh();
     showState();
