@@ -47,7 +47,8 @@ QString answerConfirm(bool confirm)
     (void)QTest::qWaitFor([&d] { return (d = test::shownDialog<ConfirmDialog>()) != nullptr; }, 3000);
     if (!d)
         return QStringLiteral("<none>");
-    const QString text = d->contentLabel()->text();
+    // The message is shown as rich text with its line height; only the words matter here.
+    const QString text = d->contentLabel()->text().remove(QRegularExpression(QStringLiteral("<[^>]*>")));
     QTest::mouseClick(confirm ? d->confirmButton() : d->cancelButton(), Qt::LeftButton);
     (void)QTest::qWaitFor([] { return test::shownDialog<ConfirmDialog>() == nullptr; }, 3000);
     return text;
@@ -318,6 +319,8 @@ void TstRuleTreeEditing::positions()
     LogicGroupPtr sub = LogicGroup::init(QStringLiteral("logic_sub"), QStringLiteral("AND"), {buildZxTrendCondition()});
     make(form, strategyWith(RuleSet::Buy, {buildMaCrossCondition(), sub, buildMacdCrossCondition()}));
     LogicGroupPtr root = state()->trees.buy;
+    // The editor reads its own tree from the record.
+    sub = std::static_pointer_cast<LogicGroup>(root->children.at(1));
     if (form) {
         auto* f = static_cast<FormStrategyEditor*>(m_editor.data());
         QCOMPARE(f->cardFor(root->children.at(0).get())->config().index, 1);

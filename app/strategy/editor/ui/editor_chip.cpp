@@ -63,7 +63,8 @@ QFont EditorChip::chipFont() const
 QSize EditorChip::sizeHint() const
 {
     const QFontMetrics fm(chipFont());
-    int w = 2 * m_look.padding + (text().isEmpty() ? 0 : fm.horizontalAdvance(text()));
+    // A little slack: advances are rounded and the painter must not elide what fits.
+    int w = 2 * m_look.padding + (text().isEmpty() ? 0 : fm.horizontalAdvance(text()) + 4);
     const bool hasIcon = m_icon != EditorIcon::None || m_busy;
     if (hasIcon)
         w += m_look.iconSize + (text().isEmpty() ? 0 : 5);

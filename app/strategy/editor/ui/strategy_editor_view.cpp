@@ -60,10 +60,14 @@ protected:
     }
 };
 
+// Style sheets are costly to apply: only a changed one is set again.
 void styleLabel(QLabel* label, const QFont& font, const QColor& color)
 {
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
+    if (label->font() != font)
+        label->setFont(font);
+    const QString css = QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb));
+    if (label->styleSheet() != css)
+        label->setStyleSheet(css);
 }
 
 } // namespace
@@ -114,7 +118,9 @@ void CanvasRowView::showRow(const ConditionLeaf& leaf, std::optional<int> positi
     const ThemeTokens& t = ThemeTokens::current();
     m_accent = accent;
     styleLabel(m_badge, t.numberFont(11, 700), accent);
-    m_badge->setText(position ? QString::number(*position) : QStringLiteral("·"));
+    const QString badge = position ? QString::number(*position) : QStringLiteral("·");
+    if (m_badge->text() != badge)
+        m_badge->setText(badge);
     QStringList parts;
     for (const ConditionToken& token : leaf.tokens) {
         QString label = token.label.isEmpty() ? token.value : token.label;
@@ -400,7 +406,7 @@ LibraryPanelSlot::LibraryPanelSlot(bool embedded, QWidget* parent) : QWidget(par
     column->addWidget(m_hint);
     column->addStretch(1);
     if (!embedded)
-        setFixedWidth(240);
+        setFixedWidth(220);
     RefreshHub::instance().add(this, this);
     refresh();
 }
@@ -814,7 +820,9 @@ void StrategyEditorView::syncStatus()
     policy.setHorizontalPolicy(withBuy ? QSizePolicy::Preferred : QSizePolicy::Expanding);
     m_strip->m_message->setSizePolicy(policy);
     m_strip->m_divider->setVisible(withBuy);
-    m_strip->m_divider->setStyleSheet(QStringLiteral("background: %1;").arg(withAlpha(color, 0.4).name(QColor::HexArgb)));
+    const QString dividerCss = QStringLiteral("background: %1;").arg(withAlpha(color, 0.4).name(QColor::HexArgb));
+    if (m_strip->m_divider->styleSheet() != dividerCss)
+        m_strip->m_divider->setStyleSheet(dividerCss);
     m_strip->m_bookIcon->setVisible(withBuy);
     static_cast<PaintedIcon*>(m_strip->m_bookIcon)->set(EditorIcon::Book, t.textMuted);
     m_strip->m_buyText->setVisible(withBuy);
