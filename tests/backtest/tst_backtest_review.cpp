@@ -21,6 +21,7 @@
 #include "text/language_controller.h"
 #include "theme/colors.h"
 #include "tools/devserver/dev_kline.h"
+#include "widgets/ui/progress_spinner.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -313,9 +314,9 @@ void TestBacktestReview::rowTexts()
         BacktestTradeRow* r = list.rows().first();
         QCOMPARE(r->texts(), texts);
         QCOMPARE(r->reasonChip() != nullptr, reason);
-        if (holdColor != grey)
+        if (holdColor != QLatin1String("grey"))
             QCOMPARE(r->holdColor().name(), holdColor);
-        if (amountColor != grey)
+        if (amountColor != QLatin1String("grey"))
             QCOMPARE(r->amountColor().name(), amountColor);
         QCOMPARE(list.rows()[1]->trade().created, QStringLiteral("2024-01-02 15:00:00"));
         state->dispose();
