@@ -19,6 +19,7 @@
 
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QAbstractButton>
 #include <QtTest>
 #include <nlohmann/json.hpp>
 
