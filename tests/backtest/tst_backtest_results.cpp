@@ -25,6 +25,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QAbstractButton>
 #include <QtTest>
 #include <nlohmann/json.hpp>
 

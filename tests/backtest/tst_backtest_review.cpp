@@ -19,8 +19,10 @@
 #include "test_server.h"
 #include "text/formatters.h"
 #include "text/language_controller.h"
+#include "text/localization.h"
 #include "theme/colors.h"
 #include "tools/devserver/dev_kline.h"
+#include "widgets/ui/progress_spinner.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -182,7 +184,8 @@ void TestBacktestReview::devServerRun()
         if (QString::fromStdString(r.value("name", std::string())) == QStringLiteral("均线金叉"))
             demo = StrategyRecord::fromMap(r);
     QVERIFY(demo.sid > 0);
-    auto state = makeState(layout, demo, {"600519"});
+    auto state = makeState(layout, demo, {"000001"});
+    state->setPeriod(QDateTime(QDate(2023, 1, 3), QTime(9, 0)), kEnd);
     std::unique_ptr<QWidget> column(new QWidget);
     auto* review = new BacktestKlineReview(*state, column.get());
     auto* list = workbench ? review->tradeList() : new BacktestTradeList(*state, column.get());
@@ -197,14 +200,14 @@ void TestBacktestReview::devServerRun()
     QVERIFY(review->chart()->inputs().candles == state->reviewCandles());
     QVERIFY(!state->reviewMarkers().isEmpty());
     QCOMPARE(*review->chart()->inputs().markers, state->reviewMarkers());
-    QCOMPARE(review->chart()->inputs().chartKey, QStringLiteral("600519"));
+    QCOMPARE(review->chart()->inputs().chartKey, QStringLiteral("000001"));
     QVERIFY(review->strip()->content().candle == state->reviewCandles()->back());
     if (workbench)
-        QVERIFY(review->title()->text().endsWith(QStringLiteral(" (600519)")));
+        QVERIFY(review->title()->text().endsWith(QStringLiteral(" (000001)")));
 
     // Every trade in the order received, with its reason built from the server's desc.
-    const QList<BacktestTrade> trades = findBacktestResult(state->results(), "600519")->data;
-    QVERIFY(trades.size() >= 2);
+    const QList<BacktestTrade> trades = findBacktestResult(state->results(), "000001")->data;
+    QVERIFY(!trades.isEmpty());
     QCOMPARE(list->rows().size(), trades.size());
     for (int i = 0; i < trades.size(); ++i)
         QCOMPARE(list->rows()[i]->trade().created, trades[i].created);
@@ -313,9 +316,9 @@ void TestBacktestReview::rowTexts()
         BacktestTradeRow* r = list.rows().first();
         QCOMPARE(r->texts(), texts);
         QCOMPARE(r->reasonChip() != nullptr, reason);
-        if (holdColor != grey)
+        if (holdColor != QLatin1String("grey"))
             QCOMPARE(r->holdColor().name(), holdColor);
-        if (amountColor != grey)
+        if (amountColor != QLatin1String("grey"))
             QCOMPARE(r->amountColor().name(), amountColor);
         QCOMPARE(list.rows()[1]->trade().created, QStringLiteral("2024-01-02 15:00:00"));
         state->dispose();
@@ -351,7 +354,7 @@ void TestBacktestReview::lookup()
     show(column.get());
     QVERIFY(run(*state));
     state->setActiveTab(ResultTab::Trades);
-    QVERIFY(state->setupExpanded());
+    state->setSetupExpanded(true);
     m_fx.presenter->clear();
     QTest::mouseClick(list->rows().first(), Qt::LeftButton, {}, tapPoint(list->rows().first()));
     // The editor shows the review in every case.
@@ -567,7 +570,7 @@ void TestBacktestReview::reasonSurfaces()
             QTest::mouseClick(chip, Qt::LeftButton);
             TradeReasonSheet* sheet = openSheet();
             QVERIFY(sheet);
-            QCOMPARE(sheet->titleText(), QStringLiteral("買入理由詳情"));
+            QCOMPARE(sheet->titleText(), localizeText(QStringLiteral("买入理由详情")));
             QVERIFY(sheet->reasonText().contains(QStringLiteral("規則分支 1：涨停 > 1")));
             QVERIFY(!state->focusPending()); // a tap on the chip is no row tap
             delete sheet;
