@@ -184,6 +184,46 @@ stage_results() {
   shot results_row_chosen
 }
 
+# The review of the run's first stock in the workbench's right column: a click on the chart
+# switches its crosshair on and a move puts it on a marked bar (the strip shows that bar and its
+# trade chip); the pointer resting on a row's 理由 shows the reason card; a tap on a row centres
+# its bar; the handle under the chart is dragged down 60 (the height stored at once). Places
+# read off the shots at 1440×900.
+review_height() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1])).get("backtest_chart_height", "none"))' "$(find "$XDG_CONFIG_HOME" -name preferences.json | head -n 1)"; }
+stage_review() {
+  shot review_after_run
+  click $((X + ${CHART_X:-1100})) $((Y + ${CHART_Y:-300}))
+  xdotool mousemove $((X + ${MARK_X:-1000})) $((Y + ${CHART_Y:-300}))
+  sleep 0.8
+  shot review_pointer_on_bar
+  xdotool mousemove $((X + ${REASON_X:-1010})) $((Y + ${ROW_Y:-620}))
+  sleep 1.2
+  shot reason_card
+  click $((X + ${ROW_TAP_X:-1180})) $((Y + ${ROW_Y:-620}))
+  sleep 1
+  shot row_tap_centred
+  [ "$(review_height)" = none ] || fail "a chart height was stored before any drag: $(review_height)"
+  xdotool mousemove $((X + ${HANDLE_X:-1100})) $((Y + ${HANDLE_Y:-520})) mousedown 1
+  sleep 0.3
+  for dy in 20 40 60; do
+    xdotool mousemove $((X + ${HANDLE_X:-1100})) $((Y + ${HANDLE_Y:-520} + dy))
+    sleep 0.2
+  done
+  xdotool mouseup 1
+  sleep 0.8
+  shot handle_dragged
+  dragged_height="$(review_height)"
+  [ "$dragged_height" != none ] || fail "the drag stored no chart height"
+}
+
+# After the restart the stored height is what the review starts from.
+stage_height_kept() {
+  [ "$(review_height)" = "$dragged_height" ] || fail "the stored height changed over the restart: $(review_height)"
+  click $((X + ${START_X:-1370})) "$bar_y"
+  sleep 6
+  shot height_kept_after_restart
+}
+
 stage_sign_in
 stage_open_backtest
 stage_add_stock
@@ -191,7 +231,9 @@ stage_period
 stage_settings
 stage_capital
 stage_run
+stage_review
 stage_restart
+stage_height_kept
 stage_dark
 stage_results
 
