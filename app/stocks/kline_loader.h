@@ -81,6 +81,8 @@ public:
     const QList<KlineBar>& bars() const { return m_bars; }
     bool loadingOlder() const { return m_loadingOlder; }
     bool waitingForData() const { return m_waitingForData; }
+    // A load asked for and still inside its debounce, not yet sent.
+    bool loadDebouncing() const { return m_debounceTimer != 0; }
     bool slowLoading() const { return m_slowLoading; }
     bool loadStarted() const { return m_loadStarted; }
     bool fadeInNext() const { return m_fadeInNext; }

@@ -361,7 +361,8 @@ void TestScreeningPages::parameterChangesRunOnceAfterTheDelay()
 
     // A new period also sets the chart's, without reloading the chart.
     QVERIFY(waitIdle(page));
-    QTRY_VERIFY(!page->loader().waitingForData());
+    // The run's answer loads its first hit's chart after the loader's debounce: let that finish.
+    QTRY_VERIFY(!page->loader().loadDebouncing() && !page->loader().waitingForData());
     m_served.clear();
     page->changePeriod(QStringLiteral("102"));
     QCOMPARE(page->loader().period(), QStringLiteral("102"));

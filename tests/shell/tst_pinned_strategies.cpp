@@ -1,5 +1,6 @@
 // Pinned strategies in the real shell: entries, hints and badges from records, and the menu, the
 // rename and the manage dialog against the development server (the demo account's strategies).
+#include "backtest/ui/workbench_backtest_view.h"
 #include "base/navigation_request_bus.h"
 #include "net/api_client.h"
 #include "platform/facilities.h"
@@ -263,12 +264,11 @@ void TstPinnedStrategies::menuActionsWaitForTheMenu()
     auto* workbench = qobject_cast<StrategyWorkbenchPage*>(shell->workbenchPage());
     QVERIFY(workbench);
     QVERIFY(!NavigationRequestBus::instance().pending());
-    BacktestViewPlaceholder* view = nullptr;
-    QTRY_VERIFY((view = qobject_cast<BacktestViewPlaceholder*>(workbench->paneView())));
-    QCOMPARE(view->config().strategy.sid, pinned.sid);
-    QCOMPARE(view->config().strategy.name, pinned.name);
-    QVERIFY(!view->config().autoRun); // no stock asked for
-    QVERIFY(!view->config().initialCode);
+    WorkbenchBacktestView* view = nullptr;
+    QTRY_VERIFY((view = qobject_cast<WorkbenchBacktestView*>(workbench->paneView())));
+    QCOMPARE(view->state().strategy().sid, pinned.sid);
+    QCOMPARE(view->state().strategy().name, pinned.name);
+    QVERIFY(!view->state().running()); // no stock asked for: no run of its own
 }
 
 void TstPinnedStrategies::renameRules()

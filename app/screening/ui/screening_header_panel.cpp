@@ -12,6 +12,7 @@
 #include "widgets/ui/wrap_layout.h"
 
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -82,7 +83,22 @@ ScreeningHeaderPanel::ScreeningHeaderPanel(Callbacks callbacks, QWidget* paramet
     col->setContentsMargins(12, 10, 12, 8);
     col->setSpacing(10);
 
-    auto* top = new QHBoxLayout;
+    // The controls' row scrolls sideways in a narrow window rather than widening the window: the
+    // page sits beside the list, and all of it must fit down to the window's minimum width.
+    auto* topRow = new QWidget;
+    topRow->setObjectName(QStringLiteral("ScreeningHeaderControls"));
+    topRow->setAttribute(Qt::WA_TranslucentBackground);
+    auto* topScroll = new QScrollArea(this);
+    topScroll->setObjectName(QStringLiteral("ScreeningHeaderScroll"));
+    topScroll->setFrameShape(QFrame::NoFrame);
+    topScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    topScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    topScroll->setWidgetResizable(true);
+    topScroll->setStyleSheet(QStringLiteral("QScrollArea#ScreeningHeaderScroll { background: transparent; }"));
+    topScroll->viewport()->setAutoFillBackground(false);
+    topScroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* top = new QHBoxLayout(topRow);
+    top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(0);
     if (m_parameters) {
         m_parameters->setParent(this);
@@ -136,7 +152,9 @@ ScreeningHeaderPanel::ScreeningHeaderPanel(Callbacks callbacks, QWidget* paramet
     m_query = new GradientButton(qo, this);
     m_query->setObjectName(QStringLiteral("ScreeningQueryButton"));
     top->addWidget(m_query);
-    col->addLayout(top);
+    topScroll->setWidget(topRow);
+    topScroll->setFixedHeight(topRow->sizeHint().height());
+    col->addWidget(topScroll);
 
     auto* second = new QHBoxLayout;
     second->setSpacing(8);
