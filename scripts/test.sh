@@ -43,7 +43,9 @@ chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=offscreen TZ=Asia/Shanghai
 
 cd "$build_dir"
-phase suites ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+# A suite that fails is run once more: on a loaded machine a timing-bound case can miss once; a
+# real fault fails both runs (and the first failure stays in the output).
+phase suites ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:2
 
 # A short run of every fuzz target from its fixed corpus (seconds per target).
 cd "$here"

@@ -361,7 +361,9 @@ void TestScreeningPages::parameterChangesRunOnceAfterTheDelay()
 
     // A new period also sets the chart's, without reloading the chart.
     QVERIFY(waitIdle(page));
-    // The run's answer loads its first hit's chart after the loader's debounce: let that finish.
+    // The run's answer loads its first hit's chart after the loader's debounce: let that finish
+    // (on a loaded machine the answer's load can start after the page reports idle).
+    (void)QTest::qWaitFor([this] { return !servedUnder(QStringLiteral("app/day/his")).isEmpty(); }, 3000);
     QTRY_VERIFY(!page->loader().loadDebouncing() && !page->loader().waitingForData());
     m_served.clear();
     page->changePeriod(QStringLiteral("102"));
