@@ -93,13 +93,7 @@ void drawBacktestIcon(QPainter& p, const QRectF& b, BacktestIcon icon, const QCo
 
 QIcon backtestIcon(BacktestIcon icon, const QColor& color, int size)
 {
-    QPixmap pm(size * 2, size * 2);
-    pm.setDevicePixelRatio(2);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    drawBacktestIcon(p, QRectF(0, 0, size, size), icon, color);
-    p.end();
-    return QIcon(pm);
+    return paintedIcon(size, [&](QPainter& p, const QRectF& box) { drawBacktestIcon(p, box, icon, color); });
 }
 
 } // namespace tavo

@@ -1,4 +1,5 @@
 #include "screening/ui/screening_glyphs.h"
+#include "widgets/ui/line_icons.h"
 
 #include "widgets/ui/glyphs.h"
 
@@ -77,13 +78,7 @@ void drawScreeningGlyph(QPainter& p, const QRectF& b, ScreeningGlyph glyph, cons
 
 QIcon screeningIcon(ScreeningGlyph glyph, const QColor& color, int size)
 {
-    QPixmap pm(size * 2, size * 2);
-    pm.setDevicePixelRatio(2);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    drawScreeningGlyph(p, QRectF(0, 0, size, size), glyph, color);
-    p.end();
-    return QIcon(pm);
+    return paintedIcon(size, [&](QPainter& p, const QRectF& box) { drawScreeningGlyph(p, box, glyph, color); });
 }
 
 } // namespace tavo

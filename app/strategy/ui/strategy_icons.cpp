@@ -115,13 +115,7 @@ void drawStrategyIcon(QPainter& p, const QRectF& b, StrategyIcon icon, const QCo
 
 QIcon strategyIcon(StrategyIcon icon, const QColor& color, int size)
 {
-    QPixmap pixmap(size * 2, size * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    drawStrategyIcon(p, QRectF(0, 0, size, size), icon, color);
-    p.end();
-    return QIcon(pixmap);
+    return paintedIcon(size, [&](QPainter& p, const QRectF& box) { drawStrategyIcon(p, box, icon, color); });
 }
 
 } // namespace tavo

@@ -333,15 +333,20 @@ void drawLineIcon(QPainter& p, const QRectF& b, LineIcon icon, const QColor& c)
     p.restore();
 }
 
-QIcon lineIcon(LineIcon icon, const QColor& color, int size)
+QIcon paintedIcon(int size, const std::function<void(QPainter&, const QRectF&)>& draw)
 {
     QPixmap pixmap(size * 2, size * 2);
     pixmap.setDevicePixelRatio(2);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
-    drawLineIcon(p, QRectF(0, 0, size, size), icon, color);
+    draw(p, QRectF(0, 0, size, size));
     p.end();
     return QIcon(pixmap);
+}
+
+QIcon lineIcon(LineIcon icon, const QColor& color, int size)
+{
+    return paintedIcon(size, [&](QPainter& p, const QRectF& box) { drawLineIcon(p, box, icon, color); });
 }
 
 } // namespace tavo

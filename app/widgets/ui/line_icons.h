@@ -5,6 +5,10 @@
 #include <QIcon>
 #include <QRectF>
 
+#include <functional>
+
+class QPainter;
+
 class QPainter;
 
 namespace tavo {
@@ -19,5 +23,8 @@ enum class LineIcon {
 void drawLineIcon(QPainter& painter, const QRectF& box, LineIcon icon, const QColor& color);
 // A square icon of the given logical size (drawn at twice the pixels).
 QIcon lineIcon(LineIcon icon, const QColor& color, int size = 18);
+
+// An icon of size × size drawn at twice the resolution by `draw` into the box it is given.
+QIcon paintedIcon(int size, const std::function<void(QPainter&, const QRectF&)>& draw);
 
 } // namespace tavo
