@@ -32,7 +32,7 @@ T TstSecretStore::wait(const std::function<void(std::function<void(T)>)>& start)
     std::optional<T> out;
     start([&](T v) { out = std::move(v); });
     [&]() { QTRY_VERIFY(out.has_value()); }();
-    return out.value_or(T{});
+    return out ? std::move(*out) : T{};
 }
 
 void TstSecretStore::withoutSecretServiceOnlyTheTokenIsKept()
