@@ -7,7 +7,6 @@
 #include <QSaveFile>
 #include <cmath>
 #include <functional>
-#include <random>
 
 namespace tavo::dev {
 
@@ -419,50 +418,6 @@ QStringList strategyWarnings(const Json& uiMeta)
     check("takeProfitTree", "止盈条件");
     check("stopLossTree", "止损条件");
     return warnings;
-}
-
-Json scanAnswer(qint64 sid, const QString& date, const QString& klt)
-{
-    QList<const DevStock*> pool;
-    for (const DevStock& s : devStockUniverse().stocks)
-        if (s.industry != QStringLiteral("指数"))
-            pool.append(&s);
-    std::mt19937_64 rng(std::hash<std::string>{}(QStringLiteral("%1|%2|%3").arg(sid).arg(date, klt).toStdString()));
-    std::shuffle(pool.begin(), pool.end(), rng);
-    const int count = pool.isEmpty() ? 0 : int(8 + rng() % 17);
-    static const int kTags[] = {1, 2, 4, 8, 16, 32, 64, 128, 512, 2048, 4096};
-    const auto tags = [&rng]() {
-        int mask = 0;
-        for (int bit : kTags)
-            if (rng() % 5 == 0)
-                mask |= bit;
-        return mask;
-    };
-    const auto real = [&rng](double lo, double hi) {
-        return std::round((lo + double(rng() % 10000) / 10000.0 * (hi - lo)) * 100.0) / 100.0;
-    };
-    Json list = Json::array();
-    for (int i = 0; i < count && i < pool.size(); ++i) {
-        const DevStock& s = *pool.at(i);
-        const double inc = real(-4, 10);
-        Json hit = Json::object();
-        hit["code"] = s.code.toStdString();
-        hit["name"] = s.name.toStdString();
-        hit["industry"] = s.industry.value_or(QStringLiteral("其他")).toStdString();
-        hit["mcap"] = real(20, 3000);
-        hit["j"] = real(-15, 110);
-        hit["hflsCount"] = int(rng() % 6);
-        hit["dvc"] = int(rng() % 8);
-        hit["score"] = int(rng() % 100);
-        hit["tags"] = tags();
-        hit["weekTags"] = tags();
-        hit["monthTags"] = tags();
-        hit["inc"] = inc;
-        hit["latestInc"] = real(-4, 10);
-        list.push_back(std::move(hit));
-    }
-    const int total = int(list.size());
-    return Json{{"date", date.toStdString()}, {"list", std::move(list)}, {"total", total}, {"originalTotal", total + int(rng() % 40)}};
 }
 
 } // namespace tavo::dev

@@ -56,7 +56,4 @@ private:
 // itself, a never-negative series below zero).
 QStringList strategyWarnings(const Json& uiMeta);
 
-// A deterministic screening answer for a strategy, date and period: {date, list, total, originalTotal}.
-Json scanAnswer(qint64 sid, const QString& date, const QString& klt);
-
 } // namespace tavo::dev

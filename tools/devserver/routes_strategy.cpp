@@ -6,7 +6,9 @@
 #include "tools/devserver/dev_strategies.h"
 #include "tools/devserver/strategy_schema_document.h"
 
+#include <QDateTime>
 #include <cmath>
+#include <functional>
 
 namespace tavo::dev {
 
@@ -209,18 +211,21 @@ void registerStrategyRoutes(DevServer& server)
             return DevReply::unauthorized();
         const qint64 sid = r.body.is_object() ? jsonInteger(r.body, "sid", 0) : 0;
         s.strategies().list(r.user->id, isDemo(*r.user));
-        if (!s.strategies().get(r.user->id, sid))
+        const std::optional<Json> stored = s.strategies().get(r.user->id, sid);
+        if (!stored)
             return DevReply::refuse(404, QStringLiteral("策略不存在"));
-        if (devScanSize(s)) {
-            DevScreeningQuery q;
-            q.seedText = QStringLiteral("strategy/scan|%1|%2|%3|%4").arg(sid).arg(r.field("date"), r.field("klt"), r.field("scope"));
-            q.date = r.field("date");
-            q.scope = r.field("scope");
-            q.size = devScanSize(s);
-            q.today = QDateTime::fromMSecsSinceEpoch(s.nowMs()).date();
-            return DevReply::ok(devScreeningAnswer(q));
-        }
-        return DevReply::ok(scanAnswer(sid, r.field("date"), r.field("klt")));
+        // Seeded by the buy rule too, so that a changed condition gives another list.
+        const QString buyExpr = jsonText(*stored, "buyExpr");
+        DevScreeningQuery q;
+        q.seedText = QStringLiteral("strategy/scan|%1|%2|%3|%4|%5").arg(sid).arg(buyExpr, r.field("date"), r.field("klt"), r.field("scope"));
+        q.date = r.field("date");
+        q.scope = r.field("scope");
+        q.size = devScanSize(s).value_or(8 + int(std::hash<std::string>{}(q.seedText.toStdString()) % 33));
+        q.today = QDateTime::fromMSecsSinceEpoch(s.nowMs()).date();
+        Json answer = devScreeningAnswer(q);
+        if (r.dataFault == DevDataFault::WrongType && !answer["list"].empty())
+            answer["list"][0]["mcap"] = "12.5";
+        return DevReply::ok(std::move(answer));
     });
 
     server.addRoute("POST", QStringLiteral("strategy/test"), backtest);
