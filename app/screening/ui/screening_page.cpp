@@ -109,7 +109,7 @@ void ScreeningPage::initialize(QWidget* parameterPanel)
     m_userListener = connect(&UserData::userRevision(), &ChangeNotifier::changed, this, [this] { rebuild(); });
     setUpPage();
     RefreshHub::instance().add(this, this);
-    m_firstRunArmed = true;
+    m_firstRunArmed = runsOnFirstFrame();
     m_initialized = true;
     rebuild();
 }
@@ -207,23 +207,49 @@ void ScreeningPage::applyAnswer(int generation, const Json& data)
 {
     if (!isCurrentRun(generation))
         return;
-    QString error;
-    std::optional<ScreeningResult> parsed = ScreeningResult::fromJson(data, &error);
+    std::optional<ScreeningResult> parsed = readAnswer(data);
     if (!parsed) {
         // An unreadable answer is a failed run: the previous hits and chart stay.
-        const QString message = localizeText(QStringLiteral("选股结果解析失败: ")) + error;
-        logErrorWithTag(message, QStringLiteral("Screening"));
-        showErrorToast(message);
         finishRun(generation);
         return;
     }
+    acceptResult(std::move(*parsed));
+}
+
+std::optional<ScreeningResult> ScreeningPage::readAnswer(const Json& data)
+{
+    QString error;
+    std::optional<ScreeningResult> parsed = ScreeningResult::fromJson(data, &error);
+    if (!parsed) {
+        const QString message = localizeText(QStringLiteral("选股结果解析失败: ")) + error;
+        logErrorWithTag(message, QStringLiteral("Screening"));
+        showErrorToast(message);
+    }
+    return parsed;
+}
+
+void ScreeningPage::acceptResult(ScreeningResult result)
+{
     m_running = false;
-    m_result = std::move(*parsed);
+    m_result = std::move(result);
     m_listController.select(0);
     m_allCounts = countIndustries(allHits());
     applyFilters();
     rebuild();
     loadFirstShown(false);
+}
+
+void ScreeningPage::dropResult(bool clearFilters)
+{
+    m_result.reset();
+    if (clearFilters)
+        m_filter = {};
+    m_shown.clear();
+    m_inView.clear();
+    m_allCounts.clear();
+    rebuild();
+    m_loader->cancelPendingLoads();
+    updateChartPane();
 }
 
 void ScreeningPage::scheduleRun()
@@ -335,7 +361,7 @@ void ScreeningPage::loadFirstShown(bool withName)
 
 void ScreeningPage::openStrategyGuide()
 {
-    showStrategyGuideDialog(this, std::nullopt, strategyKey(), strategyKey().toUpper());
+    showStrategyGuideDialog(this, guideStrategy(), strategyKey(), strategyKey().toUpper());
 }
 
 // --- Drawing ---------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "screening/screening_filters.h"
 #include "screening/screening_result.h"
 #include "stocks/kline_loader.h"
+#include "strategy/model/strategy_record.h"
 #include "widgets/selectable_list_controller.h"
 
 #include <QDateTime>
@@ -93,6 +94,11 @@ protected:
     // automatic first run for the page's first frame.
     void initialize(QWidget* parameterPanel);
     virtual void setUpPage() {}
+    // Whether the page runs by itself on its first frame; a page that must first learn its
+    // strategy runs once it knows it.
+    virtual bool runsOnFirstFrame() const { return true; }
+    // The user's strategy the guide explains; none: the built-in one of the key.
+    virtual std::optional<StrategyRecord> guideStrategy() const { return std::nullopt; }
     // After the screening period changed (labels that follow it).
     virtual void screeningPeriodChanged() {}
 
@@ -104,6 +110,14 @@ protected:
     void finishRun(int generation);
     // Rebuilds what the state feeds (the subclasses call it after their own changes).
     void rebuild();
+    // The answer read as a screening result; an unreadable one is logged and reported in a toast.
+    static std::optional<ScreeningResult> readAnswer(const Json& data);
+    // A run's readable answer: stored, the first row selected, counted, filtered and the first
+    // shown hit's chart loaded.
+    void acceptResult(ScreeningResult result);
+    // No result and no hits shown, the chart's pending loads cancelled; with clearFilters the tag
+    // and industry filters go too.
+    void dropResult(bool clearFilters = false);
 
     void showEvent(QShowEvent* event) override;
 

@@ -8,6 +8,7 @@
 #include "shell/ui/app_status_bar.h"
 #include "market/ui/sector_board_source.h"
 #include "screening/ui/builtin_screening_pages.h"
+#include "screening/ui/custom_screening_page.h"
 #include "stocks/ui/stock_lookup_dialog.h"
 #include "stocks/ui/stock_screen_hooks.h"
 #include "shell/ui/strategy_view_placeholders.h"
@@ -80,7 +81,7 @@ MainShellPages MainShellPages::placeholders()
     p.slotPages[1] = []() -> QWidget* { return new VolumeMultipleScreeningPage; };
     p.slotPages[2] = []() -> QWidget* { return new SignalTagScreeningPage; };
     p.slotPages[3] = []() -> QWidget* { return new WinsScreeningPage; };
-    p.slotPages[4] = []() -> QWidget* { return new CustomScreeningPlaceholder; };
+    p.slotPages[4] = []() -> QWidget* { return new CustomScreeningPage; };
     p.slotPages[5] = []() -> QWidget* { return new WatchlistPage; };
     p.slotPages[6] = placeholder("SimulatedTrackingPage", u"模拟组合", u"跟踪模拟持仓的收益，平仓后生成复盘海报。", ShellGlyph::Wallet);
     p.marketPage = placeholder("MarketPage", u"行情", u"资金流向、涨跌统计、市场情绪与每日复盘。", ShellGlyph::Candles);

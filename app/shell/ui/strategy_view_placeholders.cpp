@@ -1,17 +1,11 @@
 #include "shell/ui/strategy_view_placeholders.h"
 
-#include "platform/haptics.h"
-#include "shell/ui/main_shell.h"
-#include "store/preferences.h"
-#include "strategy/model/strategy_service.h"
 #include "text/localization.h"
 #include "theme/theme_tokens.h"
 #include "widgets/ui/icon_button.h"
 #include "widgets/ui/page_navigator.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tavo {
@@ -154,106 +148,6 @@ void StrategyEditorPagePlaceholder::resizeEvent(QResizeEvent* event)
 {
     PlaceholderPage::resizeEvent(event);
     m_back->move(16, 14);
-}
-
-CustomScreeningPlaceholder::CustomScreeningPlaceholder(QWidget* parent)
-    : PlaceholderPage(QStringLiteral("CustomScreeningPage"), QStringLiteral("自定义选股"),
-                      QStringLiteral("用您自己的选股策略筛选全市场，并可微调条件、去回测。"), ShellGlyph::Sparkle, parent)
-{
-    auto* row = new QWidget(this);
-    auto* buttons = new QHBoxLayout(row);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(12);
-    auto* create = new QPushButton(row);
-    create->setObjectName(QStringLiteral("customCreateStrategy"));
-    auto* edit = new QPushButton(row);
-    edit->setObjectName(QStringLiteral("customEditStrategy"));
-    for (QPushButton* b : {create, edit}) {
-        b->setCursor(Qt::PointingHandCursor);
-        b->setMinimumSize(112, 36);
-        buttons->addWidget(b);
-    }
-    m_create = create;
-    m_edit = edit;
-    if (auto* column = qobject_cast<QVBoxLayout*>(layout())) {
-        column->addSpacing(18);
-        column->addWidget(row, 0, Qt::AlignHCenter);
-    }
-    connect(create, &QAbstractButton::clicked, this, &CustomScreeningPlaceholder::openCreateStrategy);
-    connect(edit, &QAbstractButton::clicked, this, &CustomScreeningPlaceholder::openEditStrategy);
-    refresh();
-}
-
-void CustomScreeningPlaceholder::refresh()
-{
-    PlaceholderPage::refresh();
-    if (!m_create)
-        return;
-    const ThemeTokens& t = ThemeTokens::current();
-    m_create->setText(localizeText(QStringLiteral("新建策略")));
-    m_edit->setText(localizeText(QStringLiteral("编辑")));
-    m_create->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 18px; padding: 0 18px; }")
-                                .arg(t.onPrimary.name(), t.primary.name()));
-    m_edit->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1; border-radius: 18px; padding: 0 18px; }")
-                              .arg(t.primary.name()));
-    m_edit->setEnabled(!m_loading);
-}
-
-void CustomScreeningPlaceholder::openEditorFor(const StrategyRecord& strategy)
-{
-    StrategyEditorPageConfig c;
-    c.strategy = strategy;
-    c.startEditing = true;
-    c.openedFromScreening = true;
-    // The page's strategy becomes the chosen one, as the screening page selects it.
-    c.onClosed = [](const std::optional<StrategyRecord>& s) {
-        if (s && s->sid >= 1)
-            writeStringPreference(MainShell::kCustomStrategySidKey, QString::number(s->sid));
-    };
-    if (const auto& open = StrategyScreenHooks::instance().openEditorPage)
-        open(c);
-}
-
-void CustomScreeningPlaceholder::openCreateStrategy()
-{
-    hapticLightImpact();
-    openEditorFor(StrategyRecord()); // id 0, empty texts, "1d", type 1
-}
-
-void CustomScreeningPlaceholder::openEditStrategy()
-{
-    std::optional<std::int64_t> sid;
-    try {
-        bool ok = false;
-        const qlonglong stored = readStringPreference(MainShell::kCustomStrategySidKey).value_or(QString()).toLongLong(&ok);
-        if (ok && stored > 0)
-            sid = stored;
-    } catch (const std::exception&) {
-        // A value of another type counts as none chosen.
-    }
-    if (!sid) {
-        openCreateStrategy();
-        return;
-    }
-    m_loading = true;
-    refresh();
-    QPointer<CustomScreeningPlaceholder> self(this);
-    StrategyService().fetchStrategyList(this, [self, sid](std::optional<QList<StrategyRecord>> list) {
-        if (!self)
-            return;
-        self->m_loading = false;
-        self->refresh();
-        if (!list)
-            return; // the client has reported the failure
-        for (const StrategyRecord& s : *list) {
-            if (s.sid == *sid) {
-                hapticLightImpact();
-                self->openEditorFor(s);
-                return;
-            }
-        }
-        self->openCreateStrategy();
-    });
 }
 
 CustomStrategyScreeningPlaceholder::CustomStrategyScreeningPlaceholder(std::int64_t sid, QWidget* parent)

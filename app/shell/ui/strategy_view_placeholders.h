@@ -67,29 +67,6 @@ private:
     QAbstractButton* m_back = nullptr;
 };
 
-// Stands in page slot 4 for the screening page of the user's strategies: its "新建策略" and "编辑"
-// open the editor page as that page will (editing the strategy last chosen in the sidebar, a new
-// one when none is known).
-class CustomScreeningPlaceholder : public PlaceholderPage {
-    Q_OBJECT
-public:
-    explicit CustomScreeningPlaceholder(QWidget* parent = nullptr);
-
-    QAbstractButton* createButton() const { return m_create; }
-    QAbstractButton* editButton() const { return m_edit; }
-    void openCreateStrategy();
-    void openEditStrategy();
-
-    void refresh() override;
-
-private:
-    void openEditorFor(const StrategyRecord& strategy);
-
-    QAbstractButton* m_create = nullptr;
-    QAbstractButton* m_edit = nullptr;
-    bool m_loading = false;
-};
-
 // Stands for the screening page of one user strategy pushed on the page navigator.
 class CustomStrategyScreeningPlaceholder : public PlaceholderPage {
     Q_OBJECT
