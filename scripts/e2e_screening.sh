@@ -4,7 +4,9 @@
 # walked with the down arrow, a tag chip and the industry picker (searched with "yh") filter it and
 # 重置 clears both; the weekly period and the ETF pool run again; 倍量 with its 天数 emptied refuses
 # to run; 打胜仗 runs at once on ≤; an error answer keeps the hits; 5000 hits scroll and are searched
-# in the list; a row's right-click menu. A screenshot of the whole screen at every step.
+# in the list; a row's right-click menu. Then the custom strategy page (scripts/e2e_screening_custom.sh):
+# the pinned strategy from the sidebar, its chip's tooltip, 改条件, 加到首页 on a strategy that is not
+# pinned and 去回测. A screenshot of the whole screen at every step.
 #   bash scripts/e2e_screening.sh [screenshot folder, default /tmp/e2e-screening]
 # Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
 set -euo pipefail
@@ -12,6 +14,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 e2e_name=e2e_screening
 out="${1:-/tmp/e2e-screening}"
 source "$here/scripts/e2e_lib.sh"
+source "$here/scripts/e2e_screening_custom.sh"
 e2e_prepare_out
 e2e_under_xvfb
 e2e_scratch_home
@@ -133,5 +136,7 @@ shot row_menu
 key Escape
 sleep 0.5
 dev_post dev/scan-size '{}'
+
+e2e_custom_strategy_stage
 
 e2e_finish_app

@@ -66,6 +66,8 @@ CustomStrategyEditorDialog::CustomStrategyEditorDialog(QWidget* context, Strateg
     auto* close = new DialogCloseButton(header, DialogCloseButton::Hover::Muted);
     close->setObjectName(QStringLiteral("CustomStrategyEditorClose"));
     DelayedToolTip::install(close, 300, [] { return localizeText(QStringLiteral("关闭编辑器")); });
+    // Not the first focus of the dialog: Escape closes it from the keyboard.
+    close->setFocusPolicy(Qt::NoFocus);
     connect(close, &QAbstractButton::clicked, this, [this] { dismiss(); });
     m_close = close;
     row->addWidget(close, 0, Qt::AlignTop);
@@ -74,7 +76,11 @@ CustomStrategyEditorDialog::CustomStrategyEditorDialog(QWidget* context, Strateg
     const auto& make = StrategyScreenHooks::instance().editorView;
     m_editor = make ? make(m_config) : new QWidget;
     m_editor->setParent(m_card);
-    col->addWidget(m_editor, 1);
+    // Inset from the card's rounded edges, which the editor's square panes would cover.
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(14, 0, 14, 14);
+    body->addWidget(m_editor);
+    col->addLayout(body, 1);
 
     setAnimatedWidget(m_card);
     resize(panelSize() + QSize(2 * kShadowRoom, 2 * kShadowRoom));

@@ -94,7 +94,9 @@ ScreeningHeaderPanel::ScreeningHeaderPanel(Callbacks callbacks, QWidget* paramet
     topScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     topScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     topScroll->setWidgetResizable(true);
-    topScroll->setStyleSheet(QStringLiteral("QScrollArea#ScreeningHeaderScroll { background: transparent; }"));
+    // No style sheet background here: one makes the viewport count as opaque while it fills with
+    // nothing, and on a real display the row then shows black and stale pixels.
+    topScroll->setAutoFillBackground(false);
     topScroll->viewport()->setAutoFillBackground(false);
     topScroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* top = new QHBoxLayout(topRow);
@@ -153,6 +155,8 @@ ScreeningHeaderPanel::ScreeningHeaderPanel(Callbacks callbacks, QWidget* paramet
     m_query->setObjectName(QStringLiteral("ScreeningQueryButton"));
     top->addWidget(m_query);
     topScroll->setWidget(topRow);
+    // setWidget turns the row's background filling on: it would hide the header under it.
+    topRow->setAutoFillBackground(false);
     topScroll->setFixedHeight(topRow->sizeHint().height());
     col->addWidget(topScroll);
 
