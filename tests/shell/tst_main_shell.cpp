@@ -280,8 +280,10 @@ void TstMainShell::navigationTargets()
         QCOMPARE(m_store->getString(MainShell::kCustomStrategySidKey), std::optional<QString>(storedSid));
         QCOMPARE(shell->selectedPinnedSid(), std::optional<std::int64_t>(storedSid.toLongLong()));
     }
-    // The shell takes no request but "profile": the page shown takes it (the workbench at once).
-    QCOMPARE(NavigationRequestBus::instance().pending().has_value(), target != QLatin1String("backtest"));
+    // The shell takes no request but "profile": the page shown takes it (the workbench and the
+    // custom screening page at once).
+    QCOMPARE(NavigationRequestBus::instance().pending().has_value(),
+             target != QLatin1String("backtest") && target != QLatin1String("custom_strategy"));
     QVERIFY(shell->page(pageSlot));
     NavigationRequestBus::instance().take(target);
 }
