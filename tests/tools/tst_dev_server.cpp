@@ -11,6 +11,9 @@
 #include "tools/devserver/config_documents.h"
 #include "tools/devserver/dev_server.h"
 #include "market/overview/sector_catalog_service.h"
+#include "strategy/model/strategy_service.h"
+#include "tools/devserver/dev_screening.h"
+#include "tools/devserver/dev_stock_universe.h"
 
 #include <QMessageAuthenticationCode>
 #include <QNetworkAccessManager>
@@ -50,6 +53,7 @@ private Q_SLOTS:
     void sectorCatalogueHasTheUniverseBoards();
     void strategySeedRoute_data();
     void strategySeedRoute();
+    void strategyScanFollowsPoolAndBuyRule();
 
 private:
     RawAnswer raw(const QByteArray& method, const QString& path, const QByteArray& timestamp, const QByteArray& signature,
@@ -367,6 +371,55 @@ void TstDevServer::strategySeedRoute()
     if (code == 0)
         QCOMPARE(int(jsonInteger(a.body["data"], "count", -1)), count);
     QCOMPARE(int(m_server->strategies().list(demo, false).size()), count);
+}
+
+// strategy/scan through the client: hits from the scope pool, the same for the same strategy and
+// inputs, another list once the buy rule changed, the scan size, and an unknown strategy refused.
+void TstDevServer::strategyScanFollowsPoolAndBuyRule()
+{
+    signInDemo(false);
+    const qint64 demo = m_server->users().ensureDemo().id;
+    QVERIFY(m_server->strategies().seed(demo, QStringLiteral("starter")));
+    Json stored = m_server->strategies().list(demo, false).first();
+    const qint64 sid = stored["sid"].get<qint64>();
+    const auto scan = [&](qint64 id, const QString& scope) {
+        std::optional<std::optional<Json>> got;
+        StrategyService().scanMarket(QStringLiteral("2025-12-12"), QStringLiteral("101"), id, this,
+                                     [&](std::optional<Json> d) { got = std::move(d); }, scope);
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), 8000); }();
+        return got.value_or(std::nullopt);
+    };
+    const auto codes = [](const Json& answer) {
+        QStringList out;
+        for (const Json& h : answer["list"])
+            out << QString::fromStdString(h["code"].get<std::string>());
+        return out;
+    };
+    QHash<QString, QString> industries;
+    for (const DevStock& s : devStockUniverse().stocks)
+        industries.insert(s.code, s.industry.value_or(QString()));
+
+    const std::optional<Json> first = scan(sid, QStringLiteral("stock"));
+    QVERIFY(first);
+    const QStringList stocks = codes(*first);
+    QVERIFY(stocks.size() >= 8 && stocks.size() <= 40);
+    for (const QString& c : stocks)
+        QVERIFY2(industries.value(c) != QLatin1String("ETF") && industries.value(c) != QLatin1String("指数"), qPrintable(c));
+    QCOMPARE(codes(*scan(sid, QStringLiteral("stock"))), stocks);
+    const std::optional<Json> funds = scan(sid, QStringLiteral("etf"));
+    QVERIFY(funds && !codes(*funds).isEmpty());
+    for (const QString& c : codes(*funds))
+        QCOMPARE(industries.value(c), QStringLiteral("ETF"));
+
+    stored["buyExpr"] = "MA5 > MA60";
+    QVERIFY(m_server->strategies().update(demo, stored));
+    QVERIFY(codes(*scan(sid, QStringLiteral("stock"))) != stocks);
+
+    setDevScanSize(*m_server, 3);
+    QCOMPARE(codes(*scan(sid, QStringLiteral("stock"))).size(), 3);
+    setDevScanSize(*m_server, std::nullopt);
+
+    QVERIFY(!scan(999999, QStringLiteral("stock")));
 }
 
 QTEST_GUILESS_MAIN(TstDevServer)
