@@ -11,7 +11,9 @@
 //                                       the server answered a screening run
 //   WIDGET <name> <x> <y>               the centre of a named widget in screen coordinates, every
 //                                       300 ms while it is visible: saveAndScreen (the editor's
-//                                       main button), filterButton, drawerTag2, drawerIndustry,
+//                                       main button; while the editor has none, the host's button
+//                                       that saves as it does and runs the page's save-and-scan
+//                                       step), filterButton, drawerTag2, drawerIndustry,
 //                                       drawerConfirm, searchInput, card0 .. card2, editConditions
 #include "account/auth_service.h"
 #include "config/tag_guides.h"
@@ -28,6 +30,7 @@
 #include "support/e2e_host.h"
 #include "support/test_env.h"
 #include "text/localization.h"
+#include "tools/devserver/dev_screening.h"
 #include "tools/devserver/dev_server.h"
 #include "tools/devserver/dev_users.h"
 #include "widgets/ui/gradient_button.h"
@@ -42,6 +45,8 @@
 #include <QCommandLineParser>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 #include <nlohmann/json.hpp>
@@ -75,6 +80,25 @@ public:
             if (QWidget* w = currentWidget())
                 emitLine(QStringLiteral("PAGE ") + QString::fromLatin1(w->metaObject()->className()).remove(QStringLiteral("tavo::")));
         });
+        // While the editor has no save-and-scan button of its own, the host's does what that button
+        // does: a save with the no-rescan flag, then the editor page's save-and-scan step.
+        m_saveAndScreen = new QPushButton(localizeText(QStringLiteral("保存并选股")), this);
+        m_saveAndScreen->setObjectName(QStringLiteral("hostSaveAndScreen"));
+        m_saveAndScreen->setMinimumSize(140, 38);
+        m_saveAndScreen->hide();
+        connect(m_saveAndScreen, &QPushButton::clicked, this, [this] {
+            auto* editor = qobject_cast<StrategyEditorPage*>(currentWidget());
+            if (!editor)
+                return;
+            QPointer<StrategyEditorPage> target(editor);
+            StrategyService().saveStrategy(
+                editor->currentStrategy(), this,
+                [target](std::optional<StrategyRecord> saved) {
+                    if (target && saved)
+                        target->screenAfterSave(*saved);
+                },
+                true);
+        });
         m_poll.setInterval(300);
         connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
         m_poll.start();
@@ -95,9 +119,14 @@ private:
     {
         QWidget* top = currentWidget();
         if (auto* editor = qobject_cast<StrategyEditorPage*>(top)) {
-            reportIfVisible(QStringLiteral("saveAndScreen"), buttonWithText(editor, localizeText(QStringLiteral("保存并选股"))));
+            QAbstractButton* own = buttonWithText(editor, localizeText(QStringLiteral("保存并选股")));
+            m_saveAndScreen->setVisible(!own);
+            m_saveAndScreen->raise();
+            m_saveAndScreen->move(width() - m_saveAndScreen->width() - 24, height() - m_saveAndScreen->height() - 70);
+            reportIfVisible(QStringLiteral("saveAndScreen"), own ? own : m_saveAndScreen);
             return;
         }
+        m_saveAndScreen->hide();
         auto* page = qobject_cast<CustomStrategyScreeningPage*>(top);
         if (!page)
             return;
@@ -118,6 +147,7 @@ private:
     }
 
     QTimer m_poll;
+    QPushButton* m_saveAndScreen = nullptr;
 };
 
 } // namespace
@@ -146,6 +176,8 @@ int main(int argc, char** argv)
         return 1;
     }
     ApiClient::setBaseUrl(server.baseUrl());
+    // A full-market answer, so that the filters and the search have hits of every kind to narrow.
+    dev::setDevScanSize(server, 600);
     QObject::connect(&server, &dev::DevServer::requestServed, &app, [](const QString&, const QString& path, const Json& body) {
         if (path != QLatin1String("strategy/scan") || !body.is_object())
             return;

@@ -24,6 +24,7 @@
 #include "widgets/ui/progress_spinner.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -431,8 +432,11 @@ QList<QWidget*> CustomStrategyScreeningPage::buildExtraFilterItems(QWidget* pare
     name->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.text.name()));
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     const QString shown = m_selected ? strategyDisplayName(*m_selected) : localizeText(QStringLiteral("未命名策略"));
+    // Elided to the room the row leaves it (the full name in the tooltip).
+    name->setProperty("fullText", shown);
     name->setText(shown);
     name->setToolTip(shown);
+    name->installEventFilter(this);
     m_rowText = name;
     boxRow->addWidget(name, 1);
     auto* guide = new QToolButton(box);
@@ -452,6 +456,10 @@ QList<QWidget*> CustomStrategyScreeningPage::buildExtraFilterItems(QWidget* pare
 
 bool CustomStrategyScreeningPage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize && watched == m_rowText.data() && m_rowText->property("fullText").isValid()) {
+        const QString full = m_rowText->property("fullText").toString();
+        m_rowText->setText(QFontMetrics(m_rowText->font()).elidedText(full, Qt::ElideRight, m_rowText->width()));
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == m_cardSummary.data()) {
             openStrategyGuide();

@@ -86,6 +86,8 @@ StrategyFilterDrawer::StrategyFilterDrawer(Callbacks callbacks, QWidget* page)
     };
     m_confirm = new GradientButton(co, footer);
     m_confirm->setObjectName(QStringLiteral("drawerConfirm"));
+    m_reset->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_confirm->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     footerRow->addWidget(m_reset, 1);
     footerRow->addWidget(m_confirm, 1);
     column->addWidget(footer);
@@ -177,6 +179,7 @@ void StrategyFilterDrawer::setPanel(QWidget* panel)
         col->addWidget(panel);
         col->addStretch(1);
         m_scroll->setWidget(holder);
+        holder->setAutoFillBackground(false); // setWidget turns it on: the drawer's surface shows through
     }
 }
 

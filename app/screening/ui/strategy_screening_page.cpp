@@ -38,6 +38,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -327,6 +329,7 @@ QWidget* StrategyScreeningPage::buildColumn()
     tagScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tagScroll->setFixedHeight(SignalTagHoverChip::kHeight + 8);
     tagScroll->viewport()->setAutoFillBackground(false);
+    tagScroll->viewport()->installEventFilter(this);
     auto* chips = new QWidget;
     chips->setAutoFillBackground(false);
     m_tagLayout = new QHBoxLayout(chips);
@@ -712,6 +715,9 @@ void StrategyScreeningPage::syncPane()
         m_paneKey = key;
         m_pane = new KlineBrowserPage(std::move(params));
         m_pane->setObjectName(QStringLiteral("strategyKlinePane"));
+        // In the pane it is no page of its own: nothing to go back from.
+        if (m_pane->backButton())
+            m_pane->backButton()->hide();
         m_layout->setDetail(m_pane);
         m_pane->show();
         return;
@@ -995,6 +1001,14 @@ StockActionSheet* StrategyScreeningPage::longPressCard(int index)
 
 bool StrategyScreeningPage::eventFilter(QObject* watched, QEvent* event)
 {
+    // The one-line tag row scrolls sideways under the wheel.
+    if (m_tagRow && watched == static_cast<QScrollArea*>(m_tagRow)->viewport() && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        QScrollBar* bar = static_cast<QScrollArea*>(m_tagRow)->horizontalScrollBar();
+        const int delta = wheel->angleDelta().x() != 0 ? wheel->angleDelta().x() : wheel->angleDelta().y();
+        bar->setValue(bar->value() - delta / 2);
+        return true;
+    }
     if (watched == m_search && event->type() == QEvent::MouseButtonPress)
         hapticSelectionClick();
     if (watched == m_tipText && event->type() == QEvent::MouseButtonRelease) {
