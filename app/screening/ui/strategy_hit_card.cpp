@@ -49,12 +49,20 @@ SignalTagBars::Input cardTagBars(const StrategyHitCard::Input& input)
 }
 } // namespace
 
-StrategyHitCard::Layout StrategyHitCard::layout(const Input& input, const QRectF& box)
+StrategyHitCard::Fonts StrategyHitCard::Fonts::current()
+{
+    const QFont name = cardNameFont();
+    const QFont change = cardChangeFont();
+    const QFont code = cardCodeFont();
+    return {name, change, code, QFontMetricsF(name), QFontMetricsF(change), QFontMetricsF(code)};
+}
+
+StrategyHitCard::Layout StrategyHitCard::layout(const Input& input, const QRectF& box, const Fonts& fonts)
 {
     Layout l;
     l.card = box;
     const QRectF inner = box.adjusted(kPaddingX, kPaddingY, -kPaddingX, -kPaddingY);
-    const double firstH = std::ceil(QFontMetricsF(cardNameFont()).height());
+    const double firstH = std::ceil(fonts.nameMetrics.height());
     const QRectF first(inner.left(), inner.top(), inner.width(), firstH);
     const QRectF second(inner.left(), first.bottom() + kRowGap, inner.width(), std::max(0.0, inner.bottom() - first.bottom() - kRowGap));
 
@@ -65,7 +73,7 @@ StrategyHitCard::Layout StrategyHitCard::layout(const Input& input, const QRectF
         l.latest = QRectF(right - b.width(), first.center().y() - b.height() / 2, b.width(), b.height());
         right = l.latest->left() - 4;
     }
-    const double changeW = std::ceil(QFontMetricsF(cardChangeFont()).horizontalAdvance(signedPercentText(input.hit.inc))) + 2 * kChangePadX;
+    const double changeW = std::ceil(fonts.changeMetrics.horizontalAdvance(signedPercentText(input.hit.inc))) + 2 * kChangePadX;
     const double changeH = std::min(firstH, 24.0);
     l.change = QRectF(right - changeW, first.center().y() - changeH / 2, changeW, changeH);
     right = l.change.left() - kGap;
@@ -96,10 +104,10 @@ StrategyHitCard::Layout StrategyHitCard::layout(const Input& input, const QRectF
     return l;
 }
 
-void StrategyHitCard::paint(QPainter& p, const QRectF& box, const Input& input)
+void StrategyHitCard::paint(QPainter& p, const QRectF& box, const Input& input, const Fonts& fonts)
 {
     const ThemeTokens& t = ThemeTokens::current();
-    const Layout l = layout(input, box);
+    const Layout l = layout(input, box, fonts);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
 
@@ -115,10 +123,9 @@ void StrategyHitCard::paint(QPainter& p, const QRectF& box, const Input& input)
     p.drawRoundedRect(card, kRadius, kRadius);
 
     // The name, one line with an ellipsis.
-    const QFont nf = cardNameFont();
-    p.setFont(nf);
+    p.setFont(fonts.name);
     p.setPen(input.selected ? t.primary : t.text);
-    const QString name = QFontMetricsF(nf).elidedText(localizeName(input.hit.name), Qt::ElideRight, l.name.width());
+    const QString name = fonts.nameMetrics.elidedText(localizeName(input.hit.name), Qt::ElideRight, l.name.width());
     drawPrivacyText(p, l.name, Qt::AlignLeft | Qt::AlignVCenter, name);
 
     SignalTagBars::paint(p, l.tags, cardTagBars(input));
@@ -128,15 +135,15 @@ void StrategyHitCard::paint(QPainter& p, const QRectF& box, const Input& input)
     p.setPen(Qt::NoPen);
     p.setBrush(withOpacity(c, input.dark ? 0.16 : 0.1));
     p.drawRoundedRect(l.change, 6, 6);
-    p.setFont(cardChangeFont());
+    p.setFont(fonts.change);
     p.setPen(c);
     p.drawText(l.change, Qt::AlignCenter, signedPercentText(input.hit.inc));
     if (l.latest)
         LatestChangeBadge::paint(p, *l.latest, {input.hit.latestInc, input.dark});
 
     // The code, scaled down when wider than its box.
-    QFont cf = cardCodeFont();
-    const double w = QFontMetricsF(cf).horizontalAdvance(input.hit.code);
+    QFont cf = fonts.code;
+    const double w = fonts.codeMetrics.horizontalAdvance(input.hit.code);
     if (w > l.code.width() && w > 0)
         cf.setPixelSize(std::max(7, int(std::floor(cf.pixelSize() * l.code.width() / w))));
     p.setFont(cf);

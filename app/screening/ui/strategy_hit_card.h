@@ -5,6 +5,8 @@
 // card in view, so thousands of hits cost what the visible ones cost.
 #include "screening/screening_result.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QRectF>
 #include <QSet>
 #include <QString>
@@ -50,8 +52,21 @@ struct StrategyHitCard {
     // The latest day's badge stands after the change.
     static bool showsLatest(const Input& input) { return input.showLatestChange && input.hit.latestInc != input.hit.inc; }
     static int badgeCount(const ScreeningHit& hit) { return hit.hflsCount; }
-    static Layout layout(const Input& input, const QRectF& box);
-    static void paint(QPainter& painter, const QRectF& box, const Input& input);
+    // The fonts and their measures of one frame: a list makes them once and paints every card with them.
+    struct Fonts {
+        QFont name;
+        QFont change;
+        QFont code;
+        QFontMetricsF nameMetrics;
+        QFontMetricsF changeMetrics;
+        QFontMetricsF codeMetrics;
+        static Fonts current();
+    };
+
+    static Layout layout(const Input& input, const QRectF& box, const Fonts& fonts);
+    static Layout layout(const Input& input, const QRectF& box) { return layout(input, box, Fonts::current()); }
+    static void paint(QPainter& painter, const QRectF& box, const Input& input, const Fonts& fonts);
+    static void paint(QPainter& painter, const QRectF& box, const Input& input) { paint(painter, box, input, Fonts::current()); }
 };
 
 } // namespace tavo

@@ -120,8 +120,9 @@ void StrategyHitCardList::paintEvent(QPaintEvent*)
     const int value = verticalScrollBar()->value();
     const int first = std::max(0, int(value / extent()));
     const int last = std::min(count() - 1, int((value + viewport()->height()) / extent()));
+    const StrategyHitCard::Fonts fonts = StrategyHitCard::Fonts::current();
     for (int i = first; i <= last; ++i)
-        StrategyHitCard::paint(p, cardRect(i), cardInput(i));
+        StrategyHitCard::paint(p, cardRect(i), cardInput(i), fonts);
 }
 
 void StrategyHitCardList::resizeEvent(QResizeEvent* event)
