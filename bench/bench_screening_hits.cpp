@@ -330,6 +330,24 @@ void BM_DesktopCardFrameAgainstTextRows(benchmark::State& state)
 }
 BENCHMARK(BM_DesktopCardFrameAgainstTextRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
+// The same frame with every card drawn anew (after a theme change or a new answer): no card image kept.
+void BM_DesktopColdCardFrameAgainstTextRows(benchmark::State& state)
+{
+    auto& slot = cardFramesSlot();
+    if (!slot)
+        slot = std::make_unique<CardFrames>();
+    CardFrames& f = *slot;
+    auto ours = [&] {
+        f.cards->refresh();
+        f.cards->viewport()->render(&f.cardFrame);
+    };
+    auto floor = [&] { f.text->rowsView()->viewport()->render(&f.textFrame); };
+    bench::compareWithFloor(state, {.path = "desktop card list frame, cards drawn anew", .floorName = "paintTextRow rows of the same width",
+                                    .goal = 2.0, .extra = {}},
+                            10, ours, floor);
+}
+BENCHMARK(BM_DesktopColdCardFrameAgainstTextRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
 } // namespace
 
 int main(int argc, char** argv)

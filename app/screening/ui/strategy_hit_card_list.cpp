@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
@@ -36,6 +37,9 @@ StrategyHitCardList::StrategyHitCardList(QWidget* parent) : QAbstractScrollArea(
 void StrategyHitCardList::setHits(const QList<ScreeningHit>& hits)
 {
     m_hits = hits;
+    dropImages();
+    if (m_images.size() > 256)
+        m_images.clear();
     m_pressed = -1;
     m_longPress->stop();
     updateScrollRange();
@@ -52,7 +56,10 @@ void StrategyHitCardList::setSelectedIndex(int index)
 
 void StrategyHitCardList::setLook(Look look)
 {
+    if (look == m_look)
+        return;
     m_look = std::move(look);
+    dropImages();
     viewport()->update();
 }
 
@@ -100,6 +107,8 @@ void StrategyHitCardList::ensureVisible(int index)
 
 void StrategyHitCardList::refresh()
 {
+    // Theme, script or display settings: every card is drawn anew.
+    dropImages();
     viewport()->update();
 }
 
@@ -117,17 +126,55 @@ void StrategyHitCardList::paintEvent(QPaintEvent*)
     QPainter p(viewport());
     if (m_hits.isEmpty())
         return;
+    if (!m_fonts)
+        m_fonts = StrategyHitCard::Fonts::current();
     const int value = verticalScrollBar()->value();
     const int first = std::max(0, int(value / extent()));
     const int last = std::min(count() - 1, int((value + viewport()->height()) / extent()));
-    const StrategyHitCard::Fonts fonts = StrategyHitCard::Fonts::current();
+    const QSize size(viewport()->width(), int(std::ceil(StrategyHitCard::kHeight)));
+    const qreal dpr = viewport()->devicePixelRatioF();
     for (int i = first; i <= last; ++i)
-        StrategyHitCard::paint(p, cardRect(i), cardInput(i), fonts);
+        p.drawPixmap(cardRect(i).topLeft(), cardImage(i, size, dpr));
+}
+
+const QPixmap& StrategyHitCardList::cardImage(int index, const QSize& size, qreal dpr)
+{
+    const ScreeningHit& hit = m_hits.at(index);
+    const QString key = hit.code + (index == m_selected ? QStringLiteral("|s") : QStringLiteral("|n"));
+    auto it = m_images.find(key);
+    if (it != m_images.end() && it->generation == m_generation && it->pixmap.size() == size * dpr)
+        return it->pixmap;
+    if (it == m_images.end()) {
+        // A bounded store: a long scroll starts it again.
+        if (m_images.size() > 256)
+            m_images.clear();
+        it = m_images.insert(key, {});
+    }
+    // An image of an older look is drawn again in place: no new allocation.
+    if (it->pixmap.size() != size * dpr) {
+        it->pixmap = QPixmap(size * dpr);
+        it->pixmap.setDevicePixelRatio(dpr);
+    }
+    it->pixmap.fill(Qt::transparent);
+    {
+        QPainter p(&it->pixmap);
+        StrategyHitCard::paint(p, QRectF(QPointF(0, 0), QSizeF(size)), cardInput(index), *m_fonts);
+    }
+    it->generation = m_generation;
+    return it->pixmap;
+}
+
+void StrategyHitCardList::dropImages()
+{
+    ++m_generation;
+    m_fonts.reset();
 }
 
 void StrategyHitCardList::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    if (event->oldSize().width() != event->size().width())
+        dropImages();
     updateScrollRange();
 }
 

@@ -7,8 +7,11 @@
 #include "screening/ui/strategy_hit_card.h"
 
 #include <QAbstractScrollArea>
+#include <QHash>
+#include <QPixmap>
 #include <QList>
 #include <QPoint>
+#include <optional>
 #include <functional>
 
 class QTimer;
@@ -26,6 +29,7 @@ public:
         QString period = QStringLiteral("101");
         std::optional<QSet<qint64>> allowedTags;
         bool showLatestChange = false;
+        bool operator==(const Look&) const = default;
     };
 
     explicit StrategyHitCardList(QWidget* parent = nullptr);
@@ -64,6 +68,9 @@ protected:
 private:
     double extent() const { return StrategyHitCard::kHeight + kCardGap; }
     void updateScrollRange();
+    // The card as an image: scrolling and repaints draw the cards in view from these.
+    const QPixmap& cardImage(int index, const QSize& size, qreal dpr);
+    void dropImages();
 
     QList<ScreeningHit> m_hits;
     int m_selected = -1;
@@ -72,6 +79,13 @@ private:
     int m_pressed = -1;
     QPoint m_pressPos;
     bool m_longPressFired = false;
+    std::optional<StrategyHitCard::Fonts> m_fonts;
+    struct CardImage {
+        QPixmap pixmap;
+        int generation = 0; // drawn for this generation of the look
+    };
+    QHash<QString, CardImage> m_images; // by code and selected flag
+    int m_generation = 0;
 };
 
 } // namespace tavo
