@@ -10,7 +10,9 @@
 #include "base/json_reader.h"
 #include "screening/screening_filters.h"
 #include "screening/screening_result.h"
+#include "screening/strategy_hit_filters.h"
 #include "screening/ui/hit_title_row.h"
+#include "screening/ui/strategy_hit_card_list.h"
 #include "screening/ui/screening_result_list.h"
 #include "text/list_keyword.h"
 #include "text/name_pinyin.h"
@@ -243,6 +245,109 @@ void BM_ListFrameAgainstTextRows(benchmark::State& state)
 }
 BENCHMARK(BM_ListFrameAgainstTextRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
+// The desktop strategy screening page: one keystroke of its search (the filtered hits through the
+// keyword, the shown list made anew) beside a plain contains scan of the same rows, and one frame
+// of its card list beside plain two-line text rows of the same width.
+void BM_DesktopSearchKeystroke(benchmark::State& state)
+{
+    const Fixture& f = fixture();
+    StrategyHitFilters filters;
+    filters.applyFilters(f.result.list);
+    int shown = 0;
+    auto ours = [&] {
+        filters.searchText = QStringLiteral("yh");
+        filters.applyKeyword();
+        shown = int(filters.shown.size());
+        benchmark::DoNotOptimize(filters.shown);
+    };
+    const QString lower = QStringLiteral("yh");
+    auto floor = [&] {
+        int n = 0;
+        for (const Fixture::Row& r : f.plain)
+            n += (r.code.contains(lower) || r.name.contains(lower) || r.initials.contains(lower) || r.pinyin.contains(lower)) ? 1 : 0;
+        benchmark::DoNotOptimize(n);
+    };
+    bench::compareWithFloor(state, {.path = "desktop page keystroke \"yh\" (5000 hits)", .floorName = "plain contains scan of the same rows",
+                                    .goal = 3.0, .extra = {}},
+                            10, ours, floor);
+    state.counters["shown"] = shown;
+}
+BENCHMARK(BM_DesktopSearchKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+struct CardFrames {
+    CardFrames()
+    {
+        cards = std::make_unique<StrategyHitCardList>();
+        cards->setHits(fixture().result.list);
+        StrategyHitCardList::Look look;
+        QSet<qint64> allowed;
+        for (const auto& [bit, name] : activeSignalTagNames())
+            allowed.insert(bit);
+        look.allowedTags = allowed;
+        look.showLatestChange = true;
+        cards->setLook(look);
+        cards->setSelectedIndex(0);
+        cards->resize(380, 900);
+        cards->show();
+        model.setHits(fixture().result.list);
+        SelectableList::Options t;
+        t.paintRow = [this](QPainter& p, const QRectF& content, const QModelIndex& source, bool selected) {
+            const ScreeningHit* h = model.hit(source.row());
+            SelectableList::paintTextRow(p, content, h->name, h->code, selected);
+        };
+        text = std::make_unique<SelectableList>(&model, &controller, std::move(t));
+        text->resize(380, 900 + 40);
+        text->show();
+        QApplication::processEvents();
+        cardFrame = QImage(cards->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        textFrame = QImage(text->rowsView()->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    }
+    std::unique_ptr<StrategyHitCardList> cards;
+    SelectableListController controller;
+    ScreeningHitListModel model;
+    std::unique_ptr<SelectableList> text;
+    QImage cardFrame;
+    QImage textFrame;
+};
+
+std::unique_ptr<CardFrames>& cardFramesSlot()
+{
+    static std::unique_ptr<CardFrames> f;
+    return f;
+}
+
+void BM_DesktopCardFrameAgainstTextRows(benchmark::State& state)
+{
+    auto& slot = cardFramesSlot();
+    if (!slot)
+        slot = std::make_unique<CardFrames>();
+    CardFrames& f = *slot;
+    auto ours = [&] { f.cards->viewport()->render(&f.cardFrame); };
+    auto floor = [&] { f.text->rowsView()->viewport()->render(&f.textFrame); };
+    bench::compareWithFloor(state, {.path = "desktop card list frame (5000 hits)", .floorName = "paintTextRow rows of the same width",
+                                    .goal = 2.0, .extra = std::to_string(f.cards->viewport()->height()) + " px high"},
+                            10, ours, floor);
+}
+BENCHMARK(BM_DesktopCardFrameAgainstTextRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// The same frame with every card drawn anew (after a theme change or a new answer): no card image kept.
+void BM_DesktopColdCardFrameAgainstTextRows(benchmark::State& state)
+{
+    auto& slot = cardFramesSlot();
+    if (!slot)
+        slot = std::make_unique<CardFrames>();
+    CardFrames& f = *slot;
+    auto ours = [&] {
+        f.cards->refresh();
+        f.cards->viewport()->render(&f.cardFrame);
+    };
+    auto floor = [&] { f.text->rowsView()->viewport()->render(&f.textFrame); };
+    bench::compareWithFloor(state, {.path = "desktop card list frame, cards drawn anew", .floorName = "paintTextRow rows of the same width",
+                                    .goal = 2.0, .extra = {}},
+                            10, ours, floor);
+}
+BENCHMARK(BM_DesktopColdCardFrameAgainstTextRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -255,5 +360,6 @@ int main(int argc, char** argv)
                 NamePinyinCache::size());
     const int rc = bench::runBenchmarksWithFloors(argc, argv);
     listFramesSlot().reset(); // its widgets go before the application object
+    cardFramesSlot().reset();
     return rc;
 }

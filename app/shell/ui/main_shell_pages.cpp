@@ -9,6 +9,7 @@
 #include "market/ui/sector_board_source.h"
 #include "screening/ui/builtin_screening_pages.h"
 #include "screening/ui/custom_screening_page.h"
+#include "screening/ui/custom_strategy_screening_page.h"
 #include "stocks/ui/stock_lookup_dialog.h"
 #include "stocks/ui/stock_screen_hooks.h"
 #include "shell/ui/strategy_view_placeholders.h"
@@ -154,6 +155,7 @@ MainShellPages& MainShellPages::instance()
         installStrategyScreenSeams();
         installStockScreenPlaceholders();
         installStrategyEditorHooks();
+        installStrategyScreeningPageHooks();
         installStrategyScreenPlaceholders();
         return placeholders();
     }();

@@ -1,0 +1,230 @@
+// A window for end-to-end runs of the desktop strategy screening page: it starts a development
+// server of its own, signs in with the demo account, loads the strategy schema and the tag
+// guides, and opens the real strategy editor page on the demo account's first strategy, whose
+// "保存并选股" pushes the screening page over it. Pages are stacked in the window as the app's
+// navigator stacks them.
+//   desktop_screening_host [--dark] [--traditional]
+// It prints one line per event to stdout for the script that drives it:
+//   READY                               signed in, the editor page shown
+//   PAGE <class>                        the page on top changed
+//   SCAN sid=<sid> klt=<period> scope=<pool>
+//                                       the server answered a screening run
+//   WIDGET <name> <x> <y>               the centre of a named widget in screen coordinates, every
+//                                       300 ms while it is visible: saveAndScreen (the editor's
+//                                       main button; while the editor has none, the host's button
+//                                       that saves as it does and runs the page's save-and-scan
+//                                       step), filterButton, drawerTag2, drawerIndustry,
+//                                       drawerConfirm, searchInput, card0 .. card2, editConditions
+#include "account/auth_service.h"
+#include "config/tag_guides.h"
+#include "net/api_client.h"
+#include "platform/facilities.h"
+#include "screening/ui/custom_strategy_screening_page.h"
+#include "screening/ui/industry_filter_field.h"
+#include "screening/ui/strategy_filter_drawer.h"
+#include "screening/ui/strategy_hit_card_list.h"
+#include "shell/ui/main_shell_pages.h"
+#include "strategy/editor/strategy_editor_seams.h"
+#include "strategy/editor/ui/strategy_editor_page.h"
+#include "strategy/model/strategy_service.h"
+#include "support/e2e_host.h"
+#include "support/test_env.h"
+#include "text/localization.h"
+#include "tools/devserver/dev_screening.h"
+#include "tools/devserver/dev_server.h"
+#include "tools/devserver/dev_users.h"
+#include "widgets/ui/gradient_button.h"
+#include "widgets/ui/loading_overlay.h"
+#include "widgets/ui/overlay_host.h"
+#include "widgets/ui/page_navigator.h"
+#include "widgets/ui/signal_tag_hover_chip.h"
+#include "widgets/ui/toast_overlay.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <nlohmann/json.hpp>
+
+using namespace tavo;
+using test::emitLine;
+using test::reportWidget;
+
+namespace {
+
+QAbstractButton* buttonWithText(QWidget* root, const QString& text)
+{
+    for (QAbstractButton* b : root->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->text() == text)
+            return b;
+    return nullptr;
+}
+
+void reportIfVisible(const QString& name, QWidget* w)
+{
+    if (w && w->isVisible())
+        reportWidget(name, w, w->rect().center());
+}
+
+class PageStack : public QStackedWidget {
+public:
+    explicit PageStack(QWidget* parent) : QStackedWidget(parent)
+    {
+        PageNavigator::install(this, {[this](QWidget* page) { push(page); }, [this](QWidget* page) { pop(page); }, {}});
+        connect(this, &QStackedWidget::currentChanged, this, [this] {
+            if (QWidget* w = currentWidget())
+                emitLine(QStringLiteral("PAGE ") + QString::fromLatin1(w->metaObject()->className()).remove(QStringLiteral("tavo::")));
+        });
+        // While the editor has no save-and-scan button of its own, the host's does what that button
+        // does: a save with the no-rescan flag, then the editor page's save-and-scan step.
+        m_saveAndScreen = new QPushButton(localizeText(QStringLiteral("保存并选股")), this);
+        m_saveAndScreen->setObjectName(QStringLiteral("hostSaveAndScreen"));
+        m_saveAndScreen->setMinimumSize(140, 38);
+        m_saveAndScreen->hide();
+        connect(m_saveAndScreen, &QPushButton::clicked, this, [this] {
+            auto* editor = qobject_cast<StrategyEditorPage*>(currentWidget());
+            if (!editor)
+                return;
+            QPointer<StrategyEditorPage> target(editor);
+            StrategyService().saveStrategy(
+                editor->currentStrategy(), this,
+                [target](std::optional<StrategyRecord> saved) {
+                    if (target && saved)
+                        target->screenAfterSave(*saved);
+                },
+                true);
+        });
+        m_poll.setInterval(300);
+        connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
+        m_poll.start();
+    }
+
+private:
+    void push(QWidget* page)
+    {
+        addWidget(page);
+        setCurrentWidget(page);
+    }
+    void pop(QWidget* page)
+    {
+        removeWidget(page);
+        page->deleteLater();
+    }
+    void poll()
+    {
+        QWidget* top = currentWidget();
+        if (auto* editor = qobject_cast<StrategyEditorPage*>(top)) {
+            QAbstractButton* own = buttonWithText(editor, localizeText(QStringLiteral("保存并选股")));
+            m_saveAndScreen->setVisible(!own);
+            m_saveAndScreen->raise();
+            m_saveAndScreen->move(width() - m_saveAndScreen->width() - 24, height() - m_saveAndScreen->height() - 70);
+            reportIfVisible(QStringLiteral("saveAndScreen"), own ? own : m_saveAndScreen);
+            return;
+        }
+        m_saveAndScreen->hide();
+        auto* page = qobject_cast<CustomStrategyScreeningPage*>(top);
+        if (!page)
+            return;
+        reportIfVisible(QStringLiteral("filterButton"), page->filterButton());
+        reportIfVisible(QStringLiteral("searchInput"), page->searchInput());
+        reportIfVisible(QStringLiteral("editConditions"), page->cardEditButton());
+        if (page->drawer()->isOpen()) {
+            const auto& chips = page->drawerTagChips();
+            if (chips.size() > 1)
+                reportIfVisible(QStringLiteral("drawerTag2"), chips.at(1));
+            reportIfVisible(QStringLiteral("drawerIndustry"), page->drawerIndustryField());
+            reportIfVisible(QStringLiteral("drawerConfirm"), page->drawer()->confirmButton());
+        }
+        StrategyHitCardList* cards = page->cardList();
+        if (cards->isVisible())
+            for (int i = 0; i < std::min(3, cards->count()); ++i)
+                reportWidget(QStringLiteral("card%1").arg(i), cards->viewport(), cards->cardRect(i).center().toPoint());
+    }
+
+    QTimer m_poll;
+    QPushButton* m_saveAndScreen = nullptr;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("TavoDesktopScreening"));
+    struct ReleaseFacilities {
+        ~ReleaseFacilities() { Facilities::clear(); }
+    } releaseFacilities;
+
+    QCommandLineParser args;
+    args.addOption({QStringLiteral("dark"), QStringLiteral("dark appearance")});
+    args.addOption({QStringLiteral("traditional"), QStringLiteral("traditional characters")});
+    args.process(app);
+
+    test::TestEnv env; // throw-away folders and secrets
+    test::applyHostLook(args.isSet(QStringLiteral("dark")), args.isSet(QStringLiteral("traditional")));
+
+    dev::DevServer::Options options = dev::DevServer::defaultOptions();
+    options.logRequests = false;
+    dev::DevServer server(options);
+    if (!server.listen(0)) {
+        std::fputs("desktop_screening_host: the development server does not listen\n", stderr);
+        return 1;
+    }
+    ApiClient::setBaseUrl(server.baseUrl());
+    // A full-market answer, so that the filters and the search have hits of every kind to narrow.
+    dev::setDevScanSize(server, 600);
+    QObject::connect(&server, &dev::DevServer::requestServed, &app, [](const QString&, const QString& path, const Json& body) {
+        if (path != QLatin1String("strategy/scan") || !body.is_object())
+            return;
+        emitLine(QStringLiteral("SCAN sid=%1 klt=%2 scope=%3")
+                     .arg(body.value("sid", qint64(0)))
+                     .arg(QString::fromStdString(body.value("klt", std::string())), QString::fromStdString(body.value("scope", std::string()))));
+    });
+
+    // The pages and seams of the app's start-up.
+    installStrategyEditorSeams();
+    MainShellPages::instance();
+
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Tavo量化 · ") + localizeText(QStringLiteral("策略选股")));
+    window.resize(1440, 860);
+    auto* stack = new PageStack(&window);
+    window.setCentralWidget(stack);
+    window.show();
+    setOverlayHostWindow(&window);
+    ToastOverlay::instance().install(LoadingOverlay::presenter());
+
+    AuthService::loginWithPassword(dev::DevUsers::demoPhone(), dev::DevUsers::demoPassword(), false,
+                                   [&](std::optional<QString> token) {
+        if (!token) {
+            emitLine(QStringLiteral("FAILED sign-in"));
+            return;
+        }
+        auto pending = std::make_shared<int>(2);
+        auto oneDone = [&, pending] {
+            if (--*pending > 0)
+                return;
+            StrategyService().fetchStrategies(&window, [](QList<StrategyRecord> list) {
+                if (list.isEmpty()) {
+                    emitLine(QStringLiteral("FAILED no strategies"));
+                    return;
+                }
+                StrategyEditorPageConfig c;
+                c.strategy = list.first();
+                c.startEditing = true;
+                PageNavigator::push(new StrategyEditorPage(c));
+                emitLine(QStringLiteral("READY"));
+            });
+        };
+        StrategyService::fetchSchema(&window, [oneDone](bool) { oneDone(); });
+        refreshTagGuides([oneDone](const QList<TagGuide>&) { oneDone(); });
+    });
+    const int rc = app.exec();
+    ApiClient::instance().resetForTests();
+    return rc;
+}
