@@ -400,6 +400,7 @@ BacktestKlineReview::BacktestKlineReview(BacktestViewState& state, QWidget* pare
     } else {
         m_spinner = new ProgressSpinner(14, m_box);
     }
+    m_spinner->setStrokeWidth(2);
 
     connect(&state, &BacktestViewState::changed, this, [this] { sync(); });
     connect(&UserData::displayRevision(), &ChangeNotifier::changed, this, [this] { syncChart(); });
