@@ -2,10 +2,13 @@
 # End to end under a virtual X server: the app on its own development server. The demo account
 # signs in, opens the strategy tab and a strategy's backtest view, adds 贵州茅台 through the stock
 # search ("gzmt"), picks 最近三年, opens the position, risk and fee settings and chooses 免佣 for
-# the buy fee, types the capital 300000 and starts the run (the spinner). Then the app quits and
-# starts again on the same home and server: the view shows the same set-up, runs it and shows
-# the results in two columns (a legend entry off and on, a ranking row chosen). Once light, the
-# settings popup and the period dialog also dark. A screenshot of the whole screen at every step.
+# the buy fee, types the capital 300000 and starts the run (its answer held back, the spinner).
+# The review in the right column: the pointer on the chart, the reason card of a trade's 理由, a
+# trade row that locates its bar, the pointer on that marked bar, the handle dragged (the height
+# stored). Then the app quits and starts again on the same home and server: the same set-up and
+# chart height. Last, dark: the settings popup, the period dialog, and a run's results in two
+# columns (a legend entry off and on, a ranking row chosen). A screenshot of the whole screen at
+# every step; window-relative places are read off the shots at 1440×900.
 #   bash scripts/e2e_backtest.sh [screenshot folder, default /tmp/e2e-backtest]
 # Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
 # Each stage is a function; later steps go after the last stage call at the end.
