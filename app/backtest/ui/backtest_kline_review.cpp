@@ -314,6 +314,7 @@ void ReviewQuoteStrip::sync()
 {
     ++m_updates;
     m_content = contentFor(m_state, ThemeTokens::current().dark, compactWindow(this));
+    layOutChips();
     if (m_content.tradeChip) {
         m_tradeChip->setInput(*m_content.tradeChip);
         m_tradeChip->show();
@@ -329,26 +330,33 @@ void ReviewQuoteStrip::sync()
 
 QList<QRectF> ReviewQuoteStrip::chipBoxes() const
 {
-    QList<QRectF> boxes;
+    QList<QRectF> boxes = m_boxes;
+    for (QRectF& b : boxes)
+        b.translate(-m_offset, 0);
+    return boxes;
+}
+
+void ReviewQuoteStrip::layOutChips()
+{
+    // Measured once per change of content: the chips' texts are shaped to find their widths.
+    m_boxes.clear();
     const double h = sizeHint().height();
-    double x = -m_offset;
+    double x = 0;
     if (m_content.tradeChip) {
         const QSizeF s = ReviewTradeChip::size(*m_content.tradeChip);
-        boxes << QRectF(x, (h - s.height()) / 2, s.width(), s.height());
+        m_boxes << QRectF(x, (h - s.height()) / 2, s.width(), s.height());
         x += s.width() + kGapAfterTrade;
     }
     for (const LabelValueChip::Input& in : m_content.chips) {
         const QSizeF s = LabelValueChip::size(in);
-        boxes << QRectF(x, (h - s.height()) / 2, s.width(), s.height());
+        m_boxes << QRectF(x, (h - s.height()) / 2, s.width(), s.height());
         x += s.width() + kGap;
     }
-    return boxes;
 }
 
 double ReviewQuoteStrip::contentWidth() const
 {
-    const QList<QRectF> boxes = chipBoxes();
-    return boxes.isEmpty() ? 0 : boxes.back().right() + m_offset;
+    return m_boxes.isEmpty() ? 0 : m_boxes.back().right();
 }
 
 void ReviewQuoteStrip::placeTradeChip()
@@ -407,6 +415,7 @@ void ReviewQuoteStrip::wheelEvent(QWheelEvent* event)
 
 void ReviewQuoteStrip::resizeEvent(QResizeEvent*)
 {
+    layOutChips();
     m_offset = std::clamp(m_offset, 0.0, std::max(0.0, contentWidth() - width()));
     placeTradeChip();
     m_paintedValid = false;

@@ -104,6 +104,8 @@ private:
     // The chips as last drawn: the strip is repainted under every repaint of the chart below
     // it, far more often than its content changes.
     QPixmap m_painted;
+    QList<QRectF> m_boxes; // the chips' boxes without the scroll offset
+    void layOutChips();
     bool m_paintedValid = false;
 };
 
