@@ -2,10 +2,13 @@
 # End to end under a virtual X server: the app on its own development server. The demo account
 # signs in, opens the strategy tab and a strategy's backtest view, adds 贵州茅台 through the stock
 # search ("gzmt"), picks 最近三年, opens the position, risk and fee settings and chooses 免佣 for
-# the buy fee, types the capital 300000 and starts the run (the spinner). Then the app quits and
-# starts again on the same home and server: the view shows the same set-up, runs it and shows
-# the results in two columns (a legend entry off and on, a ranking row chosen). Once light, the
-# settings popup and the period dialog also dark. A screenshot of the whole screen at every step.
+# the buy fee, types the capital 300000 and starts the run (its answer held back, the spinner).
+# The review in the right column: the pointer on the chart, the reason card of a trade's 理由, a
+# trade row that locates its bar, the pointer on that marked bar, the handle dragged (the height
+# stored). Then the app quits and starts again on the same home and server: the same set-up and
+# chart height. Last, dark: the settings popup, the period dialog, and a run's results in two
+# columns (a legend entry off and on, a ranking row chosen). A screenshot of the whole screen at
+# every step; window-relative places are read off the shots at 1440×900.
 #   bash scripts/e2e_backtest.sh [screenshot folder, default /tmp/e2e-backtest]
 # Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
 # Each stage is a function; later steps go after the last stage call at the end.
@@ -47,15 +50,19 @@ trap bt_stop_all EXIT
 # first strategy row, and in the backtest view's set-up bar (right of the 226-wide list column)
 # the period box, the capital field, the settings chip, 添加股票 and 开始回测.
 tab_x() { echo $((X + 111 + 82 * $1)); }
-tab_y=$((Y + 28))
-row_x=$((X + 80))
-row0_y=$((Y + 212))
-bar_y=$((Y + 110))
+bt_window() {
+  e2e_main_window
+  echo "window at $X,$Y size ${WIDTH}x$HEIGHT"
+  tab_y=$((Y + 28))
+  row_x=$((X + 80))
+  row0_y=$((Y + 212))
+  bar_y=$((Y + 110))
+}
 
 stage_sign_in() {
   bt_start_server
   bt_start_app first
-  e2e_main_window
+  bt_window
   e2e_sign_in_demo
 }
 
@@ -68,7 +75,7 @@ stage_open_backtest() {
 }
 
 stage_add_stock() {
-  click $((X + ${ADD_X:-1060})) "$bar_y"
+  click $((X + ${ADD_X:-905})) "$bar_y"
   sleep 1.5
   shot search_dialog
   type_text "gzmt"
@@ -80,21 +87,21 @@ stage_add_stock() {
 }
 
 stage_period() {
-  click $((X + ${PERIOD_X:-520})) "$bar_y"
+  click $((X + ${PERIOD_X:-484})) "$bar_y"
   sleep 1.5
   shot period_dialog
   # 最近三年, the fourth quick range of the left column.
-  click $((X + ${PRESET_X:-370})) $((Y + ${PRESET3_Y:-420}))
+  click $((X + ${PRESET_X:-440})) $((Y + ${PRESET3_Y:-403}))
   sleep 1.2
   shot period_three_years
 }
 
 stage_settings() {
-  click $((X + ${RISK_X:-850})) "$bar_y"
+  click $((X + ${RISK_X:-769})) "$bar_y"
   sleep 1.2
   shot settings_popup
   # 免佣 of the buy-fee row.
-  click $((X + ${FREE_X:-840})) $((Y + ${FREE_Y:-440}))
+  click $((X + ${FREE_X:-721})) $((Y + ${FREE_Y:-474}))
   sleep 0.8
   shot settings_free_buy_fee
   # A click outside closes it.
@@ -103,7 +110,7 @@ stage_settings() {
 }
 
 stage_capital() {
-  click $((X + ${CAPITAL_X:-700})) "$bar_y"
+  click $((X + ${CAPITAL_X:-639})) "$bar_y"
   key ctrl+a BackSpace
   type_text "300000"
   sleep 0.5
@@ -111,8 +118,11 @@ stage_capital() {
 }
 
 stage_run() {
-  click $((X + ${START_X:-1370})) "$bar_y"
-  sleep 0.3
+  # The run's answer waits 3 s, so the spinner is there to see.
+  dev_post dev/fault '{"mode": "slow", "count": 1, "delayMs": 3000, "path": "strategy/test"}' \
+    || fail "the development server did not take the slow answer"
+  click $((X + ${START_X:-1317})) "$bar_y"
+  sleep 1
   shot running_spinner
   sleep 6
   shot run_done
@@ -130,7 +140,7 @@ bt_quit_app() {
 stage_restart() {
   bt_quit_app
   bt_start_app second
-  e2e_main_window
+  bt_window
   sleep 3
   shot restarted
   stage_open_backtest
@@ -151,15 +161,15 @@ d["theme_mode"] = "dark"
 json.dump(d, open(p, "w"), ensure_ascii=False)
 PY
   bt_start_app dark
-  e2e_main_window
+  bt_window
   sleep 3
   stage_open_backtest
-  click $((X + ${RISK_X:-850})) "$bar_y"
+  click $((X + ${RISK_X:-769})) "$bar_y"
   sleep 1.2
   shot dark_settings_popup
   click $((X + 900)) $((Y + 700))
   sleep 0.8
-  click $((X + ${PERIOD_X:-520})) "$bar_y"
+  click $((X + ${PERIOD_X:-484})) "$bar_y"
   sleep 1.5
   shot dark_period_dialog
   key Escape
@@ -169,17 +179,21 @@ PY
 # The results of a run in the workbench: the curve, the metrics and the ranking on the left, the
 # review's and the trades' column on the right; then a legend entry switched off and on again.
 stage_results() {
-  click $((X + ${START_X:-1370})) "$bar_y"
+  click $((X + ${START_X:-1317})) "$bar_y"
   sleep 8
   shot results_two_columns
-  click $((X + ${LEGEND_X:-300})) $((Y + ${LEGEND_Y:-190}))
+  click $((X + ${LEGEND_X:-453})) $((Y + ${LEGEND_Y:-198}))
   sleep 1
   shot results_legend_off
-  click $((X + ${LEGEND_X:-300})) $((Y + ${LEGEND_Y:-190}))
+  click $((X + ${LEGEND_X:-453})) $((Y + ${LEGEND_Y:-198}))
   sleep 1
   shot results_legend_on
-  # A row of the ranking chooses that stock for the review.
-  click $((X + ${RANK_X:-300})) $((Y + ${RANK_Y:-700}))
+  # The left column scrolled to its end, a row of the ranking chooses that stock for the review.
+  xdotool mousemove $((X + 480)) $((Y + 600))
+  for _ in 1 2 3 4 5 6; do xdotool click 5; sleep 0.1; done
+  sleep 0.5
+  shot results_ranking
+  click $((X + ${RANK_X:-300})) $((Y + ${RANK_Y:-796}))
   sleep 2
   shot results_row_chosen
 }
@@ -192,21 +206,27 @@ stage_results() {
 review_height() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1])).get("backtest_chart_height", "none"))' "$(find "$XDG_CONFIG_HOME" -name preferences.json | head -n 1)"; }
 stage_review() {
   shot review_after_run
+  # The pointer over the chart: its crosshair and the strip follow the bar under it.
   click $((X + ${CHART_X:-1100})) $((Y + ${CHART_Y:-300}))
   xdotool mousemove $((X + ${MARK_X:-1000})) $((Y + ${CHART_Y:-300}))
   sleep 0.8
-  shot review_pointer_on_bar
-  xdotool mousemove $((X + ${REASON_X:-1010})) $((Y + ${ROW_Y:-620}))
+  shot review_pointer
+  xdotool mousemove $((X + ${REASON_X:-965})) $((Y + ${ROW_Y:-568}))
   sleep 1.2
   shot reason_card
-  click $((X + ${ROW_TAP_X:-1180})) $((Y + ${ROW_Y:-620}))
+  # A tap on the first trade centres its bar: the strip shows that bar with its trade chip.
+  click $((X + ${ROW_TAP_X:-1116})) $((Y + ${ROW_Y:-568}))
   sleep 1
   shot row_tap_centred
+  # The pointer on the located bar, the marked one (its place read off the shot of the tap).
+  xdotool mousemove $((X + ${MARK_BAR_X:-911})) $((Y + ${CHART_Y:-300}))
+  sleep 0.8
+  shot review_pointer_on_marked_bar
   [ "$(review_height)" = none ] || fail "a chart height was stored before any drag: $(review_height)"
-  xdotool mousemove $((X + ${HANDLE_X:-1100})) $((Y + ${HANDLE_Y:-520})) mousedown 1
+  xdotool mousemove $((X + ${HANDLE_X:-1100})) $((Y + ${HANDLE_Y:-502})) mousedown 1
   sleep 0.3
   for dy in 20 40 60; do
-    xdotool mousemove $((X + ${HANDLE_X:-1100})) $((Y + ${HANDLE_Y:-520} + dy))
+    xdotool mousemove $((X + ${HANDLE_X:-1100})) $((Y + ${HANDLE_Y:-502} + dy))
     sleep 0.2
   done
   xdotool mouseup 1
@@ -219,7 +239,7 @@ stage_review() {
 # After the restart the stored height is what the review starts from.
 stage_height_kept() {
   [ "$(review_height)" = "$dragged_height" ] || fail "the stored height changed over the restart: $(review_height)"
-  click $((X + ${START_X:-1370})) "$bar_y"
+  click $((X + ${START_X:-1317})) "$bar_y"
   sleep 6
   shot height_kept_after_restart
 }

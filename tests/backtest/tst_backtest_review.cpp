@@ -485,6 +485,11 @@ void TestBacktestReview::failedBarLoadKeepsBars()
     m_fx.server->addFault(dev::DevServer::Fault::ErrorEnvelope, 1, 0, QStringLiteral("app/day/his"));
     state->loadStockKlines("600519");
     QVERIFY(review.spinner()->isVisible());
+    // The editor's small spinner: 14 × 14 with a 2 px ring, 6 from the top and 8 from the right.
+    QCOMPARE(review.spinner()->size(), QSize(14, 14));
+    QCOMPARE(review.spinner()->strokeWidth(), 2.0);
+    QCOMPARE(review.spinner()->y(), 6);
+    QCOMPARE(review.spinner()->parentWidget()->width() - review.spinner()->geometry().right() - 1, 8);
     QTRY_VERIFY(!state->barsLoading());
     QVERIFY(!review.spinner()->isVisible());
     QVERIFY(state->reviewCandles() == shown);

@@ -35,6 +35,7 @@
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QtTest>
 #include <nlohmann/json.hpp>
 
@@ -77,6 +78,26 @@ void click(QWidget* w)
     QVERIFY(w);
     QVERIFY(w->isVisible());
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+// A click on a day's cell of the calendar's month grid, as a person picks it.
+void clickCalendarDay(QCalendarWidget* calendar, QDate day)
+{
+    calendar->setCurrentPage(day.year(), day.month());
+    auto* view = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+    QVERIFY(view);
+    QAbstractItemModel* model = view->model();
+    bool inMonth = false;
+    for (int r = 1; r < model->rowCount(); ++r)
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QString text = model->index(r, c).data().toString();
+            inMonth = inMonth || text == QLatin1String("1");
+            if (inMonth && text == QString::number(day.day())) {
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model->index(r, c)).center());
+                return;
+            }
+        }
+    QFAIL("no cell for the day");
 }
 
 QStringList labels(const QList<SetupPill*>& pills)
@@ -341,8 +362,9 @@ void TstBacktestSetup::workbenchCalendar()
              DateRangeCalendarDialog::kPresetColumnWidth);
     QCOMPARE(dialog->calendar()->minimumDate(), QDate(2010, 1, 1));
     QCOMPARE(dialog->calendar()->maximumDate(), QDate(2025, 6, 16));
-    // Two days picked, the later second, then 确定.
-    dialog->pickDay(QDate(2025, 2, 3));
+    // Two days picked, the later second, then 确定; the first by a click on its cell.
+    clickCalendarDay(dialog->calendar(), QDate(2025, 2, 3));
+    QCOMPARE(dialog->rangeStart(), QDate(2025, 2, 3));
     QVERIFY(!dialog->confirmButton()->isEnabled());
     dialog->pickDay(QDate(2025, 1, 6)); // earlier: starts again there
     dialog->pickDay(QDate(2025, 5, 30));

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QPixmap>
 #include <algorithm>
 
@@ -86,6 +87,12 @@ void drawBacktestIcon(QPainter& p, const QRectF& b, BacktestIcon icon, const QCo
     case BacktestIcon::Close:
         p.drawLine(at(b, 0.28, 0.28), at(b, 0.72, 0.72));
         p.drawLine(at(b, 0.72, 0.28), at(b, 0.28, 0.72));
+        break;
+    case BacktestIcon::ChevronLeft:
+        p.drawPolyline(QPolygonF({at(b, 0.62, 0.24), at(b, 0.36, 0.5), at(b, 0.62, 0.76)}));
+        break;
+    case BacktestIcon::ChevronRight:
+        p.drawPolyline(QPolygonF({at(b, 0.38, 0.24), at(b, 0.64, 0.5), at(b, 0.38, 0.76)}));
         break;
     }
     p.restore();

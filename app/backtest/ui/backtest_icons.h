@@ -8,7 +8,7 @@ class QPainter;
 
 namespace tavo {
 
-enum class BacktestIcon { Pencil, Calendar, Play, AddCircle, ArrowUp, DropDown, Tune, Refresh, Close };
+enum class BacktestIcon { Pencil, Calendar, Play, AddCircle, ArrowUp, DropDown, Tune, Refresh, Close, ChevronLeft, ChevronRight };
 
 void drawBacktestIcon(QPainter& painter, const QRectF& box, BacktestIcon icon, const QColor& color);
 // A square icon of the given logical size (drawn at twice the pixels).

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QWheelEvent>
 #include <algorithm>
@@ -46,19 +47,52 @@ bool compactWindow(const QWidget* w)
 }
 
 // The bordered box of the editor's tab, radius 10.
+// The bordered box of the editor's review. It is repainted under every pointer move of the
+// chart inside it, so its outline is drawn from four cached corners and four straight lines
+// rather than stroked as a whole rounded rectangle each time.
 class ReviewBox : public QWidget {
 public:
     using QWidget::QWidget;
+    static constexpr int kRadius = 10;
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        const QColor border = ThemeTokens::current().border;
+        const qreal dpr = devicePixelRatioF();
+        constexpr int c = kRadius + 1; // a corner's square
+        if (m_corners.isNull() || m_cornerColor != border.rgba() || m_corners.devicePixelRatio() != dpr) {
+            m_corners = QPixmap(QSize(2 * c, 2 * c) * dpr);
+            m_corners.setDevicePixelRatio(dpr);
+            m_corners.fill(Qt::transparent);
+            QPainter cp(&m_corners);
+            cp.setRenderHint(QPainter::Antialiasing);
+            cp.setPen(QPen(border, 1));
+            cp.setBrush(Qt::NoBrush);
+            cp.drawRoundedRect(QRectF(0.5, 0.5, 2 * c - 1, 2 * c - 1), kRadius, kRadius);
+            m_cornerColor = border.rgba();
+        }
+        const int w = width();
+        const int h = height();
+        if (w < 2 * c || h < 2 * c)
+            return;
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(ThemeTokens::current().border, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        const auto corner = [&](int x, int y, int sx, int sy) {
+            p.drawPixmap(QRectF(x, y, c, c), m_corners, QRectF(sx * dpr, sy * dpr, c * dpr, c * dpr));
+        };
+        corner(0, 0, 0, 0);
+        corner(w - c, 0, c, 0);
+        corner(0, h - c, 0, c);
+        corner(w - c, h - c, c, c);
+        p.fillRect(QRect(c, 0, w - 2 * c, 1), border);
+        p.fillRect(QRect(c, h - 1, w - 2 * c, 1), border);
+        p.fillRect(QRect(0, c, 1, h - 2 * c), border);
+        p.fillRect(QRect(w - 1, c, 1, h - 2 * c), border);
     }
+
+private:
+    QPixmap m_corners;
+    QRgb m_cornerColor = 0;
 };
 
 class TitleBar : public QWidget {
@@ -280,6 +314,7 @@ void ReviewQuoteStrip::sync()
 {
     ++m_updates;
     m_content = contentFor(m_state, ThemeTokens::current().dark, compactWindow(this));
+    layOutChips();
     if (m_content.tradeChip) {
         m_tradeChip->setInput(*m_content.tradeChip);
         m_tradeChip->show();
@@ -288,32 +323,40 @@ void ReviewQuoteStrip::sync()
     }
     m_offset = std::clamp(m_offset, 0.0, std::max(0.0, contentWidth() - width()));
     placeTradeChip();
+    m_paintedValid = false;
     updateGeometry();
     update();
 }
 
 QList<QRectF> ReviewQuoteStrip::chipBoxes() const
 {
-    QList<QRectF> boxes;
+    QList<QRectF> boxes = m_boxes;
+    for (QRectF& b : boxes)
+        b.translate(-m_offset, 0);
+    return boxes;
+}
+
+void ReviewQuoteStrip::layOutChips()
+{
+    // Measured once per change of content: the chips' texts are shaped to find their widths.
+    m_boxes.clear();
     const double h = sizeHint().height();
-    double x = -m_offset;
+    double x = 0;
     if (m_content.tradeChip) {
         const QSizeF s = ReviewTradeChip::size(*m_content.tradeChip);
-        boxes << QRectF(x, (h - s.height()) / 2, s.width(), s.height());
+        m_boxes << QRectF(x, (h - s.height()) / 2, s.width(), s.height());
         x += s.width() + kGapAfterTrade;
     }
     for (const LabelValueChip::Input& in : m_content.chips) {
         const QSizeF s = LabelValueChip::size(in);
-        boxes << QRectF(x, (h - s.height()) / 2, s.width(), s.height());
+        m_boxes << QRectF(x, (h - s.height()) / 2, s.width(), s.height());
         x += s.width() + kGap;
     }
-    return boxes;
 }
 
 double ReviewQuoteStrip::contentWidth() const
 {
-    const QList<QRectF> boxes = chipBoxes();
-    return boxes.isEmpty() ? 0 : boxes.back().right() + m_offset;
+    return m_boxes.isEmpty() ? 0 : m_boxes.back().right();
 }
 
 void ReviewQuoteStrip::placeTradeChip()
@@ -333,15 +376,24 @@ QSize ReviewQuoteStrip::sizeHint() const
 
 void ReviewQuoteStrip::paintEvent(QPaintEvent*)
 {
-    QPainter p(this);
-    const QList<QRectF> boxes = chipBoxes();
-    const int first = m_content.tradeChip ? 1 : 0;
-    for (int i = 0; i < m_content.chips.size(); ++i) {
-        const QRectF& box = boxes[i + first];
-        if (box.right() < 0 || box.left() > width())
-            continue;
-        LabelValueChip::paint(p, box, m_content.chips[i]);
+    const qreal dpr = devicePixelRatioF();
+    if (!m_paintedValid || m_painted.size() != size() * dpr || m_painted.devicePixelRatio() != dpr) {
+        m_painted = QPixmap(size() * dpr);
+        m_painted.setDevicePixelRatio(dpr);
+        m_painted.fill(Qt::transparent);
+        QPainter cp(&m_painted);
+        const QList<QRectF> boxes = chipBoxes();
+        const int first = m_content.tradeChip ? 1 : 0;
+        for (int i = 0; i < m_content.chips.size(); ++i) {
+            const QRectF& box = boxes[i + first];
+            if (box.right() < 0 || box.left() > width())
+                continue;
+            LabelValueChip::paint(cp, box, m_content.chips[i]);
+        }
+        m_paintedValid = true;
     }
+    QPainter p(this);
+    p.drawPixmap(0, 0, m_painted);
 }
 
 void ReviewQuoteStrip::wheelEvent(QWheelEvent* event)
@@ -356,14 +408,17 @@ void ReviewQuoteStrip::wheelEvent(QWheelEvent* event)
     }
     m_offset = next;
     placeTradeChip();
+    m_paintedValid = false;
     update();
     event->accept();
 }
 
 void ReviewQuoteStrip::resizeEvent(QResizeEvent*)
 {
+    layOutChips();
     m_offset = std::clamp(m_offset, 0.0, std::max(0.0, contentWidth() - width()));
     placeTradeChip();
+    m_paintedValid = false;
 }
 
 // --- Review ---------------------------------------------------------------------------------------
@@ -400,6 +455,7 @@ BacktestKlineReview::BacktestKlineReview(BacktestViewState& state, QWidget* pare
     } else {
         m_spinner = new ProgressSpinner(14, m_box);
     }
+    m_spinner->setStrokeWidth(2);
 
     connect(&state, &BacktestViewState::changed, this, [this] { sync(); });
     connect(&UserData::displayRevision(), &ChangeNotifier::changed, this, [this] { syncChart(); });

@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPixmap>
 #include <QWidget>
 #include <optional>
 
@@ -100,6 +101,12 @@ private:
     TradeReasonToolTip* m_toolTip = nullptr;
     double m_offset = 0; // horizontal scroll
     int m_updates = 0;
+    // The chips as last drawn: the strip is repainted under every repaint of the chart below
+    // it, far more often than its content changes.
+    QPixmap m_painted;
+    QList<QRectF> m_boxes; // the chips' boxes without the scroll offset
+    void layOutChips();
+    bool m_paintedValid = false;
 };
 
 class BacktestKlineReview : public QWidget, public Refreshable {

@@ -1,5 +1,6 @@
 #include "backtest/ui/date_range_calendar_dialog.h"
 
+#include "backtest/ui/backtest_icons.h"
 #include "text/language_controller.h"
 #include "text/localization.h"
 #include "theme/theme_palette.h"
@@ -39,6 +40,70 @@ protected:
         p.setBrush(t.surface);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
     }
+};
+
+// The month grid draws the range itself: a band in a tint of the accent colour from the first
+// day to the last, both ends as filled discs; days of the neighbouring months and days out of
+// bounds are dimmed.
+class RangeCalendar : public QCalendarWidget {
+public:
+    using QCalendarWidget::QCalendarWidget;
+
+    void setRange(QDate start, std::optional<QDate> end)
+    {
+        m_start = start;
+        m_end = end;
+        updateCells();
+    }
+
+protected:
+    void paintCell(QPainter* p, const QRect& rect, QDate date) const override
+    {
+        const ThemeTokens& t = ThemeTokens::current();
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->fillRect(rect, t.surface);
+        const QDate last = m_end.value_or(m_start);
+        const bool inside = date >= m_start && date <= last;
+        const bool edge = date == m_start || date == last;
+        const bool otherMonth = date.month() != monthShown();
+        const bool outOfBounds = date < minimumDate() || date > maximumDate();
+        const qreal d = std::min<qreal>(rect.height() - 4, rect.width() - 4);
+        const QRectF disc(QPointF(rect.center()) + QPointF(0.5, 0.5) - QPointF(d / 2, d / 2), QSizeF(d, d));
+        if (inside && m_start != last && !otherMonth) {
+            // The band runs under the discs of the two ends, from the centre of an end day.
+            QRectF band(rect.left(), disc.top(), rect.width(), disc.height());
+            if (date == m_start)
+                band.setLeft(disc.center().x());
+            if (date == last)
+                band.setRight(disc.center().x());
+            p->fillRect(band, withOpacity(t.primary, t.dark ? 0.28 : 0.14));
+        }
+        QColor ink = t.text;
+        QFont font = this->font();
+        if (inside && edge && !otherMonth) {
+            p->setPen(Qt::NoPen);
+            p->setBrush(t.primary);
+            p->drawEllipse(disc);
+            ink = QColor(Qt::white);
+            font.setWeight(QFont::Bold);
+        } else if (outOfBounds) {
+            ink = withOpacity(t.textMuted, 0.35);
+        } else if (otherMonth) {
+            ink = withOpacity(t.textMuted, 0.55);
+        } else if (date == maximumDate()) { // the last day offered is today
+            ink = t.primary;
+            font.setWeight(QFont::Bold);
+        }
+        p->setFont(font);
+        p->setPen(ink);
+        p->drawText(rect, Qt::AlignCenter, QString::number(date.day()));
+        p->restore();
+    }
+
+private:
+    QDate m_start;
+    std::optional<QDate> m_end;
 };
 
 QString dayText(QDate d)
@@ -93,13 +158,14 @@ DateRangeCalendarDialog::DateRangeCalendarDialog(QWidget* context, DateRange ini
     m_rangeText = new QLabel(m_card);
     m_rangeText->setObjectName(QStringLiteral("calendarRangeText"));
     picker->addWidget(m_rangeText);
-    m_calendar = new QCalendarWidget(m_card);
+    m_calendar = new RangeCalendar(m_card);
     m_calendar->setObjectName(QStringLiteral("dateRangeCalendar"));
     m_calendar->setGridVisible(false);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
     m_calendar->setDateRange(m_first.date(), m_last.date());
-    m_calendar->setSelectionMode(QCalendarWidget::NoSelection);
+    // Clicks come as single selections; the grid draws the range, never the selection.
+    m_calendar->setSelectionMode(QCalendarWidget::SingleSelection);
     const QDate shown = m_end.value_or(m_start);
     m_calendar->setCurrentPage(shown.year(), shown.month());
     connect(m_calendar, &QCalendarWidget::clicked, this, &DateRangeCalendarDialog::pickDay);
@@ -163,21 +229,7 @@ QRect DateRangeCalendarDialog::targetGeometry(const QRect& hostGlobal) const
 
 void DateRangeCalendarDialog::paintRange()
 {
-    const ThemeTokens& t = ThemeTokens::current();
-    m_calendar->setDateTextFormat(QDate(), QTextCharFormat());
-    const QDate pageStart(m_calendar->yearShown(), m_calendar->monthShown(), 1);
-    const QDate from = pageStart.addDays(-7);
-    const QDate to = pageStart.addMonths(1).addDays(14);
-    QTextCharFormat inside;
-    inside.setBackground(withOpacity(t.primary, t.dark ? 0.25 : 0.14));
-    inside.setForeground(t.text);
-    QTextCharFormat edge;
-    edge.setBackground(t.primary);
-    edge.setForeground(t.onPrimary);
-    edge.setFontWeight(QFont::Bold);
-    const QDate end = m_end.value_or(m_start);
-    for (QDate d = std::max(from, m_start); d <= std::min(to, end); d = d.addDays(1))
-        m_calendar->setDateTextFormat(d, d == m_start || d == end ? edge : inside);
+    static_cast<RangeCalendar*>(m_calendar)->setRange(m_start, m_end);
 }
 
 void DateRangeCalendarDialog::updateHeader()
@@ -226,13 +278,25 @@ void DateRangeCalendarDialog::refresh()
     for (int d = Qt::Monday; d <= Qt::Sunday; ++d)
         m_calendar->setWeekdayTextFormat(Qt::DayOfWeek(d), day);
     m_calendar->setStyleSheet(QStringLiteral("QCalendarWidget QWidget { alternate-background-color: %1; }"
-                                             "QCalendarWidget QAbstractItemView { background: %1; color: %2;"
+                                             "QCalendarWidget QAbstractItemView { background: %1; color: %2; outline: none;"
                                              " selection-background-color: transparent; selection-color: %2; }"
-                                             "QCalendarWidget QAbstractItemView:disabled { color: %3; }"
                                              "QCalendarWidget QToolButton { color: %2; background: transparent; border: none;"
-                                             " font-weight: 600; padding: 4px 8px; }"
+                                             " border-radius: 6px; font-weight: 600; padding: 4px 8px; }"
+                                             "QCalendarWidget QToolButton:hover { background: %3; }"
+                                             "QCalendarWidget QToolButton::menu-indicator { image: none; width: 0; }"
+                                             "QCalendarWidget QSpinBox { color: %2; background: %1; }"
                                              "QCalendarWidget #qt_calendar_navigationbar { background: transparent; }")
-                                  .arg(t.surface.name(), t.text.name(), withOpacity(t.textMuted, 0.5).name(QColor::HexArgb)));
+                                  .arg(t.surface.name(), t.text.name(), withOpacity(t.primary, 0.12).name(QColor::HexArgb)));
+    // The month arrows in the dialog's own line style.
+    const std::pair<const char*, BacktestIcon> arrows[] = {{"qt_calendar_prevmonth", BacktestIcon::ChevronLeft},
+                                                           {"qt_calendar_nextmonth", BacktestIcon::ChevronRight}};
+    for (const auto& [name, icon] : arrows) {
+        if (auto* b = m_calendar->findChild<QToolButton*>(QLatin1String(name))) {
+            b->setIcon(backtestIcon(icon, t.text, 18));
+            b->setIconSize(QSize(18, 18));
+            b->setCursor(Qt::PointingHandCursor);
+        }
+    }
     const QString flat = QStringLiteral("QPushButton { padding: 6px 16px; border-radius: 8px; color: %1; background: %2; border: %3; }"
                                         "QPushButton:disabled { color: %4; background: %5; }");
     m_cancel->setFont(t.bodyFont(13, 600));

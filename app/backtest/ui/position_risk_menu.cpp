@@ -5,6 +5,7 @@
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
+#include "theme/ui/window_shape.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -36,8 +37,9 @@ PositionRiskPanel::PositionRiskPanel(BacktestViewState* state, QWidget* parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), m_state(state)
 {
     setObjectName(QStringLiteral("PositionRiskPanel"));
-    setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
+    // Its rounded corners: see-through where the display composites, else cut by a mask.
+    prepareShapedWindow(this, roundedWindowShape(0, 12));
     setFixedWidth(kWidth);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 14, 12, 14);

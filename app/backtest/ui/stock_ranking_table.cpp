@@ -76,12 +76,30 @@ void StockRankingPainter::paint(QPainter& p, const QRectF& rect) const
     p.setClipPath(outline);
     p.fillRect(QRectF(0, 0, w, headerHeight()), dark ? withOpacity(QColor(Qt::white), 0.04) : withOpacity(QColor(Qt::black), 0.03));
     const QColor muted = t.textMuted;
-    QFont headerFont = t.bodyFont(layout == BacktestLayout::Editor ? 11 : 12, 700);
-    p.setFont(headerFont);
+    const double headerSize = layout == BacktestLayout::Editor ? 11 : 12;
     p.setPen(muted);
     const QRectF headerRow(0, 0, w, headerHeight());
-    for (int c = 0; c < headers.size() && c < 8; ++c)
-        p.drawText(cellRect(headerRow, c), Qt::AlignLeft | Qt::AlignVCenter, headers.at(c));
+    for (int c = 0; c < headers.size() && c < 8; ++c) {
+        // A label wider than its column shrinks a little, then loses its end, so that the
+        // labels of neighbouring columns never run into each other.
+        const QRectF cell = cellRect(headerRow, c).adjusted(0, 0, -4, 0);
+        const QStringList lines = headers.at(c).split(QLatin1Char('\n'));
+        const auto widest = [&lines](const QFont& font) {
+            double w = 0;
+            for (const QString& line : lines)
+                w = std::max(w, QFontMetricsF(font).horizontalAdvance(line));
+            return w;
+        };
+        QFont f = t.bodyFont(headerSize, 700);
+        for (double size = headerSize - 1; widest(f) > cell.width() && size >= kMinHeaderSize; size -= 1)
+            f = t.bodyFont(size, 700);
+        const QFontMetricsF fm(f);
+        QStringList shown;
+        for (const QString& line : lines)
+            shown << fm.elidedText(line, Qt::ElideRight, cell.width());
+        p.setFont(f);
+        p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, shown.join(QLatin1Char('\n')));
+    }
 
     const QColor blue = QColor::fromRgba(backtestBlue(dark));
     for (int r = 0; r < rows.size(); ++r) {

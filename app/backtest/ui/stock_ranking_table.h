@@ -32,6 +32,7 @@ struct StockRankingPainter {
     static constexpr double kRowHeight = 50;
     static constexpr double kRadius = 12;
     static constexpr double kPaddingX = 12;
+    static constexpr double kMinHeaderSize = 9; // the smallest a header label shrinks to
 
     double headerHeight() const;
     double height() const;

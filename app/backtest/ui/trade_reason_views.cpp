@@ -5,6 +5,7 @@
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
+#include "theme/ui/window_shape.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
@@ -175,7 +176,8 @@ void TradeReasonToolTip::showNow()
     const ThemeTokens& t = ThemeTokens::current();
     auto* card = new QWidget(m_anchor->window(), Qt::ToolTip | Qt::FramelessWindowHint);
     card->setObjectName(QStringLiteral("tradeReasonToolTip"));
-    card->setAttribute(Qt::WA_TranslucentBackground);
+    // The shadow's margin is see-through where the display composites; else the card is cut to its box.
+    prepareShapedWindow(card, roundedWindowShape(8, 8));
     card->setAttribute(Qt::WA_ShowWithoutActivating);
     card->setAttribute(Qt::WA_DeleteOnClose);
     auto* outer = new QVBoxLayout(card);

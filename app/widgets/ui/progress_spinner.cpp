@@ -25,6 +25,17 @@ bool ProgressSpinner::isSpinning() const
     return m_timer->isActive();
 }
 
+void ProgressSpinner::setStrokeWidth(qreal width)
+{
+    m_stroke = width;
+    update();
+}
+
+qreal ProgressSpinner::strokeWidth() const
+{
+    return m_stroke > 0 ? m_stroke : std::max(2.0, m_diameter / 10.0);
+}
+
 void ProgressSpinner::showEvent(QShowEvent* event)
 {
     m_timer->start();
@@ -42,8 +53,10 @@ void ProgressSpinner::paintEvent(QPaintEvent*)
     const ThemeTokens& t = ThemeTokens::current();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const qreal stroke = std::max(2.0, m_diameter / 10.0);
-    const QRectF box = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
+    const qreal stroke = strokeWidth();
+    // A fixed pen keeps the ring to the widget's edge; the grown one keeps its old margin.
+    const qreal inset = m_stroke > 0 ? stroke / 2 + 0.5 : stroke;
+    const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     p.setPen(QPen(withOpacity(t.primary, 0.15), stroke));
     p.drawEllipse(box);
     p.setPen(QPen(t.primary, stroke, Qt::SolidLine, Qt::RoundCap));

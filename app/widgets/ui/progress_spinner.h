@@ -14,6 +14,9 @@ class ProgressSpinner : public QWidget, public Refreshable {
 public:
     explicit ProgressSpinner(int diameter = 24, QWidget* parent = nullptr);
     bool isSpinning() const;
+    // A fixed pen width in place of the one that grows with the diameter.
+    void setStrokeWidth(qreal width);
+    qreal strokeWidth() const;
     void refresh() override { update(); }
     QSize sizeHint() const override { return QSize(m_diameter, m_diameter); }
 
@@ -25,6 +28,7 @@ protected:
 private:
     int m_diameter;
     int m_angle = 0;
+    qreal m_stroke = 0; // 0: a tenth of the diameter, at least 2
     QTimer* m_timer;
 };
 
