@@ -214,6 +214,19 @@ QList<Json> DevStrategies::editorStrategies()
     return out;
 }
 
+QList<Json> DevStrategies::saveStrategies()
+{
+    Json r = starterStrategies().first();
+    r["name"] = "止损方向反了";
+    r["uiMeta"]["pinnedToHome"] = false;
+    r["radarOn"] = false;
+    r["uiMeta"]["stopLossTree"] = root("stopLoss_root", Json::array({leaf("cond_sl_wrong", Json::array({token("indicator", "当前盈利%", "RuntimeProfitRatio"),
+                                                                                                      token("operator", "大于", ">"),
+                                                                                                      token("constant", "-5", "-5")}))}));
+    r["stopLossesExpr"] = "RuntimeProfitRatio > -5";
+    return {r};
+}
+
 QList<Json> DevStrategies::manyStrategies(int count)
 {
     const QList<Json> starters = starterStrategies();
@@ -243,6 +256,8 @@ bool DevStrategies::seed(qint64 userId, const QString& set)
         records = manyStrategies(500);
     else if (set == QLatin1String("editor"))
         records = editorStrategies();
+    else if (set == QLatin1String("save"))
+        records = saveStrategies();
     else if (set != QLatin1String("none"))
         return false;
     QMap<qint64, Json>& mine = m_byUser[userId];

@@ -218,7 +218,15 @@ void registerStrategyRoutes(DevServer& server)
             q.scope = r.field("scope");
             q.size = devScanSize(s);
             q.today = QDateTime::fromMSecsSinceEpoch(s.nowMs()).date();
-            return DevReply::ok(devScreeningAnswer(q));
+            Json answer = devScreeningAnswer(q);
+            // The first hits show every sign of a change: none, a fall and a rise.
+            static const double kFirstIncs[] = {0.0, -1.5, 2.0};
+            Json& list = answer["list"];
+            for (std::size_t i = 0; i < list.size() && i < 3; ++i) {
+                list[i]["inc"] = kFirstIncs[i];
+                list[i]["latestInc"] = kFirstIncs[i];
+            }
+            return DevReply::ok(std::move(answer));
         }
         return DevReply::ok(scanAnswer(sid, r.field("date"), r.field("klt")));
     });
