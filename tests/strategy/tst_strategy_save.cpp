@@ -28,6 +28,7 @@
 #include "ui_test_helpers.h"
 #include "widgets/ui/confirm_dialog.h"
 #include "widgets/ui/delayed_tooltip.h"
+#include "widgets/ui/elided_label.h"
 #include "widgets/ui/gradient_button.h"
 
 #include <QMenu>
@@ -287,7 +288,7 @@ void TstStrategySave::refusals()
     if (kind == 0) {
         // Validation into a new map: only the bad row is marked, the stale entry is gone.
         QCOMPARE(st->rowErrors.keys(), QStringList{st->trees.buy->children.at(1)->id});
-        QVERIFY2(m_fx.presenter->toasts().first().startsWith(QStringLiteral("买入条件")), qPrintable(m_fx.presenter->toasts().first()));
+        QVERIFY2(m_fx.presenter->toasts().first().startsWith(QStringLiteral("[买入条件]")), qPrintable(m_fx.presenter->toasts().first()));
     } else {
         QVERIFY(st->rowErrors.isEmpty());
         QCOMPARE(m_fx.presenter->toasts().first(), warning);
@@ -392,12 +393,12 @@ void TstStrategySave::logicWarnings()
     QCOMPARE(buttons->saveAndContinue()->label(), QStringLiteral("保存并回测"));
     buttons->saveAndContinue()->click();
     ConfirmDialog* confirm = waitConfirm();
-    QVERIFY(confirm);
-    QVERIFY(confirm->findChild<QLabel*>() != nullptr);
+    QVERIFY2(confirm, qPrintable(m_fx.presenter->toasts().join(QLatin1Char('|')) + QString::number(m_handed.size())));
     const QString content = confirm->contentLabel()->text();
-    QVERIFY2(content.startsWith(QStringLiteral("检测到以下条件可能与常规逻辑相反：\n\n• ")), qPrintable(content));
-    QVERIFY2(content.endsWith(QStringLiteral("\n\n是否仍要按当前设置保存？")), qPrintable(content));
-    QVERIFY(content.contains(QStringLiteral("当前盈利% > -5")));
+    // Shown as rich text: the line feeds become breaks.
+    QVERIFY2(content.contains(QStringLiteral("检测到以下条件可能与常规逻辑相反：<br><br>• ")), qPrintable(content));
+    QVERIFY2(content.contains(QStringLiteral("<br><br>是否仍要按当前设置保存？")), qPrintable(content));
+    QVERIFY2(content.contains(QStringLiteral("止损条件「当前盈利% 大于 -5」方向可能写反")), qPrintable(content));
     QCOMPARE(confirm->confirmButton()->text(), QStringLiteral("仍要保存"));
     QCOMPARE(confirm->cancelButton()->text(), QStringLiteral("返回修改"));
     // 返回修改: nothing saved, the row errors as validation left them.
@@ -521,6 +522,7 @@ void TstStrategySave::labelsPerPlace()
     QVERIFY(tip);
     QCOMPARE(tip->currentText(), QStringLiteral("不退出编辑器，立即扫描全市场最新交易日命中该条件的股票"));
     m_fx.window->resize(599, 760);
+    QTRY_COMPARE(m_fx.window->width(), 599);
     QTRY_VERIFY(bar->isCompact());
     QCOMPARE(bar->controls().radar->label(), QStringLiteral("全市场雷达预警"));
     QCOMPARE(bar->controls().explain->text(), QStringLiteral("解读"));
@@ -585,8 +587,7 @@ void TstStrategySave::serverFaults()
     QVERIFY(!st->radarOn);
     QCOMPARE(st->trees.buy->children.size(), 1);
     QVERIFY(m_handed.isEmpty());
-    QCOMPARE(m_fx.presenter->events.size() >= 1, true);
-    QCOMPARE(m_fx.presenter->events.last().kind, ToastKind::Error);
+    QVERIFY2(m_fx.presenter->toasts().join(QLatin1Char('|')).contains(QStringLiteral("服务暂时不可用")), qPrintable(m_fx.presenter->toasts().join(QLatin1Char('|'))));
 
     // A text for data on a new record: no id came back.
     m_fx.presenter->clear();
@@ -613,7 +614,7 @@ void TstStrategySave::slowRuleCheck()
     QVERIFY(confirm);
     QVERIFY2(clock.elapsed() < 3900, qPrintable(QString::number(clock.elapsed())));
     QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));
-    QVERIFY(confirm->contentLabel()->text().contains(QStringLiteral("[止损条件]「当前盈利% > -5%」")));
+    QVERIFY2(confirm->contentLabel()->text().contains(QStringLiteral("[止损条件]「当前盈利% &gt; -5%」在浮亏未达到 5%")), qPrintable(confirm->contentLabel()->text()));
     confirm->cancelButton()->click();
     QTRY_VERIFY(!st->saveRunning());
 }

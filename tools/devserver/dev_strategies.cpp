@@ -423,9 +423,10 @@ QStringList strategyWarnings(const Json& uiMeta)
                 continue;
             const bool above = op == ">" || op == ">=";
             const bool below = op == "<" || op == "<=";
-            if (QByteArray(key) == "stopLossTree" && above && number > 0)
+            // A stop-loss above any ratio holds already at 0 % (right after buying) or only in profit.
+            if (QByteArray(key) == "stopLossTree" && above)
                 warnings << QStringLiteral("止损条件「%1」方向可能写反：止损通常在亏损达到一定幅度时离场").arg(text);
-            if (QByteArray(key) == "takeProfitTree" && below && number < 0)
+            if (QByteArray(key) == "takeProfitTree" && below && number <= 0)
                 warnings << QStringLiteral("止盈条件「%1」方向可能写反：止盈通常在盈利达到一定幅度时离场").arg(text);
         }
     };

@@ -93,6 +93,8 @@ QScrollArea* sidewaysStrip(QWidget* content, QWidget* parent)
     scroll->setWidget(content);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setFixedHeight(content->sizeHint().height() + 6);
+    // The strip gives way first when the bar is narrow.
+    scroll->setMinimumWidth(40);
     return scroll;
 }
 
@@ -358,7 +360,7 @@ SaveButtons::SaveButtons(EditorStateBase* state, SettingsPlace place, QWidget* p
     setObjectName(QStringLiteral("saveButtons"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    row->setSpacing(8);
     const double height = place == SettingsPlace::Form ? 40.0 : 34.0;
     GradientButton::Options first;
     first.outlined = true;
@@ -498,8 +500,8 @@ void SettingsPanel::arrangeCanvasWide()
 {
     const SettingsControls& c = m_controls;
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 8, 14, 8);
-    row->setSpacing(10);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(8);
     row->addWidget(m_rocket);
     row->addWidget(c.name);
     auto* strip = new QWidget;
