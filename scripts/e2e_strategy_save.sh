@@ -29,15 +29,15 @@ tab_x() { echo $((X + 111 + 82 * $1)); }
 tab_y=$((Y + 28))
 row_x=$((X + 80))
 row_y=$((Y + 212))
-: "${BAR_Y:=96}"
+: "${BAR_Y:=80}"
 : "${NAME_X:=390}"
-: "${TRIAL_X:=776}"
-: "${RADAR_X:=985}"
-: "${INTERVAL_X:=1080}"
-: "${SAVE_ONLY_X:=1250}"
-: "${SAVE_MAIN_X:=1370}"
-: "${SLOT4_X:=80}" "${SLOT4_Y:=297}"
-: "${CREATE_DX:=-62}" "${CREATE_DY:=118}"
+: "${TRIAL_X:=759}"
+: "${RADAR_X:=970}"
+: "${INTERVAL_X:=1072}"
+: "${SAVE_ONLY_X:=1197}"
+: "${SAVE_MAIN_X:=1316}"
+: "${SLOT4_X:=66}" "${SLOT4_Y:=333}"
+: "${CREATE_X:=525}" "${CREATE_Y:=506}"
 : "${ADD_CONDITION_X:=100}" "${ADD_CONDITION_Y:=286}"
 : "${TEMPLATES_TAB_DX:=70}" "${TEMPLATES_TAB_DY:=-250}" "${TEMPLATE_DX:=0}" "${TEMPLATE_DY:=-170}"
 : "${FORM_TRIAL_X:=1370}" "${FORM_TRIAL_Y:=790}"
@@ -99,7 +99,8 @@ click "$(tab_x 0)" "$tab_y"
 sleep 1.5
 click $((X + SLOT4_X)) $((Y + SLOT4_Y))
 sleep 1.5
-click $((cx + CREATE_DX)) $((cy + CREATE_DY))
+shot custom_slot
+click $((X + CREATE_X)) $((Y + CREATE_Y))
 sleep 2
 shot form_editor_new
 click $((X + ADD_CONDITION_X)) $((Y + ADD_CONDITION_Y))

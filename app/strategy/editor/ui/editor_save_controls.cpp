@@ -87,12 +87,13 @@ QScrollArea* sidewaysStrip(QWidget* content, QWidget* parent)
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->horizontalScrollBar()->setFixedHeight(4);
     scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    content->setAttribute(Qt::WA_TranslucentBackground);
+    scroll->setObjectName(QStringLiteral("settingsStrip"));
     content->setAutoFillBackground(false);
     scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setFixedHeight(content->sizeHint().height() + 6);
+    // The viewport fills with the bar's own colour (SettingsPanel::sync sets it).
+    scroll->viewport()->setAutoFillBackground(true);
+    // Room for the 32-high controls and the thin sideways bar; the row centres them.
+    scroll->setFixedHeight(40);
     // The strip gives way first when the bar is narrow.
     scroll->setMinimumWidth(40);
     return scroll;
@@ -546,6 +547,14 @@ void SettingsPanel::sync()
         return;
     const ThemeTokens& t = ThemeTokens::current();
     const SettingsControls& c = m_controls;
+    const QColor background = m_place == SettingsPlace::Form ? t.pageBackground : t.subtleSurface;
+    for (QScrollArea* strip : findChildren<QScrollArea*>(QStringLiteral("settingsStrip"))) {
+        QPalette pal = strip->viewport()->palette();
+        if (pal.color(QPalette::Window) != background) {
+            pal.setColor(QPalette::Window, background);
+            strip->viewport()->setPalette(pal);
+        }
+    }
     c.name->sync();
     const EditorChipLook pill = pillLook(t.primary, t.dark, m_place);
     c.importPreset->setLook(pill);
@@ -588,6 +597,7 @@ void SettingsPanel::paintEvent(QPaintEvent*)
     const ThemeTokens& t = ThemeTokens::current();
     QPainter p(this);
     p.fillRect(rect(), m_place == SettingsPlace::Form ? t.pageBackground : t.subtleSurface);
+    // A line under the bar; the form's block has it as its lower border.
     p.setPen(QPen(t.divider, 1));
     p.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));
 }
