@@ -38,9 +38,10 @@ row_y=$((Y + 212))
 : "${SAVE_MAIN_X:=1316}"
 : "${SLOT4_X:=66}" "${SLOT4_Y:=333}"
 : "${CREATE_X:=525}" "${CREATE_Y:=506}"
-: "${ADD_CONDITION_X:=100}" "${ADD_CONDITION_Y:=286}"
+: "${NEW_PAGE_X:=704}" "${NEW_PAGE_Y:=556}"
+: "${ADD_CONDITION_X:=76}" "${ADD_CONDITION_Y:=317}"
 : "${TEMPLATES_TAB_DX:=70}" "${TEMPLATES_TAB_DY:=-250}" "${TEMPLATE_DX:=0}" "${TEMPLATE_DY:=-170}"
-: "${FORM_TRIAL_X:=1370}" "${FORM_TRIAL_Y:=790}"
+: "${FORM_TRIAL_X:=1320}" "${FORM_TRIAL_Y:=786}"
 : "${HIT_DX:=0}" "${HIT_DY:=-170}"
 
 # The strategy tab; the strategy's menu: 编辑策略 (the second entry) opens the canvas editor.
@@ -101,6 +102,9 @@ click $((X + SLOT4_X)) $((Y + SLOT4_Y))
 sleep 1.5
 shot custom_slot
 click $((X + CREATE_X)) $((Y + CREATE_Y))
+sleep 1.5
+# The custom screening page's 新建策略 opens the editor page.
+click $((X + NEW_PAGE_X)) $((Y + NEW_PAGE_Y))
 sleep 2
 shot form_editor_new
 click $((X + ADD_CONDITION_X)) $((Y + ADD_CONDITION_Y))

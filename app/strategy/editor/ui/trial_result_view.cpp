@@ -384,10 +384,13 @@ BarrierDialog* showTrialResult(QWidget* host, EditorStateBase* state, const Json
         });
     }
     const QString title = state->name.trimmed();
-    QObject::connect(view, &TrialResultView::hitTapped, dialog, [weakHost, hits, title](int index) {
+    QObject::connect(view, &TrialResultView::hitTapped, dialog, [weakHost, weakDialog, hits, title](int index) {
         hapticLightImpact();
         if (!weakHost)
             return;
+        // The sheet is a window of its own above the pages: it goes so the chart page is seen.
+        if (weakDialog)
+            weakDialog->dismiss();
         KlineBrowserParams params;
         for (const TrialHit& h : hits)
             params.stocks << StockItem::plain(h.code, h.name, h.industry);
