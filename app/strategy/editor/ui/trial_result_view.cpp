@@ -159,6 +159,7 @@ TrialResultView::TrialResultView(const QList<TrialHit>& hits, const QString& rul
     m_count = new EditorChip(this);
     m_count->setObjectName(QStringLiteral("trialCountChip"));
     m_count->setInert(true);
+    m_count->setFocusPolicy(Qt::NoFocus);
     const QColor countInk = hits.isEmpty() ? t.textMuted : QColor::fromRgb(0xFFE53935);
     EditorChipLook chip;
     chip.ink = countInk;
