@@ -231,11 +231,19 @@ std::optional<DevReply> DevServer::checkSignature(const HttpRequest& req, const 
     return DevReply::httpError(403, QStringLiteral("Invalid signature"));
 }
 
+bool DevServer::faultPathMatches(const QString& pattern, const QString& path)
+{
+    // "strategy$" is that path alone (not "strategy/validate"); anything else is a prefix.
+    if (pattern.endsWith(QLatin1Char('$')))
+        return path == pattern.chopped(1);
+    return pattern.isEmpty() || path.startsWith(pattern);
+}
+
 std::optional<DevServer::PendingFault> DevServer::takeFault(const QString& path, bool signedIn)
 {
     for (qsizetype i = 0; i < m_faults.size(); ++i) {
         PendingFault& f = m_faults[i];
-        if (!f.pathPrefix.isEmpty() && !path.startsWith(f.pathPrefix))
+        if (!faultPathMatches(f.pathPrefix, path))
             continue;
         if (f.fault == Fault::Unauthorized && path == QLatin1String("app/user/login"))
             continue;

@@ -139,6 +139,8 @@ public:
     static std::optional<Fault> faultFromName(const QString& name);
     // The path a named fault is bound to ("app/day/his" for "malformed-kline"), else empty.
     static QString faultPathFromName(const QString& name);
+    // A fault's path: a prefix, or with a final "$" exactly that path.
+    static bool faultPathMatches(const QString& pattern, const QString& path);
 
     // The signature the server expects (exposed for tests).
     static QByteArray expectedSignature(const QByteArray& key, const QString& fingerprint, const QByteArray& timestamp,

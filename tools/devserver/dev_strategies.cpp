@@ -213,6 +213,19 @@ QList<Json> DevStrategies::editorStrategies()
     return out;
 }
 
+QList<Json> DevStrategies::saveStrategies()
+{
+    Json r = starterStrategies().first();
+    r["name"] = "止损方向反了";
+    r["uiMeta"]["pinnedToHome"] = false;
+    r["radarOn"] = false;
+    r["uiMeta"]["stopLossTree"] = root("stopLoss_root", Json::array({leaf("cond_sl_wrong", Json::array({token("indicator", "当前盈利%", "RuntimeProfitRatio"),
+                                                                                                      token("operator", "大于", ">"),
+                                                                                                      token("constant", "-5", "-5")}))}));
+    r["stopLossesExpr"] = "RuntimeProfitRatio > -5";
+    return {r};
+}
+
 QList<Json> DevStrategies::manyStrategies(int count)
 {
     const QList<Json> starters = starterStrategies();
@@ -242,6 +255,8 @@ bool DevStrategies::seed(qint64 userId, const QString& set)
         records = manyStrategies(500);
     else if (set == QLatin1String("editor"))
         records = editorStrategies();
+    else if (set == QLatin1String("save"))
+        records = saveStrategies();
     else if (set != QLatin1String("none"))
         return false;
     QMap<qint64, Json>& mine = m_byUser[userId];
@@ -407,9 +422,10 @@ QStringList strategyWarnings(const Json& uiMeta)
                 continue;
             const bool above = op == ">" || op == ">=";
             const bool below = op == "<" || op == "<=";
-            if (QByteArray(key) == "stopLossTree" && above && number > 0)
+            // A stop-loss above any ratio holds already at 0 % (right after buying) or only in profit.
+            if (QByteArray(key) == "stopLossTree" && above)
                 warnings << QStringLiteral("止损条件「%1」方向可能写反：止损通常在亏损达到一定幅度时离场").arg(text);
-            if (QByteArray(key) == "takeProfitTree" && below && number < 0)
+            if (QByteArray(key) == "takeProfitTree" && below && number <= 0)
                 warnings << QStringLiteral("止盈条件「%1」方向可能写反：止盈通常在盈利达到一定幅度时离场").arg(text);
         }
     };

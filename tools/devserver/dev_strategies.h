@@ -40,6 +40,8 @@ public:
     // The starters, groups three deep with exit rows, a buy tree stored as one condition, a tree
     // with a token whose "type" is a number, and stop-loss rows only.
     static QList<Json> editorStrategies();
+    // One strategy whose stop-loss fires right after buying ("当前盈利% > -5"), for the save flow.
+    static QList<Json> saveStrategies();
 
 private:
     void load();

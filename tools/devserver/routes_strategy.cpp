@@ -223,6 +223,15 @@ void registerStrategyRoutes(DevServer& server)
         q.size = devScanSize(s).value_or(8 + int(std::hash<std::string>{}(q.seedText.toStdString()) % 33));
         q.today = QDateTime::fromMSecsSinceEpoch(s.nowMs()).date();
         Json answer = devScreeningAnswer(q);
+        if (devScanSize(s)) {
+            // The first hits show every sign of a change: none, a fall and a rise.
+            static const double kFirstIncs[] = {0.0, -1.5, 2.0};
+            Json& list = answer["list"];
+            for (std::size_t i = 0; i < list.size() && i < 3; ++i) {
+                list[i]["inc"] = kFirstIncs[i];
+                list[i]["latestInc"] = kFirstIncs[i];
+            }
+        }
         if (r.dataFault == DevDataFault::WrongType && !answer["list"].empty())
             answer["list"][0]["mcap"] = "12.5";
         return DevReply::ok(std::move(answer));

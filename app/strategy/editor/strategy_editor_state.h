@@ -14,6 +14,8 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace tavo {
@@ -57,6 +59,39 @@ public:
     void clearRuleSet(LogicGroup& root);
     void setRowErrors(RowErrors errors);
 
+    // ---- Saving, the settings and the trial run (strategy_editor_save.cpp) ----
+    struct SaveOptions {
+        bool announceSuccess = false;
+        bool allowDefaultName = false; // an empty name becomes "自定义选股策略"
+        bool checkLogic = false;       // logic warnings are confirmed first
+        bool skipRescan = false;       // carried on the change event
+    };
+    using SaveDone = std::function<void(std::optional<StrategyRecord> saved)>;
+    using SavedHandler = std::function<void(const StrategyRecord& saved)>;
+    // done always runs once, with nothing when the save was refused, declined, ignored or failed.
+    void save(SaveOptions options, SaveDone done = {});
+    // Saves with the success toast and the logic check, then hands the record to the host.
+    void saveAndContinue(bool followUp);
+    // Both labels and the follow-up read this: backtest outside a screening page with exit rows.
+    bool secondSaveIsBacktest() const;
+    void togglePinToHome();
+    void setPinned();
+    void clearPinned();
+    // On needs buy rules; off always works.
+    void toggleRadar();
+    void setRadarInterval(int minutes);
+    void runTrialScan(bool force = false);
+    // From step 1 of a save to its end; a save asked for meanwhile is ignored.
+    bool saveRunning() const { return m_saveRunning; }
+
+    // The host's after-save actions and opener.
+    SavedHandler onSaved, onSavedAndBacktest, onSavedAndScreen;
+    bool openedFromScreening = false;
+    // What the views lend the save and the trial run: the logic-warning question (answered with
+    // true to save anyway) and the result view (with the saved record after a new run).
+    std::function<void(const QStringList& warnings, std::function<void(bool)> answer)> confirmLogicWarnings;
+    std::function<void(const Json& result, const std::optional<StrategyRecord>& saved)> presentTrialResult;
+
     RuleTrees trees;
     QString name;
     std::int64_t strategyId = 0;
@@ -82,12 +117,18 @@ protected:
     // Roots and header values of a strategy; warns once when a tree could not be read.
     void loadTrees(const StrategyRecord& strategy);
     virtual void reload(const StrategyRecord& strategy) = 0;
+    // The canvas layout sends its own copies of t0, tradeOn and on.
+    virtual std::optional<std::array<bool, 3>> recordFlags() const { return std::nullopt; }
 
     StrategyRecord m_strategy;
 
 private:
+    void storeRecord(const SaveOptions& options, std::function<void(std::optional<StrategyRecord>)> finish);
+    void handOver(const SavedHandler& handler, const StrategyRecord& saved);
+
     EditorLayout m_layout;
     bool m_open = true;
+    bool m_saveRunning = false;
 };
 
 // The form layout's state (sentence cards on the editor page).
@@ -116,6 +157,7 @@ public:
 
 protected:
     void reload(const StrategyRecord& strategy) override;
+    std::optional<std::array<bool, 3>> recordFlags() const override { return std::array<bool, 3>{t0, tradeOn, on}; }
 
 private:
     void copyFlags(const StrategyRecord& strategy);

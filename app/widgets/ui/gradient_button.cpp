@@ -56,6 +56,15 @@ void GradientButton::setOnPressed(std::function<void()> onPressed)
     setEnabled(bool(m_options.onPressed));
 }
 
+void GradientButton::setContent(const QIcon& icon, const QString& label)
+{
+    if (label == m_options.label && icon.cacheKey() == m_options.icon.cacheKey())
+        return;
+    m_options.icon = icon;
+    m_options.label = label;
+    refresh();
+}
+
 QColor GradientButton::foregroundColor() const
 {
     const ThemeTokens& t = ThemeTokens::current();

@@ -27,6 +27,9 @@ public:
     explicit GradientButton(Options options, QWidget* parent = nullptr);
 
     void setOnPressed(std::function<void()> onPressed);
+    // A new icon and label (the label passes through localizeText at every refresh).
+    void setContent(const QIcon& icon, const QString& label);
+    const QString& label() const { return m_options.label; }
     bool isOutlined() const { return m_options.outlined; }
     // The colour of the icon and the label now.
     QColor foregroundColor() const;

@@ -150,6 +150,77 @@ void drawEditorIcon(QPainter& p, const QRectF& box, EditorIcon icon, const QColo
         p.drawRoundedRect(QRectF(iconAt(b, 0.32, 0.32), iconAt(b, 0.86, 0.86)), s * 0.06, s * 0.06);
         p.drawPolyline(QPolygonF({iconAt(b, 0.2, 0.68), iconAt(b, 0.14, 0.68), iconAt(b, 0.14, 0.14), iconAt(b, 0.68, 0.14), iconAt(b, 0.68, 0.2)}));
         break;
+    case EditorIcon::Download:
+        p.drawLine(iconAt(b, 0.5, 0.14), iconAt(b, 0.5, 0.64));
+        p.drawPolyline(QPolygonF({iconAt(b, 0.3, 0.45), iconAt(b, 0.5, 0.65), iconAt(b, 0.7, 0.45)}));
+        p.drawPolyline(QPolygonF({iconAt(b, 0.16, 0.66), iconAt(b, 0.16, 0.86), iconAt(b, 0.84, 0.86), iconAt(b, 0.84, 0.66)}));
+        break;
+    case EditorIcon::Radar:
+        p.drawEllipse(inner);
+        p.drawEllipse(b.adjusted(s * 0.3, s * 0.3, -s * 0.3, -s * 0.3));
+        p.drawLine(b.center(), iconAt(b, 0.8, 0.22));
+        p.setBrush(color);
+        p.drawEllipse(b.center(), s * 0.06, s * 0.06);
+        break;
+    case EditorIcon::Clock:
+        p.drawEllipse(inner);
+        p.drawPolyline(QPolygonF({iconAt(b, 0.5, 0.28), iconAt(b, 0.5, 0.5), iconAt(b, 0.66, 0.6)}));
+        break;
+    case EditorIcon::Check:
+        p.drawPolyline(QPolygonF({iconAt(b, 0.2, 0.52), iconAt(b, 0.42, 0.72), iconAt(b, 0.8, 0.3)}));
+        break;
+    case EditorIcon::Save:
+        p.drawPolygon(QPolygonF({iconAt(b, 0.16, 0.14), iconAt(b, 0.7, 0.14), iconAt(b, 0.86, 0.3), iconAt(b, 0.86, 0.86),
+                                 iconAt(b, 0.16, 0.86)}));
+        p.drawRect(QRectF(iconAt(b, 0.32, 0.14), iconAt(b, 0.64, 0.36)));
+        p.drawRect(QRectF(iconAt(b, 0.3, 0.56), iconAt(b, 0.7, 0.86)));
+        break;
+    case EditorIcon::Rocket: {
+        QPainterPath body;
+        body.moveTo(iconAt(b, 0.86, 0.14));
+        body.quadTo(iconAt(b, 0.5, 0.18), iconAt(b, 0.32, 0.52));
+        body.lineTo(iconAt(b, 0.48, 0.68));
+        body.quadTo(iconAt(b, 0.82, 0.5), iconAt(b, 0.86, 0.14));
+        p.drawPath(body);
+        p.drawPolyline(QPolygonF({iconAt(b, 0.36, 0.42), iconAt(b, 0.18, 0.42), iconAt(b, 0.1, 0.56), iconAt(b, 0.3, 0.56)}));
+        p.drawPolyline(QPolygonF({iconAt(b, 0.58, 0.64), iconAt(b, 0.58, 0.82), iconAt(b, 0.44, 0.9), iconAt(b, 0.44, 0.7)}));
+        p.drawLine(iconAt(b, 0.28, 0.66), iconAt(b, 0.12, 0.88));
+        p.drawEllipse(iconAt(b, 0.62, 0.38), s * 0.06, s * 0.06);
+        break;
+    }
+    case EditorIcon::Search:
+    case EditorIcon::SearchOff:
+        p.drawEllipse(QRectF(iconAt(b, 0.14, 0.14), iconAt(b, 0.64, 0.64)));
+        p.drawLine(iconAt(b, 0.58, 0.58), iconAt(b, 0.86, 0.86));
+        if (icon == EditorIcon::SearchOff)
+            p.drawLine(iconAt(b, 0.28, 0.28), iconAt(b, 0.5, 0.5));
+        break;
+    case EditorIcon::Refresh: {
+        const QRectF arc = b.adjusted(s * 0.18, s * 0.18, -s * 0.18, -s * 0.18);
+        p.drawArc(arc, 30 * 16, 290 * 16);
+        p.drawPolyline(QPolygonF({iconAt(b, 0.84, 0.16), iconAt(b, 0.82, 0.38), iconAt(b, 0.6, 0.36)}));
+        break;
+    }
+    case EditorIcon::Close:
+        p.drawLine(iconAt(b, 0.24, 0.24), iconAt(b, 0.76, 0.76));
+        p.drawLine(iconAt(b, 0.76, 0.24), iconAt(b, 0.24, 0.76));
+        break;
+    case EditorIcon::AddHome:
+        p.drawPolyline(QPolygonF({iconAt(b, 0.12, 0.48), iconAt(b, 0.5, 0.14), iconAt(b, 0.88, 0.48)}));
+        p.drawPolyline(QPolygonF({iconAt(b, 0.22, 0.4), iconAt(b, 0.22, 0.86), iconAt(b, 0.78, 0.86), iconAt(b, 0.78, 0.4)}));
+        p.drawLine(iconAt(b, 0.5, 0.5), iconAt(b, 0.5, 0.74));
+        p.drawLine(iconAt(b, 0.38, 0.62), iconAt(b, 0.62, 0.62));
+        break;
+    case EditorIcon::Help: {
+        p.drawEllipse(inner);
+        QPainterPath q;
+        q.moveTo(iconAt(b, 0.38, 0.38));
+        q.cubicTo(iconAt(b, 0.38, 0.22), iconAt(b, 0.64, 0.22), iconAt(b, 0.62, 0.4));
+        q.cubicTo(iconAt(b, 0.6, 0.5), iconAt(b, 0.5, 0.5), iconAt(b, 0.5, 0.6));
+        p.drawPath(q);
+        p.drawPoint(iconAt(b, 0.5, 0.72));
+        break;
+    }
     }
     p.restore();
 }

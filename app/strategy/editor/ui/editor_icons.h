@@ -11,6 +11,8 @@ namespace tavo {
 enum class EditorIcon {
     None, CheckCircle, Error, Info, Bolt, Target, Eye, Book, Broom, ArrowDown, ArrowUp, Coin, Shield,
     Swap, Tree, Trash, Plus, ChevronDown, ChevronRight, Blocks, DragHandle, Copy,
+    // The settings, save bar and trial result.
+    Download, Radar, Clock, Check, Save, Rocket, Search, SearchOff, Refresh, Close, AddHome, Help,
 };
 
 void drawEditorIcon(QPainter& painter, const QRectF& box, EditorIcon icon, const QColor& color);

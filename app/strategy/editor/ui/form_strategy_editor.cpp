@@ -4,6 +4,7 @@
 #include "strategy/conditions/ui/add_condition_dialog.h"
 #include "strategy/conditions/ui/condition_row_card.h"
 #include "strategy/editor/condition_text.h"
+#include "strategy/editor/ui/editor_save_controls.h"
 #include "strategy/editor/ui/rule_set_parts.h"
 #include "strategy/editor/ui/strategy_explanation_sheet.h"
 #include "text/localization.h"
@@ -282,6 +283,9 @@ FormStrategyEditor::FormStrategyEditor(StrategyEditorViewConfig config, QWidget*
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    attachEditorHost(m_state, m_config, this);
+    m_settings = new SettingsPanel(m_state, SettingsPlace::Form, [this] { showExplanation(); }, this);
+    column->addWidget(m_settings);
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -304,10 +308,14 @@ FormStrategyEditor::FormStrategyEditor(StrategyEditorViewConfig config, QWidget*
     auto* foot = new QWidget(this);
     foot->setObjectName(QStringLiteral("formSaveBar"));
     auto* footRow = new QVBoxLayout(foot);
-    footRow->setContentsMargins(16, 10, 16, 12);
+    footRow->setContentsMargins(16, 10, 16, 10);
+    footRow->setSpacing(8);
     m_status = new FormStatusLine(foot);
     footRow->addWidget(m_status);
+    m_saveButtons = new SaveButtons(m_state, SettingsPlace::Form, foot);
+    footRow->addWidget(m_saveButtons);
     column->addWidget(foot);
+    connect(m_status->trialChip(), &QAbstractButton::clicked, this, [this] { m_state->runTrialScan(); });
 
     connect(m_exitBar, &ExitRulesBar::tapped, this, [this] {
         hapticLightImpact();

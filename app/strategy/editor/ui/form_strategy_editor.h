@@ -23,6 +23,8 @@ class ConditionRowCard;
 class ElidedLabel;
 class ExitRulesBar;
 class FormGroupView;
+class SaveButtons;
+class SettingsPanel;
 
 // The chip between two children of a group: "· 且 (AND) ·" blue or "· 或 (OR) ·" amber.
 class FormConnector : public QWidget {
@@ -131,6 +133,9 @@ public:
     FormRuleSetSection* section(RuleSet set) const;
     ExitRulesBar* exitBar() const { return m_exitBar; }
     FormStatusLine* statusLine() const { return m_status; }
+    // The settings block on top and the save buttons under the status line.
+    SettingsPanel* settingsBlock() const { return m_settings; }
+    SaveButtons* saveButtons() const { return m_saveButtons; }
     QScrollArea* scrollArea() const { return m_scroll; }
     // The views shown for a node now; nullptr when it has none.
     ConditionRowCard* cardFor(const ConditionNode* leaf) const;
@@ -168,6 +173,8 @@ private:
     std::array<FormRuleSetSection*, 4> m_sections{};
     ExitRulesBar* m_exitBar;
     FormStatusLine* m_status;
+    SettingsPanel* m_settings = nullptr;
+    SaveButtons* m_saveButtons = nullptr;
     QHash<const ConditionNode*, Cached> m_views;
     quint64 m_generation = 0;
     bool m_syncing = false;

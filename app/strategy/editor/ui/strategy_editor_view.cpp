@@ -3,6 +3,7 @@
 #include "base/toast.h"
 #include "platform/haptics.h"
 #include "strategy/editor/condition_text.h"
+#include "strategy/editor/ui/editor_save_controls.h"
 #include "strategy/editor/ui/rule_set_parts.h"
 #include "strategy/editor/ui/strategy_explanation_dialog.h"
 #include "text/localization.h"
@@ -441,9 +442,16 @@ StrategyEditorView::StrategyEditorView(StrategyEditorViewConfig config, QWidget*
 {
     setObjectName(QStringLiteral("StrategyEditorView"));
     m_state = new StrategyEditorState(m_config.strategy, this);
-    auto* row = new QHBoxLayout(this);
+    attachEditorHost(m_state, m_config, this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    m_topBar = new CanvasTopBar(m_state, [this] { showExplanation(); }, this);
+    outer->addWidget(m_topBar);
+    auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    outer->addLayout(row, 1);
     m_library = new LibraryPanelSlot(false, this);
     row->addWidget(m_library);
     m_area = new QWidget(this);
@@ -483,6 +491,7 @@ StrategyEditorView::StrategyEditorView(StrategyEditorViewConfig config, QWidget*
     connect(m_exitBar, &ExitRulesBar::tapped, this, [this] { m_state->toggleExitSection(); });
     connect(m_libraryButton, &QAbstractButton::clicked, this, &StrategyEditorView::openLibrarySheet);
     connect(m_strip->explainChip(), &QAbstractButton::clicked, this, &StrategyEditorView::showExplanation);
+    connect(m_strip->trialChip(), &QAbstractButton::clicked, this, [this] { m_state->runTrialScan(); });
     for (CanvasRuleSetCard* c : m_cards) {
         const RuleSet set = c->ruleSet();
         connect(c->clearButton(), &QAbstractButton::clicked, this, [this, set] { clearRuleSet(set); });
@@ -557,6 +566,7 @@ void StrategyEditorView::updateCompact()
     const bool compact = window()->width() < kCompactWindowWidth;
     const bool changed = compact != m_compact;
     m_compact = compact;
+    m_topBar->setCompact(compact);
     m_library->setVisible(!compact);
     m_libraryButton->setVisible(compact);
     placeLibraryButton();

@@ -20,6 +20,7 @@ class QHBoxLayout;
 
 namespace tavo {
 
+class CanvasTopBar;
 class ElidedLabel;
 class ExitRulesBar;
 
@@ -190,6 +191,7 @@ public:
     ExitRulesBar* exitBar() const { return m_exitBar; }
     CanvasStatusStrip* statusStrip() const { return m_strip; }
     LibraryPanelSlot* libraryPanel() const { return m_library; }
+    CanvasTopBar* topBar() const { return m_topBar; }
     EditorChip* libraryButton() const { return m_libraryButton; }
     QScrollArea* scrollArea() const { return m_scroll; }
     bool isCompact() const { return m_compact; }
@@ -231,6 +233,7 @@ private:
 
     StrategyEditorViewConfig m_config;
     StrategyEditorState* m_state;
+    CanvasTopBar* m_topBar = nullptr;
     LibraryPanelSlot* m_library;
     QWidget* m_area;
     QScrollArea* m_scroll;
