@@ -48,9 +48,11 @@ query() {
   click $(at "$QUERY_X" "$TOP_Y")
 }
 
-# Enough hits that the tagged ones span many industries.
-dev_post dev/scan-size '{"hits": 400}'
+# Enough hits that the tagged ones span many industries (B1 ran once already on sign-in).
+dev_post dev/scan-size '{"hits": 1500}'
 open_entry 0
+query
+sleep 3
 shot b1
 
 # The arrow keys walk the list; each row loads its chart.
@@ -61,8 +63,8 @@ sleep 2
 shot b1_second_row
 
 # A tag chip (低J, the second of the row), then the industry picker searched with "yh": the
-# pointer rests on the picker, the search field has the keys, Tab walks past 全部行业 to the
-# first match and Space picks it.
+# pointer rests on the picker, its search field has the keys, and a click picks the first match
+# (the tile after 全部行业).
 # shellcheck disable=SC2046
 click $(at 489 "$TAG_Y")
 sleep 2
@@ -75,7 +77,8 @@ sleep 0.3
 type_text "yh"
 sleep 1
 shot industry_picker
-key Tab Tab space
+# shellcheck disable=SC2046
+click $(at "${MATCH_X:-511}" "${MATCH_Y:-274}")
 sleep 2
 shot industry_chosen
 
