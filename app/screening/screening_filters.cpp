@@ -48,16 +48,23 @@ ScreeningHitIndex::Period ScreeningHitIndex::periodOf(const QString& period)
     return Day;
 }
 
-QList<IndustryCount> ScreeningHitIndex::tally(const std::vector<int>& counts, const std::vector<int>& rising,
-                                              const std::vector<int>& falling, const std::vector<int>& firstSeen) const
+QList<IndustryCount> ScreeningHitIndex::tally(const std::vector<Tally>& tallies, const std::vector<int>& firstSeen) const
 {
-    std::vector<int> order = firstSeen;
-    std::stable_sort(order.begin(), order.end(), [&counts](int a, int b) { return counts[std::size_t(a)] > counts[std::size_t(b)]; });
+    // Largest count first; equal counts in the order their first hit came (firstSeen's order).
+    std::vector<int> order(firstSeen.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const int ca = tallies[std::size_t(firstSeen[std::size_t(a)])].count;
+        const int cb = tallies[std::size_t(firstSeen[std::size_t(b)])].count;
+        return ca != cb ? ca > cb : a < b;
+    });
     QList<IndustryCount> out;
     out.reserve(qsizetype(order.size()));
-    for (int number : order) {
-        const auto k = std::size_t(number);
-        out.append(IndustryCount{m_industries.at(number), counts[k], rising[k], falling[k], std::nullopt, std::nullopt});
+    for (int at : order) {
+        const int number = firstSeen[std::size_t(at)];
+        const Tally& t = tallies[std::size_t(number)];
+        out.append(IndustryCount{m_industries.at(number), t.count, t.rising, t.falling, std::nullopt, std::nullopt});
     }
     return out;
 }
@@ -66,39 +73,44 @@ ScreeningIndexOutcome ScreeningHitIndex::apply(const ScreeningFilter& filter, co
 {
     ScreeningIndexOutcome out;
     const std::size_t n = m_industry.size();
-    const std::size_t industries = std::size_t(m_industries.size());
-    std::vector<int> counts(industries, 0), rising(industries, 0), falling(industries, 0);
+    std::vector<Tally> tallies(std::size_t(m_industries.size()));
     std::vector<int> firstSeen;
-    firstSeen.reserve(industries);
+    firstSeen.reserve(tallies.size());
     const int wanted = filter.industry ? int(m_industries.indexOf(*filter.industry)) : -1;
     const qint64 mask = tagFilterMask(filter.tags);
     const qint64* masks = m_masks[periodOf(period)].data();
     const int* industry = m_industry.data();
     const signed char* sign = m_sign.data();
-    QList<int> tagged;
-    QList<int> ofIndustry;
-    tagged.reserve(qsizetype(n));
+    // Written through raw pointers and cut to length at the end: no per-hit append checks.
+    QList<int> tagged(qsizetype(n), 0);
+    QList<int> ofIndustry(wanted >= 0 ? qsizetype(n) : 0, 0);
+    int* taggedAt = tagged.data();
+    int* ofIndustryAt = ofIndustry.data();
+    qsizetype taggedCount = 0;
+    qsizetype ofIndustryCount = 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (mask && !(masks[i] & mask))
             continue;
-        tagged.append(int(i));
+        taggedAt[taggedCount++] = int(i);
         const int number = industry[i];
         if (number < 0)
             continue;
-        const auto k = std::size_t(number);
-        if (counts[k]++ == 0)
+        Tally& t = tallies[std::size_t(number)];
+        if (t.count++ == 0)
             firstSeen.push_back(number);
-        rising[k] += sign[i] > 0;
-        falling[k] += sign[i] < 0;
+        t.rising += sign[i] > 0;
+        t.falling += sign[i] < 0;
         if (number == wanted)
-            ofIndustry.append(int(i));
+            ofIndustryAt[ofIndustryCount++] = int(i);
     }
-    out.inView = tally(counts, rising, falling, firstSeen);
+    out.inView = tally(tallies, firstSeen);
     // An industry no longer among the tagged hits is dropped, and the tagged hits are shown.
-    if (wanted >= 0 && counts[std::size_t(wanted)] > 0) {
+    if (wanted >= 0 && tallies[std::size_t(wanted)].count > 0) {
         out.industry = filter.industry;
+        ofIndustry.resize(ofIndustryCount);
         out.shown = std::move(ofIndustry);
     } else {
+        tagged.resize(taggedCount);
         out.shown = std::move(tagged);
     }
     return out;

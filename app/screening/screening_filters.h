@@ -52,9 +52,13 @@ public:
 private:
     enum Period { Day, Week, Month, PeriodCount };
     static Period periodOf(const QString& period);
-    // The tally of the hits at the given positions (all when none), in countIndustries' order.
-    QList<IndustryCount> tally(const std::vector<int>& counts, const std::vector<int>& rising, const std::vector<int>& falling,
-                               const std::vector<int>& firstSeen) const;
+    struct Tally {
+        int count = 0;
+        int rising = 0;
+        int falling = 0;
+    };
+    // The entries of the tallied industries, in countIndustries' order.
+    QList<IndustryCount> tally(const std::vector<Tally>& tallies, const std::vector<int>& firstSeen) const;
 
     std::vector<qint64> m_masks[PeriodCount]; // periodTagMask of each hit
     std::vector<int> m_industry;
