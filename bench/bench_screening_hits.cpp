@@ -2,7 +2,8 @@
 // bytes, one keystroke of a result list's keyword search (matchesListKeyword over every
 // row: code, name, traditional name, pinyin) beside a plain contains scan of the same rows, a tag
 // toggle of a screening page (the tag filter, the industry tally and the industry filter in one
-// pass) beside a plain loop over the masks, and one frame of the hit list (its cards) beside the
+// pass over the answer's index) beside a plain loop over the masks, the index beside the parse it
+// follows, and one frame of the hit list (its cards) beside the
 // same list painting plain two-line text rows.
 #include "floor_ratio.h"
 #include "sample_universe.h"
@@ -156,10 +157,11 @@ BENCHMARK_CAPTURE(BM_KeywordKeystroke, initials_zgyh, "zgyh", "list keystroke \"
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // One chip of a page's tag row: the filter, the tally of the tagged hits and the industry
-// filter again, in one pass over the answer.
+// filter again, in one pass over the answer's index (built once per answer, as the page does).
 void BM_TagToggleAgainstLoop(benchmark::State& state)
 {
     const Fixture& f = fixture();
+    const ScreeningHitIndex index(f.result.list);
     ScreeningFilter filter;
     filter.tags = {2, 16};
     filter.industry = f.result.list.at(3).industry;
@@ -167,7 +169,7 @@ void BM_TagToggleAgainstLoop(benchmark::State& state)
     auto ours = [&] {
         if (!filter.tags.remove(64))
             filter.tags.insert(64);
-        const ScreeningFilterOutcome out = applyScreeningFilter(f.result.list, filter, QStringLiteral("102"));
+        const ScreeningIndexOutcome out = index.apply(filter, QStringLiteral("102"));
         kept = std::size_t(out.shown.size());
         benchmark::DoNotOptimize(out);
     };
@@ -184,6 +186,26 @@ void BM_TagToggleAgainstLoop(benchmark::State& state)
     state.counters["shown"] = double(kept);
 }
 BENCHMARK(BM_TagToggleAgainstLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// What a new answer pays once for the toggles after it, the index and the tally of all hits,
+// beside what it pays anyway: reading the hits out of the answer.
+void BM_AnswerIndexAgainstFromJson(benchmark::State& state)
+{
+    const Fixture& f = fixture();
+    auto ours = [&] {
+        const ScreeningHitIndex index(f.result.list);
+        const QList<IndustryCount> all = index.allCounts();
+        benchmark::DoNotOptimize(all);
+    };
+    auto floor = [&] {
+        auto r = ScreeningResult::fromJson(f.tree);
+        benchmark::DoNotOptimize(r);
+    };
+    bench::compareWithFloor(state, {.path = "answer index + tally (5000 hits, per answer)",
+                                    .floorName = "ScreeningResult::fromJson of the answer", .goal = 0.25, .extra = {}},
+                            3, ours, floor);
+}
+BENCHMARK(BM_AnswerIndexAgainstFromJson)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 struct ListFrames {
     ListFrames()

@@ -23,25 +23,39 @@ e2e_start_app
 e2e_main_window
 e2e_sign_in_demo
 
-# Window-relative places (text scale 1): the sidebar's entries of 策略选股; the list column after
-# the sidebar (226 wide: its header bar, the filter field, then rows 62 high); the header panel
-# over the chart (its first row the parameters, the date and period bar, the pool, 策略指南 and
-# 查询; its second row the tag chips, the industry field and 重置).
+# Window-relative places (text scale 1, the window as the app opens it on the 1440×900 screen): the
+# sidebar's entries of 策略选股; the list column after the sidebar (its header bar, the filter
+# field, then rows 62 high); the header panel over the chart (its first row the parameters, the
+# date and period bar, the pool, 策略指南 and 查询; its second row the tag chips, the industry
+# field and 重置).
 at() { echo $((X + $1)) $((Y + $2)); }
 row_y() { echo $((LIST_TOP + 62 * $1)); }
-SIDEBAR_B1=${SIDEBAR_B1:-121}
-SIDEBAR_STEP=40
-LIST_X=${LIST_X:-260}
-LIST_TOP=${LIST_TOP:-165}
-MAIN_X=${MAIN_X:-390}
+SIDEBAR_X=60
+SIDEBAR_B1=120
+SIDEBAR_STEP=43
+LIST_X=250
+LIST_TOP=172
+FILTER_Y=116
+TOP_Y=82
+TAG_Y=130
+QUERY_X=1318
+echo "window at $X,$Y, ${WIDTH}x$HEIGHT"
 
 open_entry() { # 0 B1, 1 倍量, 2 异动, 3 打胜仗
   # shellcheck disable=SC2046
-  click $(at 66 $((SIDEBAR_B1 + SIDEBAR_STEP * $1)))
+  click $(at "$SIDEBAR_X" $((SIDEBAR_B1 + SIDEBAR_STEP * $1)))
   sleep 4
 }
+query() {
+  # shellcheck disable=SC2046
+  click $(at "$QUERY_X" "$TOP_Y")
+}
 
+# Enough hits that the tagged ones span many industries (B1 ran once already on sign-in).
+dev_post dev/scan-size '{"hits": 1500}'
 open_entry 0
+query
+sleep 3
 shot b1
 
 # The arrow keys walk the list; each row loads its chart.
@@ -51,34 +65,39 @@ key Down
 sleep 2
 shot b1_second_row
 
-# A tag chip (the second of the row), then the industry picker searched with "yh".
+# A tag chip (低J, the second of the row), then the industry picker searched with "yh": the
+# pointer rests on the picker, its search field has the keys, and a click picks the first match
+# (the tile after 全部行业).
 # shellcheck disable=SC2046
-click $(at "${TAG_X:-$((MAIN_X + 75))}" "${TAG_Y:-100}")
+click $(at 489 "$TAG_Y")
 sleep 2
 shot tag_chosen
 # shellcheck disable=SC2046
-click $(at "${INDUSTRY_X:-$((MAIN_X + 560))}" "${TAG_Y:-100}")
+click $(at 1091 "$TAG_Y")
 sleep 1.5
+xdotool mousemove "$cx" "$cy"
+sleep 0.3
 type_text "yh"
 sleep 1
 shot industry_picker
-key Return
+# shellcheck disable=SC2046
+click $(at "${MATCH_X:-511}" "${MATCH_Y:-274}")
 sleep 2
 shot industry_chosen
 
-# 重置 clears both filters.
+# 重置 (after the industry field, wrapped to the chips' next line) clears both filters.
 # shellcheck disable=SC2046
-click $(at "${RESET_X:-$((MAIN_X + 680))}" "${TAG_Y:-100}")
+click $(at "${RESET_X:-402}" "${RESET_Y:-164}")
 sleep 2
 shot reset
 
 # The weekly period, then the ETF pool: each runs again after its short delay.
 # shellcheck disable=SC2046
-click $(at "${WEEK_X:-$((MAIN_X + 275))}" "${TOP_Y:-58}")
+click $(at 698 "$TOP_Y")
 sleep 3
 shot weekly
 # shellcheck disable=SC2046
-click $(at "${ETF_X:-$((MAIN_X + 420))}" "${TOP_Y:-58}")
+click $(at 860 "$TOP_Y")
 sleep 3
 shot etf
 
@@ -86,10 +105,9 @@ shot etf
 open_entry 1
 shot volume_multiple
 # shellcheck disable=SC2046
-click $(at "${DAYS_X:-$((MAIN_X + 40))}" "${TOP_Y:-58}")
+click $(at "${DAYS_X:-440}" "$TOP_Y")
 key ctrl+a BackSpace
-# shellcheck disable=SC2046
-click $(at "${QUERY_X:-$((WIDTH - X - 55))}" "${TOP_Y:-58}")
+query
 sleep 0.6
 shot days_missing
 
@@ -97,7 +115,7 @@ shot days_missing
 open_entry 3
 shot wins
 # shellcheck disable=SC2046
-click $(at "${OP_X:-$((MAIN_X + 55))}" "${TOP_Y:-58}")
+click $(at "${OP_X:-445}" "$TOP_Y")
 sleep 0.8
 shot operator_menu
 key Down Down Down Down Return
@@ -106,8 +124,7 @@ shot wins_at_most
 
 # An error answer: the client's toast, the hits stay.
 dev_post dev/fault '{"mode": "error-envelope", "path": "strategy/"}'
-# shellcheck disable=SC2046
-click $(at "${QUERY_X:-$((WIDTH - X - 55))}" "${TOP_Y:-58}")
+query
 sleep 0.8
 shot error_envelope
 sleep 3
@@ -115,16 +132,16 @@ sleep 3
 # 5000 hits on 异动: the list scrolls and its search narrows them.
 dev_post dev/scan-size '{"hits": 5000}'
 open_entry 2
-# shellcheck disable=SC2046
-click $(at "${QUERY_X:-$((WIDTH - X - 55))}" "${TOP_Y:-58}")
+query
 sleep 5
 shot many_hits
+# shellcheck disable=SC2046
 xdotool mousemove $(at "$LIST_X" "$(row_y 4)")
 for _ in $(seq 1 30); do xdotool click 5; sleep 0.05; done
 sleep 1
 shot many_hits_scrolled
 # shellcheck disable=SC2046
-click $(at "$LIST_X" "${FILTER_Y:-$((LIST_TOP - 50))}")
+click $(at "$LIST_X" "$FILTER_Y")
 type_text "60"
 sleep 1.5
 shot many_hits_searched

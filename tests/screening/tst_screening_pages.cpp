@@ -6,6 +6,8 @@
 #include "base/json_reader.h"
 #include "chart_screen_fixture.h"
 #include "platform/clock.h"
+#include "platform/facilities.h"
+#include "platform/haptics.h"
 #include "screening/builtin_screening_params.h"
 #include "screening/screening_filters.h"
 #include "screening/ui/builtin_screening_pages.h"
@@ -45,6 +47,14 @@
 using namespace tavo;
 
 namespace {
+
+class CountingHaptics : public Haptics {
+public:
+    void lightImpact() override { ++light; }
+    void mediumImpact() override { ++medium; }
+    int light = 0;
+    int medium = 0;
+};
 
 struct Served {
     QString path;
@@ -95,6 +105,9 @@ private Q_SLOTS:
     void countsPillAndBody_data();
     void countsPillAndBody();
     void operatorEditor();
+    void numberParsing_data();
+    void numberParsing();
+    void rowImagesLookLikePaintedRows();
 
     void shellSlotsHoldThePages();
     void parameterChangesRunOnceAfterTheDelay();
@@ -110,6 +123,7 @@ private Q_SLOTS:
     void rowMenu();
     void dividerStaysInRange();
     void fewBarsShowTheMaxim();
+    void hapticsOfRunsAndSelections();
 
 private:
     template <class Page> Page* openPage();
@@ -292,6 +306,110 @@ void TestScreeningPages::operatorEditor()
     editor->setFocusNode(&other);
     editor->valueField()->clearFocus();
     QTRY_VERIFY(!editor->isFocused());
+}
+
+void TestScreeningPages::numberParsing_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("asInt");
+    QTest::addColumn<double>("asDouble");
+    QTest::newRow("empty") << "" << 0 << 0.0;
+    QTest::newRow("whole") << "30" << 30 << 30.0;
+    QTest::newRow("a decimal is no whole number") << "2.5" << 0 << 2.5;
+    QTest::newRow("30.5 passes the check, sent as 0") << "30.5" << 0 << 30.5;
+    QTest::newRow("not a number") << "abc" << 0 << 0.0;
+    QTest::newRow("negative") << "-3" << -3 << -3.0;
+    QTest::newRow("not finite") << "inf" << 0 << 0.0;
+}
+
+void TestScreeningPages::numberParsing()
+{
+    QFETCH(QString, text);
+    QFETCH(int, asInt);
+    QFETCH(double, asDouble);
+    QCOMPARE(parseIntOrZero(text), asInt);
+    QCOMPARE(parseDoubleOrZero(text), asDouble);
+}
+
+void TestScreeningPages::rowImagesLookLikePaintedRows()
+{
+    // The same hits in two lists, one painting its rows in every frame: the frames must agree,
+    // the first from freshly made images and the second from the kept ones.
+    QList<ScreeningHit> hits;
+    for (int i = 0; i < 30; ++i) {
+        ScreeningHit h = hit(QStringLiteral("6000%1").arg(i, 2, 10, QLatin1Char('0')), i % 3 ? QStringLiteral("银行") : QString(),
+                             qint64(1) << (i % 12), (i % 5) - 2.5);
+        h.mcap = 10 + i * 37.5;
+        h.latestInc = i % 2 ? h.inc : h.inc + 1;
+        h.dvc = i % 4;
+        hits << h;
+    }
+    SelectableListController cached, painted;
+    const auto make = [&hits](SelectableListController* c, bool images) {
+        ScreeningResultList::Options o;
+        o.controller = c;
+        o.rowImages = images;
+        o.rowInput = [](const ScreeningHit& h, bool selected) {
+            HitTitleRow::Input in;
+            in.hit = h;
+            in.selected = selected;
+            in.showLatestChange = true;
+            for (const auto& [bit, name] : activeSignalTagNames())
+                in.tagTable.insert(bit, name);
+            return in;
+        };
+        auto* list = new ScreeningResultList(std::move(o));
+        list->setHits(hits);
+        list->resize(262, 640);
+        list->show();
+        return std::unique_ptr<ScreeningResultList>(list);
+    };
+    auto a = make(&cached, true);
+    auto b = make(&painted, false);
+    cached.select(2);
+    painted.select(2);
+    QTest::qWait(400); // the highlight's slide
+    const auto frame = [](ScreeningResultList* l) {
+        QWidget* vp = l->list()->rowsView()->viewport();
+        QImage img(vp->size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        vp->render(&img);
+        return img;
+    };
+    const QImage expected = frame(b.get());
+    // Text drawn onto a transparent image blends without the gamma it gets on an opaque one: its
+    // edges differ by some levels; a box off by a pixel differs by far more.
+    const auto closeTo = [&expected](const QImage& got) {
+        if (got.size() != expected.size())
+            return QStringLiteral("size");
+        for (int y = 0; y < got.height(); ++y)
+            for (int x = 0; x < got.width(); ++x) {
+                const QRgb g = got.pixel(x, y), e = expected.pixel(x, y);
+                const int d = std::max({std::abs(qRed(g) - qRed(e)), std::abs(qGreen(g) - qGreen(e)), std::abs(qBlue(g) - qBlue(e))});
+                if (d > 40)
+                    return QStringLiteral("%1 at %2,%3").arg(d).arg(x).arg(y);
+            }
+        return QString();
+    };
+    QCOMPARE(closeTo(frame(a.get())), QString());
+    QVERIFY(a->cachedRowImages() > 5);
+    QCOMPARE(b->cachedRowImages(), 0);
+    QCOMPARE(closeTo(frame(a.get())), QString());
+
+    // Other positions in the same answer keep the images; a new look key or a new answer drops them.
+    a->setRows(hits, {0, 1, 2, 3});
+    QVERIFY(a->cachedRowImages() > 0);
+    a->setRowLookKey(QStringLiteral("102"));
+    QCOMPARE(a->cachedRowImages(), 0);
+    (void)frame(a.get());
+    QVERIFY(a->cachedRowImages() > 0);
+    a->setHits(QList<ScreeningHit>(hits));
+    QVERIFY(a->cachedRowImages() > 0); // a copy shares the answer
+    QList<ScreeningHit> other = hits;
+    other.detach();
+    other.first().inc = 9;
+    a->setHits(other);
+    QCOMPARE(a->cachedRowImages(), 0);
 }
 
 // --- Through the pages ----------------------------------------------------------------------------------
@@ -514,6 +632,7 @@ void TestScreeningPages::filtersThroughThePage()
     page->toggleTag(missing);
     page->changePeriod(QStringLiteral("103"));
     QVERIFY(!page->filter().active());
+    QCOMPARE(page->resultList()->cachedRowImages(), 0); // the rows show the month's tags now
 }
 
 void TestScreeningPages::freshInstallBodies()
@@ -597,6 +716,7 @@ void TestScreeningPages::checksBeforeARun_data()
     QTest::newRow("B1 without J") << "b1" << "101" << "请输入勾值";
     QTest::newRow("days, weekly") << "bl-days" << "102" << "请输入周数";
     QTest::newRow("volume count") << "bl-count" << "101" << "请输入倍量数";
+    QTest::newRow("no base date, after the field checks") << "b1-no-date" << "101" << "请选择日期";
 }
 
 void TestScreeningPages::checksBeforeARun()
@@ -605,10 +725,13 @@ void TestScreeningPages::checksBeforeARun()
     QFETCH(QString, period);
     QFETCH(QString, message);
     ScreeningPage* p = nullptr;
-    if (page == QLatin1String("b1")) {
+    if (page.startsWith(QLatin1String("b1"))) {
         auto* b1 = openPage<B1ScreeningPage>();
         QVERIFY(waitIdle(b1));
-        b1->thresholdField()->clear();
+        if (page == QLatin1String("b1"))
+            b1->thresholdField()->clear();
+        else
+            b1->changeBaseDate(QDate());
         p = b1;
     } else {
         auto* bl = openPage<VolumeMultipleScreeningPage>();
@@ -617,7 +740,7 @@ void TestScreeningPages::checksBeforeARun()
         (page == QLatin1String("bl-days") ? bl->daysField() : bl->volCountField())->clear();
         p = bl;
     }
-    QVERIFY(waitIdle(p));
+    QTRY_VERIFY(!p->isRunning() && !p->runPending());
     m_served.clear();
     m_fx.presenter->clear();
     p->run();
@@ -760,6 +883,32 @@ void TestScreeningPages::fewBarsShowTheMaxim()
     QVERIFY(page->chartArea()->showsEmptyState());
     QVERIFY(page->chartArea()->emptyState()->isVisible());
     test::saveScreenshot(m_fx.window.get(), QStringLiteral("screening_page_two_bars"));
+}
+
+void TestScreeningPages::hapticsOfRunsAndSelections()
+{
+    auto haptics = std::make_shared<CountingHaptics>();
+    Facilities::set<Haptics>(haptics);
+    auto* page = openPage<WinsScreeningPage>();
+    QVERIFY(waitIdle(page));
+    // The wins run taps on every run, the automatic first one too; 查询 taps before it.
+    QCOMPARE(haptics->medium, 1);
+    QTest::mouseClick(page->headerPanel()->queryButton(), Qt::LeftButton);
+    QVERIFY(waitIdle(page));
+    QCOMPARE(haptics->medium, 3);
+
+    // Every selection taps lightly: the selected row clicked again, then the down arrow.
+    SelectableList* list = page->resultList()->list();
+    QTRY_VERIFY(list->rowCount() > 1);
+    const int light = haptics->light;
+    const QPoint first(list->rowsView()->viewport()->width() / 2, int(list->rowExtent() / 2));
+    QTest::mouseClick(list->rowsView()->viewport(), Qt::LeftButton, {}, first);
+    QCOMPARE(haptics->light, light + 1);
+    QTest::keyClick(list->rowsView(), Qt::Key_Down);
+    QCOMPARE(haptics->light, light + 2);
+    QCOMPARE(page->listController().selectedIndex(), 1);
+    delete m_page.data();
+    Facilities::remove<Haptics>();
 }
 
 QTEST_MAIN(TestScreeningPages)

@@ -3,8 +3,10 @@
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
+#include "widgets/ui/line_edit_style.h"
 #include "widgets/ui/text_input_focus_node.h"
 
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include <QPainterPath>
 #include <QToolButton>
 #include <QVariantAnimation>
+#include <algorithm>
 
 namespace tavo {
 
@@ -205,22 +208,37 @@ void OperatorValueEditor::refresh()
     m_value->setPlaceholderText(localizeText(m_options.hint));
     QFont vf = t.numberFont(s.hintSize + 1, 700);
     m_value->setFont(vf);
-    m_value->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }")
-                               .arg(t.text.name(QColor::HexArgb)));
-    QPalette vp = m_value->palette();
-    vp.setColor(QPalette::Highlight, t.primary);
-    vp.setColor(QPalette::PlaceholderText, t.hint);
-    m_value->setPalette(vp);
+    styleBareLineEdit(m_value, t.text, t.textMuted, withOpacity(t.primary, 0.3));
     m_button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; color: %1; padding: 0 %2px; }")
                                 .arg(t.text.name(QColor::HexArgb))
                                 .arg(int(s.operatorPadding) / 2));
     syncOperator();
+    fitWidth();
     update();
+}
+
+void OperatorValueEditor::fitWidth()
+{
+    // The given width holds unless the label, the operator and the hint would not fit in it:
+    // a value field narrower than its hint shows an empty box.
+    const Sizes s = sizesFor(m_options.height);
+    const QMargins m = layout()->contentsMargins();
+    const int gap = layout()->spacing();
+    int needed = m.left() + m.right() + m_button->sizeHint().width();
+    if (m_label)
+        needed += m_label->sizeHint().width() + gap + m_labelDivider->sizeHint().width() + gap;
+    needed += gap + m_valueDivider->sizeHint().width() + gap;
+    const QFontMetrics fm(m_value->font());
+    const int text = std::max(fm.horizontalAdvance(m_value->placeholderText()), fm.horizontalAdvance(QStringLiteral("000")));
+    needed += text + 2 * int(s.valuePadding) + 16; // and the line edit's own margins
+    const int width = std::max(needed, m_options.width ? int(*m_options.width) : 0);
+    if (m_options.width && width != this->width())
+        setFixedWidth(width);
 }
 
 QSize OperatorValueEditor::sizeHint() const
 {
-    return {m_options.width ? int(*m_options.width) : 125, int(m_options.height)};
+    return {m_options.width ? std::max(int(*m_options.width), minimumWidth()) : 125, int(m_options.height)};
 }
 
 void OperatorValueEditor::paintEvent(QPaintEvent*)

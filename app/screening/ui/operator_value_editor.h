@@ -84,6 +84,7 @@ protected:
 private:
     void followFocus();
     void syncOperator();
+    void fitWidth();
 
     Options m_options;
     bool m_focused = false;

@@ -80,27 +80,27 @@ ScreeningHeaderPanel::ScreeningHeaderPanel(Callbacks callbacks, QWidget* paramet
 {
     setObjectName(QStringLiteral("ScreeningHeaderPanel"));
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(12, 10, 12, 8);
-    col->setSpacing(10);
+    col->setContentsMargins(12 - kControlsInset, 10 - kControlsInset, 12 - kControlsInset, 8);
+    col->setSpacing(10 - kControlsInset);
 
     // The controls' row scrolls sideways in a narrow window rather than widening the window: the
     // page sits beside the list, and all of it must fit down to the window's minimum width.
+    // The viewport paints the page's background itself: a scrolled viewport is not composed over
+    // its parents, and left unpainted it shows black, or what a page before it left there, under X11.
     auto* topRow = new QWidget;
     topRow->setObjectName(QStringLiteral("ScreeningHeaderControls"));
-    topRow->setAttribute(Qt::WA_TranslucentBackground);
-    auto* topScroll = new QScrollArea(this);
+    m_topScroll = new QScrollArea(this);
+    QScrollArea* topScroll = m_topScroll;
     topScroll->setObjectName(QStringLiteral("ScreeningHeaderScroll"));
     topScroll->setFrameShape(QFrame::NoFrame);
     topScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     topScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     topScroll->setWidgetResizable(true);
-    // No style sheet background here: one makes the viewport count as opaque while it fills with
-    // nothing, and on a real display the row then shows black and stale pixels.
-    topScroll->setAutoFillBackground(false);
-    topScroll->viewport()->setAutoFillBackground(false);
+    topScroll->viewport()->setAutoFillBackground(true);
     topScroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* top = new QHBoxLayout(topRow);
-    top->setContentsMargins(0, 0, 0, 0);
+    // Room for the fields' borders and focus glow at the ends of the scrolled row.
+    top->setContentsMargins(kControlsInset, kControlsInset, kControlsInset, kControlsInset);
     top->setSpacing(0);
     if (m_parameters) {
         m_parameters->setParent(this);
@@ -162,6 +162,7 @@ ScreeningHeaderPanel::ScreeningHeaderPanel(Callbacks callbacks, QWidget* paramet
 
     auto* second = new QHBoxLayout;
     second->setSpacing(8);
+    second->setContentsMargins(kControlsInset, 0, kControlsInset, 0);
     m_chipBox = new QWidget(this);
     m_chipRow = new WrapLayout(m_chipBox, 8, 6);
     m_chipRow->setContentsMargins(0, 0, 0, 0);
@@ -255,6 +256,10 @@ void ScreeningHeaderPanel::refresh()
                                           "padding: 0 10px; } QToolButton:hover { background: %3; }")
                                .arg(t.border.name(QColor::HexArgb), t.textMuted.name(QColor::HexArgb), hover.name(QColor::HexArgb)));
     m_pill->refresh();
+    QPalette vp = m_topScroll->viewport()->palette();
+    vp.setColor(QPalette::Window, t.pageBackground);
+    m_topScroll->viewport()->setPalette(vp);
+    m_topScroll->viewport()->setBackgroundRole(QPalette::Window);
 }
 
 } // namespace tavo

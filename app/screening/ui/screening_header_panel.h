@@ -15,6 +15,7 @@
 #include <optional>
 
 class QHBoxLayout;
+class QScrollArea;
 class QToolButton;
 
 namespace tavo {
@@ -52,6 +53,8 @@ private:
 class ScreeningHeaderPanel : public QWidget, public Refreshable {
     Q_OBJECT
 public:
+    // The margin of the scrolled controls' row, inside its scroll area.
+    static constexpr int kControlsInset = 3;
     struct Callbacks {
         std::function<void(const QDate&)> baseDateChanged;
         std::function<void(const QString&)> periodChanged;
@@ -103,6 +106,7 @@ private:
     QWidget* m_parameters = nullptr;
     BaseDateBar* m_dateBar = nullptr;
     TargetPoolSelector* m_pool = nullptr;
+    QScrollArea* m_topScroll = nullptr;
     QToolButton* m_guide = nullptr;
     GradientButton* m_query = nullptr;
     QWidget* m_chipBox = nullptr;

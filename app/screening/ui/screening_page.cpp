@@ -57,7 +57,7 @@ void ScreeningPage::initialize(QWidget* parameterPanel)
         in.selected = selected;
         in.dark = ThemeTokens::current().dark;
         in.wide = HitTitleRow::wideForTextScale(ThemeTokens::current().textScale);
-        in.tagTable = tagNameMap();
+        in.tagTable = m_tagMap;
         in.period = m_period;
         in.showLatestChange = HitTitleRow::showsLatestChange(m_baseDate.date(), Clock::instance().now().date());
         return in;
@@ -232,8 +232,9 @@ void ScreeningPage::acceptResult(ScreeningResult result)
 {
     m_running = false;
     m_result = std::move(result);
+    m_index = ScreeningHitIndex(m_result->list);
     m_listController.select(0);
-    m_allCounts = countIndustries(allHits());
+    m_allCounts = m_index.allCounts();
     applyFilters();
     rebuild();
     loadFirstShown(false);
@@ -244,7 +245,9 @@ void ScreeningPage::dropResult(bool clearFilters)
     m_result.reset();
     if (clearFilters)
         m_filter = {};
-    m_shown.clear();
+    m_index = ScreeningHitIndex();
+    m_shownRows.clear();
+    m_shownHits.reset();
     m_inView.clear();
     m_allCounts.clear();
     rebuild();
@@ -309,11 +312,31 @@ void ScreeningPage::changeScope(const QString& scope)
 
 // --- Filters ---------------------------------------------------------------------------------------
 
+const QList<ScreeningHit>& ScreeningPage::answerHits() const
+{
+    static const QList<ScreeningHit> none;
+    return m_result ? m_result->list : none;
+}
+
+const QList<ScreeningHit>& ScreeningPage::shownHits() const
+{
+    if (!m_shownHits) {
+        const QList<ScreeningHit>& all = answerHits();
+        QList<ScreeningHit> hits;
+        hits.reserve(m_shownRows.size());
+        for (int at : m_shownRows)
+            hits.append(all.at(at));
+        m_shownHits = std::move(hits);
+    }
+    return *m_shownHits;
+}
+
 void ScreeningPage::applyFilters()
 {
-    ScreeningFilterOutcome out = applyScreeningFilter(allHits(), m_filter, m_period);
+    ScreeningIndexOutcome out = m_index.apply(m_filter, m_period);
     m_filter.industry = out.industry;
-    m_shown = std::move(out.shown);
+    m_shownRows = std::move(out.shown);
+    m_shownHits.reset();
     m_inView = std::move(out.inView);
 }
 
@@ -350,8 +373,8 @@ void ScreeningPage::afterFilterChange(bool withName)
 void ScreeningPage::loadFirstShown(bool withName)
 {
     const ScreeningHit* first = m_list->shownHit(0);
-    if (!first && !m_shown.isEmpty())
-        first = &m_shown.first();
+    if (!first && !m_shownRows.isEmpty())
+        first = &answerHits().at(m_shownRows.first());
     if (first)
         m_loader->loadForCode(first->code, withName ? first->name : QString());
     else
@@ -394,9 +417,14 @@ void ScreeningPage::rebuild()
     if (m_list->width() != width)
         m_list->setFixedWidth(width);
     m_listHeader->setTitle(m_scope == QLatin1String("etf") ? QStringLiteral("ETF 列表") : QStringLiteral("股票列表"));
-    m_listHeader->setCount(int(m_shown.size()));
+    m_listHeader->setCount(int(m_shownRows.size()));
     m_listHeader->setLoading(m_running);
-    m_list->setHits(m_shown);
+    m_tagMap = tagNameMap();
+    QStringList look{m_period, m_baseDate.date().toString(Qt::ISODate), Clock::instance().now().date().toString(Qt::ISODate)};
+    for (auto it = m_tagMap.cbegin(); it != m_tagMap.cend(); ++it)
+        look << QString::number(it.key()) + it.value();
+    m_list->setRowLookKey(look.join(QLatin1Char('|')));
+    m_list->setRows(answerHits(), m_shownRows);
     m_list->setLoading(m_running);
     m_list->setFiltersActive(m_filter.active());
     m_list->setMenuContext(m_baseDate.date(), strategyKey(), m_chart->exportBoundary(), m_loader->hasCandles());
@@ -410,8 +438,8 @@ void ScreeningPage::rebuild()
     s.industry = m_filter.industry;
     s.tagTable = tagNames();
     s.selectedTags = m_filter.tags;
-    s.shown = int(m_shown.size());
-    s.total = int(allHits().size());
+    s.shown = int(m_shownRows.size());
+    s.total = int(answerHits().size());
     m_header->setState(s);
     updateChartPane();
 }

@@ -55,7 +55,11 @@ public:
     const std::optional<ScreeningResult>& result() const { return m_result; }
     QList<ScreeningHit> allHits() const { return m_result ? m_result->list : QList<ScreeningHit>{}; }
     const ScreeningFilter& filter() const { return m_filter; }
-    const QList<ScreeningHit>& shownHits() const { return m_shown; }
+    // The hits after both filters, as positions in allHits() (what the page keeps) and as hits
+    // (made on demand).
+    const QList<int>& shownRows() const { return m_shownRows; }
+    qsizetype shownCount() const { return m_shownRows.size(); }
+    const QList<ScreeningHit>& shownHits() const;
     const QList<IndustryCount>& industryCounts() const { return m_inView; }
     const QList<IndustryCount>& allIndustryCounts() const { return m_allCounts; }
     bool runPending() const { return m_runTimer != 0; }
@@ -124,6 +128,8 @@ protected:
 private:
     void applyAnswer(int generation, const Json& data);
     void applyFilters();
+    // The answer's list as the page holds it (shared, never copied per filter).
+    const QList<ScreeningHit>& answerHits() const;
     void afterFilterChange(bool withName);
     void loadFirstShown(bool withName);
     void updateChartPane();
@@ -138,7 +144,10 @@ private:
     SelectableListController m_listController;
     std::optional<ScreeningResult> m_result;
     ScreeningFilter m_filter;
-    QList<ScreeningHit> m_shown;
+    ScreeningHitIndex m_index; // of the answer
+    QList<int> m_shownRows;
+    mutable std::optional<QList<ScreeningHit>> m_shownHits;
+    SignalTagNameMap m_tagMap; // tagNameMap() as of the last rebuild, for the rows
     QList<IndustryCount> m_inView;
     QList<IndustryCount> m_allCounts;
     std::uint64_t m_runTimer = 0;

@@ -12,24 +12,42 @@
 #include "widgets/ui/progress_spinner.h"
 #include "widgets/ui/selectable_list.h"
 
+#include <QAbstractScrollArea>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <cmath>
+#include <numeric>
 #include <optional>
+#include <utility>
 
 namespace tavo {
 
-void ScreeningHitListModel::setHits(QList<ScreeningHit> hits)
+void ScreeningHitListModel::setHits(const QList<ScreeningHit>& hits)
 {
+    QList<int> rows(hits.size());
+    std::iota(rows.begin(), rows.end(), 0);
+    setRows(hits, rows);
+}
+
+bool ScreeningHitListModel::setRows(const QList<ScreeningHit>& answer, const QList<int>& rows)
+{
+    const bool sameAnswer = answer.isSharedWith(m_answer) || (answer.isEmpty() && m_answer.isEmpty());
+    if (sameAnswer && rows == m_rows)
+        return false;
     beginResetModel();
-    m_hits = std::move(hits);
+    m_answer = answer;
+    m_rows = rows;
     endResetModel();
+    return true;
 }
 
 int ScreeningHitListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_hits.size());
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 QVariant ScreeningHitListModel::data(const QModelIndex& index, int role) const
@@ -107,10 +125,7 @@ ScreeningResultList::ScreeningResultList(Options options, QWidget* parent) : QWi
     SelectableList::Options lo;
     lo.baseRowHeight = SelectableList::defaultBaseRowHeight();
     lo.paintRow = [this](QPainter& p, const QRectF& content, const QModelIndex& source, bool selected) {
-        const ScreeningHit* hit = m_model->hit(source.row());
-        if (!hit || !m_options.rowInput)
-            return;
-        HitCard::paint(p, content, m_options.rowInput(*hit, selected));
+        paintRow(p, content, source.row(), selected);
     };
     lo.filter = [this, filter = std::make_shared<HitKeywordFilter>()](const QModelIndex& source, const QString& query) {
         const ScreeningHit* hit = m_model->hit(source.row());
@@ -122,11 +137,15 @@ ScreeningResultList::ScreeningResultList(Options options, QWidget* parent) : QWi
     };
     m_list = new SelectableList(m_model, m_options.controller, std::move(lo), body);
     m_list->setObjectName(QStringLiteral("ScreeningHitList"));
+    // The list taps on a click itself; the other selections (the arrow keys) tap here.
+    m_list->rowsView()->viewport()->installEventFilter(this);
     connect(m_list, &SelectableList::rowSelected, this, [this](const QModelIndex& source, int) {
+        const bool byPointer = std::exchange(m_pointerPress, false);
         const ScreeningHit* hit = m_model->hit(source.row());
         if (!hit)
             return;
-        hapticLightImpact();
+        if (!byPointer)
+            hapticLightImpact();
         if (m_options.onRowSelected)
             m_options.onRowSelected(hit->code);
     });
@@ -170,6 +189,17 @@ ScreeningResultList::ScreeningResultList(Options options, QWidget* parent) : QWi
     refresh();
 }
 
+bool ScreeningResultList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list->rowsView()->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            m_pointerPress = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        else if (event->type() == QEvent::MouseButtonRelease)
+            m_pointerPress = false;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 ScreeningResultList::Body ScreeningResultList::bodyFor(bool loading, bool hasHits, bool filtersActive)
 {
     if (loading && !hasHits)
@@ -181,9 +211,74 @@ ScreeningResultList::Body ScreeningResultList::bodyFor(bool loading, bool hasHit
 
 void ScreeningResultList::setHits(const QList<ScreeningHit>& hits)
 {
-    if (hits != m_model->hits())
-        m_model->setHits(hits);
+    QList<int> rows(hits.size());
+    std::iota(rows.begin(), rows.end(), 0);
+    setRows(hits, rows);
+}
+
+void ScreeningResultList::setRows(const QList<ScreeningHit>& answer, const QList<int>& rows)
+{
+    if (!answer.isSharedWith(m_model->answer()))
+        dropRowImages(); // positions name other hits now
+    m_model->setRows(answer, rows);
     syncBody();
+}
+
+void ScreeningResultList::setRowLookKey(const QString& key)
+{
+    if (key == m_rowLookKey)
+        return;
+    m_rowLookKey = key;
+    dropRowImages();
+    m_list->update();
+}
+
+void ScreeningResultList::dropRowImages()
+{
+    m_rowImages.clear();
+}
+
+void ScreeningResultList::paintRow(QPainter& p, const QRectF& content, int row, bool selected)
+{
+    const ScreeningHit* hit = m_model->hit(row);
+    if (!hit || !m_options.rowInput || content.isEmpty())
+        return;
+    if (!m_options.rowImages) {
+        HitCard::paint(p, content, m_options.rowInput(*hit, selected));
+        return;
+    }
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    if (content.size() != m_rowImageSize || ratio != m_rowImageRatio) {
+        dropRowImages();
+        m_rowImageSize = content.size();
+        m_rowImageRatio = ratio;
+    }
+    // The image starts on the device pixel that holds the box's corner, so text lands on the
+    // same pixels as when painted in place.
+    const QPointF corner(std::floor(content.left() * ratio) / ratio, std::floor(content.top() * ratio) / ratio);
+    const QPointF offset = content.topLeft() - corner;
+    const quint64 key = (quint64(quint32(m_model->answerPosition(row))) << 1) | (selected ? 1u : 0u);
+    RowImage* image = m_rowImages.object(key);
+    if (!image || image->offset != offset) {
+        const QSize pixels(int(std::ceil((content.width() + offset.x()) * ratio)), int(std::ceil((content.height() + offset.y()) * ratio)));
+        auto made = std::make_unique<RowImage>();
+        made->pixmap = QPixmap(pixels);
+        made->pixmap.setDevicePixelRatio(ratio);
+        made->pixmap.fill(Qt::transparent);
+        made->offset = offset;
+        {
+            QPainter ip(&made->pixmap);
+            ip.setRenderHints(p.renderHints());
+            HitCard::paint(ip, QRectF(offset, content.size()), m_options.rowInput(*hit, selected));
+        }
+        image = made.get();
+        if (!m_rowImages.insert(key, made.release()))
+            image = nullptr; // the cache refused it: painted once more below
+    }
+    if (image)
+        p.drawPixmap(corner, image->pixmap);
+    else
+        HitCard::paint(p, content, m_options.rowInput(*hit, selected));
 }
 
 void ScreeningResultList::setLoading(bool loading)
@@ -243,6 +338,8 @@ void ScreeningResultList::buildRowMenu(QMenu& menu, const ScreeningHit& hit)
 void ScreeningResultList::refresh()
 {
     const ThemeTokens& t = ThemeTokens::current();
+    dropRowImages(); // theme, language, text scale, masking
+
     m_list->setBaseRowHeight(SelectableList::defaultBaseRowHeight());
     m_emptyTitle->setText(localizeText(QStringLiteral("当前筛选组合暂无匹配股票")));
     m_emptyTitle->setFont(t.titleFont(14, 600));
