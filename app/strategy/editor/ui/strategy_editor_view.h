@@ -6,6 +6,7 @@
 #include "base/refresh_hub.h"
 #include "strategy/editor/strategy_editor_state.h"
 #include "strategy/editor/ui/editor_chip.h"
+#include "strategy/editor/ui/rule_set_parts.h"
 #include "strategy/ui/strategy_screen_hooks.h"
 #include "widgets/ui/adaptive_sheet_frame.h"
 
@@ -52,6 +53,7 @@ private:
     EditorChip* m_delete;
     QColor m_accent;
     bool m_hasError = false;
+    bool m_dark = false;
 };
 
 class CanvasConnector : public QWidget {
@@ -159,6 +161,7 @@ private:
     EditorChip* m_trial;
     EditorChip* m_explain;
     QColor m_color;
+    bool m_dark = false;
     EditorIcon m_icon = EditorIcon::Info;
 };
 
@@ -221,6 +224,9 @@ private:
         ConditionNodePtr node;
         QPointer<QWidget> view;
         quint64 generation = 0;
+        RuleSet set = RuleSet::Buy;
+        std::weak_ptr<LogicGroup> parent; // the one the view's buttons were wired for
+        bool wired = false;
     };
     void updateCompact();
     void placeLibraryButton();
@@ -241,6 +247,10 @@ private:
     QPointer<QWidget> m_watchedWindow;
     QPointer<AdaptiveSheetDialog> m_sheet;
     QHash<const ConditionNode*, Cached> m_views;
+    // What each card shows now; a card whose tree reads the same is left as it is.
+    std::array<std::optional<RuleTreeSnapshot>, 4> m_shown;
+    // The theme, the language or the compact layout changed: every card again.
+    bool m_syncAll = true;
     quint64 m_generation = 0;
     bool m_compact = false;
     bool m_syncing = false;
