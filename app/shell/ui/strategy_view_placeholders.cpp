@@ -170,7 +170,8 @@ CustomScreeningPlaceholder::CustomScreeningPlaceholder(QWidget* parent)
     edit->setObjectName(QStringLiteral("customEditStrategy"));
     for (QPushButton* b : {create, edit}) {
         b->setCursor(Qt::PointingHandCursor);
-        b->setMinimumSize(112, 36);
+        b->setMinimumWidth(112);
+        b->setFixedHeight(36);
         buttons->addWidget(b);
     }
     m_create = create;
@@ -192,9 +193,9 @@ void CustomScreeningPlaceholder::refresh()
     const ThemeTokens& t = ThemeTokens::current();
     m_create->setText(localizeText(QStringLiteral("新建策略")));
     m_edit->setText(localizeText(QStringLiteral("编辑")));
-    m_create->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 18px; padding: 0 18px; }")
+    m_create->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 18px; padding: 0 18px; min-height: 36px; }")
                                 .arg(t.onPrimary.name(), t.primary.name()));
-    m_edit->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1; border-radius: 18px; padding: 0 18px; }")
+    m_edit->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1; border-radius: 18px; padding: 0 18px; min-height: 34px; }")
                               .arg(t.primary.name()));
     m_edit->setEnabled(!m_loading);
 }

@@ -113,11 +113,13 @@ EditorIcon buyStatusIcon(BuyRuleState state)
 
 void styleEditorLabel(QLabel* label, const QFont& font, const QColor& color)
 {
-    if (label->font() != font)
-        label->setFont(font);
+    // The style sheet first: setting one resolves the label's font again, which would drop a
+    // weight set before it.
     const QString css = QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb));
     if (label->styleSheet() != css)
         label->setStyleSheet(css);
+    if (label->font() != font)
+        label->setFont(font);
 }
 
 QColor withAlpha(const QColor& color, double alpha)

@@ -211,6 +211,9 @@ CanvasGroupView::CanvasGroupView(bool nested, QWidget* parent) : QWidget(parent)
     m_delete->setObjectName(QStringLiteral("groupDelete"));
     m_delete->setVisible(nested);
     column->addLayout(m_header);
+    m_tools = new QHBoxLayout;
+    m_tools->setSpacing(6);
+    column->addLayout(m_tools);
     m_bodyLayout = new QVBoxLayout;
     m_bodyLayout->setSpacing(4);
     column->addLayout(m_bodyLayout);
@@ -242,16 +245,21 @@ void CanvasGroupView::setCompact(bool compact)
     if (compact == m_compact && m_header->count() > 0)
         return;
     m_compact = compact;
-    while (m_header->count() > 0)
-        delete m_header->takeAt(0);
+    for (QHBoxLayout* l : {m_header, m_tools})
+        while (l->count() > 0)
+            delete l->takeAt(0);
+    // Narrow: the buttons go under the chip, packed at the start, so the card fits the window.
+    QHBoxLayout* tools = compact ? m_tools : m_header;
     m_header->addWidget(m_logic);
     if (!compact)
         m_header->addStretch(1);
-    m_header->addWidget(m_addRow);
-    m_header->addWidget(m_addGroup);
-    m_header->addWidget(m_delete);
-    if (compact)
+    tools->addWidget(m_addRow);
+    tools->addWidget(m_addGroup);
+    tools->addWidget(m_delete);
+    if (compact) {
         m_header->addStretch(1);
+        m_tools->addStretch(1);
+    }
 }
 
 QList<CanvasConnector*> CanvasGroupView::connectors() const
@@ -323,6 +331,8 @@ CanvasRuleSetCard::CanvasRuleSetCard(RuleSet set, QWidget* parent) : QWidget(par
     header->setSpacing(8);
     m_icon = new PaintedIcon(18, this);
     m_title = new QLabel(this);
+    // Wraps rather than widening the card past a narrow window.
+    m_title->setWordWrap(true);
     m_pill = new EditorChip(this);
     m_clear = new EditorChip(this);
     m_clear->setObjectName(QStringLiteral("ruleSetClear"));
@@ -353,9 +363,16 @@ void CanvasRuleSetCard::paintEvent(QPaintEvent*)
 CanvasStatusStrip::CanvasStatusStrip(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("canvasStatusStrip"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 8, 10, 8);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 8, 10, 8);
+    column->setSpacing(6);
+    auto* row = new QHBoxLayout;
     row->setSpacing(8);
+    column->addLayout(row);
+    m_chips = new QHBoxLayout;
+    m_chips->setSpacing(8);
+    column->addLayout(m_chips);
+    m_row = row;
     m_iconView = new PaintedIcon(18, this);
     m_message = new ElidedLabel(2, this);
     m_divider = new QWidget(this);
@@ -371,8 +388,27 @@ CanvasStatusStrip::CanvasStatusStrip(QWidget* parent) : QWidget(parent)
     row->addWidget(m_divider);
     row->addWidget(m_bookIcon, 0, Qt::AlignVCenter);
     row->addWidget(m_buyText, 1);
-    row->addWidget(m_trial, 0, Qt::AlignVCenter);
-    row->addWidget(m_explain, 0, Qt::AlignVCenter);
+    setCompact(false);
+}
+
+void CanvasStatusStrip::setCompact(bool compact)
+{
+    if (compact == m_compact && m_chipsPlaced)
+        return;
+    m_compact = compact;
+    m_chipsPlaced = true;
+    for (QWidget* chip : {static_cast<QWidget*>(m_trial), static_cast<QWidget*>(m_explain)}) {
+        m_row->removeWidget(chip);
+        m_chips->removeWidget(chip);
+    }
+    while (m_chips->count() > 0)
+        delete m_chips->takeAt(0);
+    // Narrow: the chips take a line of their own under the message, which keeps its width.
+    QHBoxLayout* chips = compact ? m_chips : m_row;
+    chips->addWidget(m_trial, 0, Qt::AlignVCenter);
+    chips->addWidget(m_explain, 0, Qt::AlignVCenter);
+    if (compact)
+        m_chips->addStretch(1);
 }
 
 void CanvasStatusStrip::paintEvent(QPaintEvent*)
@@ -469,6 +505,7 @@ StrategyEditorView::StrategyEditorView(StrategyEditorViewConfig config, QWidget*
     m_strip = new CanvasStatusStrip(foot);
     footRow->addWidget(m_strip);
     column->addWidget(foot);
+    foot->installEventFilter(this);
     m_libraryButton = new EditorChip(m_area);
     m_libraryButton->setObjectName(QStringLiteral("libraryButton"));
     m_libraryButton->hide();
@@ -524,6 +561,9 @@ bool StrategyEditorView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_watchedWindow && event->type() == QEvent::Resize)
         updateCompact();
+    // The strip grows a line when narrow: the floating button stays above it.
+    if (watched == m_strip->parentWidget() && event->type() == QEvent::Resize)
+        placeLibraryButton();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -603,6 +643,7 @@ void StrategyEditorView::sync()
         fab.radius = 24;
         fab.iconSize = 22;
         fab.padding = 13;
+        m_strip->setCompact(m_compact);
         m_libraryButton->setLook(fab);
         m_libraryButton->setContent(EditorIcon::Blocks, QString());
         for (auto it = m_views.begin(); it != m_views.end();) {

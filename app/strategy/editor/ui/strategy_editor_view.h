@@ -100,6 +100,7 @@ private:
     QLabel* m_label;
     QWidget* m_frame;
     QHBoxLayout* m_header;
+    QHBoxLayout* m_tools;
     EditorChip* m_logic;
     EditorChip* m_addRow;
     EditorChip* m_addGroup;
@@ -147,12 +148,18 @@ public:
     EditorChip* explainChip() const { return m_explain; }
     QColor statusColor() const { return m_color; }
     EditorIcon statusIcon() const { return m_icon; }
+    // Narrow: the chips go on a line under the message.
+    void setCompact(bool compact);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     friend class StrategyEditorView;
+    QHBoxLayout* m_row;
+    QHBoxLayout* m_chips;
+    bool m_compact = false;
+    bool m_chipsPlaced = false;
     QWidget* m_iconView;
     ElidedLabel* m_message;
     QWidget* m_divider;
