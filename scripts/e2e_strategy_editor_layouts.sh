@@ -5,8 +5,9 @@
 # switched from 且 to 或; 全景解读 opens the explanation, whose 复制解读 puts the text on the
 # clipboard (read back with xclip). Then home slot 4's 新建策略: the editor page in the form
 # layout, 添加条件 with a template, the status line reading "有效(1条) · …", the buy set cleared
-# after its confirmation, the back arrow; the window 599 wide; and a failing strategy list, whose
-# toast the client shows. A screenshot of the whole screen at every step.
+# after its confirmation, the page 599 wide, the back arrow; the canvas editor 599 wide with its
+# floating library button and sheet; and a pin whose strategy list reload fails, with the client's
+# toast. A screenshot of the whole screen at every step.
 #   bash scripts/e2e_strategy_editor_layouts.sh [screenshot folder, default /tmp/e2e-editor]
 # Not part of CTest. Needs xvfb, xdotool, xclip and imagemagick (scripts/install-deps.sh).
 set -euo pipefail
