@@ -5,8 +5,9 @@
 # switched from 且 to 或; 全景解读 opens the explanation, whose 复制解读 puts the text on the
 # clipboard (read back with xclip). Then home slot 4's 新建策略: the editor page in the form
 # layout, 添加条件 with a template, the status line reading "有效(1条) · …", the buy set cleared
-# after its confirmation, the back arrow; the window 599 wide; and a failing strategy list, whose
-# toast the client shows. A screenshot of the whole screen at every step.
+# after its confirmation, the page 599 wide, the back arrow; the canvas editor 599 wide with its
+# floating library button and sheet; and a pin whose strategy list reload fails, with the client's
+# toast. A screenshot of the whole screen at every step.
 #   bash scripts/e2e_strategy_editor_layouts.sh [screenshot folder, default /tmp/e2e-editor]
 # Not part of CTest. Needs xvfb, xdotool, xclip and imagemagick (scripts/install-deps.sh).
 set -euo pipefail
@@ -20,6 +21,7 @@ e2e_scratch_home
 e2e_start_app
 
 e2e_main_window
+echo "window: $X $Y ${WIDTH}x$HEIGHT"
 dev_post dev/strategies/seed '{"set": "starter"}' || fail "the development server did not take the strategy set"
 e2e_sign_in_demo
 
@@ -30,15 +32,15 @@ tab_x() { echo $((X + 111 + 82 * $1)); }
 tab_y=$((Y + 28))
 row_x=$((X + 80))
 row_y() { echo $((Y + 212 + 62 * $1)); }
-: "${ADD_ROW_X:=1195}" "${ADD_ROW_Y:=180}"
-: "${CONNECTOR_X:=530}" "${CONNECTOR_Y:=262}"
-: "${EXPLAIN_X:=1380}" "${EXPLAIN_Y:=866}"
-: "${COPY_DX:=-120}" "${COPY_DY:=250}"
-: "${SLOT4_X:=80}" "${SLOT4_Y:=297}"
-: "${CREATE_DX:=-62}" "${CREATE_DY:=118}"
-: "${ADD_CONDITION_X:=100}" "${ADD_CONDITION_Y:=190}"
-: "${CLEAR_X:=1395}" "${CLEAR_Y:=104}"
-: "${BACK_X:=28}" "${BACK_Y:=78}"
+: "${ADD_ROW_X:=1237}" "${ADD_ROW_Y:=131}"
+: "${CONNECTOR_X:=529}" "${CONNECTOR_Y:=208}"
+: "${EXPLAIN_X:=1325}" "${EXPLAIN_Y:=802}"
+: "${COPY_DX:=70}" "${COPY_DY:=210}"
+: "${SLOT4_X:=80}" "${SLOT4_Y:=333}"
+: "${CREATE_DX:=8}" "${CREATE_DY:=131}"
+: "${ADD_CONDITION_X:=77}" "${ADD_CONDITION_Y:=212}"
+: "${CLEAR_X:=1339}" "${CLEAR_Y:=89}"
+: "${BACK_X:=27}" "${BACK_Y:=26}"
 
 # The strategy tab; 均线金叉's menu: 编辑策略 (the second entry) opens the canvas editor.
 click "$(tab_x 2)" "$tab_y"
@@ -73,7 +75,7 @@ esac
 key Escape
 sleep 1
 
-# Home, slot 4 (自定义选股): 新建策略 opens the editor page in the form layout.
+# Home, slot 4 (自定义选股, the pinned 均线金叉): 新建策略 opens the editor page in the form layout.
 click "$(tab_x 0)" "$tab_y"
 sleep 1.5
 click $((X + SLOT4_X)) $((Y + SLOT4_Y))
@@ -102,23 +104,41 @@ sleep 1
 shot form_editor_cleared
 
 # 599 wide: no window manager, so the window takes the size it is given.
-xdotool windowsize "$win" 599 900
+xdotool windowsize "$win" 599 "$HEIGHT"
 sleep 1.5
-shot narrow_window
-xdotool windowsize "$win" 1440 900
+shot narrow_form_editor
+xdotool windowsize "$win" "$WIDTH" "$HEIGHT"
 sleep 1.5
 click $((X + BACK_X)) $((Y + BACK_Y))
 sleep 1.5
 shot page_closed
 
-# A failing strategy list: the strategy tab's reload shows the client's toast.
-dev_post dev/fault '{"mode": "error-envelope", "path": "strategy/list", "count": 3}' || fail "no fault"
+# The strategy tab's canvas editor 599 wide: the library leaves the side for the floating button,
+# whose sheet holds it.
 click "$(tab_x 2)" "$tab_y"
-sleep 0.3
-click "$(tab_x 0)" "$tab_y"
-sleep 0.3
-click "$(tab_x 2)" "$tab_y"
+sleep 1.5
+xdotool windowsize "$win" 599 "$HEIGHT"
+sleep 1.5
+shot narrow_canvas_editor
+: "${FAB_X:=557}" "${FAB_Y:=728}"
+click $((X + FAB_X)) $((Y + FAB_Y))
+sleep 1.5
+shot library_sheet
+key Escape
 sleep 1
+xdotool windowsize "$win" "$WIDTH" "$HEIGHT"
+sleep 1.5
+
+# A failing strategy list: 放量突破's pin goes through, the reload it brings fails and the
+# client's toast says so.
+: "${PIN_X:=155}" "${PIN_Y:=267}"
+dev_post dev/fault '{"mode": "error-envelope", "path": "strategy/list", "count": 3}' || fail "no fault"
+click $((X + PIN_X)) $((Y + PIN_Y))
+sleep 0.8
+shot list_fault_pinned
+# The pin's own success toast first, then the client's error toast for the failed reload.
+sleep 2.5
 shot list_fault_toast
+sed -n '/POST \/dev\/fault ->/,$p' "$log" | grep -q "strategy/list" || fail "the strategy list was not asked again"
 dev_post dev/fault/clear '{}' || fail "the faults stayed"
 e2e_finish_app

@@ -29,6 +29,7 @@
 #include "widgets/ui/elided_label.h"
 
 #include <QLabel>
+#include <QScrollArea>
 #include <QtTest>
 #include <nlohmann/json.hpp>
 
@@ -78,6 +79,36 @@ EditorLayout layoutOf(QWidget* editor)
     return qobject_cast<FormStrategyEditor*>(editor) ? EditorLayout::Form : EditorLayout::Canvas;
 }
 
+// Counts the paints of the watched widgets and the layout requests of the watched containers.
+class RepaintCounter : public QObject {
+public:
+    QHash<QObject*, int> paints;
+    int layoutRequests = 0;
+    void watch(QWidget* w) { w->installEventFilter(this); }
+    int paintsOf(const QList<QWidget*>& widgets) const
+    {
+        int n = 0;
+        for (QWidget* w : widgets)
+            n += paints.value(w);
+        return n;
+    }
+    void reset()
+    {
+        paints.clear();
+        layoutRequests = 0;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched];
+        else if (event->type() == QEvent::LayoutRequest)
+            ++layoutRequests;
+        return false;
+    }
+};
+
 } // namespace
 
 class TstStrategyEditorLayouts : public QObject {
@@ -98,6 +129,7 @@ private Q_SLOTS:
     void compactWindow_data();
     void compactWindow();
     void toolTipsWaitForNoDrag();
+    void resyncTouchesOnlyWhatChanged();
     void seededTrees_data();
     void seededTrees();
     void pageTitlesAndLeave();
@@ -356,6 +388,57 @@ void TstStrategyEditorLayouts::toolTipsWaitForNoDrag()
     // A closing canvas editor ends a drag that never finished.
     delete v;
     QVERIFY(!editorDragActive().value());
+}
+
+void TstStrategyEditorLayouts::resyncTouchesOnlyWhatChanged()
+{
+    StrategyRecord s = withBuyRows(3, {buildMaCrossCondition(), buildZxTrendCondition(), buildMacdCrossCondition()});
+    Json meta = *s.uiMeta;
+    meta["sellTree"] = rootJson("sell_root", Json::array({buildMaCrossCondition()->toJson(), buildZxTrendCondition()->toJson()}));
+    auto* v = static_cast<StrategyEditorView*>(makeEditor(false, s.withUiMeta(meta)));
+    m_fx.window->resize(1100, 900);
+    QVERIFY(QTest::qWaitForWindowExposed(m_fx.window.get()));
+    QTest::qWait(100);
+    StrategyEditorState* st = v->state();
+    QVERIFY(v->card(RuleSet::Sell)->isVisible());
+    RepaintCounter counter;
+    QList<QWidget*> buyRows, sellRows;
+    for (const ConditionNodePtr& n : std::as_const(st->trees.buy->children))
+        buyRows << v->rowViewFor(n.get());
+    for (const ConditionNodePtr& n : std::as_const(st->trees.sell->children))
+        sellRows << v->rowViewFor(n.get());
+    QList<QWidget*> watched = buyRows + sellRows;
+    watched << v->card(RuleSet::Sell) << v->groupViewFor(st->trees.sell.get()) << v->statusStrip();
+    for (QWidget* w : watched) {
+        QVERIFY(w);
+        counter.watch(w);
+    }
+    for (QWidget* w : {v->scrollArea()->widget(), static_cast<QWidget*>(v->card(RuleSet::Buy)), static_cast<QWidget*>(v->card(RuleSet::Sell))})
+        counter.watch(w);
+    // Nothing changed: nothing is painted again and no layout is redone.
+    st->update();
+    QTest::qWait(100);
+    QCOMPARE(counter.paints, (QHash<QObject*, int>()));
+    QCOMPARE(counter.layoutRequests, 0);
+    // A connector of the buy set: its connectors repaint, its rows and the sell set do not.
+    CanvasConnector* connector = v->groupViewFor(st->trees.buy.get())->connectors().value(1);
+    QVERIFY(connector);
+    counter.watch(connector);
+    QTest::mouseClick(connector->chip(), Qt::LeftButton);
+    QCOMPARE(st->trees.buy->logicType, QStringLiteral("AND"));
+    QTRY_VERIFY(counter.paints.value(connector) > 0);
+    QTest::qWait(100);
+    QCOMPARE(counter.paintsOf(buyRows), 0);
+    QCOMPARE(counter.paintsOf(sellRows), 0);
+    QCOMPARE(counter.paints.value(v->card(RuleSet::Sell)), 0);
+    // The sell set's views stay as they were and still act: a duplicate there is shown at once.
+    QTest::mouseClick(static_cast<CanvasRowView*>(sellRows.first())->duplicateButton(), Qt::LeftButton);
+    QCOMPARE(st->trees.sell->children.size(), 3);
+    QVERIFY(v->rowViewFor(st->trees.sell->children.at(1).get()));
+    QCOMPARE(v->card(RuleSet::Sell)->countPill()->text(), QStringLiteral("3 条规则"));
+    // A theme change re-reads every set.
+    test::setTestTheme(true);
+    QTRY_VERIFY(counter.paintsOf(sellRows) > 0);
 }
 
 void TstStrategyEditorLayouts::seededTrees_data()

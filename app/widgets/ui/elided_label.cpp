@@ -21,6 +21,7 @@ void ElidedLabel::setText(const QString& text)
     if (text == m_text)
         return;
     m_text = text;
+    m_wrapped.clear();
     setAccessibleName(text);
     updateGeometry();
     update();
@@ -28,13 +29,19 @@ void ElidedLabel::setText(const QString& text)
 
 void ElidedLabel::setTextFont(const QFont& font)
 {
+    // Setting the same font again must not invalidate the layouts above.
+    if (font == m_font)
+        return;
     m_font = font;
+    m_wrapped.clear();
     updateGeometry();
     update();
 }
 
 void ElidedLabel::setColor(const QColor& color)
 {
+    if (color == m_color)
+        return;
     m_color = color;
     update();
 }
@@ -75,9 +82,20 @@ QStringList ElidedLabel::wrapLines(const QString& source, const QFont& font, int
     return lines;
 }
 
-QStringList ElidedLabel::linesFor(int width) const
+const QStringList& ElidedLabel::linesFor(int width) const
 {
-    return wrapLines(m_text, m_font, width, m_maxLines);
+    for (qsizetype i = 0; i < m_wrapped.size(); ++i) {
+        if (m_wrapped.at(i).width == width) {
+            if (i > 0)
+                m_wrapped.move(i, 0);
+            return m_wrapped.first().lines;
+        }
+    }
+    constexpr qsizetype kWidthsKept = 4;
+    if (m_wrapped.size() >= kWidthsKept)
+        m_wrapped.removeLast();
+    m_wrapped.prepend({width, wrapLines(m_text, m_font, width, m_maxLines)});
+    return m_wrapped.first().lines;
 }
 
 int ElidedLabel::heightForWidth(int width) const

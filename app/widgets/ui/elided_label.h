@@ -32,9 +32,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QStringList linesFor(int width) const;
+    const QStringList& linesFor(int width) const;
 
     QString m_text;
+    // The lines of the last few widths asked for: layouts ask the height for the same widths
+    // again and again. Emptied when the text or the font changes.
+    struct WrappedAt {
+        int width;
+        QStringList lines;
+    };
+    mutable QList<WrappedAt> m_wrapped;
     QFont m_font;
     QColor m_color;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;

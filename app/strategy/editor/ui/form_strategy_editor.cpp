@@ -361,6 +361,7 @@ void FormStrategyEditor::setHostStrategy(const StrategyRecord& strategy)
 
 void FormStrategyEditor::refresh()
 {
+    m_syncAll = true;
     sync();
 }
 
@@ -382,15 +383,25 @@ void FormStrategyEditor::sync()
         ++m_generation;
         const bool open = m_state->exitSectionOpen();
         m_exitBar->setState(open, m_state->exitRowCount());
+        const bool all = std::exchange(m_syncAll, false);
+        std::array<bool, 4> kept{};
         for (FormRuleSetSection* s : m_sections) {
             const bool shown = s->ruleSet() == RuleSet::Buy || open;
             s->setVisible(shown);
+            // Only the sets whose trees changed are re-read; the others keep their views as they are.
+            const auto i = std::size_t(setIndex(s->ruleSet()));
+            RuleTreeSnapshot now = ruleTreeSnapshot(*m_state->trees.root(s->ruleSet()), m_state->rowErrors);
+            if (!all && m_shown[i] == now) {
+                kept[i] = true;
+                continue;
+            }
             syncSection(s);
+            m_shown[i] = std::move(now);
         }
         syncStatus();
         // Views of nodes no longer in the trees go, after the handler that removed them.
         for (auto it = m_views.begin(); it != m_views.end();) {
-            if (it->generation != m_generation) {
+            if (it->generation != m_generation && !kept[std::size_t(setIndex(it->set))]) {
                 if (it->view) {
                     it->view->hide();
                     it->view->deleteLater();
@@ -410,8 +421,7 @@ void FormStrategyEditor::syncSection(FormRuleSetSection* s)
     const RuleSet set = s->ruleSet();
     const LogicGroupPtr& root = m_state->trees.root(set);
     const QColor a = accent(set);
-    s->m_title->setFont(t.titleFont(15, 700));
-    s->m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(a.name()));
+    styleEditorLabel(s->m_title, t.titleFont(15, 700), a);
     s->m_title->setText(localizeText(ruleSetTitle(set)));
     styleCountPill(s->m_pill, m_state->rowCount(root.get()), a, t.dark);
     EditorChipLook clear = buttonLook(t.textMuted, t.dark);
@@ -458,6 +468,7 @@ FormGroupView* FormStrategyEditor::syncGroup(const LogicGroupPtr& group, const L
     }
     entry.node = group;
     entry.generation = m_generation;
+    entry.set = set;
     // The delete button's parent can change between builds.
     view->deleteButton()->disconnect(this);
     if (parent) {
@@ -494,8 +505,7 @@ FormGroupView* FormStrategyEditor::syncGroup(const LogicGroupPtr& group, const L
     view->m_add->setContent(EditorIcon::Plus, localizeText(depth == 0 ? QStringLiteral("添加条件") : QStringLiteral("添加组内条件")));
     view->m_branch->setLook(buttonLook(a, t.dark));
     view->m_branch->setContent(EditorIcon::Tree, localizeText(QStringLiteral("添加分支组")));
-    view->m_empty->setFont(t.bodyFont(12));
-    view->m_empty->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.hint.name()));
+    styleEditorLabel(view->m_empty, t.bodyFont(12), t.hint);
     view->m_empty->setText(localizeText(QStringLiteral("暂无规则，点击下方按钮添加条件")));
 
     QList<QWidget*> body;
@@ -579,6 +589,7 @@ ConditionRowCard* FormStrategyEditor::syncRow(const ConditionLeafPtr& leaf, cons
     }
     entry.node = leaf;
     entry.generation = m_generation;
+    entry.set = set;
     return card;
 }
 

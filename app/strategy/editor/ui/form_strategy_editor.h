@@ -6,6 +6,7 @@
 #include "base/refresh_hub.h"
 #include "strategy/editor/strategy_editor_state.h"
 #include "strategy/editor/ui/editor_chip.h"
+#include "strategy/editor/ui/rule_set_parts.h"
 #include "strategy/ui/strategy_screen_hooks.h"
 
 #include <QHash>
@@ -159,6 +160,7 @@ private:
         ConditionNodePtr node; // keeps the address from being reused while cached
         QPointer<QWidget> view;
         quint64 generation = 0;
+        RuleSet set = RuleSet::Buy;
     };
     void syncSection(FormRuleSetSection* section);
     FormGroupView* syncGroup(const LogicGroupPtr& group, const LogicGroupPtr& parent, int depth, RuleSet set);
@@ -176,6 +178,10 @@ private:
     SettingsPanel* m_settings = nullptr;
     SaveButtons* m_saveButtons = nullptr;
     QHash<const ConditionNode*, Cached> m_views;
+    // What each section shows now; a section whose tree reads the same is left as it is.
+    std::array<std::optional<RuleTreeSnapshot>, 4> m_shown;
+    // The theme or the language changed: every section again.
+    bool m_syncAll = true;
     quint64 m_generation = 0;
     bool m_syncing = false;
     bool m_syncAgain = false;

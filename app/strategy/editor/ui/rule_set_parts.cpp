@@ -20,6 +20,8 @@ public:
     explicit ArrowMark(QWidget* parent) : QWidget(parent) { setFixedSize(18, 18); }
     void set(bool open, const QColor& ink)
     {
+        if (open == m_open && ink == m_ink)
+            return;
         m_open = open;
         m_ink = ink;
         update();
@@ -109,11 +111,57 @@ EditorIcon buyStatusIcon(BuyRuleState state)
     return EditorIcon::Info;
 }
 
+void styleEditorLabel(QLabel* label, const QFont& font, const QColor& color)
+{
+    // The style sheet first: setting one resolves the label's font again, which would drop a
+    // weight set before it.
+    const QString css = QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb));
+    if (label->styleSheet() != css)
+        label->setStyleSheet(css);
+    if (label->font() != font)
+        label->setFont(font);
+}
+
 QColor withAlpha(const QColor& color, double alpha)
 {
     QColor c = color;
     c.setAlphaF(alpha);
     return c;
+}
+
+namespace {
+
+void appendSnapshot(RuleTreeSnapshot& out, const ConditionNode& node, int depth, const RowErrors& errors)
+{
+    RuleTreeSnapshotEntry e;
+    e.node = &node;
+    e.depth = depth;
+    e.id = node.id;
+    if (const auto* leaf = dynamic_cast<const ConditionLeaf*>(&node)) {
+        e.tokens = leaf->tokens;
+        const auto it = errors.constFind(node.id);
+        if (it != errors.cend())
+            e.error = *it;
+        out.push_back(std::move(e));
+        return;
+    }
+    const auto* group = dynamic_cast<const LogicGroup*>(&node);
+    if (group)
+        e.logic = group->logicType;
+    out.push_back(std::move(e));
+    if (group)
+        for (const ConditionNodePtr& child : group->children)
+            if (child)
+                appendSnapshot(out, *child, depth + 1, errors);
+}
+
+} // namespace
+
+RuleTreeSnapshot ruleTreeSnapshot(const ConditionNode& root, const RowErrors& errors)
+{
+    RuleTreeSnapshot out;
+    appendSnapshot(out, root, 0, errors);
+    return out;
 }
 
 void styleCountPill(EditorChip* pill, int count, const QColor& accent, bool dark)
@@ -204,11 +252,14 @@ void ExitRulesBar::restyle()
     m_pill->setLook(look);
     m_pill->setContent(EditorIcon::None, pillText());
     if (m_hint) {
-        m_hint->setFont(t.bodyFont(11));
-        m_hint->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.hint.name()));
+        styleEditorLabel(m_hint, t.bodyFont(11), t.hint);
         m_hint->setText(hintText());
     }
-    update();
+    const QColor frame = t.border;
+    if (frame != m_frame) {
+        m_frame = frame;
+        update();
+    }
 }
 
 void ExitRulesBar::tap()
@@ -221,7 +272,7 @@ void ExitRulesBar::paintEvent(QPaintEvent*)
     const ThemeTokens& t = ThemeTokens::current();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(t.border, 1));
+    p.setPen(QPen(m_frame, 1));
     p.setBrush(t.dark ? withAlpha(Qt::white, 0.04) : withAlpha(t.text, 0.03));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }

@@ -1,11 +1,14 @@
 #pragma once
 // What both editor layouts draw the same way: the rule sets' titles and accents, the bar that
 // opens the exit sets, and the count pills.
+#include "strategy/editor/expression_validation.h"
 #include "strategy/editor/rule_tree_editing.h"
 #include "strategy/editor/ui/editor_chip.h"
 
 #include <QColor>
 #include <QWidget>
+#include <optional>
+#include <vector>
 
 class QLabel;
 
@@ -22,8 +25,25 @@ QColor formConnectorColor(bool isOr, bool dark);
 // The status colours: green, red, amber (the canvas takes the theme's success and warning colours).
 QColor buyStatusColor(EditorLayout layout, BuyRuleState state);
 EditorIcon buyStatusIcon(BuyRuleState state);
+// A label's font and colour; style sheets are costly to apply, so only a changed one is set.
+void styleEditorLabel(QLabel* label, const QFont& font, const QColor& color);
 // A translucent version of a colour.
 QColor withAlpha(const QColor& color, double alpha);
+
+// What a rule set's views show of its tree, in pre-order: every node by address and depth, the
+// groups' logic, the rows' ids, tokens (shared, so taking this copies nothing) and errors. While it
+// stays the same the set's views need no re-sync; an edit in place detaches the tokens it changes.
+struct RuleTreeSnapshotEntry {
+    const ConditionNode* node = nullptr;
+    int depth = 0;
+    QString id;
+    QString logic;
+    QList<ConditionToken> tokens;
+    std::optional<QString> error;
+    bool operator==(const RuleTreeSnapshotEntry&) const = default;
+};
+using RuleTreeSnapshot = std::vector<RuleTreeSnapshotEntry>;
+RuleTreeSnapshot ruleTreeSnapshot(const ConditionNode& root, const RowErrors& errors);
 
 // "未配置" or "N 条规则" in the set's accent.
 void styleCountPill(EditorChip* pill, int count, const QColor& accent, bool dark);
@@ -59,6 +79,7 @@ private:
     ElidedLabel* m_caption;
     EditorChip* m_pill;
     QLabel* m_hint = nullptr;
+    QColor m_frame;
 };
 
 } // namespace tavo

@@ -61,16 +61,6 @@ protected:
     }
 };
 
-// Style sheets are costly to apply: only a changed one is set again.
-void styleLabel(QLabel* label, const QFont& font, const QColor& color)
-{
-    if (label->font() != font)
-        label->setFont(font);
-    const QString css = QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb));
-    if (label->styleSheet() != css)
-        label->setStyleSheet(css);
-}
-
 } // namespace
 
 void installCanvasToolTip(QWidget* widget, std::function<QString()> text)
@@ -117,8 +107,10 @@ void CanvasRowView::showRow(const ConditionLeaf& leaf, std::optional<int> positi
                             const QColor& accent)
 {
     const ThemeTokens& t = ThemeTokens::current();
+    const bool frameChanged = accent != m_accent || error.has_value() != m_hasError || t.dark != m_dark;
     m_accent = accent;
-    styleLabel(m_badge, t.numberFont(11, 700), accent);
+    m_dark = t.dark;
+    styleEditorLabel(m_badge, t.numberFont(11, 700), accent);
     const QString badge = position ? QString::number(*position) : QStringLiteral("·");
     if (m_badge->text() != badge)
         m_badge->setText(badge);
@@ -138,11 +130,12 @@ void CanvasRowView::showRow(const ConditionLeaf& leaf, std::optional<int> positi
     m_delete->setContent(EditorIcon::Trash, QString());
     m_hasError = error.has_value();
     if (error) {
-        styleLabel(m_error, t.bodyFont(11), QColor::fromRgb(0xFFFF5252));
+        styleEditorLabel(m_error, t.bodyFont(11), QColor::fromRgb(0xFFFF5252));
         m_error->setText(*error);
     }
     m_error->setVisible(m_hasError);
-    update();
+    if (frameChanged)
+        update();
 }
 
 void CanvasRowView::paintEvent(QPaintEvent*)
@@ -219,6 +212,9 @@ CanvasGroupView::CanvasGroupView(bool nested, QWidget* parent) : QWidget(parent)
     m_delete->setObjectName(QStringLiteral("groupDelete"));
     m_delete->setVisible(nested);
     column->addLayout(m_header);
+    m_tools = new QHBoxLayout;
+    m_tools->setSpacing(6);
+    column->addLayout(m_tools);
     m_bodyLayout = new QVBoxLayout;
     m_bodyLayout->setSpacing(4);
     column->addLayout(m_bodyLayout);
@@ -250,16 +246,21 @@ void CanvasGroupView::setCompact(bool compact)
     if (compact == m_compact && m_header->count() > 0)
         return;
     m_compact = compact;
-    while (m_header->count() > 0)
-        delete m_header->takeAt(0);
+    for (QHBoxLayout* l : {m_header, m_tools})
+        while (l->count() > 0)
+            delete l->takeAt(0);
+    // Narrow: the buttons go under the chip, packed at the start, so the card fits the window.
+    QHBoxLayout* tools = compact ? m_tools : m_header;
     m_header->addWidget(m_logic);
     if (!compact)
         m_header->addStretch(1);
-    m_header->addWidget(m_addRow);
-    m_header->addWidget(m_addGroup);
-    m_header->addWidget(m_delete);
-    if (compact)
+    tools->addWidget(m_addRow);
+    tools->addWidget(m_addGroup);
+    tools->addWidget(m_delete);
+    if (compact) {
         m_header->addStretch(1);
+        m_tools->addStretch(1);
+    }
 }
 
 QList<CanvasConnector*> CanvasGroupView::connectors() const
@@ -331,6 +332,8 @@ CanvasRuleSetCard::CanvasRuleSetCard(RuleSet set, QWidget* parent) : QWidget(par
     header->setSpacing(8);
     m_icon = new PaintedIcon(18, this);
     m_title = new QLabel(this);
+    // Wraps rather than widening the card past a narrow window.
+    m_title->setWordWrap(true);
     m_pill = new EditorChip(this);
     m_clear = new EditorChip(this);
     m_clear->setObjectName(QStringLiteral("ruleSetClear"));
@@ -361,9 +364,16 @@ void CanvasRuleSetCard::paintEvent(QPaintEvent*)
 CanvasStatusStrip::CanvasStatusStrip(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("canvasStatusStrip"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 8, 10, 8);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 8, 10, 8);
+    column->setSpacing(6);
+    auto* row = new QHBoxLayout;
     row->setSpacing(8);
+    column->addLayout(row);
+    m_chips = new QHBoxLayout;
+    m_chips->setSpacing(8);
+    column->addLayout(m_chips);
+    m_row = row;
     m_iconView = new PaintedIcon(18, this);
     m_message = new ElidedLabel(2, this);
     m_divider = new QWidget(this);
@@ -379,8 +389,27 @@ CanvasStatusStrip::CanvasStatusStrip(QWidget* parent) : QWidget(parent)
     row->addWidget(m_divider);
     row->addWidget(m_bookIcon, 0, Qt::AlignVCenter);
     row->addWidget(m_buyText, 1);
-    row->addWidget(m_trial, 0, Qt::AlignVCenter);
-    row->addWidget(m_explain, 0, Qt::AlignVCenter);
+    setCompact(false);
+}
+
+void CanvasStatusStrip::setCompact(bool compact)
+{
+    if (compact == m_compact && m_chipsPlaced)
+        return;
+    m_compact = compact;
+    m_chipsPlaced = true;
+    for (QWidget* chip : {static_cast<QWidget*>(m_trial), static_cast<QWidget*>(m_explain)}) {
+        m_row->removeWidget(chip);
+        m_chips->removeWidget(chip);
+    }
+    while (m_chips->count() > 0)
+        delete m_chips->takeAt(0);
+    // Narrow: the chips take a line of their own under the message, which keeps its width.
+    QHBoxLayout* chips = compact ? m_chips : m_row;
+    chips->addWidget(m_trial, 0, Qt::AlignVCenter);
+    chips->addWidget(m_explain, 0, Qt::AlignVCenter);
+    if (compact)
+        m_chips->addStretch(1);
 }
 
 void CanvasStatusStrip::paintEvent(QPaintEvent*)
@@ -415,8 +444,8 @@ LibraryPanelSlot::LibraryPanelSlot(bool embedded, QWidget* parent) : QWidget(par
 void LibraryPanelSlot::refresh()
 {
     const ThemeTokens& t = ThemeTokens::current();
-    styleLabel(m_title, t.titleFont(14, 700), t.text);
-    styleLabel(m_hint, t.bodyFont(12), t.textMuted);
+    styleEditorLabel(m_title, t.titleFont(14, 700), t.text);
+    styleEditorLabel(m_hint, t.bodyFont(12), t.textMuted);
     m_title->setText(localizeText(QStringLiteral("组件库")));
     m_hint->setText(localizeText(QStringLiteral("长按组件拖动至画布中，或双击组件快速添入。")));
     update();
@@ -484,6 +513,7 @@ StrategyEditorView::StrategyEditorView(StrategyEditorViewConfig config, QWidget*
     m_strip = new CanvasStatusStrip(foot);
     footRow->addWidget(m_strip);
     column->addWidget(foot);
+    foot->installEventFilter(this);
     m_libraryButton = new EditorChip(m_area);
     m_libraryButton->setObjectName(QStringLiteral("libraryButton"));
     m_libraryButton->hide();
@@ -532,6 +562,7 @@ void StrategyEditorView::setHostStrategy(const StrategyRecord& strategy)
 
 void StrategyEditorView::refresh()
 {
+    m_syncAll = true;
     sync();
 }
 
@@ -539,6 +570,9 @@ bool StrategyEditorView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_watchedWindow && event->type() == QEvent::Resize)
         updateCompact();
+    // The strip grows a line when narrow: the floating button stays above it.
+    if (watched == m_strip->parentWidget() && event->type() == QEvent::Resize)
+        placeLibraryButton();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -570,8 +604,10 @@ void StrategyEditorView::updateCompact()
     m_library->setVisible(!compact);
     m_libraryButton->setVisible(compact);
     placeLibraryButton();
-    if (changed)
+    if (changed) {
+        m_syncAll = true;
         sync();
+    }
 }
 
 void StrategyEditorView::placeLibraryButton()
@@ -595,9 +631,19 @@ void StrategyEditorView::sync()
         const ThemeTokens& t = ThemeTokens::current();
         const bool open = m_state->exitSectionOpen();
         m_exitBar->setState(open, m_state->exitRowCount());
+        const bool all = std::exchange(m_syncAll, false);
+        std::array<bool, 4> kept{};
         for (CanvasRuleSetCard* c : m_cards) {
             c->setVisible(c->ruleSet() == RuleSet::Buy || open);
+            // Only the sets whose trees changed are re-read; the others keep their views as they are.
+            const int i = int(c->ruleSet());
+            RuleTreeSnapshot shown = ruleTreeSnapshot(*m_state->trees.root(c->ruleSet()), m_state->rowErrors);
+            if (!all && m_shown[std::size_t(i)] == shown) {
+                kept[std::size_t(i)] = true;
+                continue;
+            }
             syncCard(c);
+            m_shown[std::size_t(i)] = std::move(shown);
         }
         syncStatus();
         EditorChipLook fab;
@@ -607,10 +653,11 @@ void StrategyEditorView::sync()
         fab.radius = 24;
         fab.iconSize = 22;
         fab.padding = 13;
+        m_strip->setCompact(m_compact);
         m_libraryButton->setLook(fab);
         m_libraryButton->setContent(EditorIcon::Blocks, QString());
         for (auto it = m_views.begin(); it != m_views.end();) {
-            if (it->generation != m_generation) {
+            if (it->generation != m_generation && !kept[std::size_t(int(it->set))]) {
                 if (it->view) {
                     it->view->hide();
                     it->view->deleteLater();
@@ -635,7 +682,7 @@ void StrategyEditorView::syncCard(CanvasRuleSetCard* c)
         c->update();
     }
     static_cast<PaintedIcon*>(c->m_icon)->set(editorRuleSetIcon(set), a);
-    styleLabel(c->m_title, t.titleFont(15, 700), t.text);
+    styleEditorLabel(c->m_title, t.titleFont(15, 700), t.text);
     c->m_title->setText(localizeText(ruleSetTitle(set)));
     styleCountPill(c->m_pill, m_state->rowCount(root.get()), a, t.dark);
     EditorChipLook clear = smallButton(t.textMuted, t.dark, false);
@@ -664,6 +711,7 @@ CanvasGroupView* StrategyEditorView::syncGroup(const LogicGroupPtr& group, const
             entry.view->deleteLater();
         view = new CanvasGroupView(nested, this);
         entry.view = view;
+        entry.wired = false;
         std::weak_ptr<LogicGroup> weak = group;
         connect(view->logicChip(), &QAbstractButton::clicked, this, [this, weak] {
             if (auto g = weak.lock()) {
@@ -686,16 +734,22 @@ CanvasGroupView* StrategyEditorView::syncGroup(const LogicGroupPtr& group, const
     }
     entry.node = group;
     entry.generation = m_generation;
-    view->deleteButton()->disconnect(this);
-    if (parent) {
-        std::weak_ptr<LogicGroup> weak = group;
-        std::weak_ptr<LogicGroup> weakParent = parent;
-        connect(view->deleteButton(), &QAbstractButton::clicked, this, [this, weak, weakParent] {
-            auto g = weak.lock();
-            auto p = weakParent.lock();
-            if (g && p)
-                deleteGroup(g, p);
-        });
+    entry.set = set;
+    // The delete button acts on the group in its parent: wired again only when the group moved.
+    if (!entry.wired || entry.parent.lock() != parent) {
+        entry.wired = true;
+        entry.parent = parent;
+        view->deleteButton()->disconnect(this);
+        if (parent) {
+            std::weak_ptr<LogicGroup> weak = group;
+            std::weak_ptr<LogicGroup> weakParent = parent;
+            connect(view->deleteButton(), &QAbstractButton::clicked, this, [this, weak, weakParent] {
+                auto g = weak.lock();
+                auto p = weakParent.lock();
+                if (g && p)
+                    deleteGroup(g, p);
+            });
+        }
     }
     const QColor a = ruleSetAccent(EditorLayout::Canvas, set);
     if (view->m_accent != a) {
@@ -704,7 +758,7 @@ CanvasGroupView* StrategyEditorView::syncGroup(const LogicGroupPtr& group, const
     }
     view->setCompact(m_compact);
     const std::optional<int> position = nodePosition(group.get(), parent.get());
-    styleLabel(view->m_label, t.bodyFont(11, 600), a);
+    styleEditorLabel(view->m_label, t.bodyFont(11, 600), a);
     view->m_label->setText(localizeText(QStringLiteral("条件组")) + (position ? QString::number(*position) : QString()));
     const bool isOr = group->isOr();
     EditorChipLook logic = smallButton(a, t.dark);
@@ -719,7 +773,7 @@ CanvasGroupView* StrategyEditorView::syncGroup(const LogicGroupPtr& group, const
     view->m_addGroup->setContent(EditorIcon::Tree, localizeText(QStringLiteral("子逻辑组")));
     view->m_delete->setLook(smallButton(QColor::fromRgb(0xFFF44336), t.dark, false));
     view->m_delete->setContent(EditorIcon::Trash, QString());
-    styleLabel(view->m_dropText, t.bodyFont(12), t.textMuted);
+    styleEditorLabel(view->m_dropText, t.bodyFont(12), t.textMuted);
     view->m_dropText->setText(localizeText(QStringLiteral("从左侧拖入或双击积木，或")));
     static_cast<PaintedIcon*>(view->m_drop->findChild<QWidget*>(QStringLiteral("dropHandle")))->set(EditorIcon::DragHandle, t.hint);
     EditorChipLook dropButton = smallButton(a, t.dark, false);
@@ -769,25 +823,32 @@ CanvasRowView* StrategyEditorView::syncRow(const ConditionLeafPtr& leaf, const L
     if (!view) {
         view = new CanvasRowView(this);
         entry.view = view;
+        entry.wired = false;
     }
     entry.node = leaf;
     entry.generation = m_generation;
-    view->duplicateButton()->disconnect(this);
-    view->deleteButton()->disconnect(this);
-    std::weak_ptr<ConditionLeaf> weakLeaf = leaf;
-    std::weak_ptr<LogicGroup> weakParent = parent;
-    connect(view->duplicateButton(), &QAbstractButton::clicked, this, [this, weakLeaf, weakParent] {
-        auto l = weakLeaf.lock();
-        auto p = weakParent.lock();
-        if (l && p)
-            duplicateRow(l, p);
-    });
-    connect(view->deleteButton(), &QAbstractButton::clicked, this, [this, weakLeaf, weakParent] {
-        auto l = weakLeaf.lock();
-        auto p = weakParent.lock();
-        if (l && p)
-            deleteRow(l, p);
-    });
+    entry.set = set;
+    // The buttons act on the row in its parent: wired again only when the row moved.
+    if (!entry.wired || entry.parent.lock() != parent) {
+        entry.wired = true;
+        entry.parent = parent;
+        view->duplicateButton()->disconnect(this);
+        view->deleteButton()->disconnect(this);
+        std::weak_ptr<ConditionLeaf> weakLeaf = leaf;
+        std::weak_ptr<LogicGroup> weakParent = parent;
+        connect(view->duplicateButton(), &QAbstractButton::clicked, this, [this, weakLeaf, weakParent] {
+            auto l = weakLeaf.lock();
+            auto p = weakParent.lock();
+            if (l && p)
+                duplicateRow(l, p);
+        });
+        connect(view->deleteButton(), &QAbstractButton::clicked, this, [this, weakLeaf, weakParent] {
+            auto l = weakLeaf.lock();
+            auto p = weakParent.lock();
+            if (l && p)
+                deleteRow(l, p);
+        });
+    }
     std::optional<QString> error;
     const auto it = m_state->rowErrors.constFind(leaf->id);
     if (it != m_state->rowErrors.cend())
@@ -801,7 +862,12 @@ void StrategyEditorView::syncStatus()
     const ThemeTokens& t = ThemeTokens::current();
     const BuyRuleStatus s = m_state->buyStatus();
     const QColor color = buyStatusColor(EditorLayout::Canvas, s.state);
-    m_strip->m_color = color;
+    // The strip's own box is repainted only for another colour; its parts repaint themselves.
+    if (color != m_strip->m_color || t.dark != m_strip->m_dark) {
+        m_strip->m_color = color;
+        m_strip->m_dark = t.dark;
+        m_strip->update();
+    }
     m_strip->m_icon = buyStatusIcon(s.state);
     static_cast<PaintedIcon*>(m_strip->m_iconView)->set(m_strip->m_icon, color);
     QString message;
@@ -828,7 +894,8 @@ void StrategyEditorView::syncStatus()
     QSizePolicy policy = m_strip->m_message->sizePolicy();
     policy.setHorizontalStretch(withBuy ? 0 : 1);
     policy.setHorizontalPolicy(withBuy ? QSizePolicy::Preferred : QSizePolicy::Expanding);
-    m_strip->m_message->setSizePolicy(policy);
+    if (policy != m_strip->m_message->sizePolicy())
+        m_strip->m_message->setSizePolicy(policy);
     m_strip->m_divider->setVisible(withBuy);
     const QString dividerCss = QStringLiteral("background: %1;").arg(withAlpha(color, 0.4).name(QColor::HexArgb));
     if (m_strip->m_divider->styleSheet() != dividerCss)
@@ -854,7 +921,6 @@ void StrategyEditorView::syncStatus()
         m_strip->m_trial->setContent(EditorIcon::Target, localizeText(QStringLiteral("试算命中")));
     m_strip->m_explain->setLook(chip);
     m_strip->m_explain->setContent(EditorIcon::Eye, localizeText(QStringLiteral("全景解读")));
-    m_strip->update();
 }
 
 void StrategyEditorView::addEmptyRow(const LogicGroupPtr& group)

@@ -6,6 +6,7 @@
 #include "base/refresh_hub.h"
 #include "strategy/editor/strategy_editor_state.h"
 #include "strategy/editor/ui/editor_chip.h"
+#include "strategy/editor/ui/rule_set_parts.h"
 #include "strategy/ui/strategy_screen_hooks.h"
 #include "widgets/ui/adaptive_sheet_frame.h"
 
@@ -53,6 +54,7 @@ private:
     EditorChip* m_delete;
     QColor m_accent;
     bool m_hasError = false;
+    bool m_dark = false;
 };
 
 class CanvasConnector : public QWidget {
@@ -99,6 +101,7 @@ private:
     QLabel* m_label;
     QWidget* m_frame;
     QHBoxLayout* m_header;
+    QHBoxLayout* m_tools;
     EditorChip* m_logic;
     EditorChip* m_addRow;
     EditorChip* m_addGroup;
@@ -146,12 +149,18 @@ public:
     EditorChip* explainChip() const { return m_explain; }
     QColor statusColor() const { return m_color; }
     EditorIcon statusIcon() const { return m_icon; }
+    // Narrow: the chips go on a line under the message.
+    void setCompact(bool compact);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     friend class StrategyEditorView;
+    QHBoxLayout* m_row;
+    QHBoxLayout* m_chips;
+    bool m_compact = false;
+    bool m_chipsPlaced = false;
     QWidget* m_iconView;
     ElidedLabel* m_message;
     QWidget* m_divider;
@@ -160,6 +169,7 @@ private:
     EditorChip* m_trial;
     EditorChip* m_explain;
     QColor m_color;
+    bool m_dark = false;
     EditorIcon m_icon = EditorIcon::Info;
 };
 
@@ -223,6 +233,9 @@ private:
         ConditionNodePtr node;
         QPointer<QWidget> view;
         quint64 generation = 0;
+        RuleSet set = RuleSet::Buy;
+        std::weak_ptr<LogicGroup> parent; // the one the view's buttons were wired for
+        bool wired = false;
     };
     void updateCompact();
     void placeLibraryButton();
@@ -244,6 +257,10 @@ private:
     QPointer<QWidget> m_watchedWindow;
     QPointer<AdaptiveSheetDialog> m_sheet;
     QHash<const ConditionNode*, Cached> m_views;
+    // What each card shows now; a card whose tree reads the same is left as it is.
+    std::array<std::optional<RuleTreeSnapshot>, 4> m_shown;
+    // The theme, the language or the compact layout changed: every card again.
+    bool m_syncAll = true;
     quint64 m_generation = 0;
     bool m_compact = false;
     bool m_syncing = false;
