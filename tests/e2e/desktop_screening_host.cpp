@@ -179,7 +179,8 @@ private:
         QWidget* top = currentWidget();
         if (auto* editor = qobject_cast<StrategyEditorPage*>(top)) {
             QAbstractButton* own = buttonWithText(editor, localizeText(QStringLiteral("保存并选股")));
-            m_saveAndScreen->setVisible(!own);
+            // A backtest's results have no save-and-scan step, and the button would cover the chart.
+            m_saveAndScreen->setVisible(!own && visibleWidgets<ResultTabBar>().isEmpty());
             m_saveAndScreen->raise();
             m_saveAndScreen->move(width() - m_saveAndScreen->width() - 24, height() - m_saveAndScreen->height() - 70);
             reportIfVisible(QStringLiteral("saveAndScreen"), own ? own : m_saveAndScreen);
