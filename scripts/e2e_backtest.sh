@@ -7,7 +7,11 @@
 # trade row that locates its bar, the pointer on that marked bar, the handle dragged (the height
 # stored). Then the app quits and starts again on the same home and server: the same set-up and
 # chart height. Last, dark: the settings popup, the period dialog, and a run's results in two
-# columns (a legend entry off and on, a ranking row chosen). A screenshot of the whole screen at
+# columns (a legend entry off and on, a ranking row chosen). Last, in the desktop screening host
+# (tests/e2e/desktop_screening_host.cpp), from a card of the screening page: the stock's action
+# sheet, 策略回测, the apply-strategy sheet, a strategy; the editor page runs by itself; its
+# performance page (a legend tap), K线复盘, 交易明细, a trade's 理由, a row that centres its bar.
+#   BT_ONLY=walk runs the last part alone. A screenshot of the whole screen at
 # every step; window-relative places are read off the shots at 1440×900.
 #   bash scripts/e2e_backtest.sh [screenshot folder, default /tmp/e2e-backtest]
 # Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
@@ -18,7 +22,7 @@ e2e_name=e2e_backtest
 out="${1:-/tmp/e2e-backtest}"
 source "$here/scripts/e2e_lib.sh"
 e2e_prepare_out
-e2e_under_xvfb TavoDesk devserver
+e2e_under_xvfb TavoDesk devserver desktop_screening_host
 e2e_scratch_home
 build_dir="${TAVO_BUILD_DIR:-$here/build}"
 
@@ -40,6 +44,7 @@ bt_start_app() {
   app_pid=$!
 }
 bt_stop_all() {
+  e2e_stop_host
   [ -n "${app_pid:-}" ] && { kill -TERM -- "-$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; }
   [ -n "$server_pid" ] && { kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; }
   rm -rf "$scratch"
@@ -244,18 +249,105 @@ stage_height_kept() {
   shot height_kept_after_restart
 }
 
-stage_sign_in
-stage_open_backtest
-stage_add_stock
-stage_period
-stage_settings
-stage_capital
-stage_run
-stage_review
-stage_restart
-stage_height_kept
-stage_dark
-stage_results
+# A card of the desktop screening page, right-clicked (its long press), backtests its stock with a
+# chosen strategy in the editor page, which runs by itself; then the editor layout's results.
+# The host reports where its widgets are (WIDGET lines), so no place is read off a shot.
+# The bar of the trade: the pointer goes across the review chart from its left edge, a step
+# narrower than a bar, until the strip shows a trade chip for the bar under it.
+walk_pointer_to_marked_bar() {
+  local cx cy x seen
+  read -r cx cy <<< "$(where reviewChart)"
+  [ -n "$cx" ] || fail "no review chart"
+  for x in $(seq $((cx - 700)) 8 $((cx + 700))); do
+    xdotool mousemove "$x" "$cy"
+    sleep 0.35
+    seen="$(wc -l < "$log")"
+    sleep 0.35
+    if tail -n +"$((seen + 1))" "$log" | grep -q '^WIDGET tradeChip '; then
+      echo "marked bar at x=$x"
+      sleep 0.5
+      return 0
+    fi
+  done
+  fail "no bar of the review chart shows a trade chip"
+}
+
+stage_screening_walk() {
+  [ -n "${app_pid:-}" ] && bt_quit_app
+  e2e_start_host walk "$build_dir/bin/desktop_screening_host"
+  wait_lines '^READY' 1
+  win="$(xdotool search --name "Tavo量化" | head -n 1)"
+  [ -n "$win" ] || fail "no host window"
+  xdotool windowmove "$win" 0 0
+  xdotool windowsize "$win" 1440 860
+  sleep 1.5
+  click_fresh saveAndScreen
+  expect_page CustomStrategyScreeningPage
+  wait_lines '^SCAN ' 1
+  sleep 2.5
+  shot screening_page
+  click_fresh card0 3
+  sleep 1
+  shot action_sheet
+  click_fresh actionBacktest
+  sleep 1.5
+  shot apply_sheet
+  click_fresh applyRow1
+  expect_page StrategyEditorPage 2
+  sleep 0.8
+  shot editor_running
+  # The tabs come only with results: the run has ended.
+  wait_lines '^WIDGET tabPerformance ' 1
+  sleep 1.5
+  shot editor_performance
+  click_fresh legend0
+  sleep 1
+  shot legend_off
+  click_fresh legend0
+  sleep 1
+  shot legend_on
+  click_fresh tabReview
+  sleep 2
+  local chart
+  chart="$(where reviewChart)"
+  [ -n "$chart" ] || fail "no review chart"
+  # shellcheck disable=SC2086
+  click $chart
+  sleep 0.8
+  shot review_pointer
+  click_fresh tabTrades
+  sleep 1.5
+  shot trades
+  click_fresh reason0
+  sleep 1.2
+  shot reason_sheet
+  key Escape
+  sleep 1
+  shot reason_closed
+  # A row: the review tab with that trade's bar in the middle of the chart, the pointer on it.
+  click_fresh tradeRow0
+  sleep 1.5
+  shot row_tap_review
+  walk_pointer_to_marked_bar
+  shot row_tap_pointer_on_bar
+  e2e_stop_host
+}
+
+if [ "${BT_ONLY:-}" != walk ]; then
+  stage_sign_in
+  stage_open_backtest
+  stage_add_stock
+  stage_period
+  stage_settings
+  stage_capital
+  stage_run
+  stage_review
+  stage_restart
+  stage_height_kept
+  stage_dark
+  stage_results
+fi
+stage_screening_walk
 
 bt_stop_all
 trap - EXIT

@@ -28,17 +28,6 @@ point_into_window() {
   xdotool mousemove $((X + WIDTH / 2)) $((Y + 20))
   sleep 0.2
 }
-# Waits for the next report of a widget and clicks it.
-click_fresh() {
-  local before
-  before="$(count "^WIDGET $1 ")"
-  wait_lines "^WIDGET $1 " $((before + 1))
-  click_widget "$1"
-}
-expect_page() {
-  wait_lines "^PAGE $1\$" "${2:-1}"
-  echo "page: $1"
-}
 scans() { count '^SCAN '; }
 expect_scans() {
   wait_lines '^SCAN ' "$1"

@@ -174,6 +174,19 @@ click_widget() {
   click $pos "${2:-1}"
 }
 
+# Waits for the next report of a widget and clicks it (a second argument picks the button).
+click_fresh() {
+  local before
+  before="$(count "^WIDGET $1 ")"
+  wait_lines "^WIDGET $1 " $((before + 1))
+  click_widget "$1" "${2:-1}"
+}
+# Waits until the host has reported the page on top at least n times (default once).
+expect_page() {
+  wait_lines "^PAGE $1\$" "${2:-1}"
+  echo "page: $1"
+}
+
 # Signs in with the demo account of the development server (the login card is centred); a name
 # takes a shot of the filled form before it is sent.
 e2e_sign_in_demo() {

@@ -14,8 +14,16 @@
 //                                       main button; while the editor has none, the host's button
 //                                       that saves as it does and runs the page's save-and-scan
 //                                       step), filterButton, drawerTag2, drawerIndustry,
-//                                       drawerConfirm, searchInput, card0 .. card2, editConditions
+//                                       drawerConfirm, searchInput, card0 .. card2, editConditions;
+//                                       and for the backtest of a card's stock, on whatever is on
+//                                       top: actionBacktest (the action sheet's 策略回测), applyRow0 ..
+//                                       applyRow2 (the apply-strategy sheet), tabPerformance,
+//                                       tabReview, tabTrades (only with results), legend0,
+//                                       reviewChart, tradeRow0, reason0, tradeChip (the review
+//                                       strip's chip of the hovered bar's trade)
 #include "account/auth_service.h"
+#include "backtest/ui/result_tab_bar.h"
+#include "charts/ui/equity_curve_chart.h"
 #include "config/tag_guides.h"
 #include "net/api_client.h"
 #include "platform/facilities.h"
@@ -27,6 +35,7 @@
 #include "strategy/editor/strategy_editor_seams.h"
 #include "strategy/editor/ui/strategy_editor_page.h"
 #include "strategy/model/strategy_service.h"
+#include "strategy/ui/apply_strategy_sheet.h"
 #include "support/e2e_host.h"
 #include "support/test_env.h"
 #include "text/localization.h"
@@ -69,6 +78,55 @@ void reportIfVisible(const QString& name, QWidget* w)
 {
     if (w && w->isVisible())
         reportWidget(name, w, w->rect().center());
+}
+
+// Every visible widget of a kind or a name, in any window (the sheets are windows of their own).
+template <typename T>
+QList<T*> visibleWidgets(const QString& name = {})
+{
+    QList<T*> out;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        QList<T*> found = top->findChildren<T*>(name);
+        if (auto* self = qobject_cast<T*>(top); self && (name.isEmpty() || top->objectName() == name))
+            found.prepend(self);
+        for (T* w : found)
+            if (w->isVisible())
+                out.append(w);
+    }
+    return out;
+}
+
+void reportFirst(const QString& name, const QList<QWidget*>& widgets)
+{
+    if (!widgets.isEmpty())
+        reportWidget(name, widgets.first(), widgets.first()->rect().center());
+}
+
+// The stock action sheet, the apply-strategy sheet and the editor page's backtest results.
+void reportBacktestWalk()
+{
+    reportFirst(QStringLiteral("actionBacktest"), visibleWidgets<QWidget>(QStringLiteral("stockActionLine_backtest")));
+    const QList<ApplyStrategyRow*> rows = visibleWidgets<ApplyStrategyRow>();
+    for (int i = 0; i < std::min<qsizetype>(3, rows.size()); ++i)
+        reportWidget(QStringLiteral("applyRow%1").arg(i), rows.at(i), rows.at(i)->rect().center());
+    for (ResultTabBar* bar : visibleWidgets<ResultTabBar>()) {
+        reportWidget(QStringLiteral("tabPerformance"), bar, bar->tabRect(ResultTab::Performance).center().toPoint());
+        reportWidget(QStringLiteral("tabReview"), bar, bar->tabRect(ResultTab::KlineReview).center().toPoint());
+        reportWidget(QStringLiteral("tabTrades"), bar, bar->tabRect(ResultTab::Trades).center().toPoint());
+    }
+    for (EquityCurveChart* chart : visibleWidgets<EquityCurveChart>())
+        for (QWidget* chip : chart->legendChips())
+            if (chip->isVisible()) {
+                reportWidget(QStringLiteral("legend0"), chip, chip->rect().center());
+                break;
+            }
+    reportFirst(QStringLiteral("reviewChart"), visibleWidgets<QWidget>(QStringLiteral("reviewChartBox")));
+    reportFirst(QStringLiteral("tradeRow0"), visibleWidgets<QWidget>(QStringLiteral("backtestTradeRow")));
+    reportFirst(QStringLiteral("reason0"), visibleWidgets<QWidget>(QStringLiteral("tradeReasonChip")));
+    // The strip's trade chip: the bar under the pointer (or the last one) holds a trade.
+    reportFirst(QStringLiteral("tradeChip"), visibleWidgets<QWidget>(QStringLiteral("ReviewTradeChip")));
 }
 
 class PageStack : public QStackedWidget {
@@ -117,10 +175,12 @@ private:
     }
     void poll()
     {
+        reportBacktestWalk();
         QWidget* top = currentWidget();
         if (auto* editor = qobject_cast<StrategyEditorPage*>(top)) {
             QAbstractButton* own = buttonWithText(editor, localizeText(QStringLiteral("保存并选股")));
-            m_saveAndScreen->setVisible(!own);
+            // A backtest's results have no save-and-scan step, and the button would cover the chart.
+            m_saveAndScreen->setVisible(!own && visibleWidgets<ResultTabBar>().isEmpty());
             m_saveAndScreen->raise();
             m_saveAndScreen->move(width() - m_saveAndScreen->width() - 24, height() - m_saveAndScreen->height() - 70);
             reportIfVisible(QStringLiteral("saveAndScreen"), own ? own : m_saveAndScreen);
