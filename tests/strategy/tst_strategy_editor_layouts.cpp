@@ -415,6 +415,14 @@ void TstStrategyEditorLayouts::resyncTouchesOnlyWhatChanged()
     }
     for (QWidget* w : {v->scrollArea()->widget(), static_cast<QWidget*>(v->card(RuleSet::Buy)), static_cast<QWidget*>(v->card(RuleSet::Sell))})
         counter.watch(w);
+    // Let the resize's own layouts and paints finish first: on a loaded machine they can still be
+    // pending here.
+    QTRY_VERIFY_WITH_TIMEOUT([&] {
+        counter.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QTest::qWait(50);
+        return counter.paints.isEmpty() && counter.layoutRequests == 0;
+    }(), 5000);
     // Nothing changed: nothing is painted again and no layout is redone.
     st->update();
     QTest::qWait(100);
