@@ -32,8 +32,8 @@ tab_x() { echo $((X + 111 + 82 * $1)); }
 tab_y=$((Y + 28))
 row_x=$((X + 80))
 row_y() { echo $((Y + 212 + 62 * $1)); }
-: "${ADD_ROW_X:=1237}" "${ADD_ROW_Y:=131}"
-: "${CONNECTOR_X:=529}" "${CONNECTOR_Y:=208}"
+: "${ADD_ROW_X:=1236}" "${ADD_ROW_Y:=186}"
+: "${CONNECTOR_X:=529}" "${CONNECTOR_Y:=263}"
 : "${EXPLAIN_X:=1325}" "${EXPLAIN_Y:=802}"
 : "${COPY_DX:=70}" "${COPY_DY:=210}"
 : "${SLOT4_X:=80}" "${SLOT4_Y:=333}"
