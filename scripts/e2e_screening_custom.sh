@@ -41,11 +41,11 @@ e2e_custom_strategy_stage() {
   click $(at "$edit_x" "$top_y")
   sleep 2
   # shellcheck disable=SC2046
-  click $(at "${ROW_COPY_X:-1217}" "${ROW_COPY_Y:-296}")
+  click $(at "${ROW_COPY_X:-1217}" "${ROW_COPY_Y:-302}")
   sleep 1
   shot custom_condition_changed
   # shellcheck disable=SC2046
-  click $(at "${SAVE_SCREEN_X:-1230}" "${SAVE_SCREEN_Y:-190}")
+  click $(at "${SAVE_SCREEN_X:-1232}" "${SAVE_SCREEN_Y:-157}")
   sleep 5
   shot custom_saved_and_screened
 
