@@ -5,7 +5,8 @@
 # 筛选 opens the drawer, a tag and an industry (searched with "yh") are chosen and 确定 runs; the
 # search takes "yh"; the window is narrowed with xdotool and a card tapped, which pushes the
 # full-screen K-line page, and widened again, which closes it; 改条件 opens the editor from the
-# page and its 保存并选股 brings the page back with a new run. Once light, once dark in traditional
+# page, its buy row is copied into a second condition and the editor's 保存并选股 brings the page
+# back with exactly one new run of the changed strategy. Once light, once dark in traditional
 # characters. A screenshot of the whole screen at every step.
 #   bash scripts/e2e_desktop_screening.sh [screenshot folder, default /tmp/e2e-desktop-screening]
 # Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
@@ -44,11 +45,12 @@ run() {
   sleep 1.5
   shot editor
 
-  # 保存并选股 in the editor: the screening page with its first run.
+  # The editor's own 保存并选股: the screening page pushed with its first run (one).
   click_fresh saveAndScreen
   expect_page CustomStrategyScreeningPage
   expect_scans 1
   sleep 2.5
+  [ "$(scans)" -eq 1 ] || fail "the first 保存并选股 ran $(scans) scans"
   shot screening_page
 
   # 筛选: the drawer; a tag, an industry searched with "yh", then 确定 runs again.
@@ -94,16 +96,23 @@ run() {
   sleep 2
   shot widened
 
-  # 改条件 → the editor; its 保存并选股 closes it and the page screens again.
+  # 改条件 → the editor; the buy row copied (a second condition), then its 保存并选股 closes it
+  # and the page screens the changed strategy exactly once: new hits.
   click_fresh editConditions
   expect_page StrategyEditorPage 2
   sleep 1.5
   shot edit_conditions
+  click_fresh rowDuplicate
+  sleep 1
+  shot condition_changed
   before="$(scans)"
+  hits_before="$(grep '^SCAN ' "$log" | tail -n 1)"
   click_fresh saveAndScreen
   expect_page CustomStrategyScreeningPage 3
   expect_scans $((before + 1))
-  sleep 2
+  sleep 2.5
+  [ "$(scans)" -eq $((before + 1)) ] || fail "保存并选股 ran $(($(scans) - before)) scans, not one"
+  echo "before: $hits_before; after: $(grep '^SCAN ' "$log" | tail -n 1)"
   shot rescanned
 
   e2e_stop_host

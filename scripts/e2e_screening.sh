@@ -5,8 +5,8 @@
 # 重置 clears both; the weekly period and the ETF pool run again; 倍量 with its 天数 emptied refuses
 # to run; 打胜仗 runs at once on ≤; an error answer keeps the hits; 5000 hits scroll and are searched
 # in the list; a row's right-click menu. Then the custom strategy page (scripts/e2e_screening_custom.sh):
-# the pinned strategy from the sidebar, its chip's tooltip, 改条件, 加到首页 on a strategy that is not
-# pinned and 去回测. A screenshot of the whole screen at every step.
+# the pinned strategy from the sidebar, its chip's tooltip, 改条件, 改条件 with a condition added and
+# the editor's own 保存并选股 (new hits), 加到首页 on a strategy that is not pinned and 去回测. A screenshot of the whole screen at every step.
 #   bash scripts/e2e_screening.sh [screenshot folder, default /tmp/e2e-screening]
 # Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
 set -euo pipefail

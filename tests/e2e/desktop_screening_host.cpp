@@ -11,9 +11,8 @@
 //                                       the server answered a screening run
 //   WIDGET <name> <x> <y>               the centre of a named widget in screen coordinates, every
 //                                       300 ms while it is visible: saveAndScreen (the editor's
-//                                       main button; while the editor has none, the host's button
-//                                       that saves as it does and runs the page's save-and-scan
-//                                       step), filterButton, drawerTag2, drawerIndustry,
+//                                       own "保存并选股"), rowDuplicate (the copy icon of the
+//                                       first buy row), filterButton, drawerTag2, drawerIndustry,
 //                                       drawerConfirm, searchInput, card0 .. card2, editConditions;
 //                                       and for the backtest of a card's stock, on whatever is on
 //                                       top: actionBacktest (the action sheet's 策略回测), applyRow0 ..
@@ -49,13 +48,10 @@
 #include "widgets/ui/signal_tag_hover_chip.h"
 #include "widgets/ui/toast_overlay.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QPointer>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 #include <nlohmann/json.hpp>
@@ -65,14 +61,6 @@ using test::emitLine;
 using test::reportWidget;
 
 namespace {
-
-QAbstractButton* buttonWithText(QWidget* root, const QString& text)
-{
-    for (QAbstractButton* b : root->findChildren<QAbstractButton*>())
-        if (b->isVisible() && b->text() == text)
-            return b;
-    return nullptr;
-}
 
 void reportIfVisible(const QString& name, QWidget* w)
 {
@@ -138,25 +126,6 @@ public:
             if (QWidget* w = currentWidget())
                 emitLine(QStringLiteral("PAGE ") + QString::fromLatin1(w->metaObject()->className()).remove(QStringLiteral("tavo::")));
         });
-        // While the editor has no save-and-scan button of its own, the host's does what that button
-        // does: a save with the no-rescan flag, then the editor page's save-and-scan step.
-        m_saveAndScreen = new QPushButton(localizeText(QStringLiteral("保存并选股")), this);
-        m_saveAndScreen->setObjectName(QStringLiteral("hostSaveAndScreen"));
-        m_saveAndScreen->setMinimumSize(140, 38);
-        m_saveAndScreen->hide();
-        connect(m_saveAndScreen, &QPushButton::clicked, this, [this] {
-            auto* editor = qobject_cast<StrategyEditorPage*>(currentWidget());
-            if (!editor)
-                return;
-            QPointer<StrategyEditorPage> target(editor);
-            StrategyService().saveStrategy(
-                editor->currentStrategy(), this,
-                [target](std::optional<StrategyRecord> saved) {
-                    if (target && saved)
-                        target->screenAfterSave(*saved);
-                },
-                true);
-        });
         m_poll.setInterval(300);
         connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
         m_poll.start();
@@ -178,15 +147,13 @@ private:
         reportBacktestWalk();
         QWidget* top = currentWidget();
         if (auto* editor = qobject_cast<StrategyEditorPage*>(top)) {
-            QAbstractButton* own = buttonWithText(editor, localizeText(QStringLiteral("保存并选股")));
-            // A backtest's results have no save-and-scan step, and the button would cover the chart.
-            m_saveAndScreen->setVisible(!own && visibleWidgets<ResultTabBar>().isEmpty());
-            m_saveAndScreen->raise();
-            m_saveAndScreen->move(width() - m_saveAndScreen->width() - 24, height() - m_saveAndScreen->height() - 70);
-            reportIfVisible(QStringLiteral("saveAndScreen"), own ? own : m_saveAndScreen);
+            reportIfVisible(QStringLiteral("saveAndScreen"), editor->findChild<QWidget*>(QStringLiteral("saveAndContinueButton")));
+            // The copy icon of the first buy row, painted in its header 87 left of its right edge.
+            if (QWidget* buy = editor->findChild<QWidget*>(QStringLiteral("formRuleSet_buy")))
+                if (QWidget* row = buy->findChild<QWidget*>(QStringLiteral("conditionRowCard")); row && row->isVisible())
+                    reportWidget(QStringLiteral("rowDuplicate"), row, QPoint(row->width() - 87, 24));
             return;
         }
-        m_saveAndScreen->hide();
         auto* page = qobject_cast<CustomStrategyScreeningPage*>(top);
         if (!page)
             return;
@@ -207,7 +174,6 @@ private:
     }
 
     QTimer m_poll;
-    QPushButton* m_saveAndScreen = nullptr;
 };
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "store/preferences.h"
 #include "store/preferences_store.h"
 #include "store/session.h"
+#include "strategy/editor/ui/form_strategy_editor.h"
 #include "strategy/editor/ui/strategy_editor_hooks.h"
 #include "strategy/editor/ui/strategy_editor_page.h"
 #include "strategy/model/strategy_change_bus.h"
@@ -94,6 +95,7 @@ private Q_SLOTS:
     void blankStrategiesOnly();
     void busEvents();
     void saveAndScanHandBack();
+    void realSaveAndScanButtonScansOnce();
     void widePaneAndNarrowPage();
     void longPressOpensTheActionSheet();
     void shots();
@@ -592,6 +594,49 @@ void TestStrategyScreeningPage::saveAndScanHandBack()
     auto* pushed = qobject_cast<CustomStrategyScreeningPage*>(m_pushed.last().data());
     QVERIFY(pushed);
     QCOMPARE(pushed->initialStrategyId(), sid);
+}
+
+void TestStrategyScreeningPage::realSaveAndScanButtonScansOnce()
+{
+    // 均线金叉: one buy row (the cross); a second row changes buyExpr.
+    const Json first = demoStrategies().first();
+    const qint64 sid = first["sid"].get<qint64>();
+    auto* page = openPage(sid);
+    QVERIFY(waitIdle(page));
+    QCOMPARE(scans(), 1);
+    QTest::mouseClick(page->cardEditButton(), Qt::LeftButton);
+    QPointer<StrategyEditorPage> editor = qobject_cast<StrategyEditorPage*>(m_pushed.last().data());
+    QVERIFY(editor);
+    auto* form = editor->findChild<FormStrategyEditor*>();
+    QVERIFY(form);
+    FormStrategyEditorState* state = form->state();
+    LogicGroup& root = *state->trees.buy;
+    QVERIFY(!root.children.isEmpty() && root.children.first()->isLeaf());
+    const auto& row = static_cast<const ConditionLeaf&>(*root.children.first());
+    state->appendRow(root, copyLeafWithPrefix(row, QStringLiteral("again")));
+
+    // The form's own 保存并选股: it saves without the no-rescan flag, so the bus event of the save
+    // would scan the changed strategy as well as the hand-back.
+    auto* button = editor->findChild<GradientButton*>(QStringLiteral("saveAndContinueButton"));
+    QVERIFY(button && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return editor.isNull() || !editor->isVisible(); }, 8000));
+    QVERIFY(waitIdle(page, 2));
+    QTest::qWait(500);
+    const QList<Served> runs = servedUnder(QStringLiteral("strategy/scan"));
+    QCOMPARE(runs.size(), 2);
+    QCOMPARE(runs.last().body["sid"].get<qint64>(), sid);
+    QVERIFY(page->selectedStrategy()->buyExpr != QString::fromStdString(first["buyExpr"].get<std::string>()));
+
+    // A bus event after the editor is gone scans again as before.
+    StrategyRecord renamed = *page->selectedStrategy();
+    renamed.buyExpr = QStringLiteral("Close > MA250");
+    std::optional<StrategyRecord> saved;
+    StrategyService().saveStrategy(renamed, this, [&](std::optional<StrategyRecord> r) { saved = r; });
+    QVERIFY(QTest::qWaitFor([&] { return saved.has_value(); }, 8000));
+    QVERIFY(waitIdle(page, 3));
+    QTest::qWait(300);
+    QCOMPARE(scans(), 3);
 }
 
 void TestStrategyScreeningPage::widePaneAndNarrowPage()

@@ -229,9 +229,11 @@ void CustomStrategyScreeningPage::onStrategyChanged(const StrategyChangeEvent& e
     if (event.type == StrategyChangeType::Updated)
         rescan = event.strategy && m_selected && event.strategy->sid == m_selected->sid
                  && event.strategy->buyExpr != m_selected->buyExpr;
-    if (event.skipRescan)
+    // The editor's form saves without the no-rescan flag; its hand-back runs the scan, once.
+    const bool skipScan = event.skipRescan || !m_editorAlive.expired();
+    if (skipScan)
         rescan = false;
-    loadStrategies(selectId, rescan, event.skipRescan);
+    loadStrategies(selectId, rescan, skipScan);
 }
 
 void CustomStrategyScreeningPage::openEditor(const StrategyRecord& strategy)
@@ -241,9 +243,13 @@ void CustomStrategyScreeningPage::openEditor(const StrategyRecord& strategy)
     c.startEditing = true;
     c.openedFromScreening = true;
     QPointer<CustomStrategyScreeningPage> self(this);
-    c.onClosed = [self](const std::optional<StrategyRecord>& saved) {
-        if (self)
-            self->strategyHandedBack(saved);
+    auto alive = std::make_shared<int>(0);
+    m_editorAlive = alive;
+    c.onClosed = [self, alive](const std::optional<StrategyRecord>& saved) {
+        if (!self)
+            return;
+        self->m_editorAlive.reset();
+        self->strategyHandedBack(saved);
     };
     if (const auto& open = StrategyScreenHooks::instance().openEditorPage)
         open(c);
@@ -267,8 +273,8 @@ void CustomStrategyScreeningPage::openEditStrategy()
 
 void CustomStrategyScreeningPage::strategyHandedBack(const std::optional<StrategyRecord>& strategy)
 {
-    // The editor saves before it hands back with the no-rescan flag set, so its bus event left
-    // the old hits on screen: screen the handed-back strategy now.
+    // The bus event of the editor's save scanned nothing (the no-rescan flag, or the editor being
+    // open): screen the handed-back strategy now.
     if (strategy && strategy->sid >= 1)
         loadStrategies(strategy->sid, true);
 }

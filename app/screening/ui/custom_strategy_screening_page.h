@@ -9,6 +9,7 @@
 #include "strategy/model/strategy_service.h"
 
 #include <QPointer>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -76,6 +77,9 @@ private:
     QList<StrategyRecord> m_strategies;
     std::optional<StrategyRecord> m_selected;
     bool m_loading = true;
+    // Alive while an editor this page opened is (its config holds the owner): that editor hands
+    // its record back, and the hand-back screens.
+    std::weak_ptr<void> m_editorAlive;
     std::optional<ScreeningResult> m_lastResult;
 
     QPointer<QLabel> m_cardText;
