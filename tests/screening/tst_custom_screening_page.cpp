@@ -2,6 +2,7 @@
 // counting the requests it sends: which strategy becomes current at start-up, its reactions to
 // strategy changes and to navigation requests, the editor dialog's sizes and its save-and-screen,
 // the header's looks, a failed or unreadable scan, pinning and the request for the backtest.
+#include "screening/custom_strategy_choice.h"
 #include "base/navigation_request_bus.h"
 #include "chart_screen_fixture.h"
 #include "platform/clock.h"
@@ -230,7 +231,7 @@ void TestCustomScreeningPage::choiceAtStartUp()
     else if (stored == QLatin1String("#blank"))
         value = QString::number(blank);
     if (!stored.isEmpty())
-        writeStringPreference(CustomScreeningPage::kSidKey, value);
+        writeStringPreference(kCustomStrategySidKey, value);
 
     CustomScreeningPage* page = openPage();
     QVERIFY(waitScanned(page, 1));
@@ -241,7 +242,7 @@ void TestCustomScreeningPage::choiceAtStartUp()
     QCOMPARE(QString::fromStdString(scans().first().body["scope"].get<std::string>()), QStringLiteral("stock"));
     QCOMPARE(QString::fromStdString(scans().first().body["klt"].get<std::string>()), QStringLiteral("101"));
     // A load that was given nothing to select leaves the preference as it was.
-    QCOMPARE(readStringPreference(CustomScreeningPage::kSidKey).value_or(QStringLiteral("<none>")),
+    QCOMPARE(readStringPreference(kCustomStrategySidKey).value_or(QStringLiteral("<none>")),
              stored.isEmpty() ? QStringLiteral("<none>") : value);
     QCOMPARE(page->strategyKey(), page->selected()->name);
 }
@@ -263,7 +264,7 @@ void TestCustomScreeningPage::selectingClearsFilters()
     page->selectStrategy(page->strategies().at(2));
     QVERIFY(!page->filter().active());
     QVERIFY(!page->result().has_value());
-    QCOMPARE(readStringPreference(CustomScreeningPage::kSidKey).value_or(QString()), QString::number(sids.at(2)));
+    QCOMPARE(readStringPreference(kCustomStrategySidKey).value_or(QString()), QString::number(sids.at(2)));
     QVERIFY(waitScanned(page, 2));
     QCOMPARE(scans().last().body["sid"].get<std::int64_t>(), sids.at(2));
     QVERIFY(page->result().has_value());

@@ -5,6 +5,7 @@
 // guide tip, the strategy the page selects, the card and row texts without strategies, the
 // change-bus events, the editor's save-and-scan hand-back, the wide pane and the narrow
 // full-screen page, and a card's long press into the stock action sheet.
+#include "screening/custom_strategy_choice.h"
 #include "chart_screen_fixture.h"
 #include "platform/clock.h"
 #include "screening/strategy_hit_filters.h"
@@ -455,7 +456,7 @@ void TestStrategyScreeningPage::initialIdNotListed()
     QCOMPARE(runs.size(), 1);
     QCOMPARE(runs.first().body["sid"].get<qint64>(), listed.first()["sid"].get<qint64>());
     // The selection from the initial id writes no preference.
-    QVERIFY(!readStringPreference(CustomStrategyScreeningPage::kSidPreference));
+    QVERIFY(!readStringPreference(kCustomStrategySidKey));
     // An initial id that is listed is selected.
     delete page;
     auto* second = openPage(listed.at(1)["sid"].get<qint64>());
@@ -516,7 +517,7 @@ void TestStrategyScreeningPage::busEvents()
     QVERIFY(QTest::qWaitFor([&] { return created.has_value(); }, 8000));
     QVERIFY(waitIdle(page, 2));
     QCOMPARE(page->selectedStrategy()->sid, created->sid);
-    QCOMPARE(readStringPreference(CustomStrategyScreeningPage::kSidPreference), QString::number(created->sid));
+    QCOMPARE(readStringPreference(kCustomStrategySidKey), QString::number(created->sid));
     QCOMPARE(servedUnder(QStringLiteral("strategy/scan")).last().body["sid"].get<qint64>(), created->sid);
     QCOMPARE(page->cardRadarBadge()->text(), QStringLiteral("30m"));
     QCOMPARE(page->cardText()->text(), QStringLiteral("策略: 新策略"));

@@ -1,3 +1,4 @@
+#include "screening/custom_strategy_choice.h"
 #include "base/navigation_request_bus.h"
 #include "net/api_client.h"
 #include "platform/facilities.h"
@@ -274,10 +275,10 @@ void TstMainShell::navigationTargets()
     QCOMPARE(shell->topTab(), topTab);
     QCOMPARE(shell->pageSlot(), pageSlot);
     if (storedSid == QLatin1String("-")) {
-        QVERIFY(!m_store->getString(MainShell::kCustomStrategySidKey));
+        QVERIFY(!m_store->getString(kCustomStrategySidKey));
         QVERIFY(!shell->selectedPinnedSid());
     } else {
-        QCOMPARE(m_store->getString(MainShell::kCustomStrategySidKey), std::optional<QString>(storedSid));
+        QCOMPARE(m_store->getString(kCustomStrategySidKey), std::optional<QString>(storedSid));
         QCOMPARE(shell->selectedPinnedSid(), std::optional<std::int64_t>(storedSid.toLongLong()));
     }
     // The shell takes no request but "profile": the page shown takes it (the workbench and the
@@ -381,7 +382,7 @@ void TstMainShell::flatIndexMapping()
         QCOMPARE(shell->pageSlot(), 4);
         QCOMPARE(shell->selectedPinnedSid(), std::optional<std::int64_t>(100 + k));
         QCOMPARE(sidebar->selectedIndex(), 4 + k);
-        QCOMPARE(m_store->getString(MainShell::kCustomStrategySidKey), std::optional<QString>(QString::number(100 + k)));
+        QCOMPARE(m_store->getString(kCustomStrategySidKey), std::optional<QString>(QString::number(100 + k)));
         QTRY_COMPARE(posted.size(), 1);
         const auto req = posted.first().first().value<NavigationRequest>();
         QCOMPARE(req.target, std::optional<QString>(QStringLiteral("custom_strategy")));

@@ -5,7 +5,7 @@
 #include "platform/haptics.h"
 #include "screening/ui/custom_strategy_editor_dialog.h"
 #include "screening/ui/custom_strategy_header.h"
-#include "store/preferences.h"
+#include "screening/custom_strategy_choice.h"
 #include "strategy/model/pin_to_home.h"
 #include "text/localization.h"
 
@@ -149,22 +149,6 @@ void CustomScreeningPage::loadStrategies(const LoadOptions& options)
     });
 }
 
-namespace {
-
-std::optional<std::int64_t> storedCustomSid()
-{
-    try {
-        bool ok = false;
-        const qlonglong sid = readStringPreference(CustomScreeningPage::kSidKey).value_or(QString()).toLongLong(&ok);
-        if (ok && sid >= 1)
-            return sid;
-    } catch (const std::exception&) {
-        // A value of another type counts as none stored.
-    }
-    return std::nullopt;
-}
-
-} // namespace
 
 void CustomScreeningPage::applyLoaded(const QList<StrategyRecord>& fetched, const LoadOptions& options,
                                       std::optional<std::int64_t> previous)
@@ -178,8 +162,8 @@ void CustomScreeningPage::applyLoaded(const QList<StrategyRecord>& fetched, cons
     if (options.select && *options.select >= 1) {
         chosen = listed(*options.select);
         if (chosen)
-            writeStringPreference(kSidKey, QString::number(*options.select));
-    } else if (const std::optional<std::int64_t> stored = storedCustomSid()) {
+            storeCustomStrategySid(*options.select);
+    } else if (const std::optional<std::int64_t> stored = storedCustomStrategySid()) {
         chosen = listed(*stored);
     }
     if (!chosen && !m_strategies.isEmpty())
@@ -206,7 +190,7 @@ void CustomScreeningPage::selectStrategy(const StrategyRecord& strategy)
     m_selected = strategy;
     dropResult(true);
     updateHeader();
-    writeStringPreference(kSidKey, QString::number(strategy.sid));
+    storeCustomStrategySid(strategy.sid);
     runScan();
 }
 

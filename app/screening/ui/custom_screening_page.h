@@ -29,7 +29,6 @@ struct CustomStrategyLoadOptions {
 class CustomScreeningPage : public ScreeningPage {
     Q_OBJECT
 public:
-    static inline const QString kSidKey = QStringLiteral("kline_custom_strategy_sid");
     static inline const QString kTarget = QStringLiteral("custom_strategy");
 
     using LoadOptions = CustomStrategyLoadOptions;

@@ -8,7 +8,7 @@
 #include "screening/ui/strategy_filter_drawer.h"
 #include "screening/ui/screening_glyphs.h"
 #include "screening/ui/strategy_screening_glyphs.h"
-#include "store/preferences.h"
+#include "screening/custom_strategy_choice.h"
 #include "strategy/model/pin_to_home.h"
 #include "strategy/model/rule_trees.h"
 #include "strategy/model/strategy_change_bus.h"
@@ -165,7 +165,7 @@ void CustomStrategyScreeningPage::applyLoadedStrategies(QList<StrategyRecord> li
     if (selectId && *selectId >= 1) {
         if (auto found = find(*selectId)) {
             m_selected = std::move(found);
-            writeStringPreference(kSidPreference, QString::number(*selectId));
+            storeCustomStrategySid(*selectId);
         } else {
             m_selected = first;
         }

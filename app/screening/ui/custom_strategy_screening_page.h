@@ -21,7 +21,6 @@ struct StrategyChangeEvent;
 class CustomStrategyScreeningPage : public StrategyScreeningPage {
     Q_OBJECT
 public:
-    static inline const QString kSidPreference = QStringLiteral("kline_custom_strategy_sid");
 
     explicit CustomStrategyScreeningPage(std::int64_t initialStrategyId, QWidget* parent = nullptr);
     ~CustomStrategyScreeningPage() override;

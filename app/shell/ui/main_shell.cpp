@@ -15,7 +15,7 @@
 #include "shell/ui/top_search_box.h"
 #include "shell/ui/top_bar_action_button.h"
 #include "shell/ui/top_tab_switcher.h"
-#include "store/preferences.h"
+#include "screening/custom_strategy_choice.h"
 #include "strategy/model/pin_to_home.h"
 #include "strategy/model/rule_trees.h"
 #include "strategy/model/strategy_change_bus.h"
@@ -224,7 +224,7 @@ void MainShell::applyNavigationRequest(const NavigationRequest& request)
         m_pageSlot = SidebarIndex::kCustomSlot;
         if (request.sid && *request.sid >= 1) {
             m_selectedPinnedSid = *request.sid;
-            writeStringPreference(kCustomStrategySidKey, QString::number(*request.sid));
+            storeCustomStrategySid(*request.sid);
         }
     } else {
         m_topTab = 0;
@@ -261,14 +261,7 @@ void MainShell::applyStrategies(const QList<StrategyRecord>& fetched)
             m_pinned.append(s);
     }
     if (!m_selectedPinnedSid) {
-        try {
-            bool ok = false;
-            const qlonglong sid = readStringPreference(kCustomStrategySidKey).value_or(QString()).toLongLong(&ok);
-            if (ok && sid > 0)
-                m_selectedPinnedSid = sid;
-        } catch (const std::exception&) {
-            // A value of another type counts as absent.
-        }
+        m_selectedPinnedSid = storedCustomStrategySid();
     }
     m_sidebar->setGroups(menuGroups());
     rebuild();
@@ -277,7 +270,7 @@ void MainShell::applyStrategies(const QList<StrategyRecord>& fetched)
 
 void MainShell::selectPinnedStrategy(std::int64_t sid, bool edit)
 {
-    writeStringPreference(kCustomStrategySidKey, QString::number(sid));
+    storeCustomStrategySid(sid);
     m_topTab = 0;
     m_pageSlot = SidebarIndex::kCustomSlot;
     m_selectedPinnedSid = sid;

@@ -33,7 +33,6 @@ class MainShell : public QWidget, public Refreshable {
     Q_OBJECT
 public:
     static constexpr int kSlotCount = 7;
-    static inline const QString kCustomStrategySidKey = QStringLiteral("kline_custom_strategy_sid");
 
     explicit MainShell(QWidget* parent = nullptr);
     ~MainShell() override;
