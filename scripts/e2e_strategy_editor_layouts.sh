@@ -2,12 +2,14 @@
 # End to end under a virtual X server: the app on the development server (as scripts/run.sh starts
 # it) with the demo account's starter strategies. The strategy tab: "均线金叉" opened from its menu
 # in the canvas editor beside the list, a second row added and the connector between the two rows
-# switched from 且 to 或; 全景解读 opens the explanation, whose 复制解读 puts the text on the
-# clipboard (read back with xclip). Then home slot 4's 新建策略: the editor page in the form
-# layout, 添加条件 with a template, the status line reading "有效(1条) · …", the buy set cleared
-# after its confirmation, the page 599 wide, the back arrow; the canvas editor 599 wide with its
-# floating library button and sheet; and a pin whose strategy list reload fails, with the client's
-# toast. A screenshot of the whole screen at every step.
+# switched (或 to 且); 全景解读 opens the explanation, whose 复制解读 puts the text on the
+# clipboard (read back with xclip); the canvas editor 599 wide with its floating library button
+# and sheet; and a pin whose strategy list reload fails, with the client's toast. Then the form
+# layout, which lives on the strategy editor page: the desktop screening host
+# (tests/e2e/desktop_screening_host.cpp --create) shows the strategy screening page of an account
+# without strategies, whose 新建策略 opens the page on a new strategy: 添加条件 with a template,
+# the status line reading "有效(1条) · …", the buy set cleared after its confirmation, the page
+# 599 wide, the back arrow. A screenshot of the whole screen at every step.
 #   bash scripts/e2e_strategy_editor_layouts.sh [screenshot folder, default /tmp/e2e-editor]
 # Not part of CTest. Needs xvfb, xdotool, xclip and imagemagick (scripts/install-deps.sh).
 set -euo pipefail

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # End to end under a virtual X server: the app on the development server (as scripts/run.sh starts
 # it) with the "save" strategy set, one strategy whose stop-loss "当前盈利% > -5" fires at once. The
-# strategy tab opens it in the canvas editor: the radar switched on and its interval menu, a trial
-# run with 45 hits (dev/scan-size), an emptied name refused by 仅保存, then 保存并回测 asks about the
-# stop-loss: 返回修改 saves nothing, 仍要保存 saves and shows the backtest. Then home slot 4's
-# 新建策略: the form editor page with a template row, its trial chip's sheet, and a tapped hit on
-# the K-line page. A screenshot of the whole screen at every step.
+# strategy tab opens it in the canvas editor: the radar switched on and its interval menu (30
+# picked), a trial run with 45 hits (dev/scan-size), an emptied name refused by 仅保存, then
+# 保存并回测 asks about the stop-loss: 返回修改 saves nothing, 仍要保存 saves and shows the
+# backtest. Then the form layout on the strategy editor page, opened by the desktop screening
+# host's strategy screening page (tests/e2e/desktop_screening_host.cpp --create, an account
+# without strategies) through its 新建策略: a template row, the first trial saving the new
+# strategy, the second's sheet, and a tapped hit on the K-line page. A screenshot of the whole
+# screen at every step.
 #   bash scripts/e2e_strategy_save.sh [screenshot folder, default /tmp/e2e-save]
 # Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh).
 set -euo pipefail
