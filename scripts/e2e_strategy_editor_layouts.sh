@@ -2,12 +2,14 @@
 # End to end under a virtual X server: the app on the development server (as scripts/run.sh starts
 # it) with the demo account's starter strategies. The strategy tab: "均线金叉" opened from its menu
 # in the canvas editor beside the list, a second row added and the connector between the two rows
-# switched from 且 to 或; 全景解读 opens the explanation, whose 复制解读 puts the text on the
-# clipboard (read back with xclip). Then home slot 4's 新建策略: the editor page in the form
-# layout, 添加条件 with a template, the status line reading "有效(1条) · …", the buy set cleared
-# after its confirmation, the page 599 wide, the back arrow; the canvas editor 599 wide with its
-# floating library button and sheet; and a pin whose strategy list reload fails, with the client's
-# toast. A screenshot of the whole screen at every step.
+# switched (或 to 且); 全景解读 opens the explanation, whose 复制解读 puts the text on the
+# clipboard (read back with xclip); the canvas editor 599 wide with its floating library button
+# and sheet; and a pin whose strategy list reload fails, with the client's toast. Then the form
+# layout, which lives on the strategy editor page: the desktop screening host
+# (tests/e2e/desktop_screening_host.cpp --create) shows the strategy screening page of an account
+# without strategies, whose 新建策略 opens the page on a new strategy: 添加条件 with a template,
+# the status line reading "有效(1条) · …", the buy set cleared after its confirmation, the page
+# 599 wide, the back arrow. A screenshot of the whole screen at every step.
 #   bash scripts/e2e_strategy_editor_layouts.sh [screenshot folder, default /tmp/e2e-editor]
 # Not part of CTest. Needs xvfb, xdotool, xclip and imagemagick (scripts/install-deps.sh).
 set -euo pipefail
@@ -16,7 +18,7 @@ e2e_name=e2e_strategy_editor_layouts
 out="${1:-/tmp/e2e-editor}"
 source "$here/scripts/e2e_lib.sh"
 e2e_prepare_out
-e2e_under_xvfb
+e2e_under_xvfb desktop_screening_host
 e2e_scratch_home
 e2e_start_app
 
@@ -36,11 +38,9 @@ row_y() { echo $((Y + 212 + 62 * $1)); }
 : "${CONNECTOR_X:=529}" "${CONNECTOR_Y:=263}"
 : "${EXPLAIN_X:=1325}" "${EXPLAIN_Y:=802}"
 : "${COPY_DX:=70}" "${COPY_DY:=210}"
-: "${SLOT4_X:=80}" "${SLOT4_Y:=333}"
-: "${CREATE_DX:=8}" "${CREATE_DY:=131}"
-: "${ADD_CONDITION_X:=77}" "${ADD_CONDITION_Y:=212}"
-: "${CLEAR_X:=1339}" "${CLEAR_Y:=89}"
-: "${BACK_X:=27}" "${BACK_Y:=26}"
+
+# The editor page's tutorial on a fresh profile.
+close_guide() { :; }
 
 # The strategy tab; 均线金叉's menu: 编辑策略 (the second entry) opens the canvas editor.
 click "$(tab_x 2)" "$tab_y"
@@ -75,52 +75,12 @@ esac
 key Escape
 sleep 1
 
-# Home, slot 4 (自定义选股, the pinned 均线金叉): 新建策略 opens the editor page in the form layout.
-click "$(tab_x 0)" "$tab_y"
-sleep 1.5
-click $((X + SLOT4_X)) $((Y + SLOT4_Y))
-sleep 1.5
-shot custom_slot
-click $((cx + CREATE_DX)) $((cy + CREATE_DY))
-sleep 2
-shot form_editor_new
-# 添加条件: the dialog's templates tab, its first template.
-click $((X + ADD_CONDITION_X)) $((Y + ADD_CONDITION_Y))
-sleep 1.5
-shot add_condition_dialog
-: "${TEMPLATES_TAB_DX:=70}" "${TEMPLATES_TAB_DY:=-250}" "${TEMPLATE_DX:=0}" "${TEMPLATE_DY:=-170}"
-click $((cx + TEMPLATES_TAB_DX)) $((cy + TEMPLATES_TAB_DY))
-sleep 1
-shot add_condition_templates
-click $((cx + TEMPLATE_DX)) $((cy + TEMPLATE_DY))
-sleep 1.5
-shot form_editor_valid
-# 清空 asks first; the confirm button sits right of centre.
-click $((X + CLEAR_X)) $((Y + CLEAR_Y))
-sleep 1
-shot clear_confirm
-click $((cx + 63)) $((cy + 49))
-sleep 1
-shot form_editor_cleared
-
-# 599 wide: no window manager, so the window takes the size it is given.
-xdotool windowsize "$win" 599 "$HEIGHT"
-sleep 1.5
-shot narrow_form_editor
-xdotool windowsize "$win" "$WIDTH" "$HEIGHT"
-sleep 1.5
-click $((X + BACK_X)) $((Y + BACK_Y))
-sleep 1.5
-shot page_closed
-
-# The strategy tab's canvas editor 599 wide: the library leaves the side for the floating button,
-# whose sheet holds it.
-click "$(tab_x 2)" "$tab_y"
-sleep 1.5
+# The canvas editor 599 wide: the library leaves the side for the floating button, whose sheet
+# holds it.
 xdotool windowsize "$win" 599 "$HEIGHT"
 sleep 1.5
 shot narrow_canvas_editor
-: "${FAB_X:=557}" "${FAB_Y:=728}"
+: "${FAB_X:=557}" "${FAB_Y:=693}"
 click $((X + FAB_X)) $((Y + FAB_Y))
 sleep 1.5
 shot library_sheet
@@ -142,3 +102,53 @@ shot list_fault_toast
 sed -n '/POST \/dev\/fault ->/,$p' "$log" | grep -q "strategy/list" || fail "the strategy list was not asked again"
 dev_post dev/fault/clear '{}' || fail "the faults stayed"
 e2e_finish_app
+
+# The form layout lives on the strategy editor page, which the desktop strategy screening page
+# opens; the app's home slot edits in a canvas dialog instead. The screening host shows that page
+# for an account without strategies: its 新建策略 opens the editor page on a new strategy.
+host_bin="${TAVO_BUILD_DIR:-$here/build}/bin/desktop_screening_host"
+e2e_scratch_home
+e2e_host_cleanup
+e2e_start_host form "$host_bin" --create
+wait_lines '^READY' 1
+win="$(xdotool search --name "Tavo量化" | head -n 1)"
+[ -n "$win" ] || fail "no host window"
+xdotool windowmove "$win" 0 0
+xdotool windowsize "$win" 1440 860
+sleep 2
+shot screening_page_empty
+click_fresh cardCreate
+expect_page StrategyEditorPage
+sleep 2
+close_guide
+shot form_editor_new
+# 添加条件: the dialog's templates tab, its first template.
+click_fresh addCondition
+sleep 1.5
+shot add_condition_dialog
+click_fresh templatesTab
+sleep 1
+shot add_condition_templates
+click_fresh template0
+sleep 1.5
+shot form_editor_valid
+# 清空 asks first.
+click_fresh clearBuy
+sleep 1
+shot clear_confirm
+click_fresh confirmButton
+sleep 1
+shot form_editor_cleared
+# 599 wide: no window manager, so the window takes the size it is given.
+xdotool windowsize "$win" 599 860
+sleep 1.5
+shot narrow_form_editor
+xdotool windowsize "$win" 1440 860
+sleep 1.5
+# The back arrow: the strategy was never saved, so the page below stays empty.
+click_fresh pageBack
+expect_page CustomStrategyScreeningPage 2
+sleep 1
+shot page_closed
+e2e_stop_host
+echo "$e2e_name: done; screenshots in $out"

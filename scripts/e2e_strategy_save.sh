@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # End to end under a virtual X server: the app on the development server (as scripts/run.sh starts
 # it) with the "save" strategy set, one strategy whose stop-loss "当前盈利% > -5" fires at once. The
-# strategy tab opens it in the canvas editor: the radar switched on and its interval menu, a trial
-# run with 45 hits (dev/scan-size), an emptied name refused by 仅保存, then 保存并回测 asks about the
-# stop-loss: 返回修改 saves nothing, 仍要保存 saves and shows the backtest. Then home slot 4's
-# 新建策略: the form editor page with a template row, its trial chip's sheet, and a tapped hit on
-# the K-line page. A screenshot of the whole screen at every step.
+# strategy tab opens it in the canvas editor: the radar switched on and its interval menu (30
+# picked), a trial run with 45 hits (dev/scan-size), an emptied name refused by 仅保存, then
+# 保存并回测 asks about the stop-loss: 返回修改 saves nothing, 仍要保存 saves and shows the
+# backtest. Then the form layout on the strategy editor page, opened by the desktop screening
+# host's strategy screening page (tests/e2e/desktop_screening_host.cpp --create, an account
+# without strategies) through its 新建策略: a template row, the first trial saving the new
+# strategy, the second's sheet, and a tapped hit on the K-line page. A screenshot of the whole
+# screen at every step.
 #   bash scripts/e2e_strategy_save.sh [screenshot folder, default /tmp/e2e-save]
 # Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh).
 set -euo pipefail
@@ -14,7 +17,7 @@ e2e_name=e2e_strategy_save
 out="${1:-/tmp/e2e-save}"
 source "$here/scripts/e2e_lib.sh"
 e2e_prepare_out
-e2e_under_xvfb
+e2e_under_xvfb desktop_screening_host
 e2e_scratch_home
 e2e_start_app
 
@@ -36,13 +39,25 @@ row_y=$((Y + 212))
 : "${INTERVAL_X:=1072}"
 : "${SAVE_ONLY_X:=1197}"
 : "${SAVE_MAIN_X:=1316}"
-: "${SLOT4_X:=66}" "${SLOT4_Y:=333}"
-: "${CREATE_X:=525}" "${CREATE_Y:=506}"
-: "${NEW_PAGE_X:=704}" "${NEW_PAGE_Y:=556}"
-: "${ADD_CONDITION_X:=76}" "${ADD_CONDITION_Y:=317}"
-: "${TEMPLATES_TAB_DX:=70}" "${TEMPLATES_TAB_DY:=-250}" "${TEMPLATE_DX:=0}" "${TEMPLATE_DY:=-170}"
-: "${FORM_TRIAL_X:=1320}" "${FORM_TRIAL_Y:=786}"
-: "${HIT_DX:=0}" "${HIT_DY:=-170}"
+
+# An item of the pop-up menu just opened, found from the menu window's geometry: the items share
+# its height evenly, the frame's margins alike above and below.
+click_menu_item() {
+  local index="$1" items="$2" menu="" w
+  for _ in $(seq 1 20); do
+    for w in $(xdotool search --onlyvisible --maxdepth 1 --classname '.' 2>/dev/null); do
+      [ "$w" = "$win" ] || menu="$w"
+    done
+    [ -n "$menu" ] && break
+    sleep 0.1
+  done
+  [ -n "$menu" ] || fail "no pop-up menu"
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$menu")"
+  click $((X + WIDTH / 2)) $((Y + HEIGHT * (2 * index + 1) / (2 * items)))
+}
+# The editor page's tutorial on a fresh profile.
+close_guide() { :; }
 
 # The strategy tab; the strategy's menu: 编辑策略 (the second entry) opens the canvas editor.
 click "$(tab_x 2)" "$tab_y"
@@ -59,7 +74,7 @@ shot radar_on
 click $((X + INTERVAL_X)) $((Y + BAR_Y))
 sleep 1
 shot radar_menu
-key Down Down Return
+click_menu_item 3 5
 sleep 0.8
 shot radar_interval_30
 
@@ -95,35 +110,45 @@ click $((cx + 63)) $((cy + 49 + ${WARNING_BUTTONS_DY:-60}))
 sleep 3
 shot saved_to_backtest
 
-# Home, slot 4 (自定义选股): 新建策略 opens the editor page in the form layout; a template row.
-click "$(tab_x 0)" "$tab_y"
-sleep 1.5
-click $((X + SLOT4_X)) $((Y + SLOT4_Y))
-sleep 1.5
-shot custom_slot
-click $((X + CREATE_X)) $((Y + CREATE_Y))
-sleep 1.5
-# The custom screening page's 新建策略 opens the editor page.
-click $((X + NEW_PAGE_X)) $((Y + NEW_PAGE_Y))
+e2e_finish_app
+
+# The form layout lives on the strategy editor page, which the desktop strategy screening page
+# opens; the app's home slot edits in a canvas dialog instead. The screening host shows that page
+# for an account without strategies: its 新建策略 opens the editor page on a new strategy.
+host_bin="${TAVO_BUILD_DIR:-$here/build}/bin/desktop_screening_host"
+e2e_scratch_home
+e2e_host_cleanup
+e2e_start_host form "$host_bin" --create
+wait_lines '^READY' 1
+win="$(xdotool search --name "Tavo量化" | head -n 1)"
+[ -n "$win" ] || fail "no host window"
+xdotool windowmove "$win" 0 0
+xdotool windowsize "$win" 1440 860
 sleep 2
+click_fresh cardCreate
+expect_page StrategyEditorPage
+sleep 2
+close_guide
 shot form_editor_new
-click $((X + ADD_CONDITION_X)) $((Y + ADD_CONDITION_Y))
+click_fresh addCondition
 sleep 1.5
-click $((cx + TEMPLATES_TAB_DX)) $((cy + TEMPLATES_TAB_DY))
+click_fresh templatesTab
 sleep 1
-click $((cx + TEMPLATE_DX)) $((cy + TEMPLATE_DY))
+click_fresh template0
 sleep 1.5
 shot form_editor_valid
 
 # The trial chip: the first trial of the new strategy saves it (the page renews its editor, so no
 # sheet); the second opens the sheet, and a hit opens the K-line page.
-click $((X + FORM_TRIAL_X)) $((Y + FORM_TRIAL_Y))
+click_fresh trialChip
 sleep 3
 shot form_first_trial_saved
-click $((X + FORM_TRIAL_X)) $((Y + FORM_TRIAL_Y))
+click_fresh trialChip
 sleep 3
 shot form_trial_sheet
-click $((cx + HIT_DX)) $((cy + HIT_DY))
+click_fresh trialHit0
+expect_page KlineBrowserPage
 sleep 3
 shot kline_page
-e2e_finish_app
+e2e_stop_host
+echo "$e2e_name: done; screenshots in $out"

@@ -3,7 +3,9 @@
 // guides, and opens the real strategy editor page on the demo account's first strategy, whose
 // "保存并选股" pushes the screening page over it. Pages are stacked in the window as the app's
 // navigator stacks them.
-//   desktop_screening_host [--dark] [--traditional]
+//   desktop_screening_host [--dark] [--traditional] [--create]
+// With --create the demo account has no strategies and the window opens on the screening page,
+// whose 新建策略 opens the editor page on a new strategy.
 // It prints one line per event to stdout for the script that drives it:
 //   READY                               signed in, the editor page shown
 //   PAGE <class>                        the page on top changed
@@ -19,7 +21,12 @@
 //                                       applyRow2 (the apply-strategy sheet), tabPerformance,
 //                                       tabReview, tabTrades (only with results), legend0,
 //                                       reviewChart, tradeRow0, reason0, tradeChip (the review
-//                                       strip's chip of the hovered bar's trade)
+//                                       strip's chip of the hovered bar's trade); for the form
+//                                       editor: cardCreate (the page's 新建策略), addCondition
+//                                       and clearBuy (the buy set's 添加条件 and 清空), trialChip,
+//                                       saveOnly, pageBack, templatesTab and template0 (the
+//                                       add-condition dialog), confirmButton (a confirmation),
+//                                       trialHit0 (the trial result's first hit)
 #include "account/auth_service.h"
 #include "backtest/ui/result_tab_bar.h"
 #include "charts/ui/equity_curve_chart.h"
@@ -34,13 +41,18 @@
 #include "strategy/editor/strategy_editor_seams.h"
 #include "strategy/editor/ui/strategy_editor_page.h"
 #include "strategy/model/strategy_service.h"
+#include "strategy/conditions/ui/add_condition_dialog.h"
+#include "strategy/conditions/ui/condition_tab_bar.h"
+#include "strategy/conditions/ui/condition_template_card.h"
 #include "strategy/ui/apply_strategy_sheet.h"
 #include "support/e2e_host.h"
 #include "support/test_env.h"
 #include "text/localization.h"
 #include "tools/devserver/dev_screening.h"
 #include "tools/devserver/dev_server.h"
+#include "tools/devserver/dev_strategies.h"
 #include "tools/devserver/dev_users.h"
+#include "widgets/ui/confirm_dialog.h"
 #include "widgets/ui/gradient_button.h"
 #include "widgets/ui/loading_overlay.h"
 #include "widgets/ui/overlay_host.h"
@@ -117,6 +129,20 @@ void reportBacktestWalk()
     reportFirst(QStringLiteral("tradeChip"), visibleWidgets<QWidget>(QStringLiteral("ReviewTradeChip")));
 }
 
+// The dialogs the form editor opens, on whatever is on top.
+void reportEditorDialogs()
+{
+    for (AddConditionDialog* d : visibleWidgets<AddConditionDialog>()) {
+        ConditionTabBar* tabs = d->tabBar();
+        reportWidget(QStringLiteral("templatesTab"), tabs, tabs->segmentRect(AddConditionDialog::TemplatesTab).center().toPoint());
+        if (!d->templateCards().isEmpty() && d->templateCards().first()->isVisible())
+            reportIfVisible(QStringLiteral("template0"), d->templateCards().first());
+    }
+    for (ConfirmDialog* d : visibleWidgets<ConfirmDialog>())
+        reportIfVisible(QStringLiteral("confirmButton"), d->confirmButton());
+    reportFirst(QStringLiteral("trialHit0"), visibleWidgets<QWidget>(QStringLiteral("trialHitRow")));
+}
+
 class PageStack : public QStackedWidget {
 public:
     explicit PageStack(QWidget* parent) : QStackedWidget(parent)
@@ -145,13 +171,20 @@ private:
     void poll()
     {
         reportBacktestWalk();
+        reportEditorDialogs();
         QWidget* top = currentWidget();
         if (auto* editor = qobject_cast<StrategyEditorPage*>(top)) {
             reportIfVisible(QStringLiteral("saveAndScreen"), editor->findChild<QWidget*>(QStringLiteral("saveAndContinueButton")));
+            reportIfVisible(QStringLiteral("saveOnly"), editor->findChild<QWidget*>(QStringLiteral("saveOnlyButton")));
+            reportIfVisible(QStringLiteral("trialChip"), editor->findChild<QWidget*>(QStringLiteral("trialChip")));
+            reportIfVisible(QStringLiteral("pageBack"), editor->findChild<QWidget*>(QStringLiteral("editorPageBack")));
             // The copy icon of the first buy row, painted in its header 87 left of its right edge.
-            if (QWidget* buy = editor->findChild<QWidget*>(QStringLiteral("formRuleSet_buy")))
+            if (QWidget* buy = editor->findChild<QWidget*>(QStringLiteral("formRuleSet_buy"))) {
                 if (QWidget* row = buy->findChild<QWidget*>(QStringLiteral("conditionRowCard")); row && row->isVisible())
                     reportWidget(QStringLiteral("rowDuplicate"), row, QPoint(row->width() - 87, 24));
+                reportIfVisible(QStringLiteral("addCondition"), buy->findChild<QWidget*>(QStringLiteral("groupAddCondition")));
+                reportIfVisible(QStringLiteral("clearBuy"), buy->findChild<QWidget*>(QStringLiteral("ruleSetClear")));
+            }
             return;
         }
         auto* page = qobject_cast<CustomStrategyScreeningPage*>(top);
@@ -160,6 +193,7 @@ private:
         reportIfVisible(QStringLiteral("filterButton"), page->filterButton());
         reportIfVisible(QStringLiteral("searchInput"), page->searchInput());
         reportIfVisible(QStringLiteral("editConditions"), page->cardEditButton());
+        reportIfVisible(QStringLiteral("cardCreate"), page->cardCreateButton());
         if (page->drawer()->isOpen()) {
             const auto& chips = page->drawerTagChips();
             if (chips.size() > 1)
@@ -189,6 +223,7 @@ int main(int argc, char** argv)
     QCommandLineParser args;
     args.addOption({QStringLiteral("dark"), QStringLiteral("dark appearance")});
     args.addOption({QStringLiteral("traditional"), QStringLiteral("traditional characters")});
+    args.addOption({QStringLiteral("create"), QStringLiteral("no strategies; opens on the screening page")});
     args.process(app);
 
     test::TestEnv env; // throw-away folders and secrets
@@ -204,6 +239,9 @@ int main(int argc, char** argv)
     ApiClient::setBaseUrl(server.baseUrl());
     // A full-market answer, so that the filters and the search have hits of every kind to narrow.
     dev::setDevScanSize(server, 600);
+    const bool create = args.isSet(QStringLiteral("create"));
+    if (create)
+        server.strategies().seed(server.users().ensureDemo().id, QStringLiteral("none"));
     QObject::connect(&server, &dev::DevServer::requestServed, &app, [](const QString&, const QString& path, const Json& body) {
         if (path != QLatin1String("strategy/scan") || !body.is_object())
             return;
@@ -235,6 +273,11 @@ int main(int argc, char** argv)
         auto oneDone = [&, pending] {
             if (--*pending > 0)
                 return;
+            if (create) {
+                PageNavigator::push(new CustomStrategyScreeningPage(0));
+                emitLine(QStringLiteral("READY"));
+                return;
+            }
             StrategyService().fetchStrategies(&window, [](QList<StrategyRecord> list) {
                 if (list.isEmpty()) {
                     emitLine(QStringLiteral("FAILED no strategies"));

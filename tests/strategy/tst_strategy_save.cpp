@@ -102,6 +102,8 @@ private Q_SLOTS:
     void trialRuns();
     void trialEmptyAndWarnings();
     void trialOnPageAndHitTap();
+    void saveBarShadow_data();
+    void saveBarShadow();
     void screenshots();
 
 private:
@@ -751,6 +753,34 @@ void TstStrategySave::trialOnPageAndHitTap()
     QVERIFY(!kline->params().fullScreen);
     QVERIFY(!kline->params().stayOnWideLayout);
     delete kline;
+}
+
+void TstStrategySave::saveBarShadow_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// The form's save bar casts its shadow upwards over the rows' background, and has its top border.
+void TstStrategySave::saveBarShadow()
+{
+    QFETCH(bool, dark);
+    test::setTestTheme(dark);
+    auto* f = static_cast<FormStrategyEditor*>(makeEditor(true, strategyWith(0, {buildMaCrossCondition()})));
+    QTest::qWait(100);
+    auto* bar = f->findChild<FormSaveBar*>();
+    QVERIFY(bar);
+    const QImage shot = f->grab().toImage();
+    const int top = bar->mapTo(f, QPoint(0, 0)).y();
+    const int x = f->width() - 6; // beside the sections, on the rows' background
+    const auto lightness = [&shot, x](int y) { return shot.pixelColor(x * shot.devicePixelRatio(), y * shot.devicePixelRatio()).lightness(); };
+    const int far = lightness(top - 40);
+    QCOMPARE(lightness(top - 60), far); // the plain background, out of the shadow's reach
+    QVERIFY2(lightness(top - 2) < far - 1, qPrintable(QStringLiteral("%1 above the bar, %2 further up").arg(lightness(top - 2)).arg(far)));
+    QVERIFY(lightness(top - 2) <= lightness(top - 8));
+    QVERIFY(lightness(top) != lightness(top + 4)); // the border over the bar's fill
+    test::setTestTheme(false);
 }
 
 void TstStrategySave::screenshots()

@@ -6,6 +6,7 @@
 #include "text/localization.h"
 #include "theme/theme_tokens.h"
 #include "widgets/ui/barrier_dialog.h"
+#include "widgets/ui/box_shadow_effect.h"
 #include "widgets/ui/confirm_dialog.h"
 #include "widgets/ui/delayed_tooltip.h"
 #include "widgets/ui/gradient_button.h"
@@ -600,6 +601,39 @@ void SettingsPanel::paintEvent(QPaintEvent*)
     // A line under the bar; the form's block has it as its lower border.
     p.setPen(QPen(t.divider, 1));
     p.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));
+}
+
+// ---- form save bar ----
+
+FormSaveBar::FormSaveBar(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("formSaveBar"));
+    // The shadow reaches above the bar into the scroll area; the effect draws outside the widget.
+    auto* shadow = new BoxShadowEffect(this);
+    setGraphicsEffect(shadow);
+    RefreshHub::instance().add(this, this);
+    refresh();
+}
+
+BoxShadows FormSaveBar::shadowFor(bool dark)
+{
+    return {BoxShadow{QColor(0, 0, 0, dark ? 90 : 22), QPointF(0, -3), 12, 0}};
+}
+
+void FormSaveBar::refresh()
+{
+    if (auto* shadow = qobject_cast<BoxShadowEffect*>(graphicsEffect()))
+        shadow->setShadows(shadowFor(ThemeTokens::current().dark));
+    update();
+}
+
+void FormSaveBar::paintEvent(QPaintEvent*)
+{
+    const ThemeTokens& t = ThemeTokens::current();
+    QPainter p(this);
+    p.fillRect(rect(), t.pageBackground);
+    p.setPen(QPen(t.border, 1));
+    p.drawLine(QPointF(0, 0.5), QPointF(width(), 0.5));
 }
 
 // ---- canvas top bar ----

@@ -8,6 +8,7 @@
 #include "strategy/editor/strategy_editor_state.h"
 #include "strategy/editor/ui/editor_chip.h"
 #include "strategy/ui/strategy_screen_hooks.h"
+#include "theme/theme_palette.h"
 #include "widgets/ui/compact_text_field.h"
 
 #include <QMenu>
@@ -89,6 +90,19 @@ private:
     QPointer<EditorStateBase> m_state;
     GradientButton* m_saveOnly;
     GradientButton* m_continue;
+};
+
+// The form's bar at the editor's foot: the page background under a top border, and a soft
+// shadow cast upwards onto the rows that scroll under it.
+class FormSaveBar : public QWidget, public Refreshable {
+    Q_OBJECT
+public:
+    explicit FormSaveBar(QWidget* parent = nullptr);
+    static BoxShadows shadowFor(bool dark);
+    void refresh() override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
 };
 
 // The controls one place shows, for the arrangements and the tests.

@@ -305,8 +305,7 @@ FormStrategyEditor::FormStrategyEditor(StrategyEditorViewConfig config, QWidget*
     m_column->addStretch(1);
     m_scroll->setWidget(content);
     column->addWidget(m_scroll, 1);
-    auto* foot = new QWidget(this);
-    foot->setObjectName(QStringLiteral("formSaveBar"));
+    auto* foot = new FormSaveBar(this);
     auto* footRow = new QVBoxLayout(foot);
     footRow->setContentsMargins(16, 10, 16, 10);
     footRow->setSpacing(8);
