@@ -25,6 +25,7 @@
 #include "widgets/ui/progress_spinner.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QtTest>
 #include <nlohmann/json.hpp>
 
@@ -442,6 +443,25 @@ void TestBacktestReview::strip()
     state->hoveredCandle().setValue(barOf("2024-01-03"));
     QVERIFY(!strip->content().tradeChip);
     QVERIFY(strip->tradeChip()->isHidden());
+
+    // The chips come from cached pictures: the same pixels as each chip drawn in place, here
+    // and again for another bar's values and back.
+    UserData::enabledMaMask = 1 | 2 | 4 | 8 | 16;
+    UserData::showZhixingShort = true;
+    UserData::showZhixingLong = true;
+    UserData::displayRevision().bump();
+    for (const char* day : {"2024-01-03", "2024-01-04", "2024-01-03"}) {
+        state->hoveredCandle().setValue(barOf(day));
+        QImage expected(strip->size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter p(&expected);
+            const QList<QRectF> boxes = strip->chipBoxes();
+            for (int i = 0; i < strip->content().chips.size(); ++i)
+                LabelValueChip::paint(p, boxes[i], strip->content().chips[i]);
+        }
+        QCOMPARE(strip->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+    }
     state->dispose();
 }
 

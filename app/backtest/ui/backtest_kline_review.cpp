@@ -4,6 +4,7 @@
 #include "backtest/ui/backtest_trade_list.h"
 #include "backtest/ui/trade_reason_views.h"
 #include "charts/moving_average_line.h"
+#include "charts/ui/chart_drawing.h"
 #include "store/preferences.h"
 #include "store/user_data.h"
 #include "text/formatters.h"
@@ -17,6 +18,7 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -46,7 +48,6 @@ bool compactWindow(const QWidget* w)
     return win->width() < 600 || win->height() < 600;
 }
 
-// The bordered box of the editor's tab, radius 10.
 // The bordered box of the editor's review. It is repainted under every pointer move of the
 // chart inside it, so its outline is drawn from four cached corners and four straight lines
 // rather than stroked as a whole rounded rectangle each time.
@@ -86,8 +87,12 @@ protected:
         corner(w - c, h - c, c, c);
         p.fillRect(QRect(c, 0, w - 2 * c, 1), border);
         p.fillRect(QRect(c, h - 1, w - 2 * c, 1), border);
-        p.fillRect(QRect(0, c, 1, h - 2 * c), border);
-        p.fillRect(QRect(w - 1, c, 1, h - 2 * c), border);
+        // The sides in short bands: Qt hands a taller fill to its thread pool and waits for it.
+        for (int y = c; y < h - c; y += kFillBandRows) {
+            const int rows = std::min(kFillBandRows, h - c - y);
+            p.fillRect(QRect(0, y, 1, rows), border);
+            p.fillRect(QRect(w - 1, y, 1, rows), border);
+        }
     }
 
 private:
@@ -216,29 +221,116 @@ ReviewTradeChipWidget::ReviewTradeChipWidget(QWidget* parent) : QWidget(parent)
 
 void ReviewTradeChipWidget::setInput(const ReviewTradeChip::Input& input)
 {
-    if (input == m_input)
+    const void* theme = &ThemeTokens::current();
+    if (input == m_input && theme == m_theme)
         return;
     m_input = input;
-    resize(sizeHint());
+    m_theme = theme;
+    const QSizeF s = ReviewTradeChip::size(m_input);
+    m_size = QSize(int(std::ceil(s.width())), int(std::ceil(s.height())));
+    m_picture = QPixmap();
+    resize(m_size);
     update();
 }
 
-QSize ReviewTradeChipWidget::sizeHint() const
-{
-    const QSizeF s = ReviewTradeChip::size(m_input);
-    return QSize(int(std::ceil(s.width())), int(std::ceil(s.height())));
-}
+QSize ReviewTradeChipWidget::sizeHint() const { return m_size; }
 
 void ReviewTradeChipWidget::paintEvent(QPaintEvent*)
 {
+    const qreal dpr = devicePixelRatioF();
+    if (m_picture.isNull() || m_picture.size() != size() * dpr || m_picture.devicePixelRatio() != dpr) {
+        m_picture = QPixmap(size() * dpr);
+        m_picture.setDevicePixelRatio(dpr);
+        m_picture.fill(Qt::transparent);
+        QPainter cp(&m_picture);
+        ReviewTradeChip::paint(cp, QRectF(rect()), m_input);
+    }
     QPainter p(this);
-    ReviewTradeChip::paint(p, QRectF(rect()), m_input);
+    p.drawPixmap(0, 0, m_picture);
 }
 
 void ReviewTradeChipWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         Q_EMIT tapped();
+}
+
+// --- Chip pictures --------------------------------------------------------------------------------
+
+namespace {
+// About every chip of every bar of a screenful; past it the pictures start again.
+constexpr int kMaxChipPictures = 1600;
+// Device pixels around a chip's picture.
+constexpr int kPicturePad = 2;
+} // namespace
+
+void ReviewChipPictures::checkTheme()
+{
+    // One theme value per brightness, scheme and text scale, kept for the whole run.
+    const void* theme = &ThemeTokens::current();
+    if (theme == m_theme)
+        return;
+    m_theme = theme;
+    m_sizes.clear();
+    m_pictures.clear();
+}
+
+QString ReviewChipPictures::key(const LabelValueChip::Input& in) const
+{
+    return in.label + QChar(0x1F) + in.value + QChar(0x1F) + QString::number(in.color.rgba(), 16) + QChar(0x1F)
+        + QString::number(in.opacity) + (in.compact ? QStringLiteral("\x1F" "c") : QStringLiteral("\x1F" "n"));
+}
+
+QSizeF ReviewChipPictures::size(const LabelValueChip::Input& in)
+{
+    checkTheme();
+    const QString k = in.label + QChar(0x1F) + in.value + (in.compact ? QStringLiteral("\x1F" "c") : QStringLiteral("\x1F" "n"));
+    auto it = m_sizes.constFind(k);
+    if (it != m_sizes.constEnd())
+        return *it;
+    if (m_sizes.size() >= kMaxChipPictures)
+        m_sizes.clear();
+    const QSizeF s = LabelValueChip::size(in);
+    m_sizes.insert(k, s);
+    return s;
+}
+
+QSizeF ReviewChipPictures::size(const ReviewTradeChip::Input& in)
+{
+    checkTheme();
+    const QString k = QStringLiteral("trade\x1F") + in.text + (in.info ? QStringLiteral("\x1F" "i") : QStringLiteral("\x1F" "-"));
+    auto it = m_sizes.constFind(k);
+    if (it != m_sizes.constEnd())
+        return *it;
+    if (m_sizes.size() >= kMaxChipPictures)
+        m_sizes.clear();
+    const QSizeF s = ReviewTradeChip::size(in);
+    m_sizes.insert(k, s);
+    return s;
+}
+
+const QPixmap& ReviewChipPictures::picture(const LabelValueChip::Input& in, QSizeF size, QPointF offset, qreal dpr)
+{
+    checkTheme();
+    const QString k = key(in) + QChar(0x1F) + QString::number(size.width()) + QLatin1Char('x')
+        + QString::number(size.height()) + QChar(0x1F) + QString::number(offset.x()) + QLatin1Char(',')
+        + QString::number(offset.y()) + QChar(0x1F) + QString::number(dpr);
+    auto it = m_pictures.constFind(k);
+    if (it != m_pictures.constEnd())
+        return *it;
+    if (m_pictures.size() >= kMaxChipPictures)
+        m_pictures.clear();
+    // Pixels to spare all round for the antialiased edges.
+    const int pad = kPicturePad;
+    QPixmap pm(QSize(int(std::ceil(size.width() * dpr + offset.x())) + 2 * pad,
+                     int(std::ceil(size.height() * dpr + offset.y())) + 2 * pad));
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    {
+        QPainter p(&pm);
+        LabelValueChip::paint(p, QRectF((offset + QPointF(pad, pad)) / dpr, size), in);
+    }
+    return *m_pictures.insert(k, pm);
 }
 
 // --- Strip ----------------------------------------------------------------------------------------
@@ -323,7 +415,7 @@ void ReviewQuoteStrip::sync()
     }
     m_offset = std::clamp(m_offset, 0.0, std::max(0.0, contentWidth() - width()));
     placeTradeChip();
-    m_paintedValid = false;
+    m_placedValid = false;
     updateGeometry();
     update();
 }
@@ -338,17 +430,17 @@ QList<QRectF> ReviewQuoteStrip::chipBoxes() const
 
 void ReviewQuoteStrip::layOutChips()
 {
-    // Measured once per change of content: the chips' texts are shaped to find their widths.
+    // Measured once per change of content.
     m_boxes.clear();
     const double h = sizeHint().height();
     double x = 0;
     if (m_content.tradeChip) {
-        const QSizeF s = ReviewTradeChip::size(*m_content.tradeChip);
+        const QSizeF s = m_pictures.size(*m_content.tradeChip);
         m_boxes << QRectF(x, (h - s.height()) / 2, s.width(), s.height());
         x += s.width() + kGapAfterTrade;
     }
     for (const LabelValueChip::Input& in : m_content.chips) {
-        const QSizeF s = LabelValueChip::size(in);
+        const QSizeF s = m_pictures.size(in);
         m_boxes << QRectF(x, (h - s.height()) / 2, s.width(), s.height());
         x += s.width() + kGap;
     }
@@ -369,31 +461,40 @@ void ReviewQuoteStrip::placeTradeChip()
 
 QSize ReviewQuoteStrip::sizeHint() const
 {
-    double h = LabelValueChip::size({QStringLiteral("收"), QStringLiteral("0"), QColor(), 1, compactWindow(this)}).height();
-    h = std::max(h, ReviewTradeChip::size({QStringLiteral("0"), QColor(), true}).height());
+    auto& pictures = const_cast<ReviewChipPictures&>(m_pictures);
+    double h = pictures.size(LabelValueChip::Input{QStringLiteral("收"), QStringLiteral("0"), QColor(), 1, compactWindow(this)}).height();
+    h = std::max(h, pictures.size(ReviewTradeChip::Input{QStringLiteral("0"), QColor(), true}).height());
     return QSize(400, int(std::ceil(h)) + 8);
 }
 
-void ReviewQuoteStrip::paintEvent(QPaintEvent*)
+void ReviewQuoteStrip::paintEvent(QPaintEvent* event)
 {
+    // Each chip's picture lands on whole device pixels, so it is the same as the chip drawn
+    // in place. The pictures are looked up once per change of content or scroll.
     const qreal dpr = devicePixelRatioF();
-    if (!m_paintedValid || m_painted.size() != size() * dpr || m_painted.devicePixelRatio() != dpr) {
-        m_painted = QPixmap(size() * dpr);
-        m_painted.setDevicePixelRatio(dpr);
-        m_painted.fill(Qt::transparent);
-        QPainter cp(&m_painted);
-        const QList<QRectF> boxes = chipBoxes();
-        const int first = m_content.tradeChip ? 1 : 0;
+    const int first = m_content.tradeChip ? 1 : 0;
+    if (!m_placedValid || m_placedOffset != m_offset || m_placedDpr != dpr) {
+        m_placed.clear();
         for (int i = 0; i < m_content.chips.size(); ++i) {
-            const QRectF& box = boxes[i + first];
+            const QRectF box = m_boxes[i + first].translated(-m_offset, 0);
             if (box.right() < 0 || box.left() > width())
                 continue;
-            LabelValueChip::paint(cp, box, m_content.chips[i]);
+            const QPointF device = box.topLeft() * dpr;
+            const QPointF grid(std::floor(device.x()), std::floor(device.y()));
+            m_placed.append({(grid - QPointF(kPicturePad, kPicturePad)) / dpr,
+                             m_pictures.picture(m_content.chips[i], box.size(), device - grid, dpr)});
         }
-        m_paintedValid = true;
+        m_placedValid = true;
+        m_placedOffset = m_offset;
+        m_placedDpr = dpr;
     }
+    const QRectF dirty(event->rect());
     QPainter p(this);
-    p.drawPixmap(0, 0, m_painted);
+    for (const PlacedPicture& placed : m_placed) {
+        const QRectF r(placed.at, placed.picture.deviceIndependentSize());
+        if (r.intersects(dirty))
+            p.drawPixmap(placed.at, placed.picture);
+    }
 }
 
 void ReviewQuoteStrip::wheelEvent(QWheelEvent* event)
@@ -408,17 +509,16 @@ void ReviewQuoteStrip::wheelEvent(QWheelEvent* event)
     }
     m_offset = next;
     placeTradeChip();
-    m_paintedValid = false;
     update();
     event->accept();
 }
 
 void ReviewQuoteStrip::resizeEvent(QResizeEvent*)
 {
+    m_placedValid = false;
     layOutChips();
     m_offset = std::clamp(m_offset, 0.0, std::max(0.0, contentWidth() - width()));
     placeTradeChip();
-    m_paintedValid = false;
 }
 
 // --- Review ---------------------------------------------------------------------------------------

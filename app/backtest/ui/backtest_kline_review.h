@@ -10,6 +10,7 @@
 #include "widgets/ui/label_value_chip.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QPixmap>
 #include <QWidget>
@@ -54,6 +55,29 @@ protected:
 
 private:
     ReviewTradeChip::Input m_input;
+    const void* m_theme = nullptr; // the theme the size and the picture were made in
+    QSize m_size;
+    // The chip as last drawn: it is repainted under every repaint of the chart below it.
+    QPixmap m_picture;
+};
+
+// The strip's chips as pictures, by what they show and where they fall on the pixel grid, and
+// their sizes by their texts: the pointer sweeping the chart comes back to the same bars, and
+// shaping and painting a chip's texts is most of what a pointer move costs the strip.
+class ReviewChipPictures {
+public:
+    QSizeF size(const LabelValueChip::Input& input);
+    QSizeF size(const ReviewTradeChip::Input& input);
+    // The picture of a chip whose box starts `offset` device pixels past the pixel grid.
+    const QPixmap& picture(const LabelValueChip::Input& input, QSizeF size, QPointF offset, qreal dpr);
+
+private:
+    QString key(const LabelValueChip::Input& input) const;
+    void checkTheme();
+
+    const void* m_theme = nullptr;
+    QHash<QString, QSizeF> m_sizes;
+    QHash<QString, QPixmap> m_pictures;
 };
 
 class ReviewQuoteStrip : public QWidget {
@@ -101,12 +125,19 @@ private:
     TradeReasonToolTip* m_toolTip = nullptr;
     double m_offset = 0; // horizontal scroll
     int m_updates = 0;
-    // The chips as last drawn: the strip is repainted under every repaint of the chart below
-    // it, far more often than its content changes.
-    QPixmap m_painted;
+    // The strip is repainted under every repaint of the chart below it, far more often than
+    // its content changes, and its content changes with every bar the pointer crosses.
+    ReviewChipPictures m_pictures;
     QList<QRectF> m_boxes; // the chips' boxes without the scroll offset
     void layOutChips();
-    bool m_paintedValid = false;
+    struct PlacedPicture {
+        QPointF at;
+        QPixmap picture;
+    };
+    QList<PlacedPicture> m_placed; // the shown chips' pictures where they are drawn
+    bool m_placedValid = false;
+    double m_placedOffset = 0;
+    qreal m_placedDpr = 0;
 };
 
 class BacktestKlineReview : public QWidget, public Refreshable {
