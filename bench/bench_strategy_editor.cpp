@@ -1,12 +1,16 @@
-// The canvas strategy editor after a tap on a connector, beside its floor. Ours: the buy set's
-// AND/OR switched from its connector with four rule sets of 15 rows each on screen (the editor
-// re-reads its state, every view kept, the connectors and header relabelled), until the window
-// is painted. The floor: a repaint of the same window with nothing changed.
+// The canvas strategy editor after a tap on a connector and after a typed piece, beside their
+// floor. Ours: the buy set's AND/OR switched from its connector with four rule sets of 15 rows
+// each on screen (the editor re-reads its state, every view kept, the connectors and header
+// relabelled), until the window is painted; and one typed piece and a blank appended to row 30
+// of those 60 from its typing field (the row's blocks and reading made again, its set re-read),
+// until painted. The floor: a repaint of the same window with nothing changed.
 #include "floor_ratio.h"
 #include "platform/app_paths.h"
 #include "platform/facilities.h"
 #include "strategy/editor/ui/strategy_editor_view.h"
 #include "strategy/model/condition_templates.h"
+
+#include <QLineEdit>
 
 #include <QApplication>
 #include <QMainWindow>
@@ -82,6 +86,49 @@ void BM_ConnectorToggle(benchmark::State& state)
                             5, ours, floor);
 }
 BENCHMARK(BM_ConnectorToggle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void BM_TypedPiece(benchmark::State& state)
+{
+    static Fixture& fx = *new Fixture;
+    StrategyEditorState* st = fx.editor->state();
+    if (st->exitRowCount() != 3 * kRowsPerSet) {
+        state.SkipWithError("the editor does not show the sample");
+        return;
+    }
+    // Row 30 of 60: the sell set's last row.
+    const ConditionNodePtr node = st->trees.sell->children.at(kRowsPerSet - 1);
+    auto row = std::static_pointer_cast<ConditionLeaf>(node);
+    ExpressionRowEditor* editor = fx.editor->rowEditorFor(node.get());
+    if (!editor) {
+        state.SkipWithError("row 30 has no editor");
+        return;
+    }
+    QLineEdit* field = editor->typingField();
+    const qsizetype before = row->tokens.size();
+    bool second = false;
+    auto ours = [&] {
+        // Two pieces in turn, the last one taken out again unseen: the row keeps its length and
+        // every piece still reads as a change.
+        second = !second;
+        field->setText(second ? QStringLiteral("MA10 ") : QStringLiteral("MA5 "));
+        QCoreApplication::processEvents();
+        fx.window.repaint();
+        row->tokens.removeLast();
+    };
+    auto floor = [&] {
+        fx.window.repaint();
+    };
+    ours();
+    if (row->tokens.size() != before || !field->text().isEmpty() || editor->blocks().size() != before + 1) {
+        state.SkipWithError("the typed piece did not become a block");
+        return;
+    }
+    bench::compareWithFloor(state,
+                            {.path = "a typed piece in row 30 of 60 canvas rows, until painted",
+                             .floorName = "a repaint of the unchanged editor", .goal = 3.0, .extra = {}},
+                            5, ours, floor);
+}
+BENCHMARK(BM_TypedPiece)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace
 
