@@ -92,4 +92,79 @@ key Escape
 sleep 1
 shot card_after
 e2e_stop_host
-echo "$e2e_name: done; screenshots in $out"
+
+# ---- The app's canvas editor: 均线金叉 from the strategy tab's list (编辑策略 in its menu).
+run_name=canvas
+step=0
+e2e_start_app
+e2e_main_window
+dev_post dev/strategies/seed '{"set": "starter"}' || fail "the development server did not take the strategy set"
+e2e_sign_in_demo
+tab_x() { echo $((X + 111 + 82 * $1)); }
+tab_y=$((Y + 28))
+click "$(tab_x 2)" "$tab_y"
+sleep 3
+right_click $((X + 80)) $((Y + 212))
+key Down Down Return
+sleep 2
+shot canvas_editor
+
+# The MA20 block's attribute dialog (centred on the window): "昨日 (T1)" keeps it, MA60 closes it.
+: "${MA20_X:=665}" "${MA20_Y:=255}"
+click $((X + MA20_X)) $((Y + MA20_Y))
+sleep 1.5
+shot canvas_indicator_dialog
+click $((cx - 157)) $((cy - 80))
+sleep 1
+shot canvas_indicator_t1
+click $((cx - 7)) $((cy + 28))
+sleep 1.5
+shot canvas_ma60
+
+# The row's 组件 palette.
+: "${PALETTE_X:=814}" "${PALETTE_Y:=255}"
+click $((X + PALETTE_X)) $((Y + PALETTE_Y))
+sleep 1.5
+shot canvas_palette
+# 异动与倍量: 倍量 and 异动标签 appended, then 完成.
+: "${DV_CATEGORY_X:=466}" "${DV_CATEGORY_Y:=339}"
+: "${DV_BLOCK_X:=450}" "${TAG_BLOCK_X:=521}" "${PALETTE_ITEM_Y:=375}"
+: "${PALETTE_DONE_X:=940}" "${PALETTE_DONE_Y:=634}"
+click $((X + DV_CATEGORY_X)) $((Y + DV_CATEGORY_Y))
+sleep 1
+click $((X + DV_BLOCK_X)) $((Y + PALETTE_ITEM_Y))
+sleep 0.8
+click $((X + TAG_BLOCK_X)) $((Y + PALETTE_ITEM_Y))
+sleep 0.8
+shot canvas_palette_added
+click $((X + PALETTE_DONE_X)) $((Y + PALETTE_DONE_Y))
+sleep 1.5
+shot canvas_row_with_blocks
+
+# The window chip: 61 is refused with the toast and the editor stays; 取消.
+: "${WINDOW_CHIP_X:=754}" "${TAG_CHIP_X:=935}" "${CHIP_Y:=255}"
+click $((X + WINDOW_CHIP_X)) $((Y + CHIP_Y))
+sleep 1.5
+shot canvas_window_editor
+click $((cx - 2)) $((cy + 4))
+key ctrl+a
+type_text "61"
+click $((cx + 88)) $((cy + 69))
+sleep 0.5
+shot canvas_window_61_toast
+sleep 2.5
+shot canvas_window_editor_open
+click $((cx + 18)) $((cy + 69))
+sleep 1
+
+# The tag chip: the tag dialog, 低J ticked, 完成.
+click $((X + TAG_CHIP_X)) $((Y + CHIP_Y))
+sleep 1.5
+shot canvas_tag_dialog
+click $((cx + 74)) $((cy - 90))
+sleep 1
+shot canvas_tag_low_j
+click $((cx + 218)) $((cy + 205))
+sleep 1.5
+shot canvas_tag_done
+e2e_finish_app
