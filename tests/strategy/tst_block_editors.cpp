@@ -9,6 +9,7 @@
 #include "strategy/conditions/ui/picker_chip.h"
 #include "strategy/conditions/volume_multiple_edits.h"
 #include "strategy/editor/ui/block_attribute_editors.h"
+#include "strategy/editor/ui/builder_sheet.h"
 #include "strategy/editor/ui/volume_multiple_editors.h"
 #include "strategy/model/builtin_catalogue.h"
 #include "strategy/model/semantic_condition.h"
@@ -288,6 +289,10 @@ void TstBlockEditors::indicatorDialogOpens()
              (QStringList{"当天 (T0)", "昨日 (T1)", "前日 (T2)", "大前日 (T3)", "前4日 (T4)"}));
     QCOMPARE(selectedOf(d->offsets()->chips()), QStringList{"当天 (T0)"});
     QCOMPARE(d->manualField()->text(), QStringLiteral("0"));
+    // The field's text is held by a seeded builder sheet.
+    auto* sheet = qobject_cast<SeededBuilderSheet*>(d->manualField()->parentWidget());
+    QVERIFY(sheet);
+    QCOMPARE(sheet->controller()->field(), d->manualField());
 }
 
 void TstBlockEditors::indicatorOffsetThenIndicator()

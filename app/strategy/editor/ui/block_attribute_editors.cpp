@@ -3,6 +3,7 @@
 #include "config/signal_tags.h"
 #include "strategy/conditions/block_attribute_edits.h"
 #include "strategy/conditions/ui/picker_chip.h"
+#include "strategy/editor/ui/builder_sheet.h"
 #include "widgets/ui/surface_card.h"
 #include "strategy/model/semantic_condition.h"
 #include "text/localization.h"
@@ -167,10 +168,9 @@ IndicatorAttributeDialog::IndicatorAttributeDialog(const BlockEditorContext& con
     m_manualCaption = blockCaption(m_body);
     manual->addWidget(m_manualCaption);
     // The field keeps the text from the opening on (the block's offset) as the user leaves it.
-    m_field = new QLineEdit(QString::number(m_held.token().shift), m_body);
-    m_field->setObjectName(QStringLiteral("manualShiftField"));
+    SeededBuilderSheet* sheet = seededField(QString::number(m_held.token().shift), QStringLiteral("manualShiftField"), m_body, m_field);
     m_field->setInputMethodHints(Qt::ImhDigitsOnly);
-    manual->addWidget(m_field, 1);
+    manual->addWidget(sheet, 1);
     m_suffix = blockCaption(m_body);
     manual->addWidget(m_suffix);
     left->addLayout(manual);
@@ -280,11 +280,10 @@ ValueEditorDialog::ValueEditorDialog(const BlockEditorContext& context)
     : BlockEditorDialog(context, TitleIcon::Tune, QStringLiteral("ValueEditorDialog"))
 {
     setTitle(QStringLiteral("修改数值"));
-    m_field = new QLineEdit(valueEditorStartText(m_held.token()), card());
-    m_field->setObjectName(QStringLiteral("constantValueField"));
+    SeededBuilderSheet* sheet = seededField(valueEditorStartText(m_held.token()), QStringLiteral("constantValueField"), card(), m_field);
     m_field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_field->setMinimumWidth(240);
-    content()->addWidget(m_field);
+    content()->addWidget(sheet);
     connect(m_field, &QLineEdit::returnPressed, this, &ValueEditorDialog::confirm);
     addActionButton(QStringLiteral("取消"), false);
     addActionButton(QStringLiteral("确定"), true, [this] { confirm(); });

@@ -1,5 +1,6 @@
 #include "strategy/editor/ui/block_editor_dialog.h"
 
+#include "strategy/editor/ui/builder_sheet.h"
 #include "strategy/editor/ui/editor_icons.h"
 #include "text/localization.h"
 #include "theme/theme_tokens.h"
@@ -9,9 +10,12 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QPointer>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace tavo {
 
@@ -126,6 +130,23 @@ QPushButton* BlockEditorDialog::addActionButton(const QString& simplified, bool 
             closeWithResult(QDialog::Rejected);
     });
     return b;
+}
+
+SeededBuilderSheet* BlockEditorDialog::seededField(const QString& initialText, const QString& objectName, QWidget* parent,
+                                               QLineEdit*& field)
+{
+    auto made = std::make_shared<QPointer<QLineEdit>>();
+    auto* sheet = new SeededBuilderSheet(initialText, [made, objectName](BuilderSheet& host, TextController& controller) -> QWidget* {
+        // One field for the dialog's whole life, bound to the controller that keeps its text.
+        if (!*made) {
+            *made = new QLineEdit(&host);
+            (*made)->setObjectName(objectName);
+            controller.bind(*made);
+        }
+        return made->data();
+    }, parent);
+    field = made->data();
+    return sheet;
 }
 
 bool BlockEditorDialog::change(const std::function<void(ConditionToken&)>& write)

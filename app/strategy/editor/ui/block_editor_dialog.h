@@ -16,11 +16,13 @@
 
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
 namespace tavo {
 
+class SeededBuilderSheet;
 class SurfaceCard;
 
 // Where a block editor opens and what it reports to.
@@ -56,6 +58,9 @@ protected:
     void setTitleNote(const QString& localised);
     // An action that closes the dialog after its own work, if any.
     QPushButton* addActionButton(const QString& simplified, bool primary, std::function<void()> run = {});
+    // A one-line field on a seeded builder sheet: the sheet's controller holds its text from the
+    // opening until the dialog closes. The sheet is the widget to lay out.
+    SeededBuilderSheet* seededField(const QString& initialText, const QString& objectName, QWidget* parent, QLineEdit*& field);
     // Writes the token, notifies, and tells whether it was written; a stale block changes nothing.
     bool change(const std::function<void(ConditionToken&)>& write);
     // The subclass shows the token as it is now (highlights, texts).

@@ -2,6 +2,7 @@
 
 #include "base/toast.h"
 #include "strategy/conditions/ui/picker_chip.h"
+#include "strategy/editor/ui/builder_sheet.h"
 #include "widgets/ui/surface_card.h"
 #include "text/localization.h"
 #include "widgets/ui/wrap_layout.h"
@@ -73,10 +74,9 @@ CountEditorDialog::CountEditorDialog(const BlockEditorContext& context, VolumeFi
     }
     col->addWidget(presets);
     // The field keeps what the user types from the opening on.
-    m_edit = new QLineEdit(QString::number(volumeFieldValue(m_held.token(), field)), body);
-    m_edit->setObjectName(QStringLiteral("countEditorField"));
+    SeededBuilderSheet* sheet = seededField(QString::number(volumeFieldValue(m_held.token(), field)), QStringLiteral("countEditorField"), body, m_edit);
     m_edit->setInputMethodHints(Qt::ImhDigitsOnly);
-    col->addWidget(m_edit);
+    col->addWidget(sheet);
     content()->addWidget(body);
     connect(m_edit, &QLineEdit::returnPressed, this, &CountEditorDialog::confirm);
     addActionButton(QStringLiteral("取消"), false);
