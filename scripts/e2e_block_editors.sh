@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# End to end under a virtual X server: the block editors of condition rows in their host window
-# (tests/e2e/block_editors_host.cpp). A row's MA20 block: its attribute dialog, "昨日 (T1)" (the
-# dialog stays, the manual field reads 1), then MA60 (it closes; the row reads MA60 one day back).
-# A volume-multiple block's window: 61 typed, "确定" and the warning toast with the dialog still
-# open, then 60 accepted. A tag block: its tag dialog, 低J ticked (mask 3), "完成". The form card
-# MA5 金叉 MA20: its left indicator slot (the indicator picker), its relation slot (the relation
-# sheet, "死叉" chosen). A screenshot of the whole screen at every step.
+# End to end under a virtual X server, in two runs. First the host window of
+# tests/e2e/block_editors_host.cpp: a row's MA20 block, its attribute dialog, "昨日 (T1)" (the dialog
+# stays) and MA60 (it closes); a volume-multiple window, 61 refused with the warning toast while
+# the dialog stays, then 60 taken; a tag block, 低J ticked (mask 3), "完成"; the form card
+# MA5 金叉 MA20, its left indicator slot and its relation slot. Then the app on the development
+# server with the starter strategies: 均线金叉 in the canvas editor, the same MA20 steps on its
+# block row, 倍量 and 异动标签 appended from the row's palette, the window chip with 61 and its
+# toast, the tag chip with 低J. A screenshot of the whole screen at every step.
 #   bash scripts/e2e_block_editors.sh [screenshot folder, default /tmp/e2e-block-editors]
 # Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh).
 set -euo pipefail
