@@ -737,6 +737,9 @@ void TstConditionRowCard::numberSlot_data()
                                              << "设置 成交量涨幅 目标阈值" << "100"
                                              << QStringList{"-50%", "-30%", "30%", "50%", "100%", "200%"} << "-30"
                                              << "VolInc(成交量涨幅) >(大于 (>)) -30" << "VolInc > -30";
+    QTest::newRow("value of TurnoverRatio in %") << Row{ind("TurnoverRatio", "换手率"), op(">"), num("2.0")} << int(SlotRole::Value)
+                                                << "设置 换手率 目标阈值" << "2.0" << QStringList{"0.0%", "1.0%", "2.0%"} << "3.5"
+                                                << "TurnoverRatio(换手率) >(大于 (>)) 3.5" << "TurnoverRatio > 3.5";
     const Row scaled{ind("Volume", "成交量"), op(">"), ind("VolMA5", "5日均量"), math("*", "×"), num("2.0")};
     QTest::newRow("scale as entered") << scaled << int(SlotRole::Scale) << "设置倍数" << "2.0"
                                       << QStringList{"1.2倍", "1.5倍", "1.8倍", "2.0倍", "2.5倍", "3.0倍"} << "2.5"
@@ -748,6 +751,8 @@ void TstConditionRowCard::numberSlot_data()
                                           << "DvHistory(倍量统计)#3/30>=" << "dvCount(30) >= 3";
     QTest::newRow("window 45") << count << int(SlotRole::Window) << "统计周期跨度" << "20" << windowPresets << "45"
                                << "DvHistory(倍量统计)#3/45>=" << "dvCount(45) >= 3";
+    QTest::newRow("window taken without a limit") << count << int(SlotRole::Window) << "统计周期跨度" << "20" << windowPresets << "500"
+                                                  << "DvHistory(倍量统计)#3/500>=" << "dvCount(500) >= 3";
     QTest::newRow("count 1.5 stores 2") << count << int(SlotRole::Count) << "目标倍量次数" << "3" << countPresets << "1.5"
                                         << "DvHistory(倍量统计)#2/20>=" << "dvCount(20) >= 2";
     QTest::newRow("count 5") << count << int(SlotRole::Count) << "目标倍量次数" << "3" << countPresets << "5"
@@ -895,6 +900,8 @@ void TstConditionRowCard::blockSheets_data()
     QTest::newRow("window abc stores 30") << Row{dv(2, 12), math("+", "+")} << 0 << "abc" << "DvHistory(倍量统计)#2/30>= +"
                                           << "30天倍量 >= 2次";
     QTest::newRow("tags: 缩量 and 低J") << Row{tags(1), math("+", "+")} << 0 << "2" << "YdTags(缩量/低J)#3 +" << "异动: 缩量/低J";
+    QTest::newRow("tags: a mask of 0 opens on 缩量") << Row{tags(0), math("+", "+")} << 0 << "4" << "YdTags(缩量/知长)#5 +"
+                                                   << "异动: 缩量/知长";
 }
 
 void TstConditionRowCard::blockSheets()

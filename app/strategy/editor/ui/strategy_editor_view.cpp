@@ -4,6 +4,7 @@
 #include "platform/haptics.h"
 #include "strategy/editor/condition_text.h"
 #include "strategy/editor/rule_tree_editing.h"
+#include "strategy/editor/ui/block_editor_opener.h"
 #include "strategy/editor/ui/editor_save_controls.h"
 #include "strategy/editor/ui/rule_set_parts.h"
 #include "strategy/editor/ui/strategy_explanation_dialog.h"
@@ -416,6 +417,7 @@ StrategyEditorView::StrategyEditorView(StrategyEditorViewConfig config, QWidget*
     : QWidget(parent), m_config(std::move(config))
 {
     setObjectName(QStringLiteral("StrategyEditorView"));
+    installBlockEditorOpener();
     m_state = new StrategyEditorState(m_config.strategy, this);
     attachEditorHost(m_state, m_config, this);
     auto* outer = new QVBoxLayout(this);
