@@ -161,7 +161,8 @@ void TstCommonCombinations::saveInDialog(const QString& name)
     QTRY_VERIFY(CommonCombinationDialog::current() && CommonCombinationDialog::current()->isVisible());
     CommonCombinationDialog* d = CommonCombinationDialog::current();
     d->nameField()->setFocus();
-    QTest::keyClicks(d->nameField(), name);
+    // Typed as an input method commits it (key clicks carry Latin-1 only).
+    d->nameField()->insert(name);
     QTest::mouseClick(d->saveButton(), Qt::LeftButton);
 }
 
@@ -292,8 +293,9 @@ void TstCommonCombinations::refusedSaves()
     QWidget* w = open(form, withTrees({buildMaCrossCondition(), empty}));
     const int before = int(state()->commonCombinations.size());
     // An empty group: the warning, and no dialog.
-    EditorChip* bookmark = form ? static_cast<FormStrategyEditor*>(w)->groupViewFor(empty.get())->bookmarkButton()
-                                : static_cast<StrategyEditorView*>(w)->groupViewFor(empty.get())->bookmarkButton();
+    const ConditionNode* group = state()->trees.buy->children.at(1).get();
+    EditorChip* bookmark = form ? static_cast<FormStrategyEditor*>(w)->groupViewFor(group)->bookmarkButton()
+                                : static_cast<StrategyEditorView*>(w)->groupViewFor(group)->bookmarkButton();
     QTest::mouseClick(bookmark, Qt::LeftButton);
     QCOMPARE(m_fx.presenter->toasts().last(), QStringLiteral("当前条件组内没有可保存的条件，请先添加条件"));
     QVERIFY(!test::shownDialog<CommonCombinationDialog>());

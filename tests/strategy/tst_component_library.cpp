@@ -16,6 +16,7 @@
 #include "theme/theme_tokens.h"
 #include "ui_test_helpers.h"
 #include "widgets/ui/adaptive_sheet_frame.h"
+#include "widgets/ui/elided_label.h"
 
 #include <QAction>
 #include <QLabel>
@@ -174,7 +175,8 @@ void TstComponentLibrary::search()
     open();
     ComponentLibraryPanel* p = panel();
     p->searchField()->setFocus();
-    QTest::keyClicks(p->searchField(), typed);
+    // As an input method commits it (key clicks carry Latin-1 only).
+    p->searchField()->insert(typed);
     QCOMPARE(m_view->state()->libraryQuery, typed.trimmed());
     QStringList shown;
     for (int i = 0; i < p->grid()->entries().size(); ++i)
@@ -416,7 +418,8 @@ void TstComponentLibrary::compactSheetKeepsState()
         m_view->librarySheet()->dismiss();
         QTRY_VERIFY(!m_view->librarySheet() || !m_view->librarySheet()->isVisible());
     }
-    QCOMPARE(m_view->state()->trees.buy->children.size(), 1);
+    // Two indicators: each starts a row of its own.
+    QCOMPARE(m_view->state()->trees.buy->children.size(), 2);
 }
 
 void TstComponentLibrary::largeCatalogueSearch()

@@ -80,14 +80,16 @@ void CombinationChip::paintEvent(QPaintEvent*)
 
 void CombinationChip::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        // The mark takes a little room around it, so a near miss does not add instead.
-        if (m_closable && closeRect().adjusted(-3, -4, 3, 4).contains(event->position().toPoint()))
-            Q_EMIT closeClicked();
-        else
-            Q_EMIT addClicked();
-    }
+    const QPoint at = event->position().toPoint();
+    const bool hit = event->button() == Qt::LeftButton && rect().contains(at);
     QAbstractButton::mouseReleaseEvent(event);
+    if (!hit)
+        return;
+    // The mark takes a little room around it, so a near miss does not add instead.
+    if (m_closable && closeRect().adjusted(-3, -4, 3, 4).contains(at))
+        Q_EMIT closeClicked();
+    else
+        Q_EMIT addClicked();
 }
 
 CommonCombinationStrip::CommonCombinationStrip(bool canvas, QWidget* parent) : QScrollArea(parent), m_canvas(canvas)
@@ -131,8 +133,11 @@ void CommonCombinationStrip::showEntries(const QList<CommonCombination>& list, c
             shown.append(Shown{i, list.at(i).name(), !list.at(i).isPreset()});
     if (shown != m_shown) {
         m_shown = shown;
-        for (CombinationChip* c : std::as_const(m_chips))
-            delete c;
+        // The chip that was clicked may still be in its own event.
+        for (CombinationChip* c : std::as_const(m_chips)) {
+            c->hide();
+            c->deleteLater();
+        }
         m_chips.clear();
         while (m_row->count() > 0)
             delete m_row->takeAt(0);

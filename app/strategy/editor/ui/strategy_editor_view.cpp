@@ -518,6 +518,11 @@ StrategyEditorView::~StrategyEditorView()
     editorDragActive().setValue(false);
 }
 
+ComponentLibraryPanel* StrategyEditorView::librarySheetPanel() const
+{
+    return static_cast<ComponentLibraryPanel*>(m_sheetPanel.data());
+}
+
 CanvasRuleSetCard* StrategyEditorView::card(RuleSet set) const
 {
     return m_cards[int(set)];
@@ -1012,8 +1017,9 @@ void StrategyEditorView::openLibrarySheet()
     styleEditorLabel(hint, t.bodyFont(12), t.textMuted);
     hint->setText(localizeText(QStringLiteral("长按组件拖动至画布中，或双击组件快速添入。")));
     column->addWidget(hint);
-    m_sheetPanel = new ComponentLibraryPanel(m_state, true, content);
-    column->addWidget(m_sheetPanel, 1);
+    auto* sheetPanel = new ComponentLibraryPanel(m_state, true, content);
+    m_sheetPanel = sheetPanel;
+    column->addWidget(sheetPanel, 1);
     const int height = int(window()->height() * 0.45);
     content->setFixedHeight(std::max(120, height - 40));
     AdaptiveSheetParams params;

@@ -199,7 +199,7 @@ public:
     CanvasGroupView* groupViewFor(const ConditionNode* group) const;
     // The library sheet the floating button opened last.
     AdaptiveSheetDialog* librarySheet() const { return m_sheet; }
-    ComponentLibraryPanel* librarySheetPanel() const { return m_sheetPanel; }
+    ComponentLibraryPanel* librarySheetPanel() const;
 
     void setHostStrategy(const StrategyRecord& strategy) override;
     void refresh() override;
@@ -248,7 +248,7 @@ private:
     EditorChip* m_libraryButton;
     QPointer<QWidget> m_watchedWindow;
     QPointer<AdaptiveSheetDialog> m_sheet;
-    QPointer<ComponentLibraryPanel> m_sheetPanel;
+    QPointer<QWidget> m_sheetPanel;
     QHash<const ConditionNode*, Cached> m_views;
     // What each card shows now; a card whose tree reads the same is left as it is.
     std::array<std::optional<RuleTreeSnapshot>, 4> m_shown;
