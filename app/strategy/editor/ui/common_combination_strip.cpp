@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -113,6 +114,15 @@ CommonCombinationStrip::CommonCombinationStrip(bool canvas, QWidget* parent) : Q
     setWidgetResizable(false);
 }
 
+void CommonCombinationStrip::wheelEvent(QWheelEvent* event)
+{
+    // A plain wheel scrolls the chips sideways.
+    QScrollBar* bar = horizontalScrollBar();
+    const int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
+    bar->setValue(bar->value() - delta / 2);
+    event->accept();
+}
+
 QSize CommonCombinationStrip::sizeHint() const
 {
     return {m_content->sizeHint().width(), 28};
@@ -121,7 +131,7 @@ QSize CommonCombinationStrip::sizeHint() const
 QSize CommonCombinationStrip::minimumSizeHint() const
 {
     // A long strip scrolls rather than widening the card past the window.
-    return {m_chips.isEmpty() ? 0 : std::min(m_content->sizeHint().width(), 80), 28};
+    return {0, 28};
 }
 
 void CommonCombinationStrip::showEntries(const QList<CommonCombination>& list, const QString& ruleSetKey, const QColor& accent,

@@ -57,6 +57,9 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
 Q_SIGNALS:
     // The place of the entry in the whole list.
     void addRequested(int index);

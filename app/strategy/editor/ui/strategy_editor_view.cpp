@@ -487,6 +487,8 @@ StrategyEditorView::StrategyEditorView(StrategyEditorViewConfig config, QWidget*
     footRow->setContentsMargins(14, 8, 14, 12);
     m_strip = new CanvasStatusStrip(foot);
     footRow->addWidget(m_strip);
+    // Beside the 268 library at 600 the strip takes what is left rather than widening the window.
+    foot->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(foot);
     foot->installEventFilter(this);
     m_libraryButton = new EditorChip(m_area);
