@@ -1,7 +1,9 @@
-// The canvas strategy editor after a tap on a connector, beside its floor. Ours: the buy set's
-// AND/OR switched from its connector with four rule sets of 15 rows each on screen (the editor
-// re-reads its state, every view kept, the connectors and header relabelled), until the window
-// is painted. The floor: a repaint of the same window with nothing changed.
+// The canvas strategy editor after a tap on a connector and after a typed piece, beside their
+// floor. Ours: the buy set's AND/OR switched from its connector with four rule sets of 15 rows
+// each on screen (the editor re-reads its state, every view kept, the connectors and header
+// relabelled), until the window is painted; and one typed piece and a blank appended to row 30
+// of those 60 from its typing field (the row's blocks and reading made again, its set re-read),
+// until painted. The floor: a repaint of the same window with nothing changed.
 // And one keystroke in the component library's search field over a 900-entry catalogue, until
 // painted, against the same filter written as a plain loop plus a repaint of the window.
 #include "floor_ratio.h"
@@ -12,6 +14,7 @@
 #include "strategy/model/condition_templates.h"
 #include "strategy/model/strategy_schema.h"
 #include "text/localization.h"
+
 
 #include <QApplication>
 #include <QLineEdit>
@@ -109,7 +112,18 @@ QList<StrategyComponent> largeCatalogue()
 
 void BM_LibrarySearchKeystroke(benchmark::State& state)
 {
+    const QList<StrategyComponent> previous = StrategySchema::components();
     StrategySchema::setComponents(largeCatalogue());
+    // The other cases read the usual catalogue.
+    struct Restore {
+        QList<StrategyComponent> components;
+        QMainWindow* window;
+        ~Restore()
+        {
+            window->hide();
+            StrategySchema::setComponents(components);
+        }
+    };
     static QMainWindow& window = *new QMainWindow;
     window.resize(1280, 900);
     StrategyEditorViewConfig c;
@@ -118,6 +132,7 @@ void BM_LibrarySearchKeystroke(benchmark::State& state)
     window.setCentralWidget(editor);
     window.show();
     QCoreApplication::processEvents();
+    Restore restore{previous, &window};
     QLineEdit* field = editor->libraryPanel()->searchField();
     const QList<StrategyComponent>& catalogue = StrategySchema::components();
     // Typing on: "ind1" and the next key "ind12", then back, so each turn is one key's change.
@@ -152,6 +167,48 @@ void BM_LibrarySearchKeystroke(benchmark::State& state)
     benchmark::DoNotOptimize(found);
 }
 BENCHMARK(BM_LibrarySearchKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+void BM_TypedPiece(benchmark::State& state)
+{
+    static Fixture& fx = *new Fixture;
+    StrategyEditorState* st = fx.editor->state();
+    if (st->exitRowCount() != 3 * kRowsPerSet) {
+        state.SkipWithError("the editor does not show the sample");
+        return;
+    }
+    // Row 30 of 60: the sell set's last row.
+    const ConditionNodePtr node = st->trees.sell->children.at(kRowsPerSet - 1);
+    auto row = std::static_pointer_cast<ConditionLeaf>(node);
+    ExpressionRowEditor* editor = fx.editor->rowEditorFor(node.get());
+    if (!editor) {
+        state.SkipWithError("row 30 has no editor");
+        return;
+    }
+    QLineEdit* field = editor->typingField();
+    const qsizetype before = row->tokens.size();
+    bool second = false;
+    auto ours = [&] {
+        // Two pieces in turn, the last one taken out again unseen: the row keeps its length and
+        // every piece still reads as a change.
+        second = !second;
+        field->setText(second ? QStringLiteral("MA10 ") : QStringLiteral("MA5 "));
+        QCoreApplication::processEvents();
+        fx.window.repaint();
+        row->tokens.removeLast();
+    };
+    auto floor = [&] {
+        fx.window.repaint();
+    };
+    ours();
+    if (row->tokens.size() != before || !field->text().isEmpty() || editor->blocks().size() != before + 1) {
+        state.SkipWithError("the typed piece did not become a block");
+        return;
+    }
+    bench::compareWithFloor(state,
+                            {.path = "a typed piece in row 30 of 60 canvas rows, until painted",
+                             .floorName = "a repaint of the unchanged editor", .goal = 3.0, .extra = {}},
+                            5, ours, floor);
+}
+BENCHMARK(BM_TypedPiece)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace
 

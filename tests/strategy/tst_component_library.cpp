@@ -6,7 +6,9 @@
 #include "recording_presenter.h"
 #include "strategy/editor/component_library.h"
 #include "strategy/editor/strategy_editor_state.h"
+#include "strategy/editor/ui/canvas_drag.h"
 #include "strategy/editor/ui/component_library_panel.h"
+#include "strategy/editor/ui/expression_row_editor.h"
 #include "strategy/editor/ui/editor_chip.h"
 #include "strategy/editor/ui/strategy_editor_hooks.h"
 #include "strategy/editor/ui/strategy_editor_view.h"
@@ -97,6 +99,7 @@ private Q_SLOTS:
     void doubleClick();
     void firstRowAndLogicGroups();
     void compactSheetKeepsState();
+    void dragsOntoGroupsRowsAndSlots();
     void largeCatalogueSearch();
 
 private:
@@ -441,6 +444,56 @@ void TstComponentLibrary::largeCatalogueSearch()
     // ind1, ind10..19, ind100..199
     QCOMPARE(p->grid()->entries().size(), 1 + 10 + 100);
     QVERIFY(p->grid()->minimumHeight() > p->grid()->cardRect(0).height() * 10);
+}
+
+void TstComponentLibrary::dragsOntoGroupsRowsAndSlots()
+{
+    auto row = ConditionLeaf::create(QStringLiteral("cond_r"), {tok(TokenType::Indicator, "MA5", "MA5"), tok(TokenType::Operator, ">", ">")});
+    open({row});
+    StrategyEditorState* st = m_view->state();
+    ComponentLibraryPanel* p = panel();
+    p->searchField()->setText(QStringLiteral("MA20"));
+    ComponentCardGrid* grid = p->grid();
+    QCOMPARE(grid->componentAt(0)->value, QStringLiteral("MA20"));
+    // Press and move: the drag starts at once, the card stays at 25 %, tooltips are held back.
+    auto startDrag = [&] {
+        const QPoint at = grid->cardRect(0).center();
+        QTest::mousePress(grid, Qt::LeftButton, {}, at);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(12, 4)), grid->mapToGlobal(QPointF(at + QPoint(12, 4))), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(grid, &move);
+        QVERIFY(CanvasDrag::current());
+        QVERIFY(editorDragActive().value());
+        QVERIFY(!grid->hoverBox()->isVisible());
+    };
+    auto dropAt = [&](QWidget* target) {
+        const QPoint end = grid->mapFromGlobal(target->mapToGlobal(target->rect().center()));
+        QTest::mouseMove(grid, end - QPoint(2, 0));
+        QTest::mouseMove(grid, end);
+        QTest::mouseRelease(grid, Qt::LeftButton, {}, end);
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(!CanvasDrag::current());
+        QVERIFY(!editorDragActive().value());
+    };
+    // Onto the row as a whole (its typing field): the block joins it at the end.
+    startDrag();
+    dropAt(m_view->rowEditorFor(st->trees.buy->children.at(0).get())->typingField());
+    QCOMPARE(values(std::static_pointer_cast<ConditionLeaf>(st->trees.buy->children.at(0))->tokens), (QStringList{"MA5", ">", "MA20"}));
+    // Onto the first slot of the row: inserted before its first block.
+    startDrag();
+    ExpressionRowEditor* editor = m_view->rowEditorFor(st->trees.buy->children.at(0).get());
+    QVERIFY(!editor->dropSlots().isEmpty());
+    dropAt(editor->dropSlots().first());
+    QCOMPARE(values(std::static_pointer_cast<ConditionLeaf>(st->trees.buy->children.at(0))->tokens),
+             (QStringList{"MA20", "MA5", ">", "MA20"}));
+    // Onto the sell set's empty group: a row of its own there.
+    m_view->state()->toggleExitSection();
+    CanvasGroupView* sell = m_view->groupViewFor(st->trees.sell.get());
+    QTRY_VERIFY(sell->isVisible());
+    startDrag();
+    dropAt(sell->dropBox());
+    QCOMPARE(st->trees.sell->children.size(), 1);
+    QCOMPARE(values(std::static_pointer_cast<ConditionLeaf>(st->trees.sell->children.at(0))->tokens), QStringList{"MA20"});
 }
 
 QTEST_MAIN(TstComponentLibrary)

@@ -329,8 +329,8 @@ void TstRuleTreeEditing::positions()
         QCOMPARE(f->groupViewFor(root.get())->connectors().size(), 2);
     } else {
         auto* v = static_cast<StrategyEditorView*>(m_editor.data());
-        QCOMPARE(v->rowViewFor(root->children.at(0).get())->badge()->text(), QStringLiteral("1"));
-        QCOMPARE(v->rowViewFor(root->children.at(2).get())->badge()->text(), QStringLiteral("3"));
+        QCOMPARE(v->rowViewFor(root->children.at(0).get())->positionLabel()->text(), QStringLiteral("条件1"));
+        QCOMPARE(v->rowViewFor(root->children.at(2).get())->positionLabel()->text(), QStringLiteral("条件3"));
         QCOMPARE(v->groupViewFor(sub.get())->label()->text(), QStringLiteral("条件组2"));
         QVERIFY(v->groupViewFor(sub.get())->label()->isVisible());
         QVERIFY(!v->groupViewFor(root.get())->label()->isVisible());

@@ -442,7 +442,7 @@ void TstStrategyEditorLayouts::resyncTouchesOnlyWhatChanged()
     QCOMPARE(counter.paintsOf(sellRows), 0);
     QCOMPARE(counter.paints.value(v->card(RuleSet::Sell)), 0);
     // The sell set's views stay as they were and still act: a duplicate there is shown at once.
-    QTest::mouseClick(static_cast<CanvasRowView*>(sellRows.first())->duplicateButton(), Qt::LeftButton);
+    QTest::mouseClick(static_cast<ExpressionRowEditor*>(sellRows.first())->duplicateButton(), Qt::LeftButton);
     QCOMPARE(st->trees.sell->children.size(), 3);
     QVERIFY(v->rowViewFor(st->trees.sell->children.at(1).get()));
     QCOMPARE(v->card(RuleSet::Sell)->countPill()->text(), QStringLiteral("3 条规则"));

@@ -38,7 +38,18 @@ QString nowMicrosText()
     return QString::number(nextNodeIdMicros());
 }
 
-TokenType tokenKindFor(const StrategyComponent& component)
+ConditionToken plainToken(TokenType type, const QString& label, const QString& value)
+{
+    ConditionToken t;
+    t.type = type;
+    t.label = label;
+    t.value = value;
+    return t;
+}
+
+} // namespace
+
+TokenType componentTokenKind(const StrategyComponent& component)
 {
     switch (component.type) {
     case ComponentType::Indicator: return TokenType::Indicator;
@@ -66,17 +77,6 @@ QString normalizedComponentValue(const QString& value)
             return to;
     return value;
 }
-
-ConditionToken plainToken(TokenType type, const QString& label, const QString& value)
-{
-    ConditionToken t;
-    t.type = type;
-    t.label = label;
-    t.value = value;
-    return t;
-}
-
-} // namespace
 
 int countConditionLeaves(const ConditionNode* node)
 {
@@ -155,7 +155,7 @@ ConditionNodePtr addComponentToGroup(const StrategyComponent& component, LogicGr
         group.children.append(made);
         return made;
     }
-    const TokenType kind = tokenKindFor(component);
+    const TokenType kind = componentTokenKind(component);
     const QString value = normalizedComponentValue(component.value);
     QList<ConditionToken> tokens;
     if (value == QLatin1String("OverUp") || value == QLatin1String("OverDown")) {
@@ -215,6 +215,29 @@ bool removeChild(LogicGroup& parent, const ConditionNode* node)
         }
     }
     return false;
+}
+
+bool subtreeContains(const ConditionNode* node, const LogicGroup* group)
+{
+    if (!node || !group)
+        return false;
+    if (node == group)
+        return true;
+    const auto* g = dynamic_cast<const LogicGroup*>(node);
+    if (!g)
+        return false;
+    for (const ConditionNodePtr& child : g->children)
+        if (subtreeContains(child.get(), group))
+            return true;
+    return false;
+}
+
+bool moveNode(const ConditionNodePtr& node, LogicGroup& parent, LogicGroup& group)
+{
+    if (!node || !removeChild(parent, node.get()))
+        return false;
+    group.children.append(node);
+    return true;
 }
 
 void clearGroup(LogicGroup& root)

@@ -39,6 +39,10 @@ void toggleGroupLogic(LogicGroup& group);
 
 // The block a library component becomes: label localised ("缩量" for YdTags), shift 0, tagMask
 // 2 for DvHistory and 1 for YdTags, dvDays 30, dvOp ">=".
+// The kind of block a component makes: by its type, else by its value (+ - * / math, brackets,
+// anything else a constant); and its value with Gt .. NEq turned into their symbols.
+TokenType componentTokenKind(const StrategyComponent& component);
+QString normalizedComponentValue(const QString& value);
 ConditionToken makeStandaloneToken(const StrategyComponent& component, const QString& value, TokenType kind);
 // Appends a row (or, for a logic component, an empty group) made from the component; ids carry
 // the group's child count before the append, so two adds in one millisecond still differ.
@@ -54,6 +58,11 @@ LogicGroupPtr appendSubGroup(LogicGroup& group);
 ConditionLeafPtr duplicateRowIn(const ConditionLeaf& row, LogicGroup& parent);
 // Removes the node (compared by identity); false when the parent does not hold it.
 bool removeChild(LogicGroup& parent, const ConditionNode* node);
+// True when the node is the group or holds it at any depth (a row holds no group).
+bool subtreeContains(const ConditionNode* node, const LogicGroup* group);
+// Takes the node out of its parent (by identity) and appends it to the group; ids, tokens and
+// children stay. False, and nothing changed, when the parent no longer holds the node.
+bool moveNode(const ConditionNodePtr& node, LogicGroup& parent, LogicGroup& group);
 // Every child goes; the root keeps its id and logic.
 void clearGroup(LogicGroup& root);
 

@@ -1,5 +1,6 @@
 #include "strategy/editor/ui/component_library_panel.h"
 
+#include "strategy/editor/ui/canvas_drag.h"
 #include "strategy/editor/ui/editor_chip.h"
 #include "strategy/editor/ui/editor_icons.h"
 #include "strategy/editor/ui/rule_set_parts.h"
@@ -11,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,6 +72,34 @@ QIcon paintedIcon(EditorIcon icon, const QColor& color)
 }
 
 } // namespace
+
+CanvasDragLook componentDragLook(const StrategyComponent& component)
+{
+    const ThemeTokens& t = ThemeTokens::current();
+    QFont f = t.bodyFont(12, 700);
+    const QString label = localizeText(component.label);
+    const QFontMetrics fm(f);
+    const QSize size(fm.horizontalAdvance(label) + 24, 28);
+    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pm(size * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(componentCardColor(component));
+    p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), 8, 8);
+    p.setPen(Qt::white);
+    p.setFont(f);
+    p.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, label);
+    p.end();
+    CanvasDragLook look;
+    look.ghost = pm;
+    look.hotSpot = QPoint(size.width() / 2, size.height() / 2);
+    // The grid fades only the dragged card itself.
+    look.sourceOpacity = 1.0;
+    return look;
+}
 
 QColor componentCardColor(const StrategyComponent& component)
 {
@@ -361,7 +391,6 @@ void ComponentCardGrid::mouseMoveEvent(QMouseEvent* event)
                 const StrategyComponent copy = *c;
                 setDraggedPosition(position);
                 onDragStart(copy, position);
-                setDraggedPosition(-1);
             }
         }
         return;
@@ -484,6 +513,19 @@ ComponentLibraryPanel::ComponentLibraryPanel(StrategyEditorState* state, bool em
         if (m_state)
             m_state->setLibrarySearchText(QString());
     });
+    // The card stays in place at 25 % while a chip of its label follows the pointer.
+    m_grid->onDragStart = [this](const StrategyComponent& component, int) {
+        QPointer<ComponentCardGrid> grid(m_grid);
+        if (!startComponentDrag(m_grid, component, QCursor::pos(), componentDragLook(component))) {
+            m_grid->setDraggedPosition(-1);
+            return;
+        }
+        if (CanvasDrag* drag = CanvasDrag::current())
+            connect(drag, &CanvasDrag::finished, m_grid, [grid] {
+                if (grid)
+                    grid->setDraggedPosition(-1);
+            });
+    };
     connect(m_grid, &ComponentCardGrid::cardDoubleClicked, this, [this](int position) {
         if (const StrategyComponent* c = m_grid->componentAt(position); c && m_state) {
             const StrategyComponent copy = *c;

@@ -35,6 +35,9 @@ inline constexpr int kLibraryHoverWaitMs = 650;
 // indicator the theme's accent, operator the scheme's accent, logic purple, constant grey; a
 // boolean component amber.
 QColor componentCardColor(const StrategyComponent& component);
+// What a dragged card looks like: its label in white bold on the card's colour.
+struct CanvasDragLook;
+CanvasDragLook componentDragLook(const StrategyComponent& component);
 
 // The description under a card: "💡 " and the label, the description and, with an example, its
 // heading and the example in a monospaced face.

@@ -6,6 +6,7 @@
 #include "strategy/editor/ui/common_combination_dialog.h"
 #include "strategy/editor/ui/common_combination_strip.h"
 #include "strategy/editor/ui/component_library_panel.h"
+#include "strategy/editor/rule_tree_editing.h"
 #include "strategy/editor/ui/editor_save_controls.h"
 #include "strategy/editor/ui/rule_set_parts.h"
 #include "strategy/editor/ui/strategy_explanation_dialog.h"
@@ -16,6 +17,7 @@
 #include "widgets/ui/delayed_tooltip.h"
 #include "widgets/ui/elided_label.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,82 +75,6 @@ void installCanvasToolTip(QWidget* widget, std::function<QString()> text)
             return {};
         return text ? text() : QString();
     });
-}
-
-// ---- row ----
-
-CanvasRowView::CanvasRowView(QWidget* parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("canvasRow"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(10, 7, 8, 7);
-    column->setSpacing(4);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(8);
-    m_badge = new QLabel(this);
-    m_badge->setAlignment(Qt::AlignCenter);
-    m_badge->setMinimumWidth(22);
-    m_blocks = new ElidedLabel(2, this);
-    m_duplicate = new EditorChip(this);
-    m_duplicate->setObjectName(QStringLiteral("rowDuplicate"));
-    m_delete = new EditorChip(this);
-    m_delete->setObjectName(QStringLiteral("rowDelete"));
-    row->addWidget(m_badge, 0, Qt::AlignVCenter);
-    row->addWidget(m_blocks, 1);
-    row->addWidget(m_duplicate, 0, Qt::AlignVCenter);
-    row->addWidget(m_delete, 0, Qt::AlignVCenter);
-    column->addLayout(row);
-    m_error = new QLabel(this);
-    m_error->setWordWrap(true);
-    m_error->hide();
-    column->addWidget(m_error);
-    installCanvasToolTip(m_duplicate, [] { return localizeText(QStringLiteral("复制条件")); });
-    installCanvasToolTip(m_delete, [] { return localizeText(QStringLiteral("删除条件")); });
-}
-
-void CanvasRowView::showRow(const ConditionLeaf& leaf, std::optional<int> position, const std::optional<QString>& error,
-                            const QColor& accent)
-{
-    const ThemeTokens& t = ThemeTokens::current();
-    const bool frameChanged = accent != m_accent || error.has_value() != m_hasError || t.dark != m_dark;
-    m_accent = accent;
-    m_dark = t.dark;
-    styleEditorLabel(m_badge, t.numberFont(11, 700), accent);
-    const QString badge = position ? QString::number(*position) : QStringLiteral("·");
-    if (m_badge->text() != badge)
-        m_badge->setText(badge);
-    QStringList parts;
-    for (const ConditionToken& token : leaf.tokens) {
-        QString label = token.label.isEmpty() ? token.value : token.label;
-        if (token.shift > 0)
-            label = QStringLiteral("T-%1 ").arg(token.shift) + label;
-        parts << label;
-    }
-    m_blocks->setTextFont(t.bodyFont(13, 500));
-    m_blocks->setColor(parts.isEmpty() ? t.hint : t.text);
-    m_blocks->setText(parts.isEmpty() ? localizeText(QStringLiteral("空白条件行")) : parts.join(QStringLiteral("  ")));
-    m_duplicate->setLook(smallButton(t.textMuted, t.dark, false));
-    m_duplicate->setContent(EditorIcon::Copy, QString());
-    m_delete->setLook(smallButton(QColor::fromRgb(0xFFF44336), t.dark, false));
-    m_delete->setContent(EditorIcon::Trash, QString());
-    m_hasError = error.has_value();
-    if (error) {
-        styleEditorLabel(m_error, t.bodyFont(11), QColor::fromRgb(0xFFFF5252));
-        m_error->setText(*error);
-    }
-    m_error->setVisible(m_hasError);
-    if (frameChanged)
-        update();
-}
-
-void CanvasRowView::paintEvent(QPaintEvent*)
-{
-    const ThemeTokens& t = ThemeTokens::current();
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(m_hasError ? QColor::fromRgb(0xFFFF5252) : withAlpha(m_accent, 0.35), m_hasError ? 1.5 : 1));
-    p.setBrush(t.dark ? QColor::fromRgb(0xFF24243A) : QColor(Qt::white));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 10, 10);
 }
 
 // ---- connector ----
@@ -306,11 +232,31 @@ void CanvasGroupView::setBody(const QList<QWidget*>& widgets)
     m_body = widgets;
 }
 
+void CanvasGroupView::setDropHover(bool hovering)
+{
+    if (hovering == m_dropHover)
+        return;
+    m_dropHover = hovering;
+    update();
+}
+
+void CanvasGroupView::takeDrop(const CanvasDragPayload& payload)
+{
+    if (m_onDrop)
+        m_onDrop(payload);
+}
+
 void CanvasGroupView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = QRectF(m_frame->geometry());
+    if (m_dropHover) {
+        // A drag over the group: its body in the accent colour.
+        p.setPen(QPen(withAlpha(m_accent, 0.7), 1.5));
+        p.setBrush(withAlpha(m_accent, 0.1));
+        p.drawRoundedRect(frame.adjusted(m_nested ? 0.75 : -6, m_nested ? 0.75 : -6, m_nested ? -0.75 : 6, m_nested ? -0.75 : 6), 10, 10);
+    }
     if (m_nested) {
         p.setPen(Qt::NoPen);
         p.setBrush(withAlpha(m_accent, 0.05));
@@ -509,6 +455,8 @@ StrategyEditorView::StrategyEditorView(StrategyEditorViewConfig config, QWidget*
         connect(c->combinationStrip(), &CommonCombinationStrip::deleteRequested, this,
                 [this](int index) { m_state->deleteCommonCombination(index); });
     }
+    // A row's bookmark saves it as a common combination.
+    onSaveAsCombination = [this](const ConditionNodePtr& node, RuleSet) { saveAsCommonCombination(this, m_state, node); };
     connect(m_state, &EditorStateBase::changed, this, &StrategyEditorView::sync);
     RefreshHub::instance().add(this, this);
     sync();
@@ -530,10 +478,10 @@ CanvasRuleSetCard* StrategyEditorView::card(RuleSet set) const
     return m_cards[int(set)];
 }
 
-CanvasRowView* StrategyEditorView::rowViewFor(const ConditionNode* leaf) const
+ExpressionRowEditor* StrategyEditorView::rowViewFor(const ConditionNode* leaf) const
 {
     const auto it = m_views.constFind(leaf);
-    return it == m_views.cend() ? nullptr : qobject_cast<CanvasRowView*>(it->view.data());
+    return it == m_views.cend() ? nullptr : qobject_cast<ExpressionRowEditor*>(it->view.data());
 }
 
 CanvasGroupView* StrategyEditorView::groupViewFor(const ConditionNode* group) const
@@ -551,6 +499,7 @@ void StrategyEditorView::setHostStrategy(const StrategyRecord& strategy)
 void StrategyEditorView::refresh()
 {
     m_syncAll = true;
+    m_forceRows = true;
     sync();
 }
 
@@ -620,6 +569,8 @@ void StrategyEditorView::sync()
         const bool open = m_state->exitSectionOpen();
         m_exitBar->setState(open, m_state->exitRowCount());
         const bool all = std::exchange(m_syncAll, false);
+        const bool forceRows = std::exchange(m_forceRows, false);
+        m_forcingRows = forceRows;
         std::array<bool, 4> kept{};
         for (CanvasRuleSetCard* c : m_cards) {
             c->setVisible(c->ruleSet() == RuleSet::Buy || open);
@@ -636,6 +587,7 @@ void StrategyEditorView::sync()
             syncCard(c);
             m_shown[std::size_t(i)] = std::move(shown);
         }
+        m_forcingRows = false;
         syncStatus();
         EditorChipLook fab;
         fab.ink = t.onPrimary;
@@ -704,6 +656,15 @@ CanvasGroupView* StrategyEditorView::syncGroup(const LogicGroupPtr& group, const
         entry.view = view;
         entry.wired = false;
         std::weak_ptr<LogicGroup> weak = group;
+        view->m_onDrop = [this, weak](const CanvasDragPayload& payload) {
+            if (auto g = weak.lock())
+                dropOnGroup(g, payload);
+        };
+        // Nested groups drag with their whole subtree; roots stay.
+        if (nested) {
+            const ConditionNode* key = group.get();
+            CanvasDragSource::install(view, [this, key] { return nodePayload(key); }, QApplication::startDragDistance());
+        }
         connect(view->logicChip(), &QAbstractButton::clicked, this, [this, weak] {
             if (auto g = weak.lock()) {
                 hapticSelectionClick();
@@ -813,45 +774,93 @@ CanvasGroupView* StrategyEditorView::syncGroup(const LogicGroupPtr& group, const
     return view;
 }
 
-CanvasRowView* StrategyEditorView::syncRow(const ConditionLeafPtr& leaf, const LogicGroupPtr& parent, RuleSet set)
+ExpressionRowEditor* StrategyEditorView::syncRow(const ConditionLeafPtr& leaf, const LogicGroupPtr& parent, RuleSet set)
 {
     Cached& entry = m_views[leaf.get()];
-    auto* view = qobject_cast<CanvasRowView*>(entry.view.data());
-    if (!view) {
-        view = new CanvasRowView(this);
-        entry.view = view;
-        entry.wired = false;
-    }
-    entry.node = leaf;
-    entry.generation = m_generation;
-    entry.set = set;
-    // The buttons act on the row in its parent: wired again only when the row moved.
-    if (!entry.wired || entry.parent.lock() != parent) {
-        entry.wired = true;
-        entry.parent = parent;
-        view->duplicateButton()->disconnect(this);
-        view->deleteButton()->disconnect(this);
-        std::weak_ptr<ConditionLeaf> weakLeaf = leaf;
-        std::weak_ptr<LogicGroup> weakParent = parent;
-        connect(view->duplicateButton(), &QAbstractButton::clicked, this, [this, weakLeaf, weakParent] {
+    auto* view = qobject_cast<ExpressionRowEditor*>(entry.view.data());
+    std::weak_ptr<ConditionLeaf> weakLeaf = leaf;
+    std::weak_ptr<LogicGroup> weakParent = parent;
+    ExpressionRowConfig c;
+    c.row = leaf;
+    c.accentColor = ruleSetAccent(EditorLayout::Canvas, set);
+    c.isDark = ThemeTokens::current().dark;
+    c.position = nodePosition(leaf.get(), parent.get());
+    const auto it = m_state->rowErrors.constFind(leaf->id);
+    if (it != m_state->rowErrors.cend())
+        c.errorText = *it;
+    c.compact = m_compact;
+    c.onChanged = [this] { m_state->update(); };
+    c.onEdited = [this, weakLeaf] {
+        if (auto l = weakLeaf.lock())
+            m_state->clearRowError(l->id);
+    };
+    c.onDelete = [this, weakLeaf, weakParent] {
+        auto l = weakLeaf.lock();
+        auto p = weakParent.lock();
+        if (l && p)
+            deleteRow(l, p);
+    };
+    if (parent)
+        c.onDuplicate = [this, weakLeaf, weakParent] {
             auto l = weakLeaf.lock();
             auto p = weakParent.lock();
             if (l && p)
                 duplicateRow(l, p);
-        });
-        connect(view->deleteButton(), &QAbstractButton::clicked, this, [this, weakLeaf, weakParent] {
-            auto l = weakLeaf.lock();
-            auto p = weakParent.lock();
-            if (l && p)
-                deleteRow(l, p);
-        });
+        };
+    c.onSaveAsCombination = [this, set](const ConditionNodePtr& node) {
+        if (onSaveAsCombination)
+            onSaveAsCombination(node, set);
+    };
+    if (!view) {
+        view = new ExpressionRowEditor(std::move(c), this);
+        entry.view = view;
+        const ConditionNode* key = leaf.get();
+        CanvasDragSource::install(view, [this, key] { return nodePayload(key); }, QApplication::startDragDistance());
+    } else {
+        view->setConfig(std::move(c), m_forcingRows);
     }
-    std::optional<QString> error;
-    const auto it = m_state->rowErrors.constFind(leaf->id);
-    if (it != m_state->rowErrors.cend())
-        error = *it;
-    view->showRow(*leaf, nodePosition(leaf.get(), parent.get()), error, ruleSetAccent(EditorLayout::Canvas, set));
+    entry.node = leaf;
+    entry.generation = m_generation;
+    entry.set = set;
+    entry.parent = parent;
+    entry.wired = true;
     return view;
+}
+
+std::optional<CanvasDragPayload> StrategyEditorView::nodePayload(const ConditionNode* node) const
+{
+    const auto it = m_views.constFind(node);
+    if (it == m_views.cend() || !it->node)
+        return std::nullopt;
+    LogicGroupPtr parent = it->parent.lock();
+    if (!parent)
+        return std::nullopt;
+    return CanvasDragPayload(NodeDragPayload{it->node, parent});
+}
+
+void StrategyEditorView::dropOnGroup(const LogicGroupPtr& group, const CanvasDragPayload& payload)
+{
+    if (!group || !m_state->isOpen())
+        return;
+    if (const auto* c = std::get_if<StrategyComponent>(&payload)) {
+        addComponentToGroup(*c, *group);
+        m_state->update();
+        return;
+    }
+    const auto* moved = std::get_if<NodeDragPayload>(&payload);
+    if (!moved || !moved->node || !moved->parent)
+        return; // a block: nothing
+    if (moved->node.get() == group.get())
+        return;
+    if (subtreeContains(moved->node.get(), group.get())) {
+        showWarningToast(localizeText(QStringLiteral("不能将父条件组拖入到它自己的子节点中")));
+        return;
+    }
+    // A parent that no longer holds the node (the tree changed meanwhile) moves nothing.
+    if (!moveNode(moved->node, *moved->parent, *group))
+        return;
+    m_state->update();
+    showSuccessToast(localizeText(QStringLiteral("已成功移动条件组/表达式")));
 }
 
 void StrategyEditorView::syncStatus()

@@ -5,7 +5,9 @@
 // canvas editor is dragged. Views are re-synced from the state after each change, one per node.
 #include "base/refresh_hub.h"
 #include "strategy/editor/strategy_editor_state.h"
+#include "strategy/editor/ui/canvas_drag.h"
 #include "strategy/editor/ui/editor_chip.h"
+#include "strategy/editor/ui/expression_row_editor.h"
 #include "strategy/editor/ui/rule_set_parts.h"
 #include "strategy/ui/strategy_screen_hooks.h"
 #include "widgets/ui/adaptive_sheet_frame.h"
@@ -32,33 +34,6 @@ void installCanvasToolTip(QWidget* widget, std::function<QString()> text);
 inline constexpr int kCanvasToolTipWaitMs = 600;
 inline constexpr int kCompactWindowWidth = 600;
 
-// A row of the canvas, read-only until the block row editor comes: its position, its blocks as
-// text, its error, and the duplicate and delete buttons.
-class CanvasRowView : public QWidget {
-    Q_OBJECT
-public:
-    explicit CanvasRowView(QWidget* parent = nullptr);
-    void showRow(const ConditionLeaf& leaf, std::optional<int> position, const std::optional<QString>& error, const QColor& accent);
-    QLabel* badge() const { return m_badge; }
-    ElidedLabel* blocks() const { return m_blocks; }
-    QLabel* errorLabel() const { return m_error; }
-    EditorChip* duplicateButton() const { return m_duplicate; }
-    EditorChip* deleteButton() const { return m_delete; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QLabel* m_badge;
-    ElidedLabel* m_blocks;
-    QLabel* m_error;
-    EditorChip* m_duplicate;
-    EditorChip* m_delete;
-    QColor m_accent;
-    bool m_hasError = false;
-    bool m_dark = false;
-};
-
 class CanvasConnector : public QWidget {
     Q_OBJECT
 public:
@@ -74,10 +49,16 @@ private:
     QColor m_line;
 };
 
-class CanvasGroupView : public QWidget {
+// A group of the canvas; it takes any drop (what it does with one is the editor's), the innermost
+// group under the pointer first.
+class CanvasGroupView : public QWidget, public CanvasDropTarget {
     Q_OBJECT
 public:
     CanvasGroupView(bool nested, QWidget* parent = nullptr);
+    bool isDropHovered() const { return m_dropHover; }
+    bool acceptsPayload(const CanvasDragPayload&) const override { return true; }
+    void setDropHover(bool hovering) override;
+    void takeDrop(const CanvasDragPayload& payload) override;
     bool isNested() const { return m_nested; }
     QLabel* label() const { return m_label; }
     EditorChip* logicChip() const { return m_logic; }
@@ -116,6 +97,8 @@ private:
     QVBoxLayout* m_bodyLayout;
     QList<QWidget*> m_body;
     QList<CanvasConnector*> m_connectors;
+    bool m_dropHover = false;
+    std::function<void(const CanvasDragPayload&)> m_onDrop;
 };
 
 class CanvasRuleSetCard : public QWidget {
@@ -195,7 +178,8 @@ public:
     EditorChip* libraryButton() const { return m_libraryButton; }
     QScrollArea* scrollArea() const { return m_scroll; }
     bool isCompact() const { return m_compact; }
-    CanvasRowView* rowViewFor(const ConditionNode* leaf) const;
+    ExpressionRowEditor* rowViewFor(const ConditionNode* leaf) const;
+    ExpressionRowEditor* rowEditorFor(const ConditionNode* leaf) const { return rowViewFor(leaf); }
     CanvasGroupView* groupViewFor(const ConditionNode* group) const;
     // The library sheet the floating button opened last.
     AdaptiveSheetDialog* librarySheet() const { return m_sheet; }
@@ -211,6 +195,11 @@ public:
     void deleteRow(const ConditionLeafPtr& row, const LogicGroupPtr& parent);
     void deleteGroup(const LogicGroupPtr& group, const LogicGroupPtr& parent);
     void clearRuleSet(RuleSet set);
+    // What a group does with a drop: a component becomes a row or group, a row or group moves
+    // here (not into itself or below itself), a block is ignored.
+    void dropOnGroup(const LogicGroupPtr& group, const CanvasDragPayload& payload);
+    // The bookmark of a row: saving it as a common combination (none set: nothing happens).
+    std::function<void(const ConditionNodePtr& node, RuleSet set)> onSaveAsCombination;
     void showExplanation();
     void openLibrarySheet();
 
@@ -232,7 +221,8 @@ private:
     void placeLibraryButton();
     void syncCard(CanvasRuleSetCard* card);
     CanvasGroupView* syncGroup(const LogicGroupPtr& group, const LogicGroupPtr& parent, RuleSet set);
-    CanvasRowView* syncRow(const ConditionLeafPtr& leaf, const LogicGroupPtr& parent, RuleSet set);
+    ExpressionRowEditor* syncRow(const ConditionLeafPtr& leaf, const LogicGroupPtr& parent, RuleSet set);
+    std::optional<CanvasDragPayload> nodePayload(const ConditionNode* node) const;
     void syncStatus();
 
     StrategyEditorViewConfig m_config;
@@ -254,6 +244,8 @@ private:
     std::array<std::optional<RuleTreeSnapshot>, 4> m_shown;
     // The theme, the language or the compact layout changed: every card again.
     bool m_syncAll = true;
+    bool m_forceRows = false;
+    bool m_forcingRows = false;
     quint64 m_generation = 0;
     bool m_compact = false;
     bool m_syncing = false;
