@@ -30,12 +30,13 @@ e2e_sign_in_demo
 tab_x() { echo $((X + 111 + 82 * $1)); }
 tab_y=$((Y + 28))
 : "${CREATE_X:=80}" "${CREATE_Y:=117}"
-: "${SEARCH_X:=360}" "${SEARCH_Y:=170}"
-: "${CARD_X:=268}" "${CARD_Y:=238}"
-: "${ADD_ROW_X:=1236}" "${ADD_ROW_Y:=186}"
-: "${SLOT_X:=640}" "${SLOT_Y:=300}"
-: "${BOOKMARK_X:=1380}" "${BOOKMARK_Y:=240}"
-: "${CHIP_X:=1360}" "${CHIP_Y:=89}"
+: "${SEARCH_X:=380}" "${SEARCH_Y:=182}"
+: "${CARD_X:=283}" "${CARD_Y:=242}"
+: "${SLOT_X:=560}" "${SLOT_Y:=257}"
+: "${BOOKMARK_X:=1314}" "${BOOKMARK_Y:=257}"
+: "${STRIP_X:=1150}" "${STRIP_Y:=151}"
+: "${CHIP_X:=1330}" "${CHIP_Y:=151}"
+: "${CLOSE_X:=1362}" "${CLOSE_Y:=151}"
 : "${FAB_X:=557}" "${FAB_Y:=728}"
 
 search() {
@@ -60,5 +61,53 @@ search 金叉
 xdotool mousemove $((X + CARD_X)) $((Y + CARD_Y)) click --repeat 2 --delay 60 1
 sleep 1.2
 shot double_click_cross
+
+# MA20 dragged from the library into the row's first slot (before MA5): press, move in steps, release.
+search ma20
+xdotool mousemove $((X + CARD_X)) $((Y + CARD_Y)) mousedown 1
+sleep 0.3
+for i in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove $((X + CARD_X + (SLOT_X - CARD_X) * i / 8)) $((Y + CARD_Y + (SLOT_Y - CARD_Y) * i / 8))
+  sleep 0.15
+done
+sleep 0.4
+shot dragging_ma20
+xdotool mouseup 1
+sleep 1.2
+shot dropped_ma20
+
+# The row's bookmark: the dialog; "放量" and Return save it, and its chip ends the buy set's header.
+click $((X + BOOKMARK_X)) $((Y + BOOKMARK_Y))
+sleep 1
+shot save_dialog
+xdotool type --delay 120 "放量"
+sleep 0.6
+shot save_dialog_named
+key Return
+sleep 1.2
+shot saved_chip
+# The chips scroll sideways: the newest one is last.
+xdotool mousemove $((X + STRIP_X)) $((Y + STRIP_Y))
+for _ in 1 2 3 4 5 6 7 8 9 10; do xdotool click 5; sleep 0.05; done
+sleep 0.6
+shot chips_scrolled
+click $((X + CHIP_X)) $((Y + CHIP_Y))
+sleep 1.2
+shot chip_added
+click $((X + CLOSE_X)) $((Y + CLOSE_Y))
+sleep 1.2
+shot chip_deleted
+
+# 599 wide: the library leaves the side; the floating button's sheet holds it, with the search kept.
+xdotool windowsize "$win" 599 "$HEIGHT"
+sleep 1.5
+shot narrow_canvas_editor
+click $((X + FAB_X)) $((Y + FAB_Y))
+sleep 1.5
+shot library_sheet
+key Escape
+sleep 1
+xdotool windowsize "$win" "$WIDTH" "$HEIGHT"
+sleep 1
 
 e2e_finish_app

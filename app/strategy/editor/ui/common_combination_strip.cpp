@@ -159,9 +159,12 @@ void CommonCombinationStrip::showEntries(const QList<CommonCombination>& list, c
             if (installTip && tipText)
                 installTip(chip, tipText);
             m_row->addWidget(chip);
+            // A chip added to a strip already on screen shows only when told.
+            chip->show();
             m_chips.append(chip);
         }
         m_accent = QColor();
+        m_row->activate();
         m_content->adjustSize();
         m_content->resize(m_content->sizeHint());
         updateGeometry();
