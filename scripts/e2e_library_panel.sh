@@ -36,8 +36,8 @@ tab_y=$((Y + 28))
 : "${BOOKMARK_X:=1314}" "${BOOKMARK_Y:=257}"
 : "${STRIP_X:=1150}" "${STRIP_Y:=151}"
 : "${CHIP_X:=1330}" "${CHIP_Y:=151}"
-: "${CLOSE_X:=1362}" "${CLOSE_Y:=151}"
-: "${FAB_X:=557}" "${FAB_Y:=728}"
+: "${CLOSE_X:=1350}" "${CLOSE_Y:=151}"
+: "${FAB_X:=557}" "${FAB_Y:=693}"
 
 search() {
   click $((X + SEARCH_X)) $((Y + SEARCH_Y))
