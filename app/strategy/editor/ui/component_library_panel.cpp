@@ -123,7 +123,6 @@ ComponentHoverBox::ComponentHoverBox(QWidget* parent) : QWidget(parent, Qt::Tool
     setObjectName(QStringLiteral("componentHoverBox"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_TranslucentBackground);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(0);
@@ -180,9 +179,11 @@ void ComponentHoverBox::paintEvent(QPaintEvent*)
     const ThemeTokens& t = ThemeTokens::current();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(withAlpha(m_color, 0.5), 1));
-    p.setBrush(t.surface);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    // Square: without a compositor a translucent window shows black where round corners cut it.
+    p.fillRect(rect(), t.surface);
+    p.setPen(QPen(withAlpha(m_color, 0.6), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 // ---- cards ----
