@@ -4,15 +4,20 @@
 // relabelled), until the window is painted; and one typed piece and a blank appended to row 30
 // of those 60 from its typing field (the row's blocks and reading made again, its set re-read),
 // until painted. The floor: a repaint of the same window with nothing changed.
+// And one keystroke in the component library's search field over a 900-entry catalogue, until
+// painted, against the same filter written as a plain loop plus a repaint of the window.
 #include "floor_ratio.h"
 #include "platform/app_paths.h"
 #include "platform/facilities.h"
+#include "strategy/editor/ui/component_library_panel.h"
 #include "strategy/editor/ui/strategy_editor_view.h"
 #include "strategy/model/condition_templates.h"
+#include "strategy/model/strategy_schema.h"
+#include "text/localization.h"
 
-#include <QLineEdit>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -87,6 +92,81 @@ void BM_ConnectorToggle(benchmark::State& state)
 }
 BENCHMARK(BM_ConnectorToggle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
+// 900 components over 12 categories, a third with a description.
+QList<StrategyComponent> largeCatalogue()
+{
+    QList<StrategyComponent> out;
+    for (int i = 0; i < 900; ++i) {
+        StrategyComponent c;
+        c.id = QStringLiteral("c%1").arg(i);
+        c.type = i % 5 == 0 ? ComponentType::Operator : ComponentType::Indicator;
+        c.label = QStringLiteral("指标 %1 号").arg(i);
+        c.value = QStringLiteral("Ind%1").arg(i);
+        c.category = QStringLiteral("分类%1").arg(i % 12);
+        if (i % 3 == 0)
+            c.desc = QStringLiteral("第 %1 个指标的说明，含均线与量能").arg(i);
+        out << c;
+    }
+    return out;
+}
+
+void BM_LibrarySearchKeystroke(benchmark::State& state)
+{
+    const QList<StrategyComponent> previous = StrategySchema::components();
+    StrategySchema::setComponents(largeCatalogue());
+    // The other cases read the usual catalogue.
+    struct Restore {
+        QList<StrategyComponent> components;
+        QMainWindow* window;
+        ~Restore()
+        {
+            window->hide();
+            StrategySchema::setComponents(components);
+        }
+    };
+    static QMainWindow& window = *new QMainWindow;
+    window.resize(1280, 900);
+    StrategyEditorViewConfig c;
+    c.strategy = sampleStrategy();
+    auto* editor = new StrategyEditorView(c);
+    window.setCentralWidget(editor);
+    window.show();
+    QCoreApplication::processEvents();
+    Restore restore{previous, &window};
+    QLineEdit* field = editor->libraryPanel()->searchField();
+    const QList<StrategyComponent>& catalogue = StrategySchema::components();
+    // Typing on: "ind1" and the next key "ind12", then back, so each turn is one key's change.
+    int turn = 0;
+    auto ours = [&] {
+        field->setText(turn++ % 2 ? QStringLiteral("ind1") : QStringLiteral("ind12"));
+        QCoreApplication::processEvents();
+        window.repaint();
+    };
+    int found = 0;
+    auto floor = [&] {
+        const QString q = (turn++ % 2 ? QStringLiteral("ind1") : QStringLiteral("ind12")).toLower();
+        QList<int> hits;
+        for (int i = 0; i < catalogue.size(); ++i) {
+            const StrategyComponent& e = catalogue.at(i);
+            if (localizeText(e.label).toLower().contains(q) || e.value.toLower().contains(q)
+                || localizeText(e.category).toLower().contains(q) || (e.desc && localizeText(*e.desc).toLower().contains(q)))
+                hits << i;
+        }
+        found = int(hits.size());
+        window.repaint();
+    };
+    ours();
+    if (editor->libraryPanel()->grid()->entries().isEmpty()) {
+        state.SkipWithError("the search found nothing");
+        return;
+    }
+    bench::compareWithFloor(state,
+                            {.path = "a search keystroke over 900 library components, until painted",
+                             .floorName = "the same filter as a plain loop, plus a repaint", .goal = 3.0, .extra = {}},
+                            5, ours, floor);
+    benchmark::DoNotOptimize(found);
+}
+BENCHMARK(BM_LibrarySearchKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 void BM_TypedPiece(benchmark::State& state)
 {
     static Fixture& fx = *new Fixture;

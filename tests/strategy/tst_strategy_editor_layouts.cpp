@@ -15,6 +15,7 @@
 #include "strategy/editor/ui/strategy_editor_hooks.h"
 #include "strategy/editor/ui/strategy_editor_page.h"
 #include "strategy/editor/ui/strategy_editor_view.h"
+#include "strategy/editor/ui/component_library_panel.h"
 #include "strategy/model/condition_templates.h"
 #include "strategy/model/strategy_schema.h"
 #include "strategy/model/strategy_service.h"
@@ -367,7 +368,8 @@ void TstStrategyEditorLayouts::compactWindow()
         return;
     QTest::mouseClick(v->libraryButton(), Qt::LeftButton);
     QTRY_VERIFY(v->librarySheet() && v->librarySheet()->isVisible());
-    const auto* hint = v->librarySheet()->findChild<LibraryPanelSlot*>()->hint();
+    const auto* hint = v->librarySheet()->findChild<QLabel*>(QStringLiteral("librarySheetHint"));
+    QVERIFY(hint && v->librarySheetPanel() && v->librarySheetPanel()->isEmbedded());
     QCOMPARE(hint->text(), QStringLiteral("长按组件拖动至画布中，或双击组件快速添入。"));
     // 45 % of the window's height.
     const double maxHeight = v->librarySheet()->frame()->sheetLayout().maxHeight;

@@ -1,6 +1,9 @@
 #include "strategy/editor/strategy_editor_state.h"
 
 #include "base/toast.h"
+#include "platform/haptics.h"
+#include "platform/logger.h"
+#include "strategy/editor/component_library.h"
 #include "strategy/model/condition_templates.h"
 #include "strategy/model/strategy_schema.h"
 #include "text/localization.h"
@@ -143,6 +146,62 @@ void EditorStateBase::setRowErrors(RowErrors errors)
     Q_EMIT changed();
 }
 
+void EditorStateBase::loadCommonCombinations()
+{
+    CombinationsLoad load = readCommonCombinations(m_layout);
+    if (load.error && m_layout == EditorLayout::Canvas)
+        Log::debug(QStringLiteral("Failed to load custom common combinations: ") + *load.error);
+    if (!m_open)
+        return;
+    commonCombinations = std::move(load.list);
+    Q_EMIT changed();
+}
+
+bool EditorStateBase::canSaveAsCommonCombination(const ConditionNode& node) const
+{
+    if (const auto* group = dynamic_cast<const LogicGroup*>(&node); group && group->children.isEmpty()) {
+        showWarningToast(localizeText(QStringLiteral("当前条件组内没有可保存的条件，请先添加条件")));
+        return false;
+    }
+    return true;
+}
+
+bool EditorStateBase::saveAsCommonCombination(const ConditionNode& node, const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty()) {
+        showWarningToast(localizeText(QStringLiteral("请输入组合名称")));
+        return false;
+    }
+    commonCombinations.append(makeCommonCombination(trimmed, node, ruleSetKeyOf(trees, node)));
+    Q_EMIT changed();
+    writeCommonCombinations(commonCombinations);
+    showSuccessToast(localizeText(QStringLiteral("已成功保存常用组合")) + QStringLiteral(": ") + trimmed);
+    return true;
+}
+
+void EditorStateBase::addCommonCombination(const CommonCombination& combination, RuleSet set)
+{
+    ConditionNodePtr copy = copyCombinationNode(combination);
+    const LogicGroupPtr& root = trees.root(set);
+    if (!copy || !root)
+        return;
+    root->children.append(std::move(copy));
+    Q_EMIT changed();
+    showSuccessToast(localizeText(QStringLiteral("已加入")) + QStringLiteral(": ") + combination.name());
+}
+
+void EditorStateBase::deleteCommonCombination(int index)
+{
+    if (index < 0 || index >= commonCombinations.size())
+        return;
+    const QString name = commonCombinations.at(index).name();
+    commonCombinations.removeAt(index);
+    Q_EMIT changed();
+    writeCommonCombinations(commonCombinations);
+    showSuccessToast(localizeText(QStringLiteral("已删除常用组合")) + QStringLiteral(": ") + name);
+}
+
 FormStrategyEditorState::FormStrategyEditorState(const StrategyRecord& strategy, QObject* parent)
     : EditorStateBase(EditorLayout::Form, strategy, parent)
 {
@@ -150,7 +209,8 @@ FormStrategyEditorState::FormStrategyEditorState(const StrategyRecord& strategy,
     name = strategy.name;
     loadTrees(strategy);
     trialFormula = QString();
-    commonCombinations = presetCombinations();
+    commonCombinations = presetCommonCombinations();
+    loadCommonCombinations();
 }
 
 void FormStrategyEditorState::reload(const StrategyRecord& strategy)
@@ -167,11 +227,12 @@ StrategyEditorState::StrategyEditorState(const StrategyRecord& strategy, QObject
     : EditorStateBase(EditorLayout::Canvas, strategy, parent)
 {
     strategyId = strategy.sid;
-    commonCombinations = presetCombinations();
+    commonCombinations = presetCommonCombinations();
     importedStockCodes.reset();
     name = strategy.name;
     loadTrees(strategy);
     copyFlags(strategy);
+    loadCommonCombinations();
     QStringList categories;
     for (const StrategyComponent& c : StrategySchema::components()) {
         const QString category = localizeText(c.category);
@@ -186,6 +247,36 @@ StrategyEditorState::~StrategyEditorState()
 {
     // A drag that never ended must not keep every other editor's tooltips hidden.
     editorDragActive().setValue(false);
+}
+
+void StrategyEditorState::setLibrarySearchText(const QString& text)
+{
+    const QString query = text.trimmed();
+    if (text == librarySearchText && query == libraryQuery)
+        return;
+    librarySearchText = text;
+    libraryQuery = query;
+    Q_EMIT libraryChanged();
+}
+
+void StrategyEditorState::setLibraryCategory(const std::optional<QString>& category)
+{
+    if (category == libraryCategory)
+        return;
+    libraryCategory = category;
+    Q_EMIT libraryChanged();
+}
+
+void StrategyEditorState::addComponentToBuyRules(const StrategyComponent& component)
+{
+    if (!trees.buy)
+        return;
+    hapticSelectionClick();
+    const LibraryAddKind kind = addComponentToBuyRoot(component, *trees.buy, rowErrors);
+    Q_EMIT changed();
+    const QString label = localizeText(component.label);
+    showSuccessToast(localizeText(kind == LibraryAddKind::Group ? QStringLiteral("已添加逻辑分支组") : QStringLiteral("已添入买入条件"))
+                     + QStringLiteral(": ") + label);
 }
 
 void StrategyEditorState::copyFlags(const StrategyRecord& strategy)

@@ -5,6 +5,7 @@
 // ends with changed(); the views re-read everything from here.
 #include "base/json_fwd.h"
 #include "base/value_notifier.h"
+#include "strategy/editor/common_combinations.h"
 #include "strategy/editor/expression_validation.h"
 #include "strategy/editor/rule_tree_editing.h"
 #include "strategy/model/rule_trees.h"
@@ -59,6 +60,21 @@ public:
     void clearRuleSet(LogicGroup& root);
     void setRowErrors(RowErrors errors);
 
+    // ---- Common combinations ----
+    // The presets, then what the store holds; read while the state is created, so a save or a
+    // deletion never writes over stored entries that were not read yet.
+    void loadCommonCombinations();
+    // An empty group warns and is refused (no dialog opens); a row is taken even without tokens.
+    bool canSaveAsCommonCombination(const ConditionNode& node) const;
+    // The dialog's 确定保存: a blank name warns and returns false (the dialog stays open); else
+    // the node's snapshot joins the list under the rule set holding it and the list is written.
+    bool saveAsCommonCombination(const ConditionNode& node, const QString& name);
+    // A fresh copy of the entry's node as the set root's last child; nothing for an entry whose
+    // node cannot be read.
+    void addCommonCombination(const CommonCombination& combination, RuleSet set);
+    // Removes the entry at that place of the list (presets have no close mark) and writes the list.
+    void deleteCommonCombination(int index);
+
     // ---- Saving, the settings and the trial run (strategy_editor_save.cpp) ----
     struct SaveOptions {
         bool announceSuccess = false;
@@ -104,7 +120,7 @@ public:
     bool pinnedToHome = false;
     std::optional<bool> exitRulesExpanded;
     RowErrors rowErrors;
-    QList<Json> commonCombinations;
+    QList<CommonCombination> commonCombinations;
     std::optional<QString> importedStockCodes;
     std::optional<double> buyFee, sellFee, buyPercent, sellPercent, tpPercent, slPercent;
     StrategyService service;
@@ -154,6 +170,17 @@ public:
     bool on = false;
     std::optional<QString> libraryCategory;
     QString libraryQuery;
+    // The search field's text; the query is it without blanks around.
+    QString librarySearchText;
+    // Both announce libraryChanged() when they change something.
+    void setLibrarySearchText(const QString& text);
+    void setLibraryCategory(const std::optional<QString>& category);
+    // The double-click on a library card: an addition to the buy rules with its success toast.
+    void addComponentToBuyRules(const StrategyComponent& component);
+
+Q_SIGNALS:
+    // The query or the selected category changed (the library panels follow it).
+    void libraryChanged();
 
 protected:
     void reload(const StrategyRecord& strategy) override;

@@ -221,6 +221,35 @@ void drawEditorIcon(QPainter& p, const QRectF& box, EditorIcon icon, const QColo
         p.drawPoint(iconAt(b, 0.5, 0.72));
         break;
     }
+    case EditorIcon::BookmarkAdd:
+        p.drawPolygon(QPolygonF({iconAt(b, 0.24, 0.12), iconAt(b, 0.76, 0.12), iconAt(b, 0.76, 0.9), iconAt(b, 0.5, 0.7),
+                                 iconAt(b, 0.24, 0.9)}));
+        p.drawLine(iconAt(b, 0.5, 0.28), iconAt(b, 0.5, 0.54));
+        p.drawLine(iconAt(b, 0.37, 0.41), iconAt(b, 0.63, 0.41));
+        break;
+    case EditorIcon::Components:
+        p.drawRoundedRect(QRectF(iconAt(b, 0.12, 0.12), iconAt(b, 0.44, 0.44)), s * 0.06, s * 0.06);
+        p.drawEllipse(QRectF(iconAt(b, 0.56, 0.12), iconAt(b, 0.88, 0.44)));
+        p.drawRoundedRect(QRectF(iconAt(b, 0.12, 0.56), iconAt(b, 0.44, 0.88)), s * 0.06, s * 0.06);
+        p.drawPolygon(QPolygonF({iconAt(b, 0.72, 0.56), iconAt(b, 0.88, 0.88), iconAt(b, 0.56, 0.88)}));
+        break;
+    case EditorIcon::Touch: {
+        // A pointing finger over a tap ring.
+        p.drawArc(QRectF(iconAt(b, 0.22, 0.06), iconAt(b, 0.62, 0.46)), 20 * 16, 140 * 16);
+        QPainterPath f;
+        f.moveTo(iconAt(b, 0.42, 0.62));
+        f.lineTo(iconAt(b, 0.42, 0.26));
+        f.cubicTo(iconAt(b, 0.42, 0.18), iconAt(b, 0.54, 0.18), iconAt(b, 0.54, 0.26));
+        f.lineTo(iconAt(b, 0.54, 0.5));
+        f.lineTo(iconAt(b, 0.76, 0.56));
+        f.cubicTo(iconAt(b, 0.84, 0.58), iconAt(b, 0.84, 0.7), iconAt(b, 0.8, 0.78));
+        f.lineTo(iconAt(b, 0.72, 0.92));
+        f.lineTo(iconAt(b, 0.44, 0.92));
+        f.lineTo(iconAt(b, 0.28, 0.7));
+        f.cubicTo(iconAt(b, 0.24, 0.64), iconAt(b, 0.32, 0.56), iconAt(b, 0.42, 0.62));
+        p.drawPath(f);
+        break;
+    }
     }
     p.restore();
 }

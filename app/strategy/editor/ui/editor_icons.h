@@ -13,6 +13,8 @@ enum class EditorIcon {
     Swap, Tree, Trash, Plus, ChevronDown, ChevronRight, Blocks, DragHandle, Copy,
     // The settings, save bar and trial result.
     Download, Radar, Clock, Check, Save, Rocket, Search, SearchOff, Refresh, Close, AddHome, Help,
+    // The common combinations and the component library.
+    BookmarkAdd, Components, Touch,
 };
 
 void drawEditorIcon(QPainter& painter, const QRectF& box, EditorIcon icon, const QColor& color);

@@ -4,6 +4,8 @@
 #include "strategy/conditions/ui/add_condition_dialog.h"
 #include "strategy/conditions/ui/condition_row_card.h"
 #include "strategy/editor/condition_text.h"
+#include "strategy/editor/ui/common_combination_dialog.h"
+#include "strategy/editor/ui/common_combination_strip.h"
 #include "strategy/editor/ui/editor_save_controls.h"
 #include "strategy/editor/ui/rule_set_parts.h"
 #include "strategy/editor/ui/strategy_explanation_sheet.h"
@@ -132,8 +134,11 @@ FormGroupView::FormGroupView(int depth, QWidget* parent) : QWidget(parent), m_de
     m_delete = new EditorChip(this);
     m_delete->setObjectName(QStringLiteral("groupDelete"));
     m_delete->setVisible(depth > 0);
+    m_bookmark = new EditorChip(this);
+    m_bookmark->setObjectName(QStringLiteral("groupBookmark"));
     header->addWidget(m_logic);
     header->addStretch(1);
+    header->addWidget(m_bookmark);
     header->addWidget(m_delete);
     column->addLayout(header);
     m_bodyLayout = new QVBoxLayout;
@@ -228,6 +233,9 @@ FormRuleSetSection::FormRuleSetSection(RuleSet set, QWidget* parent) : QWidget(p
     header->addStretch(1);
     header->addWidget(m_clear);
     m_column->addLayout(header);
+    m_strip = new CommonCombinationStrip(false, this);
+    m_strip->hide();
+    m_column->addWidget(m_strip);
 }
 
 void FormRuleSetSection::paintEvent(QPaintEvent*)
@@ -324,6 +332,14 @@ FormStrategyEditor::FormStrategyEditor(StrategyEditorViewConfig config, QWidget*
     for (FormRuleSetSection* s : m_sections) {
         const RuleSet set = s->ruleSet();
         connect(s->clearButton(), &QAbstractButton::clicked, this, [this, set] { clearRuleSet(set); });
+        connect(s->combinationStrip(), &CommonCombinationStrip::addRequested, this, [this, set](int index) {
+            if (index < 0 || index >= m_state->commonCombinations.size())
+                return;
+            hapticSelectionClick();
+            m_state->addCommonCombination(m_state->commonCombinations.at(index), set);
+        });
+        connect(s->combinationStrip(), &CommonCombinationStrip::deleteRequested, this,
+                [this](int index) { m_state->deleteCommonCombination(index); });
     }
     connect(m_state, &EditorStateBase::changed, this, &FormStrategyEditor::sync);
     RefreshHub::instance().add(this, this);
@@ -387,6 +403,9 @@ void FormStrategyEditor::sync()
         for (FormRuleSetSection* s : m_sections) {
             const bool shown = s->ruleSet() == RuleSet::Buy || open;
             s->setVisible(shown);
+            // The chips follow the list, which changes without the trees.
+            s->m_strip->showEntries(m_state->commonCombinations, ruleSetIdPrefix(s->ruleSet()), accent(s->ruleSet()),
+                                    ThemeTokens::current().dark);
             // Only the sets whose trees changed are re-read; the others keep their views as they are.
             const auto i = std::size_t(setIndex(s->ruleSet()));
             RuleTreeSnapshot now = ruleTreeSnapshot(*m_state->trees.root(s->ruleSet()), m_state->rowErrors);
@@ -464,6 +483,12 @@ FormGroupView* FormStrategyEditor::syncGroup(const LogicGroupPtr& group, const L
             if (auto g = weak.lock())
                 addBranchGroup(g, set);
         });
+        connect(view->bookmarkButton(), &QAbstractButton::clicked, this, [this, weak] {
+            if (auto g = weak.lock()) {
+                hapticLightImpact();
+                saveAsCommonCombination(this, m_state, g);
+            }
+        });
     }
     entry.node = group;
     entry.generation = m_generation;
@@ -500,6 +525,10 @@ FormGroupView* FormStrategyEditor::syncGroup(const LogicGroupPtr& group, const L
     view->m_delete->setLook(del);
     view->m_delete->setContent(EditorIcon::Trash, QString());
     view->m_delete->setToolTip(localizeText(QStringLiteral("删除分支组")));
+    EditorChipLook bookmark = del;
+    bookmark.ink = a;
+    view->m_bookmark->setLook(bookmark);
+    view->m_bookmark->setContent(EditorIcon::BookmarkAdd, QString());
     view->m_add->setLook(buttonLook(a, t.dark));
     view->m_add->setContent(EditorIcon::Plus, localizeText(depth == 0 ? QStringLiteral("添加条件") : QStringLiteral("添加组内条件")));
     view->m_branch->setLook(buttonLook(a, t.dark));
@@ -569,6 +598,11 @@ ConditionRowCard* FormStrategyEditor::syncRow(const ConditionLeafPtr& leaf, cons
         auto p = weakParent.lock();
         if (state && state->isOpen() && l && p)
             state->deleteRow(l, p.get());
+    };
+    QPointer<FormStrategyEditor> self(this);
+    c.onSaveAsCombination = [self, weakLeaf] {
+        if (auto l = weakLeaf.lock(); self && l)
+            saveAsCommonCombination(self, self->m_state, l);
     };
     c.onDuplicate = [state, weakLeaf, weakParent] {
         auto l = weakLeaf.lock();

@@ -20,6 +20,7 @@ class QVBoxLayout;
 
 namespace tavo {
 
+class CommonCombinationStrip;
 class ConditionRowCard;
 class ElidedLabel;
 class ExitRulesBar;
@@ -50,6 +51,7 @@ public:
     int depth() const { return m_depth; }
     EditorChip* logicChip() const { return m_logic; }
     EditorChip* deleteButton() const { return m_delete; }
+    EditorChip* bookmarkButton() const { return m_bookmark; }
     EditorChip* addButton() const { return m_add; }
     EditorChip* branchButton() const { return m_branch; }
     QLabel* emptyLabel() const { return m_empty; }
@@ -68,6 +70,7 @@ private:
     QColor m_accent;
     EditorChip* m_logic;
     EditorChip* m_delete;
+    EditorChip* m_bookmark;
     EditorChip* m_add;
     EditorChip* m_branch;
     QLabel* m_empty;
@@ -84,6 +87,7 @@ public:
     QLabel* titleLabel() const { return m_title; }
     EditorChip* countPill() const { return m_pill; }
     EditorChip* clearButton() const { return m_clear; }
+    CommonCombinationStrip* combinationStrip() const { return m_strip; }
     FormGroupView* rootView() const { return m_root; }
 
 protected:
@@ -95,6 +99,7 @@ private:
     QLabel* m_title;
     EditorChip* m_pill;
     EditorChip* m_clear;
+    CommonCombinationStrip* m_strip;
     QVBoxLayout* m_column;
     FormGroupView* m_root = nullptr;
 };

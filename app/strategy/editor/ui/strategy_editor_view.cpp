@@ -3,6 +3,9 @@
 #include "base/toast.h"
 #include "platform/haptics.h"
 #include "strategy/editor/condition_text.h"
+#include "strategy/editor/ui/common_combination_dialog.h"
+#include "strategy/editor/ui/common_combination_strip.h"
+#include "strategy/editor/ui/component_library_panel.h"
 #include "strategy/editor/rule_tree_editing.h"
 #include "strategy/editor/ui/block_editor_opener.h"
 #include "strategy/editor/ui/editor_save_controls.h"
@@ -135,6 +138,8 @@ CanvasGroupView::CanvasGroupView(bool nested, QWidget* parent) : QWidget(parent)
     m_addRow->setObjectName(QStringLiteral("groupAddRow"));
     m_addGroup = new EditorChip(m_frame);
     m_addGroup->setObjectName(QStringLiteral("groupAddGroup"));
+    m_bookmark = new EditorChip(m_frame);
+    m_bookmark->setObjectName(QStringLiteral("groupBookmark"));
     m_delete = new EditorChip(m_frame);
     m_delete->setObjectName(QStringLiteral("groupDelete"));
     m_delete->setVisible(nested);
@@ -164,6 +169,7 @@ CanvasGroupView::CanvasGroupView(bool nested, QWidget* parent) : QWidget(parent)
     installCanvasToolTip(m_logic, [] { return localizeText(QStringLiteral("点击原地切换运算关系 (且 / 或)")); });
     installCanvasToolTip(m_addRow, [] { return localizeText(QStringLiteral("在此组内新增一条条件表达式")); });
     installCanvasToolTip(m_addGroup, [] { return localizeText(QStringLiteral("在此组内嵌套子逻辑分支 (且/或)")); });
+    installCanvasToolTip(m_bookmark, [] { return localizeText(QStringLiteral("设为常用条件组")); });
     installCanvasToolTip(m_delete, [] { return localizeText(QStringLiteral("删除此条件组")); });
     setCompact(false);
 }
@@ -183,6 +189,7 @@ void CanvasGroupView::setCompact(bool compact)
         m_header->addStretch(1);
     tools->addWidget(m_addRow);
     tools->addWidget(m_addGroup);
+    tools->addWidget(m_bookmark);
     tools->addWidget(m_delete);
     if (compact) {
         m_header->addStretch(1);
@@ -289,6 +296,12 @@ CanvasRuleSetCard::CanvasRuleSetCard(RuleSet set, QWidget* parent) : QWidget(par
     header->addWidget(m_pill);
     header->addStretch(1);
     header->addWidget(m_clear);
+    // The chips end the header, after the clear button, aligned right and scrolling sideways.
+    m_strip = new CommonCombinationStrip(true, this);
+    m_strip->installTip = [](QWidget* chip, std::function<QString()> text) { installCanvasToolTip(chip, std::move(text)); };
+    m_strip->tipText = [set] { return localizeText(QStringLiteral("点击一键加入")) + localizeText(ruleSetTitle(set)); };
+    m_strip->hide();
+    header->addWidget(m_strip, 100);
     m_column->addLayout(header);
     installCanvasToolTip(m_clear, [set] { return localizeText(QStringLiteral("清空")) + localizeText(ruleSetTitle(set)); });
 }
@@ -368,49 +381,6 @@ void CanvasStatusStrip::paintEvent(QPaintEvent*)
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
 }
 
-// ---- library slot ----
-
-LibraryPanelSlot::LibraryPanelSlot(bool embedded, QWidget* parent) : QWidget(parent), m_embedded(embedded)
-{
-    setObjectName(embedded ? QStringLiteral("libraryEmbedded") : QStringLiteral("librarySidePanel"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 14, 14, 14);
-    column->setSpacing(8);
-    m_title = new QLabel(this);
-    m_hint = new QLabel(this);
-    m_hint->setWordWrap(true);
-    column->addWidget(m_title);
-    column->addWidget(m_hint);
-    column->addStretch(1);
-    if (!embedded)
-        setFixedWidth(220);
-    RefreshHub::instance().add(this, this);
-    refresh();
-}
-
-void LibraryPanelSlot::refresh()
-{
-    const ThemeTokens& t = ThemeTokens::current();
-    styleEditorLabel(m_title, t.titleFont(14, 700), t.text);
-    styleEditorLabel(m_hint, t.bodyFont(12), t.textMuted);
-    m_title->setText(localizeText(QStringLiteral("组件库")));
-    m_hint->setText(localizeText(QStringLiteral("长按组件拖动至画布中，或双击组件快速添入。")));
-    update();
-}
-
-void LibraryPanelSlot::paintEvent(QPaintEvent*)
-{
-    if (m_embedded)
-        return;
-    const ThemeTokens& t = ThemeTokens::current();
-    QPainter p(this);
-    p.setPen(Qt::NoPen);
-    p.setBrush(t.subtleSurface);
-    p.drawRect(rect());
-    p.setPen(QPen(t.divider, 1));
-    p.drawLine(rect().topRight(), rect().bottomRight());
-}
-
 // ---- editor ----
 
 StrategyEditorView::StrategyEditorView(StrategyEditorViewConfig config, QWidget* parent)
@@ -429,8 +399,13 @@ StrategyEditorView::StrategyEditorView(StrategyEditorViewConfig config, QWidget*
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     outer->addLayout(row, 1);
-    m_library = new LibraryPanelSlot(false, this);
-    row->addWidget(m_library);
+    // The side library stands in its own framed box at the left of the rule sets.
+    m_libraryBox = new QWidget(this);
+    auto* libraryColumn = new QVBoxLayout(m_libraryBox);
+    libraryColumn->setContentsMargins(14, 14, 0, 12);
+    m_library = new ComponentLibraryPanel(m_state, false, m_libraryBox);
+    libraryColumn->addWidget(m_library);
+    row->addWidget(m_libraryBox);
     m_area = new QWidget(this);
     row->addWidget(m_area, 1);
     auto* column = new QVBoxLayout(m_area);
@@ -460,6 +435,8 @@ StrategyEditorView::StrategyEditorView(StrategyEditorViewConfig config, QWidget*
     footRow->setContentsMargins(14, 8, 14, 12);
     m_strip = new CanvasStatusStrip(foot);
     footRow->addWidget(m_strip);
+    // Beside the 268 library at 600 the strip takes what is left rather than widening the window.
+    foot->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(foot);
     foot->installEventFilter(this);
     m_libraryButton = new EditorChip(m_area);
@@ -473,7 +450,15 @@ StrategyEditorView::StrategyEditorView(StrategyEditorViewConfig config, QWidget*
     for (CanvasRuleSetCard* c : m_cards) {
         const RuleSet set = c->ruleSet();
         connect(c->clearButton(), &QAbstractButton::clicked, this, [this, set] { clearRuleSet(set); });
+        connect(c->combinationStrip(), &CommonCombinationStrip::addRequested, this, [this, set](int index) {
+            if (index >= 0 && index < m_state->commonCombinations.size())
+                m_state->addCommonCombination(m_state->commonCombinations.at(index), set);
+        });
+        connect(c->combinationStrip(), &CommonCombinationStrip::deleteRequested, this,
+                [this](int index) { m_state->deleteCommonCombination(index); });
     }
+    // A row's bookmark saves it as a common combination.
+    onSaveAsCombination = [this](const ConditionNodePtr& node, RuleSet) { saveAsCommonCombination(this, m_state, node); };
     connect(m_state, &EditorStateBase::changed, this, &StrategyEditorView::sync);
     RefreshHub::instance().add(this, this);
     sync();
@@ -483,6 +468,11 @@ StrategyEditorView::~StrategyEditorView()
 {
     m_state->close();
     editorDragActive().setValue(false);
+}
+
+ComponentLibraryPanel* StrategyEditorView::librarySheetPanel() const
+{
+    return static_cast<ComponentLibraryPanel*>(m_sheetPanel.data());
 }
 
 CanvasRuleSetCard* StrategyEditorView::card(RuleSet set) const
@@ -550,7 +540,7 @@ void StrategyEditorView::updateCompact()
     const bool changed = compact != m_compact;
     m_compact = compact;
     m_topBar->setCompact(compact);
-    m_library->setVisible(!compact);
+    m_libraryBox->setVisible(!compact);
     m_libraryButton->setVisible(compact);
     placeLibraryButton();
     if (changed) {
@@ -586,6 +576,9 @@ void StrategyEditorView::sync()
         std::array<bool, 4> kept{};
         for (CanvasRuleSetCard* c : m_cards) {
             c->setVisible(c->ruleSet() == RuleSet::Buy || open);
+            // The chips follow the list, which changes without the trees.
+            c->m_strip->showEntries(m_state->commonCombinations, ruleSetIdPrefix(c->ruleSet()),
+                                    ruleSetAccent(EditorLayout::Canvas, c->ruleSet()), t.dark);
             // Only the sets whose trees changed are re-read; the others keep their views as they are.
             const int i = int(c->ruleSet());
             RuleTreeSnapshot shown = ruleTreeSnapshot(*m_state->trees.root(c->ruleSet()), m_state->rowErrors);
@@ -692,6 +685,10 @@ CanvasGroupView* StrategyEditorView::syncGroup(const LogicGroupPtr& group, const
             if (auto g = weak.lock())
                 addSubGroup(g);
         });
+        connect(view->bookmarkButton(), &QAbstractButton::clicked, this, [this, weak] {
+            if (auto g = weak.lock())
+                saveAsCommonCombination(this, m_state, g);
+        });
     }
     entry.node = group;
     entry.generation = m_generation;
@@ -732,6 +729,8 @@ CanvasGroupView* StrategyEditorView::syncGroup(const LogicGroupPtr& group, const
     view->m_addRow->setContent(EditorIcon::Plus, localizeText(QStringLiteral("条件行")));
     view->m_addGroup->setLook(smallButton(a, t.dark));
     view->m_addGroup->setContent(EditorIcon::Tree, localizeText(QStringLiteral("子逻辑组")));
+    view->m_bookmark->setLook(smallButton(a, t.dark, false));
+    view->m_bookmark->setContent(EditorIcon::BookmarkAdd, QString());
     view->m_delete->setLook(smallButton(QColor::fromRgb(0xFFF44336), t.dark, false));
     view->m_delete->setContent(EditorIcon::Trash, QString());
     styleEditorLabel(view->m_dropText, t.bodyFont(12), t.textMuted);
@@ -1025,7 +1024,15 @@ void StrategyEditorView::openLibrarySheet()
     handle->setFixedSize(40, 4);
     handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(t.divider.name(QColor::HexArgb)));
     column->addWidget(handle, 0, Qt::AlignHCenter);
-    column->addWidget(new LibraryPanelSlot(true, content), 1);
+    auto* hint = new QLabel(content);
+    hint->setObjectName(QStringLiteral("librarySheetHint"));
+    hint->setWordWrap(true);
+    styleEditorLabel(hint, t.bodyFont(12), t.textMuted);
+    hint->setText(localizeText(QStringLiteral("长按组件拖动至画布中，或双击组件快速添入。")));
+    column->addWidget(hint);
+    auto* sheetPanel = new ComponentLibraryPanel(m_state, true, content);
+    m_sheetPanel = sheetPanel;
+    column->addWidget(sheetPanel, 1);
     const int height = int(window()->height() * 0.45);
     content->setFixedHeight(std::max(120, height - 40));
     AdaptiveSheetParams params;

@@ -24,6 +24,8 @@ class QHBoxLayout;
 namespace tavo {
 
 class CanvasTopBar;
+class CommonCombinationStrip;
+class ComponentLibraryPanel;
 class ElidedLabel;
 class ExitRulesBar;
 
@@ -62,6 +64,7 @@ public:
     EditorChip* logicChip() const { return m_logic; }
     EditorChip* addRowButton() const { return m_addRow; }
     EditorChip* addGroupButton() const { return m_addGroup; }
+    EditorChip* bookmarkButton() const { return m_bookmark; }
     EditorChip* deleteButton() const { return m_delete; }
     QWidget* dropBox() const { return m_drop; }
     EditorChip* dropBoxButton() const { return m_dropButton; }
@@ -86,6 +89,7 @@ private:
     EditorChip* m_logic;
     EditorChip* m_addRow;
     EditorChip* m_addGroup;
+    EditorChip* m_bookmark;
     EditorChip* m_delete;
     QWidget* m_drop;
     QLabel* m_dropText;
@@ -105,6 +109,7 @@ public:
     QLabel* titleLabel() const { return m_title; }
     EditorChip* countPill() const { return m_pill; }
     EditorChip* clearButton() const { return m_clear; }
+    CommonCombinationStrip* combinationStrip() const { return m_strip; }
     CanvasGroupView* rootView() const { return m_root; }
 
 protected:
@@ -117,6 +122,7 @@ private:
     QLabel* m_title;
     EditorChip* m_pill;
     EditorChip* m_clear;
+    CommonCombinationStrip* m_strip;
     QVBoxLayout* m_column;
     CanvasGroupView* m_root = nullptr;
     QColor m_accent;
@@ -156,23 +162,6 @@ private:
     EditorIcon m_icon = EditorIcon::Info;
 };
 
-// Where the component library stands: beside the rule sets, or in the compact sheet.
-class LibraryPanelSlot : public QWidget, public Refreshable {
-    Q_OBJECT
-public:
-    explicit LibraryPanelSlot(bool embedded, QWidget* parent = nullptr);
-    QLabel* hint() const { return m_hint; }
-    void refresh() override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    bool m_embedded;
-    QLabel* m_title;
-    QLabel* m_hint;
-};
-
 class StrategyEditorView : public QWidget, public Refreshable, public StrategyPaneView {
     Q_OBJECT
 public:
@@ -183,7 +172,8 @@ public:
     CanvasRuleSetCard* card(RuleSet set) const;
     ExitRulesBar* exitBar() const { return m_exitBar; }
     CanvasStatusStrip* statusStrip() const { return m_strip; }
-    LibraryPanelSlot* libraryPanel() const { return m_library; }
+    // The library beside the rule sets (hidden in the compact layout).
+    ComponentLibraryPanel* libraryPanel() const { return m_library; }
     CanvasTopBar* topBar() const { return m_topBar; }
     EditorChip* libraryButton() const { return m_libraryButton; }
     QScrollArea* scrollArea() const { return m_scroll; }
@@ -193,6 +183,7 @@ public:
     CanvasGroupView* groupViewFor(const ConditionNode* group) const;
     // The library sheet the floating button opened last.
     AdaptiveSheetDialog* librarySheet() const { return m_sheet; }
+    ComponentLibraryPanel* librarySheetPanel() const;
 
     void setHostStrategy(const StrategyRecord& strategy) override;
     void refresh() override;
@@ -237,7 +228,8 @@ private:
     StrategyEditorViewConfig m_config;
     StrategyEditorState* m_state;
     CanvasTopBar* m_topBar = nullptr;
-    LibraryPanelSlot* m_library;
+    ComponentLibraryPanel* m_library;
+    QWidget* m_libraryBox;
     QWidget* m_area;
     QScrollArea* m_scroll;
     std::array<CanvasRuleSetCard*, 4> m_cards{};
@@ -246,6 +238,7 @@ private:
     EditorChip* m_libraryButton;
     QPointer<QWidget> m_watchedWindow;
     QPointer<AdaptiveSheetDialog> m_sheet;
+    QPointer<QWidget> m_sheetPanel;
     QHash<const ConditionNode*, Cached> m_views;
     // What each card shows now; a card whose tree reads the same is left as it is.
     std::array<std::optional<RuleTreeSnapshot>, 4> m_shown;
