@@ -242,7 +242,7 @@ QWidget* buildPalette(const std::shared_ptr<PaletteState>& state, BuilderSheet& 
     auto* field = new QLineEdit(body);
     field->setObjectName(QStringLiteral("paletteNumberField"));
     field->setPlaceholderText(localizeText(QStringLiteral("输入数值回车")));
-    field->setFixedSize(110, 26);
+    field->setFixedSize(130, 26);
     field->setFont(t.bodyFont(12));
     controller.bind(field);
     QPointer<TextController> ctl(&controller);
