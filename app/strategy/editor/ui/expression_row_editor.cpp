@@ -898,8 +898,10 @@ void ExpressionRowEditor::styleField()
     const QFontMetrics fm = m_field->fontMetrics();
     const int wanted = std::max(fm.horizontalAdvance(m_field->text()), empty ? 0 : fm.horizontalAdvance(hint)) + 24;
     const int width = std::clamp(wanted, minimum, kFieldMaxWidth);
-    if (m_field->width() != width || m_field->minimumWidth() != width)
-        m_field->setFixedSize(width, 24);
+    // As high as its font needs: a fixed smaller height cuts the text.
+    const int height = std::max(24, fm.height() + 8);
+    if (m_field->minimumWidth() != width || m_field->maximumWidth() != width || m_field->minimumHeight() != height)
+        m_field->setFixedSize(width, height);
 }
 
 void ExpressionRowEditor::notifyRowChanged()
