@@ -887,7 +887,7 @@ void ExpressionRowEditor::styleField()
     if (m_field->placeholderText() != hint)
         m_field->setPlaceholderText(hint);
     // The style sheet first: setting one resolves the field's font again.
-    const QString css = QStringLiteral("QLineEdit, QLineEdit:focus { background: transparent; border: none; padding: 0px 2px; margin: 0px; min-height: 0px; color: %1; }").arg(t.text.name(QColor::HexArgb));
+    const QString css = QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0px 2px; color: %1; }").arg(t.text.name(QColor::HexArgb));
     if (m_field->styleSheet() != css)
         m_field->setStyleSheet(css);
     const QFont font = t.bodyFont(12, 700);
