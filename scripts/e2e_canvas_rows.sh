@@ -95,7 +95,13 @@ shot new_empty_row
 
 # Typed with blanks: every piece a block, the field empty again.
 click_fresh row5Field
-type_text "收盘价 > MA20 "
+# Piece by piece, each blank a key of its own: a loaded X server drops fast unicode input.
+for piece in "收盘价" ">" "MA20"; do
+  xdotool type --delay 150 "$piece"
+  sleep 0.4
+  xdotool key space
+  sleep 0.4
+done
 expect_row 5 "收盘价|>|MA20"
 settle
 shot typed_row
