@@ -34,12 +34,26 @@ last_tree() { grep '^TREE ' "$log" | tail -n 1; }
 # Fresh places after a change: the host reports every 300 ms.
 settle() { sleep 1; }
 
+# The place of a widget as reported after now (a scroll moves what is seen).
+fresh_where() {
+  local before
+  before="$(count "^WIDGET $1 ")"
+  wait_lines "^WIDGET $1 " $((before + 1))
+  where "$1"
+}
+# The canvas scrolled by the wheel: 4 up, 5 down.
+scroll_canvas() {
+  xdotool mousemove 900 450
+  xdotool click --repeat "$2" --delay 60 "$1"
+  sleep 1
+}
+
 # A drag by the pointer from one named widget to another: press, a few pixels, halfway, there;
 # a shot while held; Escape first when asked; release.
 drag_between() {
   local from to shot_name="$3" escape="${4:-}"
-  from="$(where "$1")"
-  to="$(where "$2")"
+  from="$(fresh_where "$1")"
+  to="$(fresh_where "$2")"
   [ -n "$from" ] || fail "no widget named $1"
   [ -n "$to" ] || fail "no widget named $2"
   read -r fx fy <<< "$from"
@@ -76,12 +90,18 @@ shot canvas
 wait_lines '^WIDGET addRow ' 1
 click_widget addRow
 expect_row 5 ""
-settle
+scroll_canvas 5 12
 shot new_empty_row
 
 # Typed with blanks: every piece a block, the field empty again.
 click_fresh row5Field
-type_text "收盘价 > MA20 "
+# Piece by piece, each blank a key of its own: a loaded X server drops fast unicode input.
+for piece in "收盘价" ">" "MA20"; do
+  xdotool type --delay 150 "$piece"
+  sleep 0.4
+  xdotool key space
+  sleep 0.4
+done
 expect_row 5 "收盘价|>|MA20"
 settle
 shot typed_row
@@ -95,6 +115,7 @@ settle
 shot block_moved
 
 # The buy root's first row onto the header of the group two levels down: it ends that group.
+scroll_canvas 4 15
 drag_between row0Grip groupChip_logic_deep_2 row_over_group
 for _ in $(seq 1 25); do
   last_tree | grep -q 'logic_deep_2 \[ cond_deep_2a logic_deep_3 \[ cond_deep_3a cond_deep_3b \] cond_deep_0 \]' && break
@@ -115,6 +136,7 @@ settle
 
 # The palette of the new row (now row 5 still): a category, a component, a quick constant, then
 # 10.5 from its field; 完成 closes it.
+scroll_canvas 5 15
 click_fresh row5Palette
 sleep 1
 shot palette
@@ -141,7 +163,7 @@ shot palette_closed
 
 # Escape in the middle of a block drag: the block stays, the flag goes down.
 before="$(grep '^ROW 5 ' "$log" | tail -n 1)"
-drag_between row5Block0 row0Slot0 escape_held escape
+drag_between row5Block0 row5Slot3 escape_held escape
 [ "$(grep '^ROW 5 ' "$log" | tail -n 1)" = "$before" ] || fail "the row changed after Escape"
 [ "$(grep '^DRAG ' "$log" | tail -n 1)" = "DRAG 0" ] || fail "the drag flag stayed up after Escape"
 shot escape_cancelled

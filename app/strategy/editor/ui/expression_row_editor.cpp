@@ -886,17 +886,22 @@ void ExpressionRowEditor::styleField()
     const QString hint = localizeText(empty ? QStringLiteral("打字键入符号/数值 (如 >= 10.5) 或拖动左侧...") : QStringLiteral("键入..."));
     if (m_field->placeholderText() != hint)
         m_field->setPlaceholderText(hint);
+    // The style sheet first: setting one resolves the field's font again.
+    const QString css = QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0px 2px; color: %1; }").arg(t.text.name(QColor::HexArgb));
+    if (m_field->styleSheet() != css)
+        m_field->setStyleSheet(css);
     const QFont font = t.bodyFont(12, 700);
     if (m_field->font() != font)
         m_field->setFont(font);
-    const QString css = QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }").arg(t.text.name(QColor::HexArgb));
-    if (m_field->styleSheet() != css)
-        m_field->setStyleSheet(css);
     const int minimum = empty ? 260 : 50;
-    const int wanted = QFontMetrics(font).horizontalAdvance(m_field->text()) + 14;
+    // The short hint of a row with blocks is never cut.
+    const QFontMetrics fm = m_field->fontMetrics();
+    const int wanted = std::max(fm.horizontalAdvance(m_field->text()), empty ? 0 : fm.horizontalAdvance(hint)) + 24;
     const int width = std::clamp(wanted, minimum, kFieldMaxWidth);
-    if (m_field->width() != width || m_field->minimumWidth() != width)
-        m_field->setFixedSize(width, 24);
+    // As high as its font needs: a fixed smaller height cuts the text.
+    const int height = std::max(24, fm.height() + 8);
+    if (m_field->minimumWidth() != width || m_field->maximumWidth() != width || m_field->minimumHeight() != height)
+        m_field->setFixedSize(width, height);
 }
 
 void ExpressionRowEditor::notifyRowChanged()

@@ -154,6 +154,7 @@ QWidget* buildPalette(const std::shared_ptr<PaletteState>& state, BuilderSheet& 
             pill->setLook(chipLook(accent, false, dark, 22));
             pill->setContent(EditorIcon::None, previewCaption(tokens.at(i)));
             pill->setInert(true);
+            pill->setFocusPolicy(Qt::NoFocus);
             wrap->addWidget(pill);
         }
         auto* back = new EditorChip(pills);
@@ -242,7 +243,8 @@ QWidget* buildPalette(const std::shared_ptr<PaletteState>& state, BuilderSheet& 
     auto* field = new QLineEdit(body);
     field->setObjectName(QStringLiteral("paletteNumberField"));
     field->setPlaceholderText(localizeText(QStringLiteral("输入数值回车")));
-    field->setFixedSize(110, 26);
+    // The app's field padding needs this height, or the text is cut.
+    field->setFixedSize(130, 34);
     field->setFont(t.bodyFont(12));
     controller.bind(field);
     QPointer<TextController> ctl(&controller);
