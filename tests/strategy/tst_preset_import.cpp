@@ -315,7 +315,7 @@ void TstPresetImport::canvasImportAndSavedSetup()
         done = true;
     });
     QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
-    QVERIFY(saved);
+    QVERIFY2(saved, qPrintable(m_fx.presenter->toasts().join(QLatin1Char('|'))));
     const QString key = MyStrategiesPanelState::backtestConfigKey(saved->sid);
     std::optional<QString> text = StockDataService::instance().getConfigValue(key).value();
     QVERIFY(text);

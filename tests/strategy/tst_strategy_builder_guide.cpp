@@ -165,7 +165,7 @@ void TstStrategyBuilderGuide::pressPointsOnTheirControls_data()
     QTest::newRow("component: library MA20") << int(GuidePage::Component) << 0.08 << "libraryMA20" << false;
     QTest::newRow("component: resting on the track") << int(GuidePage::Component) << 0.35 << "dropBlock" << false;
     QTest::newRow("component: press on the block") << int(GuidePage::Component) << 0.46 << "dropBlock" << true;
-    QTest::newRow("component: T1") << int(GuidePage::Component) << 0.62 << "optionT1" << true;
+    QTest::newRow("component: T1") << int(GuidePage::Component) << 0.60 << "optionT1" << true;
     QTest::newRow("logic: OR") << int(GuidePage::Logic) << 0.24 << "capsule" << true;
     QTest::newRow("logic: AND") << int(GuidePage::Logic) << 0.72 << "capsule" << true;
     QTest::newRow("trial chip") << int(GuidePage::TrialRadar) << 0.20 << "trialChip" << true;

@@ -208,6 +208,16 @@ void PresetCard::paintEvent(QPaintEvent*)
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 
+void PresetCard::mousePressEvent(QMouseEvent* event)
+{
+    // Taken, so that the release comes here as well.
+    if (m_wholeCard && event->button() == Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
 void PresetCard::mouseReleaseEvent(QMouseEvent* event)
 {
     if (m_wholeCard && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+class QAbstractButton;
 class QLabel;
 class QVariantAnimation;
 
