@@ -308,6 +308,7 @@ void TstPresetImport::canvasImportAndSavedSetup()
     QTRY_VERIFY(!test::shownDialog<PresetImportSheet>());
 
     // The next save stores the set-up, codes split on "," only.
+    QVERIFY(!st->saveRunning());
     std::optional<StrategyRecord> saved;
     bool done = false;
     st->save({}, [&](std::optional<StrategyRecord> r) {
@@ -315,7 +316,7 @@ void TstPresetImport::canvasImportAndSavedSetup()
         done = true;
     });
     QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
-    QVERIFY2(saved, qPrintable(m_fx.presenter->toasts().join(QLatin1Char('|'))));
+    QVERIFY2(saved, qPrintable(m_fx.presenter->toasts().join(QLatin1Char('|')) + QString::number(st->rowErrors.size()) + st->rowErrors.values().join(QLatin1Char(';')) + QString::number(m_paths.size()) + m_paths.join(QLatin1Char(','))));
     const QString key = MyStrategiesPanelState::backtestConfigKey(saved->sid);
     std::optional<QString> text = StockDataService::instance().getConfigValue(key).value();
     QVERIFY(text);
@@ -325,7 +326,7 @@ void TstPresetImport::canvasImportAndSavedSetup()
     QCOMPARE(stored["buyPercent"].get<double>(), 50.0);
 
     // Codes with blanks and a trailing comma, and importing again keeps the id: the save overwrites.
-    st->applyPreset(parse(R"({"name":"再导入","desc":"d","codes":" 600519 , 000001 ,"})"));
+    st->applyPreset(parse(R"({"name":"再导入","desc":"d","codes":" 600519 , 000001 ,","buyTree":{"type":"condition","id":"b1","tokens":[{"type":"indicator","label":"MA5","value":"MA5"},{"type":"operator","label":"金叉","value":"OverUp"},{"type":"indicator","label":"MA20","value":"MA20"}]}})"));
     QCOMPARE(st->strategyId, saved->sid);
     const std::int64_t sid = saved->sid;
     done = false;
@@ -342,7 +343,7 @@ void TstPresetImport::canvasImportAndSavedSetup()
     QCOMPARE(stored["sellFee"].get<double>(), 0.0013);
 
     // The full-width comma stays inside one entry.
-    st->applyPreset(parse(R"({"name":"全角","desc":"d","codes":"600519，000001"})"));
+    st->applyPreset(parse(R"({"name":"全角","desc":"d","codes":"600519，000001","buyTree":{"type":"condition","id":"b1","tokens":[{"type":"indicator","label":"MA5","value":"MA5"},{"type":"operator","label":"金叉","value":"OverUp"},{"type":"indicator","label":"MA20","value":"MA20"}]}})"));
     done = false;
     st->save({}, [&](std::optional<StrategyRecord>) { done = true; });
     QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
