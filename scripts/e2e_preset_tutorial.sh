@@ -19,7 +19,7 @@ e2e_scratch_home
 e2e_start_app
 
 e2e_main_window
-dev_post dev/strategies/seed '{"set": "starter"}' || fail "the development server did not take the strategy set"
+dev_post dev/strategies/seed '{"set": "save"}' || fail "the development server did not take the strategy set"
 e2e_sign_in_demo
 
 # Window-relative places (text scale 1): the top bar's tabs; home slot 4 and the custom screening

@@ -408,7 +408,7 @@ BarrierOptions importBarrier(const char* label)
 class SheetBody : public QWidget {
 public:
     using QWidget::QWidget;
-    QSize sizeHint() const override { return QSize(520, 2000); }
+    QSize sizeHint() const override { return QSize(520, QWidget::sizeHint().height()); }
 };
 
 } // namespace
@@ -423,6 +423,9 @@ PresetImportDialog::PresetImportDialog(QWidget* context, StrategyService service
     column->setContentsMargins(0, 0, 0, 0);
     m_panel = new PresetImportPanel(std::move(service), true, dark, frame()->child());
     column->addWidget(m_panel);
+    // Scroll-controlled: the sheet takes the height it may have, whatever the list holds.
+    if (context && context->window())
+        frame()->child()->setMinimumHeight(std::max(240, int(context->window()->height() * kHeightFactor) - 80));
     connect(m_panel, &PresetImportPanel::closeRequested, this, &PresetImportDialog::dismiss);
     connect(m_panel, &PresetImportPanel::importRequested, this, [this](const Json& preset) {
         if (isClosing())
