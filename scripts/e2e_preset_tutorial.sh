@@ -2,7 +2,7 @@
 # End to end under a virtual X server: the app on the development server (as scripts/run.sh starts
 # it) on a fresh profile. The first form editor (home slot 4's 新建策略) opens the builder tutorial
 # by itself: 下一步 twice, then 开始编写策略 closes it; a second form editor does not open it again.
-# Then the strategy tab's canvas editor: 导入预设 lists the server's presets, "均线金叉放量" is
+# Then the strategy tab's 新建策略 (the canvas editor): 导入预设 lists the server's presets, "均线金叉放量" is
 # imported (the toast names its sample stocks), 保存 stores the strategy with its backtest set-up
 # (read back from the app's database folder). Last, with the wrong-type fault on strategy/presets
 # the list fails with "加载失败" and 重试 loads it. A screenshot of the whole screen at every step.
@@ -19,19 +19,18 @@ e2e_scratch_home
 e2e_start_app
 
 e2e_main_window
-dev_post dev/strategies/seed '{"set": "save"}' || fail "the development server did not take the strategy set"
+dev_post dev/strategies/seed '{"set": "none"}' || fail "the development server did not take the strategy set"
 e2e_sign_in_demo
 
 # Window-relative places (text scale 1): the top bar's tabs; home slot 4 and the custom screening
 # page's 新建策略; the tutorial's buttons (its card is centred on the window); the strategy list's
-# first row; the canvas top bar's 导入预设 and 仅保存; the import box's first card's 导入 and 重试.
+# 新建策略; the canvas top bar's 导入预设 and 仅保存; the import box's first card's 导入 and 重试.
 tab_x() { echo $((X + 111 + 82 * $1)); }
 tab_y=$((Y + 28))
 row_x=$((X + 80))
-row_y=$((Y + 212))
 : "${SLOT4_X:=66}" "${SLOT4_Y:=333}"
 : "${CREATE_X:=525}" "${CREATE_Y:=506}"
-: "${NEW_PAGE_X:=704}" "${NEW_PAGE_Y:=556}"
+: "${NEW_PAGE_X:=547}" "${NEW_PAGE_Y:=560}"
 : "${GUIDE_PRIMARY_DY:=258}" "${GUIDE_PRIMARY_DX:=0}" "${GUIDE_PRIMARY_LAST_DX:=56}"
 : "${BAR_Y:=80}"
 : "${IMPORT_X:=565}"
@@ -77,11 +76,10 @@ click $((X + NEW_PAGE_X)) $((Y + NEW_PAGE_Y))
 sleep 2.5
 shot form_editor_again
 
-# The strategy tab: the first strategy's menu, 编辑策略 opens the canvas editor; 导入预设.
+# The strategy tab: 新建策略 opens the canvas editor on a blank record; 导入预设.
 click "$(tab_x 2)" "$tab_y"
 sleep 3
-right_click "$row_x" "$row_y"
-key Down Down Return
+click "$row_x" $((Y + 117))
 sleep 2
 shot canvas_editor
 click $((X + IMPORT_X)) $((Y + BAR_Y))
