@@ -122,6 +122,8 @@ void TestStrategyScreeningPage::init()
     QVERIFY(m_fx.setUp({1400, 860}));
     m_prefs = std::make_unique<PreferencesStore>(m_fx.env->configDir() + "/preferences.json");
     m_prefs->load();
+    // The editor pages opened here are not a first start: the builder tutorial stays closed.
+    m_prefs->setBool(QStringLiteral("strategy_editor_mobile_guide_shown"), true);
     Preferences::attach(m_prefs.get());
     Session::setToken(m_fx.server->users().issueToken(demoId()));
     m_served.clear();

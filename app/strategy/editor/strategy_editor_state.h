@@ -59,6 +59,9 @@ public:
     void appendRow(LogicGroup& group, const ConditionLeafPtr& row);
     void clearRuleSet(LogicGroup& root);
     void setRowErrors(RowErrors errors);
+    // A preset import (preset_import.cpp): name, the four trees, the exit choice, the imported
+    // codes and trading settings, then the toast; the id, radar, pin and the rest stay.
+    void applyPreset(const Json& preset);
 
     // ---- Common combinations ----
     // The presets, then what the store holds; read while the state is created, so a save or a
