@@ -3,7 +3,8 @@
 # a build folder of its own) and runs every suite as scripts/test.sh does: offscreen, in
 # throw-away home and XDG folders. A memory error, undefined behaviour or a leak fails the suite
 # it happens in. What the sanitizers report about the system's own libraries is suppressed by
-# name in tests/sanitize/.
+# name in tests/sanitize/. Arguments go to ctest: scripts/sanitize.sh -R 'tst_a|tst_b' rebuilds
+# what changed and runs only those suites.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
@@ -39,4 +40,4 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsa
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 
 cd "$build_dir"
-ctest --output-on-failure --parallel "$jobs" --timeout 900
+ctest --output-on-failure --parallel "$jobs" --timeout 900 "$@"
