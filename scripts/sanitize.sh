@@ -3,7 +3,9 @@
 # a build folder of its own) and runs every suite as scripts/test.sh does: offscreen, in
 # throw-away home and XDG folders. A memory error, undefined behaviour or a leak fails the suite
 # it happens in. What the sanitizers report about the system's own libraries is suppressed by
-# name in tests/sanitize/.
+# name in tests/sanitize/. Arguments go to ctest, and TAVO_SANITIZE_TARGETS limits the build:
+#   TAVO_SANITIZE_TARGETS="tst_a tst_b" scripts/sanitize.sh -R 'tst_a|tst_b'
+# builds and runs only those suites.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
@@ -22,7 +24,8 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVO_SAN
   -DTAVO_UNITY_BATCH="${TAVO_SANITIZE_UNITY_BATCH:-8}" -DTAVO_UNITY_TARGETS="AppCore;TavoPlatform" \
   -DTAVO_BUILD_BENCH=OFF > "$build_dir/configure.log" 2>&1 \
   || { cat "$build_dir/configure.log"; exit 1; }
-cmake --build "$build_dir" --parallel "$jobs"
+# shellcheck disable=SC2086 # the targets are a list of names
+cmake --build "$build_dir" --parallel "$jobs" ${TAVO_SANITIZE_TARGETS:+--target $TAVO_SANITIZE_TARGETS}
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
@@ -39,4 +42,4 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsa
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 
 cd "$build_dir"
-ctest --output-on-failure --parallel "$jobs" --timeout 900
+ctest --output-on-failure --parallel "$jobs" --timeout 900 "$@"

@@ -42,6 +42,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QVariantAnimation>
 #include <QtTest>
 
 using namespace tavo;
@@ -97,6 +98,7 @@ private Q_SLOTS:
     void wechatQrDestroyedWhileOpen();
     void appleCancelled();
     void authFieldFollowsFocus();
+    void authFieldDestroyedWithTheFocus();
     void rootSignsInToShell();
     void screenshots();
 
@@ -750,6 +752,30 @@ void TstSignInPages::authFieldFollowsFocus()
     // Obscured fields show "•" for every character.
     QTest::keyClicks(field.edit(), QStringLiteral("abc"));
     QCOMPARE(field.edit()->displayText(), QString(3, QChar(0x2022)));
+}
+
+// The edit, deleted with the field while it has the focus, still reports its focus-out: the
+// field's focus handler must not run any more (it would restart the transition of a half-destroyed
+// field).
+void TstSignInPages::authFieldDestroyedWithTheFocus()
+{
+    auto* field = new AuthTextField({QStringLiteral("密码"), QStringLiteral("请输入密码"), LineIcon::Lock, true,
+                                     AuthTextField::Keyboard::Text, nullptr},
+                                    m_host.get());
+    field->show();
+    m_host->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+    field->edit()->setFocus();
+    QTRY_COMPARE(field->focusProgress(), 1.0);
+    auto* anim = field->findChild<QVariantAnimation*>();
+    QVERIFY(anim);
+    int restarts = 0;
+    QObject::connect(anim, &QAbstractAnimation::stateChanged, anim, [&restarts](QAbstractAnimation::State now) {
+        if (now == QAbstractAnimation::Running)
+            ++restarts;
+    });
+    delete field;
+    QCOMPARE(restarts, 0);
 }
 
 // --- Through the real root -----------------------------------------------------------------------

@@ -383,6 +383,22 @@ void TstBacktestSetup::workbenchCalendar()
     QTRY_VERIFY(!test::shownDialog<DateRangeCalendarDialog>());
     QCOMPARE(v->state().startDate(), at(2022, 6, 17));
     QCOMPARE(v->state().endDate(), at(2025, 6, 16));
+
+    // A dialog that goes during its closing transition gave no answer: the range it was closing
+    // with, destroyed with it, changes nothing. Under the sanitizers a handler that reads the
+    // half-destroyed dialog fails this suite.
+    click(periodBox(v));
+    dialog = test::shownDialog<DateRangeCalendarDialog>();
+    QVERIFY(dialog);
+    QTRY_COMPARE(dialog->transitionProgress(), 1.0);
+    dialog->pickDay(QDate(2024, 1, 2));
+    dialog->pickDay(QDate(2024, 3, 4));
+    click(dialog->confirmButton());
+    QVERIFY(dialog->isClosing());
+    delete dialog;
+    QTest::qWait(50);
+    QCOMPARE(v->state().startDate(), at(2022, 6, 17));
+    QCOMPARE(v->state().endDate(), at(2025, 6, 16));
 }
 
 void TstBacktestSetup::dismissalStoresNothing_data()

@@ -97,6 +97,7 @@ private Q_SLOTS:
     void typeToSearch_data();
     void typeToSearch();
     void focusingSelectsASixCharacterCode();
+    void destroyedWhileTheFieldHasTheFocus();
     void enterRightAfterTyping_data();
     void enterRightAfterTyping();
     void enterOnAnEmptyListDoesNothing();
@@ -273,6 +274,21 @@ void TstStockLookupDialog::focusingSelectsASixCharacterCode()
     QTest::mouseClick(view->queryField(), Qt::LeftButton);
     QTRY_COMPARE(view->queryField()->cursorPosition(), 4);
     QVERIFY(view->queryField()->selectedText().isEmpty());
+}
+
+// The page goes while its field has the focus and the window stays (the back button takes no
+// focus): the field's focus-out comes from the page's own destruction. Under the sanitizers a
+// handler that runs on the half-destroyed page fails this suite.
+void TstStockLookupDialog::destroyedWhileTheFieldHasTheFocus()
+{
+    StockLookupDialog* view = open(QStringLiteral("600519"));
+    typeIntoField(view, QStringLiteral("6000"));
+    QVERIFY(view->queryField()->hasFocus());
+    QPointer<StockLookupDialog> guard(view);
+    delete view;
+    QVERIFY(!guard);
+    QTest::qWait(StockLookupDialog::kPageFocusAfterBlurMs + 50);
+    QVERIFY(m_window->isVisible());
 }
 
 void TstStockLookupDialog::enterRightAfterTyping_data()

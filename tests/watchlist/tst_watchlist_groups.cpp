@@ -347,6 +347,17 @@ void TestWatchlistGroups::sheetLinesCloseItThenAct()
     sheet->dismiss();
     QTest::qWait(300);
     QVERIFY(!test::shownDialog<BarrierDialog>()); // dismissed: nothing follows
+
+    // A sheet that goes during its closing transition gave no answer: its choice, destroyed with
+    // it, runs nothing.
+    bar->showGroupSheet(QStringLiteral("长线底仓"));
+    QTRY_VERIFY((sheet = test::shownDialog<GroupSheet>()));
+    QTRY_COMPARE(sheet->transitionProgress(), 1.0);
+    QTest::mouseClick(sheet->line(QStringLiteral("rename")), Qt::LeftButton);
+    QVERIFY(sheet->isClosing());
+    delete sheet;
+    QTest::qWait(300);
+    QVERIFY(!test::shownDialog<BarrierDialog>());
 }
 
 void TestWatchlistGroups::deleteAsksThenDeletesOnTheServer()

@@ -72,6 +72,11 @@ AuthTextField::~AuthTextField()
     // Secrets do not outlive the form.
     if (m_options.obscure)
         m_edit->clear();
+    // The edit goes after this part of the field and, deleted with the focus, still reports its
+    // focus-out: it must not reach the half-destroyed field.
+    m_node->disconnect(this);
+    m_edit->disconnect(this);
+    m_anim->disconnect(this);
 }
 
 QString AuthTextField::text() const { return m_edit->text(); }

@@ -320,11 +320,12 @@ DateRangeCalendarDialog* showDateRangeCalendarDialog(QWidget* context, const Dat
     QPointer<QObject> alive(receiver);
     const bool guarded = receiver != nullptr;
     QPointer<DateRangeCalendarDialog> self(dialog);
-    QObject::connect(dialog, &BarrierDialog::closed, dialog, [self, done, alive, guarded](std::optional<int>) {
+    QObject::connect(dialog, &BarrierDialog::closed, dialog, [self, done, alive, guarded](std::optional<int> result) {
         if ((guarded && !alive) || !self)
             return;
+        // Without an answer the dialog may be closing from its destructor: leave it alone.
         if (done)
-            done(self->chosen());
+            done(result ? self->chosen() : std::nullopt);
     });
     dialog->present();
     return dialog;

@@ -263,6 +263,10 @@ StockLookupDialog::StockLookupDialog(StockLookupParams params, QWidget* parent, 
 
 StockLookupDialog::~StockLookupDialog()
 {
+    // The field goes after this part of the dialog and, deleted with the focus, still reports its
+    // focus-out: it must not reach the half-destroyed dialog.
+    m_fieldNode->disconnect(this);
+    m_field->disconnect(this);
     m_search->cancel();
     m_loader.dispose();
 }

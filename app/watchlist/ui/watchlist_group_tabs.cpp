@@ -513,7 +513,10 @@ void WatchlistGroupTabs::showGroupSheet(const QString& group)
         return;
     auto* sheet = new GroupSheet(window(), group, !m_entries.isEmpty());
     m_sheet = sheet;
-    connect(sheet, &BarrierDialog::closed, this, [this, sheet, group](std::optional<int>) {
+    connect(sheet, &BarrierDialog::closed, this, [this, sheet, group](std::optional<int> result) {
+        // Without an answer the sheet may be closing from its destructor: leave it alone.
+        if (!result)
+            return;
         const QString value = sheet->chosen();
         if (!value.isEmpty())
             QTimer::singleShot(0, this, [this, value, group] { runGroupAction(value, group); });
