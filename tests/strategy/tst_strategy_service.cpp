@@ -193,10 +193,10 @@ void TestStrategyService::devServerListSaveDelete()
     QCOMPARE(list->size(), 3);
 
     // Presets come back as objects.
-    std::optional<QList<Json>> presets;
-    m_service.fetchPresets(this, [&](QList<Json> p) { presets = std::move(p); });
+    std::optional<std::optional<QList<Json>>> presets;
+    m_service.fetchPresets(this, [&](std::optional<QList<Json>> p) { presets = std::move(p); });
     QTRY_VERIFY(presets.has_value());
-    QVERIFY(!presets->isEmpty());
+    QVERIFY(presets->has_value() && !(*presets)->isEmpty());
 }
 
 void TestStrategyService::devServerValidateAndScan()
@@ -483,10 +483,11 @@ void TestStrategyService::malformedListsGiveEmptyLists()
     QTRY_VERIFY(told.has_value());
     QVERIFY(told->has_value() && (*told)->isEmpty());
 
-    std::optional<QList<Json>> presets;
-    m_service.fetchPresets(this, [&](QList<Json> p) { presets = std::move(p); });
+    // A preset that is no object cannot be read: nothing, told apart from an empty list.
+    std::optional<std::optional<QList<Json>>> presets;
+    m_service.fetchPresets(this, [&](std::optional<QList<Json>> p) { presets = std::move(p); });
     QTRY_VERIFY(presets.has_value());
-    QVERIFY(presets->isEmpty());
+    QVERIFY(!presets->has_value());
     QVERIFY(m_log.join('\n').contains(QStringLiteral("获取策略预设失败: ")));
 
     // The schema was asked for once: it answered, so the second list call did not ask again.

@@ -129,6 +129,57 @@ QList<Json> DevStrategies::starterStrategies()
     };
 }
 
+QList<Json> DevStrategies::presetStrategies()
+{
+    const auto row = [](const char* id, const char* left, const char* leftCode, const char* op, const char* opCode,
+                        const char* right, const char* rightCode, bool constant) {
+        return leaf(id, Json::array({token("indicator", left, leftCode), token("operator", op, opCode),
+                                     token(constant ? "constant" : "indicator", right, rightCode)}));
+    };
+    const Json cross = row("preset_cross", "MA5", "MA5", "金叉", "OverUp", "MA20", "MA20", false);
+    const Json surge = leaf("preset_surge", Json::array({token("indicator", "成交量", "Volume"), token("operator", "大于", ">"),
+                                                         token("indicator", "5日均量", "VolMA5"), token("mathOp", "×", "*"),
+                                                         token("constant", "2.0", "2.0")}));
+    Json crossAndSurge = root("buy_root", Json::array({cross, surge}));
+    crossAndSurge["logicType"] = "AND";
+    const Json takeProfit = root("takeProfit_root", Json::array({row("preset_tp", "当前盈利%", "RuntimeProfitRatio", "大于等于", ">=", "15", "15", true)}));
+    const Json stopLoss = root("stopLoss_root", Json::array({row("preset_sl", "当前盈利%", "RuntimeProfitRatio", "小于等于", "<=", "-6", "-6", true)}));
+    const Json sell = root("sell_root", Json::array({row("preset_sell", "收盘价", "Close", "下破", "OverDown", "MA20", "MA20", false)}));
+    const auto preset = [](const char* name, const char* desc, Json tags, Json buy) {
+        return Json{{"name", name}, {"desc", desc}, {"tags", std::move(tags)}, {"buyTree", std::move(buy)}, {"sellTree", nullptr},
+                    {"takeProfitTree", nullptr}, {"stopLossTree", nullptr}};
+    };
+    Json first = preset("均线金叉放量", "5日均线上穿20日均线，同时成交量放大到5日均量的2倍以上。", Json::array({"趋势", "放量"}), crossAndSurge);
+    first["stockNames"] = "贵州茅台，平安银行、宁德时代";
+    first["codes"] = "600519,000001";
+    first["buyFee"] = 0.00025;
+    first["sellFee"] = 0.0011;
+    first["buyPercent"] = 50;
+    first["sellPercent"] = 100;
+    first["tpPercent"] = 100;
+    first["slPercent"] = 100;
+    Json single = preset("MACD金叉", "DIFF 上穿 DEA 时买入。", Json::array({"动量"}),
+                         root("buy_root", Json::array({row("preset_macd", "DIFF", "DIFF", "金叉", "OverUp", "DEA", "DEA", false)})));
+    single["stockName"] = "平安银行";
+    single["code"] = "000001";
+    Json bare = preset("放量突破", "成交量大于5日均量的2倍。", Json::array(), root("buy_root", Json::array({surge})));
+    Json exits = preset("金叉止盈止损", "均线金叉买入，跌破20日线卖出，盈利15%止盈，亏损6%止损。", Json::array({"趋势", "风控"}),
+                        root("buy_root", Json::array({cross})));
+    exits["sellTree"] = sell;
+    exits["takeProfitTree"] = takeProfit;
+    exits["stopLossTree"] = stopLoss;
+    exits["stockNames"] = "贵州茅台";
+    exits["codes"] = "600519";
+    Json fee = preset("低佣金叉", "均线金叉，卖出佣金千分之一。", Json::array({"趋势"}), root("buy_root", Json::array({cross})));
+    fee["sellFee"] = 0.001;
+    fee["stockNames"] = "宁德时代";
+    fee["codes"] = "300750";
+    Json wide = preset("双股金叉", "两只示例标的，代码用全角逗号分隔。", Json::array({"示例"}), root("buy_root", Json::array({cross})));
+    wide["stockNames"] = "贵州茅台、平安银行";
+    wide["codes"] = "600519，000001";
+    return {first, single, bare, exits, fee, wide};
+}
+
 QList<Json> DevStrategies::variedStrategies()
 {
     QList<Json> out = starterStrategies();

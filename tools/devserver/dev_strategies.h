@@ -42,6 +42,9 @@ public:
     static QList<Json> editorStrategies();
     // One strategy whose stop-loss fires right after buying ("当前盈利% > -5"), for the save flow.
     static QList<Json> saveStrategies();
+    // The objects of strategy/presets: names and codes with mixed separators, a singular
+    // "stockName"/"code" pair, one without samples, one with exit rows, one with only a sell fee.
+    static QList<Json> presetStrategies();
 
 private:
     void load();

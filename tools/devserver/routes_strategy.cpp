@@ -189,8 +189,11 @@ void registerStrategyRoutes(DevServer& server)
         if (!r.user)
             return DevReply::unauthorized();
         Json list = Json::array();
-        for (const Json& p : DevStrategies::starterStrategies())
+        for (const Json& p : DevStrategies::presetStrategies())
             list.push_back(p);
+        // A text among the objects: the client cannot read the answer.
+        if (r.dataFault == DevDataFault::WrongType)
+            list[1] = "均线金叉";
         return DevReply::ok(std::move(list));
     });
 

@@ -58,6 +58,9 @@ public:
     void appendRow(LogicGroup& group, const ConditionLeafPtr& row);
     void clearRuleSet(LogicGroup& root);
     void setRowErrors(RowErrors errors);
+    // A preset import (preset_import.cpp): name, the four trees, the exit choice, the imported
+    // codes and trading settings, then the toast; the id, radar, pin and the rest stay.
+    void applyPreset(const Json& preset);
 
     // ---- Saving, the settings and the trial run (strategy_editor_save.cpp) ----
     struct SaveOptions {

@@ -160,17 +160,18 @@ void StrategyService::fetchStrategyList(QObject* context, Done<std::optional<QLi
     ApiClient::instance().request(NWMethod::GET, QStringLiteral("strategy/list"), std::move(o));
 }
 
-void StrategyService::fetchPresets(QObject* context, Done<QList<Json>> done) const
+void StrategyService::fetchPresets(QObject* context, Done<std::optional<QList<Json>>> done) const
 {
     if (!run().schemaFetched)
         fetchSchema();
-    auto result = std::make_shared<Done<QList<Json>>>(guarded(context, std::move(done)));
+    auto result = std::make_shared<Done<std::optional<QList<Json>>>>(guarded(context, std::move(done)));
     ApiRequestOptions o;
     o.expect = ApiExpect::List;
     o.context = context;
     o.onSuccess = [result](const Json& list) {
         QList<Json> out;
         for (const Json& e : list) {
+            // Thrown to the client, which hands it back through onError as a read error.
             if (!e.is_object())
                 throw StrategyFormatError("策略数据格式不正确：预设应为对象");
             out.append(e);
@@ -179,7 +180,10 @@ void StrategyService::fetchPresets(QObject* context, Done<QList<Json>> done) con
     };
     o.onError = [result](const ApiError& e) {
         logFailure(QStringLiteral("获取策略预设失败: "), e);
-        (*result)({});
+        if (e.code == ApiErrorCode::Exception)
+            (*result)(std::nullopt);
+        else
+            (*result)(QList<Json>{});
     };
     ApiClient::instance().request(NWMethod::GET, QStringLiteral("strategy/presets"), std::move(o));
 }

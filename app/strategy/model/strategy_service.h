@@ -38,7 +38,9 @@ public:
     void fetchStrategies(QObject* context, Done<QList<StrategyRecord>> done) const;
     // The same request, telling a failure (nothing) from an empty list.
     void fetchStrategyList(QObject* context, Done<std::optional<QList<StrategyRecord>>> done) const;
-    void fetchPresets(QObject* context, Done<QList<Json>> done) const;
+    // The preset objects; an empty list when the request failed (the client has reported it) and
+    // nothing when the answer could not be read (an element that is no object).
+    void fetchPresets(QObject* context, Done<std::optional<QList<Json>>> done) const;
     // POST for sid 0 (a new strategy), PUT otherwise; announces created/updated on the bus.
     void saveStrategy(const StrategyRecord& record, QObject* context, Done<std::optional<StrategyRecord>> done,
                       bool skipRescan = false) const;

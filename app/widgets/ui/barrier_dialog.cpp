@@ -296,7 +296,9 @@ void BarrierDialog::applyProgress(qreal progress)
             cover->setProgress(progress);
     if (!m_animated)
         return;
-    const qreal scale = m_options.scaleCurve ? m_options.scaleCurve->valueForProgress(progress) : 1.0;
+    const qreal scale = m_options.scaleCurve
+                            ? m_options.startScale + (1 - m_options.startScale) * m_options.scaleCurve->valueForProgress(progress)
+                            : 1.0;
     // An opaque, masked window cannot fade or shrink into what lies behind it: only the barrier
     // animates, the card stands still.
     if ((progress >= 1 && !m_closing) || isMaskedWindow(this)) {

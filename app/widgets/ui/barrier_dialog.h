@@ -24,9 +24,11 @@ struct BarrierOptions {
     QString label;                       // accessible name of the barrier
     int transitionMs = 150;
     bool dismissible = true;             // a click on the barrier closes the dialog without an answer
-    // The card scales about its centre from 0 to 1 along this curve while it fades in (and back
+    // The card scales about its centre from startScale to 1 along this curve while it fades in (and back
     // on closing); no curve: fade only.
     std::optional<QEasingCurve> scaleCurve;
+    // Where that scale starts (and ends on closing).
+    qreal startScale = 0;
 };
 
 // The curve of a cubic Bézier from (0, 0) to (1, 1) through the two control points.

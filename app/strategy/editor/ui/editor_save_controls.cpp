@@ -1,7 +1,9 @@
 #include "strategy/editor/ui/editor_save_controls.h"
 
 #include "platform/haptics.h"
+#include "strategy/editor/ui/preset_import_dialog.h"
 #include "strategy/editor/ui/rule_set_parts.h"
+#include "strategy/editor/ui/strategy_builder_guide.h"
 #include "strategy/editor/ui/trial_result_view.h"
 #include "text/localization.h"
 #include "theme/theme_tokens.h"
@@ -426,14 +428,25 @@ SettingsPanel::SettingsPanel(EditorStateBase* state, SettingsPlace place, std::f
     c.name = new StrategyNameField(state, place == SettingsPlace::CanvasWide ? std::optional<double>(230) : std::nullopt, this);
     c.importPreset = new EditorChip(this);
     c.importPreset->setObjectName(QStringLiteral("importPresetPill"));
-    // Preset import comes with its own dialog later; until then the pill does nothing.
-    connectPill(c.importPreset, place, {});
+    QPointer<EditorStateBase> weak(state);
+    connectPill(c.importPreset, place, [this, weak, place] {
+        if (!weak)
+            return;
+        auto apply = [weak](const Json& preset) {
+            if (weak && weak->isOpen())
+                weak->applyPreset(preset);
+        };
+        const bool dark = ThemeTokens::current().dark;
+        if (place == SettingsPlace::Form)
+            PresetImportDialog::show(this, weak->service, std::move(apply), dark);
+        else
+            PresetImportSheet::show(this, weak->service, std::move(apply), dark);
+    });
     c.explain = new EditorChip(this);
     c.explain->setObjectName(QStringLiteral("explainPill"));
     connectPill(c.explain, place, std::move(explain));
     c.pin = new EditorChip(this);
     c.pin->setObjectName(QStringLiteral("pinChip"));
-    QPointer<EditorStateBase> weak(state);
     connect(c.pin, &QAbstractButton::clicked, this, [weak] {
         if (weak)
             weak->togglePinToHome();
@@ -441,8 +454,10 @@ SettingsPanel::SettingsPanel(EditorStateBase* state, SettingsPlace place, std::f
     c.radar = new RadarSwitch(state, place, this);
     c.guide = new EditorChip(this);
     c.guide->setObjectName(QStringLiteral("guideButton"));
-    // The builder tutorial comes later; the button only plays its tap.
-    connect(c.guide, &QAbstractButton::clicked, this, [] { hapticLightImpact(); });
+    connect(c.guide, &QAbstractButton::clicked, this, [this, place] {
+        hapticLightImpact();
+        showStrategyGuide(this, ThemeTokens::current().dark, isCanvas(place));
+    });
     if (place == SettingsPlace::CanvasWide) {
         c.trial = new EditorChip(this);
         c.trial->setObjectName(QStringLiteral("trialButton"));

@@ -1,5 +1,7 @@
 #include "strategy/editor/ui/form_strategy_editor.h"
 
+#include "strategy/editor/ui/strategy_builder_guide.h"
+
 #include "platform/haptics.h"
 #include "strategy/conditions/ui/add_condition_dialog.h"
 #include "strategy/conditions/ui/condition_row_card.h"
@@ -328,6 +330,7 @@ FormStrategyEditor::FormStrategyEditor(StrategyEditorViewConfig config, QWidget*
     connect(m_state, &EditorStateBase::changed, this, &FormStrategyEditor::sync);
     RefreshHub::instance().add(this, this);
     sync();
+    scheduleGuideOnce(this);
 }
 
 FormStrategyEditor::~FormStrategyEditor()
