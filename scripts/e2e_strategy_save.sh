@@ -57,13 +57,13 @@ click_menu_item() {
   click $((X + WIDTH / 2)) $((Y + HEIGHT * (2 * index + 1) / (2 * items)))
 }
 # The builder tutorial the first form editor of a fresh profile opens: a shot, then a click on
-# its barrier beside the centred card.
+# its barrier beside the centred card (without it, the click lands on the empty rows area).
 close_guide() {
   local X Y WIDTH HEIGHT SCREEN WINDOW
   sleep 1
   shot builder_guide
   eval "$(xdotool getwindowgeometry --shell "$win")"
-  click $((X + 40)) $((Y + HEIGHT - 40))
+  click $((X + 40)) $((Y + HEIGHT / 2))
   sleep 0.8
 }
 
