@@ -41,7 +41,7 @@ row_y() { echo $((Y + 212 + 62 * $1)); }
 : "${COPY_DX:=70}" "${COPY_DY:=210}"
 
 # The builder tutorial the first form editor of a fresh profile opens: a shot, then a click on
-# its barrier beside the centred card (without it, the click lands on the empty rows area).
+# its barrier beside the centred card.
 close_guide() {
   local X Y WIDTH HEIGHT SCREEN WINDOW
   sleep 1

@@ -57,7 +57,7 @@ click_menu_item() {
   click $((X + WIDTH / 2)) $((Y + HEIGHT * (2 * index + 1) / (2 * items)))
 }
 # The builder tutorial the first form editor of a fresh profile opens: a shot, then a click on
-# its barrier beside the centred card (without it, the click lands on the empty rows area).
+# its barrier beside the centred card.
 close_guide() {
   local X Y WIDTH HEIGHT SCREEN WINDOW
   sleep 1
