@@ -7,7 +7,8 @@
 # and sheet; and a pin whose strategy list reload fails, with the client's toast. Then the form
 # layout, which lives on the strategy editor page: the desktop screening host
 # (tests/e2e/desktop_screening_host.cpp --create) shows the strategy screening page of an account
-# without strategies, whose 新建策略 opens the page on a new strategy: 添加条件 with a template,
+# without strategies, whose 新建策略 opens the page on a new strategy (its builder tutorial, opened
+# once on a fresh profile, shot and closed): 添加条件 with a template,
 # the status line reading "有效(1条) · …", the buy set cleared after its confirmation, the page
 # 599 wide, the back arrow. A screenshot of the whole screen at every step.
 #   bash scripts/e2e_strategy_editor_layouts.sh [screenshot folder, default /tmp/e2e-editor]
@@ -39,8 +40,16 @@ row_y() { echo $((Y + 212 + 62 * $1)); }
 : "${EXPLAIN_X:=1325}" "${EXPLAIN_Y:=802}"
 : "${COPY_DX:=70}" "${COPY_DY:=210}"
 
-# The editor page's tutorial on a fresh profile.
-close_guide() { :; }
+# The builder tutorial the first form editor of a fresh profile opens: a shot, then a click on
+# its barrier beside the centred card.
+close_guide() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  sleep 1
+  shot builder_guide
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  click $((X + 40)) $((Y + HEIGHT / 2))
+  sleep 0.8
+}
 
 # The strategy tab; 均线金叉's menu: 编辑策略 (the second entry) opens the canvas editor.
 click "$(tab_x 2)" "$tab_y"

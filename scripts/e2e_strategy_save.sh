@@ -6,7 +6,7 @@
 # 保存并回测 asks about the stop-loss: 返回修改 saves nothing, 仍要保存 saves and shows the
 # backtest. Then the form layout on the strategy editor page, opened by the desktop screening
 # host's strategy screening page (tests/e2e/desktop_screening_host.cpp --create, an account
-# without strategies) through its 新建策略: a template row, the first trial saving the new
+# without strategies) through its 新建策略: the builder tutorial closed, a template row, the first trial saving the new
 # strategy, the second's sheet, and a tapped hit on the K-line page. A screenshot of the whole
 # screen at every step.
 #   bash scripts/e2e_strategy_save.sh [screenshot folder, default /tmp/e2e-save]
@@ -56,8 +56,16 @@ click_menu_item() {
   eval "$(xdotool getwindowgeometry --shell "$menu")"
   click $((X + WIDTH / 2)) $((Y + HEIGHT * (2 * index + 1) / (2 * items)))
 }
-# The editor page's tutorial on a fresh profile.
-close_guide() { :; }
+# The builder tutorial the first form editor of a fresh profile opens: a shot, then a click on
+# its barrier beside the centred card.
+close_guide() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  sleep 1
+  shot builder_guide
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  click $((X + 40)) $((Y + HEIGHT / 2))
+  sleep 0.8
+}
 
 # The strategy tab; the strategy's menu: 编辑策略 (the second entry) opens the canvas editor.
 click "$(tab_x 2)" "$tab_y"

@@ -38,6 +38,8 @@
 #include "screening/ui/strategy_filter_drawer.h"
 #include "screening/ui/strategy_hit_card_list.h"
 #include "shell/ui/main_shell_pages.h"
+#include "store/preferences.h"
+#include "store/preferences_store.h"
 #include "strategy/editor/strategy_editor_seams.h"
 #include "strategy/editor/ui/strategy_editor_page.h"
 #include "strategy/model/strategy_service.h"
@@ -227,6 +229,9 @@ int main(int argc, char** argv)
     args.process(app);
 
     test::TestEnv env; // throw-away folders and secrets
+    // A fresh profile's preferences, as the app's start-up attaches them (the form editor's
+    // one-time tutorial reads its flag there).
+    Preferences::attach(PreferencesStore::openDefault());
     test::applyHostLook(args.isSet(QStringLiteral("dark")), args.isSet(QStringLiteral("traditional")));
 
     dev::DevServer::Options options = dev::DevServer::defaultOptions();
