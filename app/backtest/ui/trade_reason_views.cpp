@@ -6,6 +6,7 @@
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
 #include "theme/ui/window_shape.h"
+#include "widgets/ui/sheet_drag_handle.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
@@ -29,21 +30,6 @@ QString reasonHtml(const QString& text, int lineHeightPercent)
         .arg(lineHeightPercent)
         .arg(text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
 }
-
-class DragHandle : public QWidget {
-public:
-    explicit DragHandle(QWidget* parent) : QWidget(parent) { setFixedHeight(14); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(ThemeTokens::current().textMuted, 0.35));
-        p.drawRoundedRect(QRectF(width() / 2.0 - 20, 4, 40, 4), 2, 2);
-    }
-};
 
 AdaptiveSheetParams sheetParams(bool dark)
 {
@@ -76,7 +62,7 @@ TradeReasonSheet::TradeReasonSheet(QWidget* context, const BacktestTrade& trade,
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(12);
-    m_handle = new DragHandle(content);
+    m_handle = new SheetDragHandle(withOpacity(ThemeTokens::current().textMuted, 0.35), 40, 4, 14, content);
     col->addWidget(m_handle);
     m_title = new QLabel(content);
     m_title->setObjectName(QStringLiteral("tradeReasonTitle"));

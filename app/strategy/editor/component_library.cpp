@@ -24,35 +24,6 @@ bool anyContains(const QStringList& texts, const QString& q)
     return false;
 }
 
-// The kind and value a component's token takes, as a group's drop gives them.
-TokenType libraryTokenKind(const StrategyComponent& component)
-{
-    switch (component.type) {
-    case ComponentType::Indicator: return TokenType::Indicator;
-    case ComponentType::Operator: return TokenType::Operator;
-    default: break;
-    }
-    const QString& v = component.value;
-    if (v == QLatin1String("+") || v == QLatin1String("-") || v == QLatin1String("*") || v == QLatin1String("/"))
-        return TokenType::MathOp;
-    if (v == QLatin1String("(") || v == QLatin1String(")"))
-        return TokenType::Bracket;
-    return TokenType::Constant;
-}
-
-QString libraryTokenValue(const QString& value)
-{
-    static const QList<std::pair<QString, QString>> kMap = {
-        {QStringLiteral("Gt"), QStringLiteral(">")},  {QStringLiteral("Gte"), QStringLiteral(">=")},
-        {QStringLiteral("Lt"), QStringLiteral("<")},  {QStringLiteral("Lte"), QStringLiteral("<=")},
-        {QStringLiteral("Eq"), QStringLiteral("==")}, {QStringLiteral("NEq"), QStringLiteral("!=")},
-    };
-    for (const auto& [from, to] : kMap)
-        if (value == from)
-            return to;
-    return value;
-}
-
 // The row's last token leaves it open for whatever comes next.
 bool endsOpen(const ConditionLeaf& row)
 {
@@ -125,12 +96,12 @@ LibraryAddKind addComponentToBuyRoot(const StrategyComponent& component, LogicGr
         addComponentToGroup(component, buyRoot);
         return LibraryAddKind::Group;
     }
-    const QString value = libraryTokenValue(component.value);
+    const QString value = normalizedComponentValue(component.value);
     if (value == QLatin1String("OverUp") || value == QLatin1String("OverDown")) {
         addComponentToGroup(component, buyRoot);
         return LibraryAddKind::Row;
     }
-    const TokenType kind = libraryTokenKind(component);
+    const TokenType kind = componentTokenKind(component);
     auto last = buyRoot.children.isEmpty() ? nullptr : std::dynamic_pointer_cast<ConditionLeaf>(buyRoot.children.last());
     if (last) {
         const bool joins = last->tokens.isEmpty()

@@ -9,6 +9,7 @@
 #include "widgets/ui/icon_button.h"
 #include "widgets/ui/line_icons.h"
 #include "widgets/ui/progress_spinner.h"
+#include "widgets/ui/sheet_drag_handle.h"
 #include "widgets/ui/surface_card.h"
 #include "widgets/ui/wrap_layout.h"
 
@@ -52,28 +53,6 @@ QLabel* tintedChip(const QString& text, const QColor& accent, bool dark, QWidget
                             .arg(accent.name(), withOpacity(accent, dark ? 0.18 : 0.1).name(QColor::HexArgb)));
     return chip;
 }
-
-class DragHandle : public QWidget {
-public:
-    DragHandle(bool dark, QWidget* parent) : QWidget(parent), m_dark(dark)
-    {
-        setObjectName(QStringLiteral("presetDragHandle"));
-        setFixedHeight(12);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(tokensFor(m_dark).textMuted, 0.35));
-        p.drawRoundedRect(QRectF(width() / 2.0 - 18, 2, 36, 4), 2, 2);
-    }
-
-private:
-    bool m_dark;
-};
 
 // The small chart mark before "示例标的".
 class ChartMark : public QWidget {
@@ -237,7 +216,8 @@ PresetImportPanel::PresetImportPanel(StrategyService service, bool form, bool da
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     if (form) {
-        m_handle = new DragHandle(dark, this);
+        m_handle = new SheetDragHandle(withOpacity(tokensFor(dark).textMuted, 0.35), 36, 2, 12, this);
+        m_handle->setObjectName(QStringLiteral("presetDragHandle"));
         column->addWidget(m_handle);
     }
     auto* header = new QHBoxLayout;

@@ -8,6 +8,7 @@
 #include "theme/ui/app_theme.h"
 #include "widgets/ui/icon_button.h"
 #include "widgets/ui/line_icons.h"
+#include "widgets/ui/sheet_drag_handle.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -33,28 +34,6 @@ ThemeTokens tokensFor(bool dark)
 }
 
 // The grip at the top of the sheet.
-class DragHandle : public QWidget {
-public:
-    DragHandle(bool dark, QWidget* parent) : QWidget(parent), m_dark(dark)
-    {
-        setObjectName(QStringLiteral("explanationDragHandle"));
-        setFixedHeight(14);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(tokensFor(m_dark).textMuted, 0.35));
-        p.drawRoundedRect(QRectF(width() / 2.0 - 20, 2, 40, 4), 2, 2);
-    }
-
-private:
-    bool m_dark;
-};
-
 // The sheet's contents: handle, header and the cards, as wide as the sheet allows.
 class SheetContent : public QWidget {
 public:
@@ -99,7 +78,8 @@ StrategyExplanationSheet::StrategyExplanationSheet(QWidget* context, const RuleT
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(12);
 
-    m_handle = new DragHandle(dark, content);
+    m_handle = new SheetDragHandle(withOpacity(tokensFor(dark).textMuted, 0.35), 40, 2, 14, content);
+    m_handle->setObjectName(QStringLiteral("explanationDragHandle"));
     col->addWidget(m_handle);
 
     auto* header = new QHBoxLayout;
