@@ -135,11 +135,11 @@ void TstStrategyBuilderGuide::titlesAndIcons_data()
     QTest::addColumn<bool>("canvas");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("icon");
-    QTest::newRow("0 form") << 0 << false << "语义槽位条件配置" << int(GuideIcon::Touch);
-    QTest::newRow("0 canvas") << 0 << true << "策略组件拼装与调参" << int(GuideIcon::Puzzle);
-    QTest::newRow("1") << 1 << false << "逻辑关系与分支嵌套" << int(GuideIcon::Tree);
-    QTest::newRow("2") << 2 << true << "策略试算与雷达盯盘" << int(GuideIcon::Radar);
-    QTest::newRow("other") << 5 << false << "策略编写引导" << int(GuideIcon::Tune);
+    QTest::newRow("0 form") << 0 << false << "语义槽位条件配置" << int(BuilderGuideIcon::Touch);
+    QTest::newRow("0 canvas") << 0 << true << "策略组件拼装与调参" << int(BuilderGuideIcon::Puzzle);
+    QTest::newRow("1") << 1 << false << "逻辑关系与分支嵌套" << int(BuilderGuideIcon::Tree);
+    QTest::newRow("2") << 2 << true << "策略试算与雷达盯盘" << int(BuilderGuideIcon::Radar);
+    QTest::newRow("other") << 5 << false << "策略编写引导" << int(BuilderGuideIcon::Tune);
 }
 
 void TstStrategyBuilderGuide::titlesAndIcons()

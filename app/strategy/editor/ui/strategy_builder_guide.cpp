@@ -149,13 +149,13 @@ void drawPointerHand(QPainter& p, const QPointF& tip, double size, bool dark)
     p.restore();
 }
 
-void drawGuideIcon(QPainter& p, const QRectF& box, GuideIcon icon, const QColor& color)
+void drawGuideIcon(QPainter& p, const QRectF& box, BuilderGuideIcon icon, const QColor& color)
 {
     switch (icon) {
-    case GuideIcon::Puzzle: drawEditorIcon(p, box, EditorIcon::Blocks, color); return;
-    case GuideIcon::Tree: drawEditorIcon(p, box, EditorIcon::Tree, color); return;
-    case GuideIcon::Radar: drawEditorIcon(p, box, EditorIcon::Radar, color); return;
-    case GuideIcon::Touch: {
+    case BuilderGuideIcon::Puzzle: drawEditorIcon(p, box, EditorIcon::Blocks, color); return;
+    case BuilderGuideIcon::Tree: drawEditorIcon(p, box, EditorIcon::Tree, color); return;
+    case BuilderGuideIcon::Radar: drawEditorIcon(p, box, EditorIcon::Radar, color); return;
+    case BuilderGuideIcon::Touch: {
         p.save();
         p.setRenderHint(QPainter::Antialiasing);
         const double s = std::min(box.width(), box.height());
@@ -168,7 +168,7 @@ void drawGuideIcon(QPainter& p, const QRectF& box, GuideIcon icon, const QColor&
         p.restore();
         return;
     }
-    case GuideIcon::Tune: {
+    case BuilderGuideIcon::Tune: {
         p.save();
         p.setRenderHint(QPainter::Antialiasing);
         const double s = std::min(box.width(), box.height());
@@ -239,13 +239,13 @@ QString strategyGuideStepTitle(int step, bool canvas)
     }
 }
 
-GuideIcon strategyGuideStepIcon(int step, bool canvas)
+BuilderGuideIcon strategyGuideStepIcon(int step, bool canvas)
 {
     switch (step) {
-    case 0: return canvas ? GuideIcon::Puzzle : GuideIcon::Touch;
-    case 1: return GuideIcon::Tree;
-    case 2: return GuideIcon::Radar;
-    default: return GuideIcon::Tune;
+    case 0: return canvas ? BuilderGuideIcon::Puzzle : BuilderGuideIcon::Touch;
+    case 1: return BuilderGuideIcon::Tree;
+    case 2: return BuilderGuideIcon::Radar;
+    default: return BuilderGuideIcon::Tune;
     }
 }
 
@@ -783,12 +783,12 @@ private:
 class GuideIconView : public QWidget {
 public:
     GuideIconView(QColor accent, QWidget* parent) : QWidget(parent), m_accent(std::move(accent)) { setFixedSize(28, 28); }
-    void setIcon(GuideIcon icon)
+    void setIcon(BuilderGuideIcon icon)
     {
         m_iconShown = icon;
         update();
     }
-    GuideIcon icon() const { return m_iconShown; }
+    BuilderGuideIcon icon() const { return m_iconShown; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -801,7 +801,7 @@ protected:
 
 private:
     QColor m_accent;
-    GuideIcon m_iconShown = GuideIcon::Touch;
+    BuilderGuideIcon m_iconShown = BuilderGuideIcon::Touch;
 };
 
 // ---- card ----

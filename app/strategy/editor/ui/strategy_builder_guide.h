@@ -23,10 +23,10 @@ inline constexpr int kGuideCycleMs = 5600;
 inline constexpr const char* kGuideShownKey = "strategy_editor_mobile_guide_shown";
 
 enum class GuidePage { Slot, Component, Logic, TrialRadar };
-enum class GuideIcon { Touch, Puzzle, Tree, Radar, Tune };
+enum class BuilderGuideIcon { Touch, Puzzle, Tree, Radar, Tune };
 
 QString strategyGuideStepTitle(int step, bool canvas);
-GuideIcon strategyGuideStepIcon(int step, bool canvas);
+BuilderGuideIcon strategyGuideStepIcon(int step, bool canvas);
 // The page shown at a step of a variant.
 GuidePage guidePageAt(int step, bool canvas);
 
