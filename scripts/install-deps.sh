@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-l10n-tools libqt6sql6-sqlite libqt6svg6 qtkeychain-qt6-dev
   libgl1-mesa-dev libxkbcommon-dev libxcb1-dev libfontconfig-dev qt6-translations-l10n
   libssl-dev libbrotli-dev zlib1g-dev nlohmann-json3-dev libsimdjson-dev libqrencode-dev
-  unicode-data fonts-noto-cjk fonts-dejavu-core fonts-arphic-ukai
+  unicode-data fonts-noto-cjk fonts-noto-color-emoji fonts-dejavu-core fonts-arphic-ukai
   xvfb xauth dbus dbus-x11 xdotool imagemagick openbox xclip
   libgtest-dev googletest libbenchmark-dev
   clang libclang-rt-dev
