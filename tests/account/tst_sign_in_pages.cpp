@@ -174,9 +174,7 @@ void TstSignInPages::init()
 
 void TstSignInPages::cleanup()
 {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<BarrierDialog*>(w))
-            delete w;
+    test::deleteTopLevel<BarrierDialog>();
     m_host.reset();
     m_dev.reset();
     m_env->reinstallSecrets();

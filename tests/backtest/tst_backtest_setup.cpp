@@ -174,9 +174,7 @@ void TstBacktestSetup::init()
 
 void TstBacktestSetup::cleanup()
 {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<PositionRiskPanel*>(w))
-            delete w;
+    test::deleteTopLevel<PositionRiskPanel>();
     m_fx.tearDown();
     Clock::install(nullptr);
     test::setTestTheme(false);

@@ -102,9 +102,7 @@ void TstPinnedStrategies::init()
 
 void TstPinnedStrategies::cleanup()
 {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<QDialog*>(w))
-            delete w;
+    test::deleteTopLevel<QDialog>();
     m_window.reset();
     LanguageController::instance().setScriptPreference(ScriptPreference::System);
     Session::setToken(QString());

@@ -123,9 +123,7 @@ void TstSettingsPage::init()
 
 void TstSettingsPage::cleanup()
 {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<BarrierDialog*>(w))
-            delete w;
+    test::deleteTopLevel<BarrierDialog>();
     m_host.reset();
     RecordingPresenter::uninstall();
     Facilities::remove<WindowManager>();

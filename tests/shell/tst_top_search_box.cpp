@@ -148,9 +148,7 @@ void TstTopSearchBox::init()
 
 void TstTopSearchBox::cleanup()
 {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<QDialog*>(w))
-            delete w;
+    test::deleteTopLevel<QDialog>();
     m_window.reset();
     m_catalogue.reset();
     m_updater.reset();

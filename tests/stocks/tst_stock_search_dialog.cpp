@@ -110,9 +110,7 @@ void TstStockSearchDialog::init()
 
 void TstStockSearchDialog::cleanup()
 {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<StockSearchDialog*>(w))
-            delete w;
+    test::deleteTopLevel<StockSearchDialog>();
     m_window.reset();
     m_updater.reset();
     m_api.reset();

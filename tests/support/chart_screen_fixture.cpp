@@ -48,12 +48,7 @@ bool ChartScreenFixture::setUp(const QSize& windowSize)
 
 void ChartScreenFixture::tearDown()
 {
-    QList<QPointer<QWidget>> dialogs;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<BarrierDialog*>(w))
-            dialogs.append(w);
-    for (const QPointer<QWidget>& w : dialogs)
-        delete w.data();
+    deleteTopLevel<BarrierDialog>();
     window.reset();
     server.reset();
     ApiClient::instance().resetForTests();

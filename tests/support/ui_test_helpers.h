@@ -3,6 +3,8 @@
 #include "theme/theme_palette.h"
 
 #include <QApplication>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -24,6 +26,19 @@ T* shownDialog()
         if (auto* d = qobject_cast<T*>(w); d && d->isVisible() && !d->isClosing())
             return d;
     return nullptr;
+}
+
+// Deletes every top-level widget of that type. Deleting one can take others with it (a nested
+// dialog is its child), so each is held by a guard and deleted only while it still exists.
+template <class T>
+void deleteTopLevel()
+{
+    QList<QPointer<QWidget>> found;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<T*>(w))
+            found.append(w);
+    for (const QPointer<QWidget>& w : found)
+        delete w.data();
 }
 
 // Grabs the widget (at device pixel ratio 2 for crisp detail) to <dir>/<name>.png; returns the path.
