@@ -85,8 +85,8 @@ DateRangeDialog::DateRangeDialog(DateRange initialRange, QDateTime firstDate, QD
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
-    presetRow->setAutoFillBackground(false);
     scroll->setWidget(presetRow);
+    presetRow->setAutoFillBackground(false); // setWidget turns it on
     scroll->setFixedHeight(34);
     col->addWidget(scroll);
 

@@ -73,11 +73,11 @@ ReviewStockChooser::ReviewStockChooser(QWidget* parent) : QScrollArea(parent)
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     viewport()->setAutoFillBackground(false);
     m_row = new QWidget;
-    m_row->setAutoFillBackground(false);
     m_rowLayout = new QHBoxLayout(m_row);
     m_rowLayout->setContentsMargins(0, 0, 0, 0);
     m_rowLayout->setSpacing(6);
     setWidget(m_row);
+    m_row->setAutoFillBackground(false); // setWidget turns it on
     RefreshHub::instance().add(this, this);
 }
 

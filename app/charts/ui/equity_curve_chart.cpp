@@ -307,11 +307,11 @@ EquityCurveChart::EquityCurveChart(Layout layout, QWidget* parent) : QWidget(par
     m_legendScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_legendScroll->viewport()->setAutoFillBackground(false);
     m_legend = new QWidget;
-    m_legend->setAutoFillBackground(false);
     m_legendRow = new QHBoxLayout(m_legend);
     m_legendRow->setContentsMargins(0, 0, 0, 0);
     m_legendRow->setSpacing(6);
     m_legendScroll->setWidget(m_legend);
+    m_legend->setAutoFillBackground(false); // setWidget turns it on
     row->addWidget(m_legendScroll, 1);
     column->addWidget(m_header);
 

@@ -104,11 +104,11 @@ CommonCombinationStrip::CommonCombinationStrip(bool canvas, QWidget* parent) : Q
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     viewport()->setAutoFillBackground(false);
     m_content = new QWidget;
-    m_content->setAutoFillBackground(false);
     m_row = new QHBoxLayout(m_content);
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(kGap);
     setWidget(m_content);
+    m_content->setAutoFillBackground(false); // setWidget turns it on
     setFixedHeight(28);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setWidgetResizable(false);

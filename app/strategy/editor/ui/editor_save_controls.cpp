@@ -91,8 +91,8 @@ QScrollArea* sidewaysStrip(QWidget* content, QWidget* parent)
     scroll->horizontalScrollBar()->setFixedHeight(4);
     scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     scroll->setObjectName(QStringLiteral("settingsStrip"));
-    content->setAutoFillBackground(false);
     scroll->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turns it on
     // The viewport fills with the bar's own colour (SettingsPanel::sync sets it).
     scroll->viewport()->setAutoFillBackground(true);
     // Room for the 32-high controls and the thin sideways bar; the row centres them.
