@@ -26,7 +26,10 @@
 //                                       and clearBuy (the buy set's 添加条件 and 清空), trialChip,
 //                                       saveOnly, pageBack, templatesTab and template0 (the
 //                                       add-condition dialog), confirmButton (a confirmation),
-//                                       trialHit0 (the trial result's first hit)
+//                                       trialHit0 (the trial result's first hit); guidePrimary,
+//                                       guideBack and guideClose of the builder tutorial
+//   GUIDE <n> <title>                   the builder tutorial shows page n (from 1)
+//   GUIDE closed                        the tutorial went
 #include "account/auth_service.h"
 #include "backtest/ui/result_tab_bar.h"
 #include "charts/ui/equity_curve_chart.h"
@@ -41,6 +44,7 @@
 #include "store/preferences.h"
 #include "store/preferences_store.h"
 #include "strategy/editor/strategy_editor_seams.h"
+#include "strategy/editor/ui/strategy_builder_guide.h"
 #include "strategy/editor/ui/strategy_editor_page.h"
 #include "strategy/model/strategy_service.h"
 #include "strategy/conditions/ui/add_condition_dialog.h"
@@ -64,6 +68,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QStackedWidget>
@@ -143,7 +148,33 @@ void reportEditorDialogs()
     for (ConfirmDialog* d : visibleWidgets<ConfirmDialog>())
         reportIfVisible(QStringLiteral("confirmButton"), d->confirmButton());
     reportFirst(QStringLiteral("trialHit0"), visibleWidgets<QWidget>(QStringLiteral("trialHitRow")));
+    for (StrategyBuilderGuide* g : visibleWidgets<StrategyBuilderGuide>()) {
+        reportIfVisible(QStringLiteral("guidePrimary"), g->primaryButton());
+        reportIfVisible(QStringLiteral("guideBack"), g->backButton());
+        reportIfVisible(QStringLiteral("guideClose"), g->closeButton());
+    }
 }
+
+// A GUIDE line whenever the tutorial's page changes, opens or closes.
+class GuideWatch {
+public:
+    void poll()
+    {
+        const QList<StrategyBuilderGuide*> shown = visibleWidgets<StrategyBuilderGuide>();
+        QString now;
+        if (!shown.isEmpty())
+            now = QStringLiteral("%1 %2").arg(shown.first()->step() + 1).arg(shown.first()->titleLabel()->text());
+        else if (!m_last.isEmpty())
+            now = QStringLiteral("closed");
+        if (now == m_last)
+            return;
+        m_last = now;
+        emitLine(QStringLiteral("GUIDE ") + now);
+    }
+
+private:
+    QString m_last;
+};
 
 class PageStack : public QStackedWidget {
 public:
@@ -174,6 +205,7 @@ private:
     {
         reportBacktestWalk();
         reportEditorDialogs();
+        m_guide.poll();
         QWidget* top = currentWidget();
         if (auto* editor = qobject_cast<StrategyEditorPage*>(top)) {
             reportIfVisible(QStringLiteral("saveAndScreen"), editor->findChild<QWidget*>(QStringLiteral("saveAndContinueButton")));
@@ -210,6 +242,7 @@ private:
     }
 
     QTimer m_poll;
+    GuideWatch m_guide;
 };
 
 } // namespace

@@ -60,6 +60,7 @@ private Q_SLOTS:
     void unreadableStoreOpensNothing();
     void helpButtonsAlwaysOpen();
     void navigation();
+    void pagesShowTheCardBehindThem();
     void swipeTurnsPages();
     void barrierClickCloses();
     void traditionalScript();
@@ -320,6 +321,30 @@ void TstStrategyBuilderGuide::navigation()
     g->primaryButton()->click();
     QTRY_VERIFY(!test::shownDialog<StrategyBuilderGuideDialog>());
     QCOMPARE(state->name, name);
+}
+
+void TstStrategyBuilderGuide::pagesShowTheCardBehindThem()
+{
+    // The app's window colour differs from the card's: a page that filled its own background
+    // would draw a band of it behind the introduction and the hints.
+    for (bool dark : {false, true}) {
+        test::setTestTheme(dark);
+        StrategyBuilderGuideDialog* d = showStrategyGuide(m_fx.window.get(), dark, false);
+        QTRY_VERIFY(d->transitionProgress() >= 1.0);
+        StrategyBuilderGuide* g = d->guide();
+        QWidget* card = g->parentWidget();
+        GuideIllustration* panel = g->illustration(0);
+        // Between the panel and the first hint, in the page; and left of the strip, on the card.
+        const int y = panel->mapTo(g, QPoint(0, panel->height() + 4)).y();
+        const QPoint inPage = g->mapTo(card, QPoint(g->width() / 2, y));
+        const QPoint onCard = g->mapTo(card, QPoint(g->pageStrip()->x() / 2, y));
+        const QImage image = card->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        QCOMPARE(QColor(image.pixel((QPointF(inPage) * ratio).toPoint())).name(),
+                 QColor(image.pixel((QPointF(onCard) * ratio).toPoint())).name());
+        d->closeNow();
+    }
+    test::setTestTheme(false);
 }
 
 void TstStrategyBuilderGuide::swipeTurnsPages()

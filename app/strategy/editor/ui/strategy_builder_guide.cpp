@@ -853,7 +853,6 @@ StrategyBuilderGuide::StrategyBuilderGuide(bool isDark, bool isCanvasLayout, QWi
         scroll->viewport()->setAutoFillBackground(false);
         scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
         auto* body = new QWidget;
-        body->setAutoFillBackground(false);
         auto* pageColumn = new QVBoxLayout(body);
         pageColumn->setContentsMargins(0, 0, 0, 0);
         pageColumn->setSpacing(10);
@@ -892,6 +891,8 @@ StrategyBuilderGuide::StrategyBuilderGuide(bool isDark, bool isCanvasLayout, QWi
         }
         pageColumn->addStretch(1);
         scroll->setWidget(body);
+        // setWidget turns the fill on; the page shows the card behind it.
+        body->setAutoFillBackground(false);
         pages.append(scroll);
     }
     m_pages = pages;
