@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 
 namespace tavo {
 
@@ -322,6 +323,8 @@ void CanvasRuleSetCard::setCompact(bool compact)
         m_strip->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_header->addWidget(m_strip, 100);
     }
+    // A scroll made on the other line would start the new one inside a chip.
+    m_strip->horizontalScrollBar()->setValue(0);
 }
 
 void CanvasRuleSetCard::paintEvent(QPaintEvent*)
