@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # End to end under a virtual X server: the app on the development server (as scripts/run.sh starts
 # it). The strategy tab's 新建策略 opens the canvas editor with its component library beside the
-# rule sets. The search field takes "ma20" (the matches of every category with their count line);
-# 金叉 is searched and double-clicked into the empty buy set (a row MA5 金叉 MA20); 条件行 adds an
-# empty row and MA20 is dragged from the library into its slot; the first row's bookmark saves it as
-# "放量" (the chip appears in the buy set's header), the chip adds a copy, its close mark deletes
-# it; then the editor 599 wide opens the library in its sheet, which keeps the search. A
-# screenshot of the whole screen at every step.
+# rule sets. A click on the 均线 tab selects it (its colours blend to the accent); the search
+# field takes "ma20" (the matches of every category with their count line); 金叉 is searched and
+# double-clicked into the empty buy set (a row MA5 金叉 MA20); 条件行 adds an empty row and MA20
+# is dragged from the library into its slot; the first row's bookmark saves it as "放量" (the chip
+# appears in the buy set's header), the chip adds a copy, its close mark deletes it; then the
+# editor 599 wide puts the chips on a line under the buy set's header and opens the library in its
+# sheet, which keeps the search. A screenshot of the whole screen at every step.
 #   bash scripts/e2e_library_panel.sh [screenshot folder, default /tmp/e2e-library]
 # Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
 set -euo pipefail
@@ -31,6 +32,7 @@ tab_x() { echo $((X + 111 + 82 * $1)); }
 tab_y=$((Y + 28))
 : "${CREATE_X:=80}" "${CREATE_Y:=117}"
 : "${SEARCH_X:=380}" "${SEARCH_Y:=182}"
+: "${TAB_X:=449}" "${TAB_Y:=218}"
 : "${CARD_X:=283}" "${CARD_Y:=242}"
 : "${SLOT_X:=560}" "${SLOT_Y:=257}"
 : "${BOOKMARK_X:=1314}" "${BOOKMARK_Y:=257}"
@@ -51,6 +53,11 @@ sleep 3
 click $((X + CREATE_X)) $((Y + CREATE_Y))
 sleep 2
 shot canvas_editor
+
+# The 均线 tab: filled with the accent once its blend has run, the first tab neutral again.
+click $((X + TAB_X)) $((Y + TAB_Y))
+sleep 0.6
+shot tab_selected
 
 # "ma20": the matches of every category, the tabs hidden.
 search ma20

@@ -9,7 +9,11 @@
 #include "strategy/conditions/ui/picker_chip.h"
 #include "strategy/conditions/volume_multiple_edits.h"
 #include "strategy/editor/ui/block_attribute_editors.h"
+#include "strategy/editor/ui/block_editor_opener.h"
 #include "strategy/editor/ui/builder_sheet.h"
+#include "strategy/editor/ui/canvas_drag.h"
+#include "strategy/editor/ui/expression_row_editor.h"
+#include "strategy/editor/ui/strategy_editor_view.h"
 #include "strategy/editor/ui/volume_multiple_editors.h"
 #include "strategy/model/builtin_catalogue.h"
 #include "strategy/model/semantic_condition.h"
@@ -17,11 +21,13 @@
 #include "text/language_controller.h"
 #include "text/localization.h"
 #include "ui_test_helpers.h"
+#include "widgets/ui/delayed_tooltip.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace tavo;
@@ -124,6 +130,7 @@ private Q_SLOTS:
     void countPresets_data();
     void countPresets();
     void countRelation();
+    void comparatorChipOnTheRow();
     void volumeDefaultsAndForms();
 
 private:
@@ -149,6 +156,7 @@ void TstBlockEditors::init()
 void TstBlockEditors::cleanup()
 {
     LanguageController::instance().setScriptPreference(ScriptPreference::Simplified);
+    editorDragActive().setValue(false);
     SignalTags::resetForTests();
     StrategySchema::resetForTests();
     m_row.reset();
@@ -651,6 +659,65 @@ void TstBlockEditors::countRelation()
     QVERIFY(waitClosed(e));
     QCOMPARE(m_row->tokens.at(0).dvOp, QString());
     QCOMPARE(m_notified, 1);
+}
+
+void TstBlockEditors::comparatorChipOnTheRow()
+{
+    // The real row editor with the app's opener: hover and tap the painted comparator chip.
+    installBlockEditorOpener();
+    m_row = ConditionLeaf::create(QStringLiteral("cond_1"), {dv(3, 20, QStringLiteral("<"))});
+    ExpressionRowConfig c;
+    c.row = m_row;
+    c.accentColor = QColor::fromRgb(0xFFE53935);
+    c.onChanged = [this] { ++m_notified; };
+    auto* editor = new ExpressionRowEditor(c, m_fx.window.get());
+    const std::unique_ptr<ExpressionRowEditor> owner(editor);
+    editor->setGeometry(0, 60, 900, 200);
+    editor->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_fx.window.get()));
+    RowBlock* block = editor->blocks().at(0);
+    DelayedToolTip* tip = block->toolTip();
+    QVERIFY(tip);
+    const QString expected = QStringLiteral("点击切换比较关系 (大于等于 / 大于 / 等于 / 小于等于 / 小于 / 不等于)");
+    // The listed choices are the picker's, in its order.
+    QStringList names;
+    for (const CountRelationOption& o : countRelationOptions())
+        names << o.label.left(o.label.indexOf(QStringLiteral(" (")));
+    QVERIFY2(expected.contains(QStringLiteral("(") + names.join(QStringLiteral(" / ")) + QStringLiteral(")")), qPrintable(names.join('/')));
+
+    // Only the comparator chip has the tooltip; the window and count chips have none.
+    QTest::mouseMove(block, block->partRect(BlockPart::Window).center());
+    QVERIFY(!tip->isPending());
+    QTest::mouseMove(block, block->partRect(BlockPart::Comparator).center());
+    QVERIFY(tip->isPending());
+    QCOMPARE(tip->currentText(), expected);
+    QTRY_COMPARE(QToolTip::text(), expected);
+    QTest::mouseMove(block, block->partRect(BlockPart::Count).center());
+    QVERIFY(!tip->isPending());
+    QCOMPARE(tip->currentText(), QString());
+    // Held back while anything of the canvas is dragged.
+    editorDragActive().setValue(true);
+    QTest::mouseMove(block, block->partRect(BlockPart::Comparator).center());
+    QVERIFY(!tip->isPending());
+    editorDragActive().setValue(false);
+
+    // A tap opens the picker and never steps the comparator by itself.
+    QTest::mouseClick(block, Qt::LeftButton, {}, block->partRect(BlockPart::Comparator).center());
+    CountRelationDialog* d = nullptr;
+    QTRY_VERIFY((d = m_fx.window->findChild<CountRelationDialog*>()) && d->isVisible());
+    QCOMPARE(m_row->tokens.at(0).dvOp, QStringLiteral("<"));
+    QCOMPARE(selectedOf(d->chips()), QStringList{"小于 (<)"});
+    QTest::qWait(200);
+    QTest::mouseClick(chipNamed(d->chips(), QStringLiteral("不等于 (!=)")), Qt::LeftButton);
+    QVERIFY(waitClosed(d));
+    QCOMPARE(m_row->tokens.at(0).dvOp, QStringLiteral("!="));
+    QCOMPARE(m_notified, 1);
+
+    // With an operator in the row the block has no comparator chip and no tooltip.
+    m_row->tokens << op(">=") << num("3");
+    editor->setConfig(c);
+    QVERIFY(editor->blocks().at(0)->partRect(BlockPart::Comparator).isEmpty());
+    QVERIFY(!editor->blocks().at(0)->toolTip());
 }
 
 void TstBlockEditors::volumeDefaultsAndForms()

@@ -95,6 +95,7 @@ private Q_SLOTS:
     void storedTexts_data();
     void storedTexts();
     void schemaPresetIsNeverWritten();
+    void compactCardKeepsChipsInView();
 
 private:
     QWidget* open(bool form, const StrategyRecord& s);
@@ -417,6 +418,56 @@ void TstCommonCombinations::schemaPresetIsNeverWritten()
     QCOMPARE((*stored)[0]["name"], Json("知行"));
     open(true, withTrees({}));
     QCOMPARE(chipNames(strip(RuleSet::Buy)), (QStringList{QStringLiteral("服务端组合 ×"), QStringLiteral("知行 ×")}));
+}
+
+void TstCommonCombinations::compactCardKeepsChipsInView()
+{
+    // A short preset and a saved entry with a long name in the buy set, whose chips do not fit
+    // beside the title of a narrow card; the card is watched wide, narrow, wide.
+    Json preset{{"name", "金叉"}, {"isPreset", true}, {"node", buildMaCrossCondition()->toJson()}, {"category", "buy"}};
+    StrategySchema::setPresetCombinations({preset});
+    const QString name = QStringLiteral("放量突破 (成交量 > 5日均量×2)");
+    store(QStringLiteral("[{\"name\":\"") + name + QStringLiteral("\",\"isPreset\":false,\"node\":") + json::dump(buildZxTrendCondition()->toJson())
+          + QStringLiteral(",\"category\":\"buy\"}]"));
+    auto* view = static_cast<StrategyEditorView*>(open(false, withTrees({buildMaCrossCondition()})));
+    QVERIFY(QTest::qWaitForWindowExposed(m_fx.window.get()));
+    CanvasRuleSetCard* card = view->card(RuleSet::Buy);
+    QTRY_COMPARE(chipNames(card->combinationStrip()), (QStringList{QStringLiteral("金叉"), name + QStringLiteral(" ×")}));
+    const auto check = [&](int width, bool compact) {
+        m_fx.window->resize(width, 760);
+        QTRY_COMPARE(view->isCompact(), compact);
+        QCOMPARE(card->isCompact(), compact);
+        QTest::qWait(50);
+        const QRect title(card->titleLabel()->mapTo(card, QPoint(0, 0)), card->titleLabel()->size());
+        const QRect root(card->rootView()->mapTo(card, QPoint(0, 0)), card->rootView()->size());
+        for (CombinationChip* chip : card->combinationStrip()->chips()) {
+            const QString what = QStringLiteral("%1 at %2").arg(chip->name()).arg(width);
+            QVERIFY2(chip->isVisible(), qPrintable(what));
+            const QRect at(chip->mapTo(card, QPoint(0, 0)), chip->size());
+            QVERIFY2(!at.isEmpty() && card->rect().contains(at), qPrintable(what));
+            // Whole, not clipped by the strip.
+            QVERIFY2(chip->visibleRegion().boundingRect() == chip->rect(), qPrintable(what));
+            if (compact) {
+                // A line of its own between the header and the conditions, from the left.
+                QVERIFY2(at.top() >= title.bottom() && at.bottom() <= root.top(), qPrintable(what));
+                QVERIFY2(at.left() < card->width() / 2, qPrintable(what));
+            } else {
+                // At the header's end, level with the title.
+                QVERIFY2(at.top() < title.bottom() && at.bottom() > title.top() && at.left() > title.right(), qPrintable(what));
+            }
+        }
+        test::saveScreenshot(m_fx.window.get(), QStringLiteral("combination_chips_%1").arg(width));
+    };
+    for (const auto& [width, compact] : {std::pair{1100, false}, std::pair{560, true}, std::pair{1100, false}, std::pair{560, true}}) {
+        check(width, compact);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    // A chip of the narrow line still adds its entry.
+    const qsizetype before = state()->trees.buy->children.size();
+    QTest::mouseClick(card->combinationStrip()->chips().at(1), Qt::LeftButton, {}, QPoint(12, 12));
+    QTRY_COMPARE(state()->trees.buy->children.size(), before + 1);
+    QCOMPARE(m_fx.presenter->toasts().last(), QStringLiteral("已加入: ") + name);
 }
 
 QTEST_MAIN(TstCommonCombinations)

@@ -21,6 +21,7 @@
 #include "widgets/ui/elided_label.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
@@ -92,6 +93,7 @@ private Q_SLOTS:
     void search();
     void clearIconAndTabs();
     void staleCategory();
+    void tabsBlend();
     void hoverDescription_data();
     void hoverDescription();
     void cardColours();
@@ -247,6 +249,53 @@ void TstComponentLibrary::staleCategory()
     QCOMPARE(p->selectedTab(), 1);
     QCOMPARE(p->tabs().at(1)->look().fill, ThemeTokens::current().primary);
     QCOMPARE(p->grid()->entries(), (QList<int>{2}));
+}
+
+void TstComponentLibrary::tabsBlend()
+{
+    open();
+    ComponentLibraryPanel* p = panel();
+    QVERIFY(QTest::qWaitForWindowExposed(m_fx.window.get()));
+    const ThemeTokens& t = ThemeTokens::current();
+    const QList<EditorChip*> tabs = p->tabs();
+    QCOMPARE(tabs.size(), 5);
+    // The first build shows its looks at once.
+    for (EditorChip* tab : tabs)
+        QVERIFY(!tab->isBlending());
+    QCOMPARE(tabs.at(0)->shownLook().fill, t.primary);
+    const QColor neutral = tabs.at(2)->shownLook().fill;
+    const QColor neutralInk = tabs.at(2)->shownLook().ink;
+    QVERIFY(neutral.alpha() < 255);
+    // Where the fill shows, left of the text.
+    const auto pixel = [](EditorChip* tab) { return tab->grab().toImage().pixelColor(5, tab->height() / 2); };
+    const QColor before = pixel(tabs.at(2));
+
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(tabs.at(2), Qt::LeftButton);
+    // The target is set at once; only the two tabs whose selection changed blend.
+    QCOMPARE(tabs.at(2)->look().fill, t.primary);
+    QVERIFY(tabs.at(2)->isBlending());
+    QVERIFY(tabs.at(0)->isBlending());
+    for (int i : {1, 3, 4})
+        QVERIFY(!tabs.at(i)->isBlending());
+    // Part way: fill and text between the neutral look and the accent, painted so.
+    const auto between = [](const QColor& a, const QColor& b, const QColor& c) {
+        return c != a && c != b && c.alpha() >= std::min(a.alpha(), b.alpha()) && c.alpha() <= std::max(a.alpha(), b.alpha());
+    };
+    QVERIFY(QTest::qWaitFor([&] { return between(neutral, t.primary, tabs.at(2)->shownLook().fill); }, 140));
+    const EditorChipLook mid = tabs.at(2)->shownLook();
+    QVERIFY(mid.ink != QColor(Qt::white) && mid.ink != neutralInk);
+    const QColor midPixel = pixel(tabs.at(2));
+    QVERIFY(midPixel != before);
+    QTRY_COMPARE(tabs.at(2)->shownLook().fill, t.primary);
+    QVERIFY2(clock.elapsed() >= 140, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(tabs.at(2)->shownLook().ink, QColor(Qt::white));
+    QVERIFY(pixel(tabs.at(2)) != midPixel);
+    QTRY_VERIFY(!tabs.at(0)->isBlending());
+    QCOMPARE(tabs.at(0)->shownLook().fill, neutral);
+    QCOMPARE(tabs.at(0)->shownLook().ink, neutralInk);
+    QCOMPARE(p->selectedTab(), 2);
 }
 
 void TstComponentLibrary::hoverDescription_data()

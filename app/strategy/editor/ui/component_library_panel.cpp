@@ -606,6 +606,7 @@ void ComponentLibraryPanel::rebuildTabs()
         delete item;
     }
     m_tabs.clear();
+    m_styledTab.reset();
     for (int i = 0; i < m_categories.size(); ++i) {
         auto* tab = new EditorChip(m_tabsArea);
         tab->setObjectName(QStringLiteral("libraryTab"));
@@ -633,9 +634,12 @@ void ComponentLibraryPanel::styleTabs()
         l.radius = 13;
         l.fontSize = 11;
         l.padding = 10;
-        m_tabs.at(i)->setLook(l);
+        // Only a tab whose selection changed blends; new tabs and a theme change show at once.
+        const bool changed = m_styledTab && on != (i == *m_styledTab);
+        m_tabs.at(i)->setLook(l, changed ? kLibraryTabBlendMs : 0);
         m_tabs.at(i)->setContent(EditorIcon::None, m_categories.at(i).name);
     }
+    m_styledTab = selected;
 }
 
 void ComponentLibraryPanel::showBody()

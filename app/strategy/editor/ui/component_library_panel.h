@@ -31,6 +31,8 @@ class WrapLayout;
 
 inline constexpr int kLibraryPanelWidth = 268;
 inline constexpr int kLibraryHoverWaitMs = 650;
+// A tab that gains or loses the selection blends its colours over this time.
+inline constexpr int kLibraryTabBlendMs = 150;
 
 // indicator the theme's accent, operator the scheme's accent, logic purple, constant grey; a
 // boolean component amber.
@@ -180,6 +182,8 @@ private:
     // What the body shows now: a change of neither leaves it as it is.
     std::optional<QString> m_shownQuery;
     std::optional<QString> m_shownCategory;
+    // The tab highlighted when the tabs were last styled (none yet: nothing blends).
+    std::optional<int> m_styledTab;
 };
 
 } // namespace tavo

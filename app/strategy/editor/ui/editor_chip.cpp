@@ -2,10 +2,12 @@
 
 #include "theme/theme_tokens.h"
 
+#include <QEasingCurve>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 
 namespace tavo {
 
@@ -26,13 +28,69 @@ void EditorChip::setContent(EditorIcon icon, const QString& text, EditorIcon tra
     updateGeometry();
 }
 
+namespace {
+QColor mix(const QColor& from, const QColor& to, double t)
+{
+    const auto at = [t](double a, double b) { return a + (b - a) * t; };
+    return QColor::fromRgbF(float(at(from.redF(), to.redF())), float(at(from.greenF(), to.greenF())),
+                            float(at(from.blueF(), to.blueF())), float(at(from.alphaF(), to.alphaF())));
+}
+} // namespace
+
 void EditorChip::setLook(const EditorChipLook& look)
 {
-    if (look == m_look)
+    setLook(look, 0);
+}
+
+void EditorChip::setLook(const EditorChipLook& look, int blendMs)
+{
+    if (m_hasLook && look == m_look)
         return;
+    const bool blend = blendMs > 0 && m_hasLook;
+    if (blend)
+        m_from = shownLook();
     m_look = look;
+    m_hasLook = true;
+    if (m_blendAnimation)
+        m_blendAnimation->stop();
+    m_blend = 1;
+    if (blend) {
+        if (!m_blendAnimation) {
+            m_blendAnimation = new QVariantAnimation(this);
+            m_blendAnimation->setStartValue(0.0);
+            m_blendAnimation->setEndValue(1.0);
+            m_blendAnimation->setEasingCurve(QEasingCurve::OutCubic);
+            connect(m_blendAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+                m_blend = v.toDouble();
+                update();
+            });
+            connect(m_blendAnimation, &QVariantAnimation::finished, this, [this] {
+                m_blend = 1;
+                update();
+            });
+        }
+        m_blend = 0;
+        m_blendAnimation->setDuration(blendMs);
+        m_blendAnimation->start();
+    }
     updateGeometry();
     update();
+}
+
+EditorChipLook EditorChip::shownLook() const
+{
+    if (m_blend >= 1)
+        return m_look;
+    EditorChipLook l = m_look;
+    l.ink = mix(m_from.ink, m_look.ink, m_blend);
+    l.fill = mix(m_from.fill, m_look.fill, m_blend);
+    l.border = mix(m_from.border, m_look.border, m_blend);
+    return l;
+}
+
+bool EditorChip::isBlending() const
+{
+    return m_blend < 1;
 }
 
 void EditorChip::setBusy(bool busy)
@@ -81,9 +139,10 @@ void EditorChip::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const double radius = std::min(m_look.radius, r.height() / 2);
-    QColor fill = m_look.fill;
+    const EditorChipLook shown = shownLook();
+    QColor fill = shown.fill;
     if (m_hovered && !m_inert && isEnabled()) {
-        QColor over = m_look.ink;
+        QColor over = shown.ink;
         over.setAlphaF(0.08);
         if (fill.alpha() == 0)
             fill = over;
@@ -91,11 +150,11 @@ void EditorChip::paintEvent(QPaintEvent*)
             fill = QColor::fromRgbF(fill.redF() * 0.92 + over.redF() * 0.08, fill.greenF() * 0.92 + over.greenF() * 0.08,
                                     fill.blueF() * 0.92 + over.blueF() * 0.08, std::min(1.0, fill.alphaF() + 0.06));
     }
-    p.setPen(m_look.border.alpha() ? QPen(m_look.border, 1) : Qt::NoPen);
+    p.setPen(shown.border.alpha() ? QPen(shown.border, 1) : Qt::NoPen);
     p.setBrush(fill);
     p.drawRoundedRect(r, radius, radius);
     if (hasFocus()) {
-        QColor ring = m_look.ink;
+        QColor ring = shown.ink;
         ring.setAlphaF(0.6);
         p.setPen(QPen(ring, 1.2, Qt::DashLine));
         p.setBrush(Qt::NoBrush);
@@ -105,7 +164,7 @@ void EditorChip::paintEvent(QPaintEvent*)
     const double cy = height() / 2.0;
     const int is = m_look.iconSize;
     if (m_busy) {
-        p.setPen(QPen(m_look.ink, 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(shown.ink, 1.6, Qt::SolidLine, Qt::RoundCap));
         p.setBrush(Qt::NoBrush);
         p.drawArc(QRectF(x + 1, cy - is / 2.0 + 1, is - 2, is - 2), 90 * 16, -270 * 16);
         x += is + 5;
@@ -113,19 +172,19 @@ void EditorChip::paintEvent(QPaintEvent*)
         QRectF box(x, cy - is / 2.0, is, is);
         if (text().isEmpty())
             box.moveCenter(QRectF(rect()).center());
-        drawEditorIcon(p, box, m_icon, m_look.ink);
+        drawEditorIcon(p, box, m_icon, shown.ink);
         x += is + 5;
     }
     if (!text().isEmpty()) {
         p.setFont(chipFont());
-        p.setPen(m_look.ink);
+        p.setPen(shown.ink);
         const QFontMetrics fm(p.font());
         const double right = width() - m_look.padding - (m_trailing != EditorIcon::None ? is + 4 : 0);
         p.drawText(QRectF(x, 0, right - x, height()), Qt::AlignVCenter | Qt::AlignLeft,
                    fm.elidedText(text(), Qt::ElideRight, int(right - x)));
     }
     if (m_trailing != EditorIcon::None)
-        drawEditorIcon(p, QRectF(width() - m_look.padding - is, cy - is / 2.0, is, is), m_trailing, m_look.ink);
+        drawEditorIcon(p, QRectF(width() - m_look.padding - is, cy - is / 2.0, is, is), m_trailing, shown.ink);
 }
 
 void EditorChip::enterEvent(QEnterEvent* event)

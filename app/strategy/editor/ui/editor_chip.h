@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QColor>
 
+class QVariantAnimation;
+
 namespace tavo {
 
 struct EditorChipLook {
@@ -30,7 +32,13 @@ public:
 
     void setContent(EditorIcon icon, const QString& text, EditorIcon trailing = EditorIcon::None);
     void setLook(const EditorChipLook& look);
+    // The colours blend from the ones shown now to the new look's over blendMs; a chip that had
+    // no look yet takes the new one at once.
+    void setLook(const EditorChipLook& look, int blendMs);
+    // The look to be reached; shownLook() is what is painted now, mid-blend included.
     const EditorChipLook& look() const { return m_look; }
+    EditorChipLook shownLook() const;
+    bool isBlending() const;
     // A progress ring in place of the icon.
     void setBusy(bool busy);
     bool isBusy() const { return m_busy; }
@@ -55,6 +63,11 @@ private:
     EditorIcon m_icon = EditorIcon::None;
     EditorIcon m_trailing = EditorIcon::None;
     EditorChipLook m_look;
+    bool m_hasLook = false;
+    // The colours a blend starts from, and how far it has come (1: none running).
+    EditorChipLook m_from;
+    double m_blend = 1;
+    QVariantAnimation* m_blendAnimation = nullptr;
     bool m_busy = false;
     bool m_inert = false;
     bool m_hovered = false;

@@ -2,6 +2,7 @@
 
 #include "base/toast.h"
 #include "charts/ui/dashed_outline_painter.h"
+#include "strategy/conditions/volume_multiple_edits.h"
 #include "strategy/editor/condition_text.h"
 #include "strategy/editor/row_block_editing.h"
 #include "strategy/editor/strategy_editor_state.h"
@@ -15,6 +16,7 @@
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
+#include "widgets/ui/delayed_tooltip.h"
 
 #include <QAbstractButton>
 #include <QEasingCurve>
@@ -379,6 +381,15 @@ RowBlock::RowBlock(const ConditionToken& token, int index, bool rowHasOperator, 
     }
     m_parts << part(BlockPart::Close, QStringLiteral("×"));
     layoutParts();
+    if (!partRect(BlockPart::Comparator).isEmpty()) {
+        // The chip is painted, so its tooltip is an area of the block; held back while dragging.
+        m_toolTip = DelayedToolTip::installForAreas(this, [this](const QPoint& pos) -> std::optional<DelayedToolTip::Area> {
+            const QRect chip = partRect(BlockPart::Comparator);
+            if (editorDragActive().value() || !chip.contains(pos))
+                return std::nullopt;
+            return DelayedToolTip::Area{chip, countRelationToolTip(), kCanvasToolTipWaitMs};
+        });
+    }
 }
 
 void RowBlock::layoutParts()

@@ -22,6 +22,7 @@ class QVariantAnimation;
 
 namespace tavo {
 
+class DelayedToolTip;
 class EditorChip;
 class RowFlowLayout;
 
@@ -63,6 +64,8 @@ public:
     BlockPart partAt(const QPoint& pos) const;
     // The caption the pointer carries in a drag.
     QString dragCaption() const;
+    // The comparator chip's tooltip (null without that chip).
+    DelayedToolTip* toolTip() const { return m_toolTip; }
 
     QSize sizeHint() const override;
 
@@ -98,6 +101,7 @@ private:
     QSize m_size;
     bool m_pressed = false;
     QPoint m_pressAt;
+    DelayedToolTip* m_toolTip = nullptr;
 };
 
 class ExpressionRowEditor;

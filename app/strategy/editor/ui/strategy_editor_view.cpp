@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 
 namespace tavo {
 
@@ -284,6 +285,7 @@ CanvasRuleSetCard::CanvasRuleSetCard(RuleSet set, QWidget* parent) : QWidget(par
     m_column->setSpacing(10);
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
+    m_header = header;
     m_icon = new PaintedIcon(18, this);
     m_title = new QLabel(this);
     // Wraps rather than widening the card past a narrow window.
@@ -304,6 +306,25 @@ CanvasRuleSetCard::CanvasRuleSetCard(RuleSet set, QWidget* parent) : QWidget(par
     header->addWidget(m_strip, 100);
     m_column->addLayout(header);
     installCanvasToolTip(m_clear, [set] { return localizeText(QStringLiteral("清空")) + localizeText(ruleSetTitle(set)); });
+}
+
+void CanvasRuleSetCard::setCompact(bool compact)
+{
+    if (compact == m_compact)
+        return;
+    m_compact = compact;
+    m_header->removeWidget(m_strip);
+    m_column->removeWidget(m_strip);
+    if (compact) {
+        // Right under the header, from the left like the title above it.
+        m_strip->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        m_column->insertWidget(m_column->indexOf(m_header) + 1, m_strip);
+    } else {
+        m_strip->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_header->addWidget(m_strip, 100);
+    }
+    // A scroll made on the other line would start the new one inside a chip.
+    m_strip->horizontalScrollBar()->setValue(0);
 }
 
 void CanvasRuleSetCard::paintEvent(QPaintEvent*)
@@ -576,6 +597,7 @@ void StrategyEditorView::sync()
         std::array<bool, 4> kept{};
         for (CanvasRuleSetCard* c : m_cards) {
             c->setVisible(c->ruleSet() == RuleSet::Buy || open);
+            c->setCompact(m_compact);
             // The chips follow the list, which changes without the trees.
             c->m_strip->showEntries(m_state->commonCombinations, ruleSetIdPrefix(c->ruleSet()),
                                     ruleSetAccent(EditorLayout::Canvas, c->ruleSet()), t.dark);

@@ -111,6 +111,9 @@ public:
     EditorChip* clearButton() const { return m_clear; }
     CommonCombinationStrip* combinationStrip() const { return m_strip; }
     CanvasGroupView* rootView() const { return m_root; }
+    // Narrow: the header has no room left, so the chips take a line of their own under it.
+    void setCompact(bool compact);
+    bool isCompact() const { return m_compact; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -118,6 +121,8 @@ protected:
 private:
     friend class StrategyEditorView;
     RuleSet m_set;
+    bool m_compact = false;
+    QHBoxLayout* m_header;
     QWidget* m_icon;
     QLabel* m_title;
     EditorChip* m_pill;
