@@ -29,14 +29,14 @@ dev_post dev/strategies/seed '{"set": "starter"}' || fail "the development serve
 e2e_sign_in_demo
 
 # Window-relative places (text scale 1): the top bar's tabs; the strategy list's rows; in the
-# canvas editor (right of the 226 list column and the 240 library) the buy card's group header
-# buttons and the status strip's chips.
+# canvas editor (right of the 226 list column and the library's 268 with its 14 margin) the buy
+# card's 条件行, the connector chip under its first row, and the status strip's 全景解读.
 tab_x() { echo $((X + 111 + 82 * $1)); }
 tab_y=$((Y + 28))
 row_x=$((X + 80))
 row_y() { echo $((Y + 212 + 62 * $1)); }
 : "${ADD_ROW_X:=1236}" "${ADD_ROW_Y:=186}"
-: "${CONNECTOR_X:=529}" "${CONNECTOR_Y:=263}"
+: "${CONNECTOR_X:=591}" "${CONNECTOR_Y:=294}"
 : "${EXPLAIN_X:=1325}" "${EXPLAIN_Y:=802}"
 : "${COPY_DX:=70}" "${COPY_DY:=210}"
 

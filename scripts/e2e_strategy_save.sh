@@ -82,7 +82,7 @@ shot radar_on
 click $((X + INTERVAL_X)) $((Y + BAR_Y))
 sleep 1
 shot radar_menu
-click_menu_item 3 5
+click_menu_item 2 4 # 5, 15, 30, 60
 sleep 0.8
 shot radar_interval_30
 

@@ -32,6 +32,8 @@
 #include "widgets/ui/gradient_button.h"
 
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QtTest>
 #include <nlohmann/json.hpp>
@@ -94,6 +96,8 @@ private Q_SLOTS:
     void radarAndInterval_data();
     void radarAndInterval();
     void labelsPerPlace();
+    void settingsStripFits_data();
+    void settingsStripFits();
     void pinChip();
     void savingDisablesButtons();
     void serverFaults();
@@ -533,6 +537,83 @@ void TstStrategySave::labelsPerPlace()
     QVERIFY(bar->controls().radarHint->isVisible());
     v->state()->toggleRadar();
     QVERIFY(!bar->controls().radarHint->isVisible());
+}
+
+void TstStrategySave::settingsStripFits_data()
+{
+    QTest::addColumn<bool>("form");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("radarOn");
+    QTest::addColumn<bool>("overflows");
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("canvas wide, radar off") << false << 1440 << false << false << false;
+    QTest::newRow("canvas wide, radar on") << false << 1440 << true << false << false;
+    QTest::newRow("canvas, radar on, crowded") << false << 1100 << true << true << false;
+    QTest::newRow("canvas, crowded, dark") << false << 1100 << true << true << true;
+    QTest::newRow("canvas compact, radar on") << false << 599 << true << false << false;
+    QTest::newRow("form, radar on, narrow") << true << 320 << true << true << false;
+    QTest::newRow("form, narrow, dark") << true << 320 << true << true << true;
+}
+
+// The strip of pills sits on the bar's own colour and shows every pill whole on one centre line,
+// also when it is wider than its room: then the wheel brings the far end into view.
+void TstStrategySave::settingsStripFits()
+{
+    QFETCH(bool, form);
+    QFETCH(int, width);
+    QFETCH(bool, radarOn);
+    QFETCH(bool, overflows);
+    QFETCH(bool, dark);
+    test::setTestTheme(dark);
+    QWidget* editor = makeEditor(form, strategyWith(3, {buildMaCrossCondition()}));
+    m_fx.window->resize(width, 760);
+    QTRY_COMPARE(m_fx.window->width(), width);
+    SettingsPanel* panel = form ? static_cast<FormStrategyEditor*>(editor)->settingsBlock() : static_cast<StrategyEditorView*>(editor)->topBar()->current();
+    if (radarOn)
+        stateOf(editor)->toggleRadar();
+    QTest::qWait(300);
+    QScrollArea* strip = nullptr;
+    for (QScrollArea* s : panel->findChildren<QScrollArea*>(QStringLiteral("settingsStrip")))
+        if (s->isVisible())
+            strip = s;
+    QVERIFY(strip);
+    QWidget* viewport = strip->viewport();
+    QCOMPARE(viewport->height(), strip->height());
+    const SettingsControls& c = panel->controls();
+    QList<QWidget*> pills;
+    for (QWidget* w : std::initializer_list<QWidget*>{c.importPreset, c.explain, c.trial, c.pin, c.radar, c.guide})
+        if (w && w->isVisible() && strip->widget()->isAncestorOf(w))
+            pills << w;
+    QVERIFY(pills.contains(c.radar));
+    const int pillHeight = c.pin->height();
+    for (QWidget* w : std::as_const(pills)) {
+        const QRect r(w->mapTo(viewport, QPoint(0, 0)), w->size());
+        QVERIFY2(r.top() >= 0 && r.bottom() < viewport->height(), qPrintable(w->objectName()));
+        QVERIFY2(std::abs(r.center().y() - viewport->height() / 2) <= 1, qPrintable(w->objectName()));
+        if (w != c.guide)
+            QCOMPARE(w->height(), pillHeight);
+    }
+    // Beside the pills the strip shows the colour the panel paints around it.
+    const QImage shot = panel->grab().toImage();
+    const qreal dpr = shot.devicePixelRatio();
+    const QPoint stripTop = strip->mapTo(panel, QPoint(0, 0));
+    const QPoint inside(stripTop.x() + c.pin->mapTo(strip, QPoint(0, 0)).x() + 4, stripTop.y() + 1);
+    const QPoint outside(inside.x(), stripTop.y() - 3);
+    QCOMPARE(shot.pixelColor(inside * dpr), shot.pixelColor(outside * dpr));
+    // The last pill is reachable: the wheel scrolls the strip sideways.
+    QWidget* last = pills.last();
+    const auto lastShown = [last, viewport] {
+        const QRect r(last->mapTo(viewport, QPoint(0, 0)), last->size());
+        return r.left() >= 0 && r.right() < viewport->width();
+    };
+    QCOMPARE(lastShown(), !overflows);
+    for (int i = 0; i < 10 && !lastShown(); ++i) {
+        QWheelEvent wheel(QPointF(10, 10), viewport->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+    }
+    QVERIFY(lastShown());
+    test::setTestTheme(false);
 }
 
 void TstStrategySave::pinChip()

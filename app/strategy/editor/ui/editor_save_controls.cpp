@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVariantAnimation>
+#include <QWheelEvent>
 
 namespace tavo {
 
@@ -31,13 +32,18 @@ bool isCanvas(SettingsPlace place)
     return place != SettingsPlace::Form;
 }
 
+int pillHeight(SettingsPlace place)
+{
+    return place == SettingsPlace::Form ? 30 : 28;
+}
+
 EditorChipLook pillLook(const QColor& ink, bool dark, SettingsPlace place)
 {
     EditorChipLook l;
     l.ink = ink;
     l.fill = withAlpha(ink, dark ? 0.12 : 0.05);
     l.border = withAlpha(ink, dark ? 0.5 : 0.35);
-    l.height = place == SettingsPlace::Form ? 30 : 28;
+    l.height = pillHeight(place);
     l.radius = 8;
     l.fontSize = 12;
     l.padding = 10;
@@ -81,21 +87,40 @@ protected:
     }
 };
 
+// A row of pills wider than its room scrolls sideways under the wheel. It has no scroll bar: a
+// bar would take its height from the strip and cut the pills off at the bottom.
+class SidewaysStrip : public QScrollArea {
+public:
+    explicit SidewaysStrip(QWidget* parent) : QScrollArea(parent) {}
+
+protected:
+    void wheelEvent(QWheelEvent* event) override
+    {
+        QScrollBar* bar = horizontalScrollBar();
+        const int delta = event->angleDelta().x() != 0 ? event->angleDelta().x() : event->angleDelta().y();
+        if (bar->maximum() <= 0 || delta == 0) {
+            event->ignore();
+            return;
+        }
+        bar->setValue(bar->value() - delta / 2);
+        event->accept();
+    }
+};
+
 QScrollArea* sidewaysStrip(QWidget* content, QWidget* parent)
 {
-    auto* scroll = new QScrollArea(parent);
+    auto* scroll = new SidewaysStrip(parent);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->horizontalScrollBar()->setFixedHeight(4);
     scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     scroll->setObjectName(QStringLiteral("settingsStrip"));
     scroll->setWidget(content);
-    content->setAutoFillBackground(false); // setWidget turns it on
-    // The viewport fills with the bar's own colour (SettingsPanel::sync sets it).
-    scroll->viewport()->setAutoFillBackground(true);
-    // Room for the 32-high controls and the thin sideways bar; the row centres them.
+    // After setWidget, which turns the content's own fill on.
+    content->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    // Room for the 32-high controls; the row centres them.
     scroll->setFixedHeight(40);
     // The strip gives way first when the bar is narrow.
     scroll->setMinimumWidth(40);
@@ -185,7 +210,8 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetrics fm(labelFont());
-        return QSize(8 + 15 + 6 + fm.horizontalAdvance(text()) + 8 + 30 + 8, 28);
+        // Inside the switch's 1 px frame, as high as the pills beside it.
+        return QSize(8 + 15 + 6 + fm.horizontalAdvance(text()) + 8 + 30 + 8, pillHeight(m_owner->m_place) - 2);
     }
 
 protected:
@@ -229,6 +255,8 @@ RadarSwitch::RadarSwitch(EditorStateBase* state, SettingsPlace place, QWidget* p
     : QWidget(parent), m_state(state), m_place(place)
 {
     setObjectName(QStringLiteral("radarSwitch"));
+    // A pill among pills: the strip's row would otherwise stretch it to the strip's height.
+    setFixedHeight(pillHeight(place));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 1, 4, 1);
     row->setSpacing(4);
@@ -563,14 +591,6 @@ void SettingsPanel::sync()
         return;
     const ThemeTokens& t = ThemeTokens::current();
     const SettingsControls& c = m_controls;
-    const QColor background = m_place == SettingsPlace::Form ? t.pageBackground : t.subtleSurface;
-    for (QScrollArea* strip : findChildren<QScrollArea*>(QStringLiteral("settingsStrip"))) {
-        QPalette pal = strip->viewport()->palette();
-        if (pal.color(QPalette::Window) != background) {
-            pal.setColor(QPalette::Window, background);
-            strip->viewport()->setPalette(pal);
-        }
-    }
     c.name->sync();
     const EditorChipLook pill = pillLook(t.primary, t.dark, m_place);
     c.importPreset->setLook(pill);
