@@ -4,6 +4,7 @@
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
+#include "widgets/ui/sideways_wheel.h"
 
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -110,10 +111,7 @@ void BacktestStockChips::refresh()
 
 void BacktestStockChips::wheelEvent(QWheelEvent* event)
 {
-    // A vertical wheel scrolls the row sideways.
-    const int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
-    horizontalScrollBar()->setValue(horizontalScrollBar()->value() - delta / 2);
-    event->accept();
+    scrollSideways(this, event);
 }
 
 } // namespace tavo

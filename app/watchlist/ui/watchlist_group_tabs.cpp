@@ -13,6 +13,7 @@
 #include "widgets/ui/confirm_dialog.h"
 #include "widgets/ui/icon_button.h"
 #include "widgets/ui/progress_spinner.h"
+#include "widgets/ui/sideways_wheel.h"
 
 #include <QHBoxLayout>
 #include <algorithm>
@@ -48,13 +49,7 @@ public:
     using QScrollArea::QScrollArea;
 
 protected:
-    void wheelEvent(QWheelEvent* event) override
-    {
-        const QPoint delta = event->angleDelta();
-        const int step = delta.y() != 0 ? delta.y() : delta.x();
-        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - step / 2);
-        event->accept();
-    }
+    void wheelEvent(QWheelEvent* event) override { scrollSideways(this, event); }
 };
 
 // A round button with one of the watchlist glyphs.

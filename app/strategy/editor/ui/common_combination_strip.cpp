@@ -3,6 +3,7 @@
 #include "strategy/editor/ui/editor_icons.h"
 #include "strategy/editor/ui/rule_set_parts.h"
 #include "theme/theme_tokens.h"
+#include "widgets/ui/sideways_wheel.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -116,11 +117,7 @@ CommonCombinationStrip::CommonCombinationStrip(bool canvas, QWidget* parent) : Q
 
 void CommonCombinationStrip::wheelEvent(QWheelEvent* event)
 {
-    // A plain wheel scrolls the chips sideways.
-    QScrollBar* bar = horizontalScrollBar();
-    const int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
-    bar->setValue(bar->value() - delta / 2);
-    event->accept();
+    scrollSideways(this, event);
 }
 
 QSize CommonCombinationStrip::sizeHint() const

@@ -13,6 +13,7 @@
 #include "widgets/ui/delayed_tooltip.h"
 #include "widgets/ui/gradient_button.h"
 #include "widgets/ui/line_icons.h"
+#include "widgets/ui/sideways_wheel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -94,17 +95,7 @@ public:
     explicit SidewaysStrip(QWidget* parent) : QScrollArea(parent) {}
 
 protected:
-    void wheelEvent(QWheelEvent* event) override
-    {
-        QScrollBar* bar = horizontalScrollBar();
-        const int delta = event->angleDelta().x() != 0 ? event->angleDelta().x() : event->angleDelta().y();
-        if (bar->maximum() <= 0 || delta == 0) {
-            event->ignore();
-            return;
-        }
-        bar->setValue(bar->value() - delta / 2);
-        event->accept();
-    }
+    void wheelEvent(QWheelEvent* event) override { scrollSideways(this, event); }
 };
 
 QScrollArea* sidewaysStrip(QWidget* content, QWidget* parent)
