@@ -136,7 +136,9 @@ key Down Down Return
 sleep 2
 shot canvas_editor
 
-# The MA20 block's attribute dialog (centred on the window): "昨日 (T1)" keeps it, MA60 closes it.
+# Window-relative places of the buy row's blocks, right of the 226 strategy list and the 268 library
+# beside the rule sets; the dialogs are centred on the window.
+# The MA20 block's attribute dialog: "昨日 (T1)" keeps it, MA60 closes it.
 : "${MA20_X:=716}" "${MA20_Y:=257}"
 click $((X + MA20_X)) $((Y + MA20_Y))
 sleep 1.5
