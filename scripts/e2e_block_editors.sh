@@ -3,7 +3,8 @@
 # tests/e2e/block_editors_host.cpp: a row's MA20 block, its attribute dialog, "昨日 (T1)" (the dialog
 # stays) and MA60 (it closes); a volume-multiple window, 61 refused with the warning toast while
 # the dialog stays, then 60 taken; a tag block, 低J ticked (mask 3), "完成"; the form card
-# MA5 金叉 MA20, its left indicator slot and its relation slot. Then the app on the development
+# MA5 金叉 MA20: its left indicator slot (MA10), its relation slot (死叉), 改比数值 and the threshold
+# slot (5), then its blocks and a constant block's editor (8). Then the app on the development
 # server with the starter strategies: 均线金叉 in the canvas editor, the same MA20 steps on its
 # block row, 倍量 and 异动标签 appended from the row's palette, the window chip with 61 and its
 # toast, the tag chip with 低J. A screenshot of the whole screen at every step.
@@ -80,18 +81,43 @@ click_widget action0
 sleep 1
 shot tag_done
 
-# The form card: the left indicator slot, then the relation slot with 死叉.
-click_widget slot0
-sleep 1.5
+# The form card: the left indicator slot takes MA10; the relation slot 死叉; 改比数值 turns the row
+# into a threshold of 3, whose slot takes 5; in its blocks the constant's editor takes 8.
+tap_card() {
+  click_widget "$1"
+  sleep 1.5
+}
+tap_card slot0
 shot card_indicator_picker
-key Escape
-sleep 1
-click_widget slot2
-sleep 1.5
+tap indicatorCode_MA10
+expect_row card 'MA10\[MA10\] [^ ]*\[OverUp\] MA20\[MA20\]'
+shot card_left_ma10
+tap_card slot2
 shot card_relation_sheet
-key Escape
-sleep 1
-shot card_after
+tap relationOption_OverDown
+expect_row card 'MA10\[MA10\] [^ ]*\[OverDown\] MA20\[MA20\]'
+shot card_relation_death_cross
+tap card_compare
+expect_row card 'MA10\[MA10\] .*\[>=\] 3\(\.0\)\?\['
+shot card_compare_value
+tap_card slot3
+shot card_threshold_editor
+click_widget numberField
+key ctrl+a
+type_text "5"
+tap numberConfirm
+expect_row card '\[>=\] 5\['
+shot card_threshold_5
+tap card_view
+shot card_blocks
+tap_card cardBlock2
+shot card_constant_editor
+click_widget numberField
+key ctrl+a
+type_text "8"
+tap numberConfirm
+expect_row card '\[>=\] 8\['
+shot card_block_constant_8
 e2e_stop_host
 
 # ---- The app's canvas editor: 均线金叉 from the strategy tab's list (编辑策略 in its menu).
@@ -110,8 +136,10 @@ key Down Down Return
 sleep 2
 shot canvas_editor
 
-# The MA20 block's attribute dialog (centred on the window): "昨日 (T1)" keeps it, MA60 closes it.
-: "${MA20_X:=665}" "${MA20_Y:=255}"
+# Window-relative places of the buy row's blocks, right of the 226 strategy list and the 268 library
+# beside the rule sets; the dialogs are centred on the window.
+# The MA20 block's attribute dialog: "昨日 (T1)" keeps it, MA60 closes it.
+: "${MA20_X:=716}" "${MA20_Y:=257}"
 click $((X + MA20_X)) $((Y + MA20_Y))
 sleep 1.5
 shot canvas_indicator_dialog
@@ -123,7 +151,7 @@ sleep 1.5
 shot canvas_ma60
 
 # The row's 组件 palette.
-: "${PALETTE_X:=814}" "${PALETTE_Y:=255}"
+: "${PALETTE_X:=861}" "${PALETTE_Y:=257}"
 click $((X + PALETTE_X)) $((Y + PALETTE_Y))
 sleep 1.5
 shot canvas_palette
@@ -143,7 +171,7 @@ sleep 1.5
 shot canvas_row_with_blocks
 
 # The window chip: 61 is refused with the toast and the editor stays; 取消.
-: "${WINDOW_CHIP_X:=754}" "${TAG_CHIP_X:=935}" "${CHIP_Y:=255}"
+: "${WINDOW_CHIP_X:=816}" "${TAG_CHIP_X:=966}" "${CHIP_Y:=257}"
 click $((X + WINDOW_CHIP_X)) $((Y + CHIP_Y))
 sleep 1.5
 shot canvas_window_editor

@@ -3,11 +3,11 @@
 # it). The strategy tab's 新建策略 opens the canvas editor with its component library beside the
 # rule sets. A click on the 均线 tab selects it (its colours blend to the accent); the search
 # field takes "ma20" (the matches of every category with their count line); 金叉 is searched and
-# double-clicked into the empty buy set (a row MA5 金叉 MA20); 条件行 adds an empty row and MA20
-# is dragged from the library into its slot; the first row's bookmark saves it as "放量" (the chip
-# appears in the buy set's header), the chip adds a copy, its close mark deletes it; then the
-# editor 599 wide puts the chips on a line under the buy set's header and opens the library in its
-# sheet, which keeps the search. A screenshot of the whole screen at every step.
+# double-clicked into the empty buy set (a row MA5 金叉 MA20); MA20 is dragged from the library
+# onto that row's first slot; the row's bookmark saves it as "放量" (the chip appears in the buy
+# set's header), the chip adds a copy, its close mark deletes it; then the editor 599 wide puts
+# the chips on a line under the buy set's header and opens the library in its sheet, which keeps
+# the search. A screenshot of the whole screen at every step.
 #   bash scripts/e2e_library_panel.sh [screenshot folder, default /tmp/e2e-library]
 # Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
 set -euo pipefail
@@ -26,15 +26,16 @@ dev_post dev/strategies/seed '{"set": "starter"}' || fail "the development serve
 e2e_sign_in_demo
 
 # Window-relative places (text scale 1): the top bar's tabs, 新建策略 over the strategy list; in the
-# canvas editor right of the 226 list column, the library's search field and its first card, the
-# buy card's 条件行 button and rows, the chips at the end of its header.
+# canvas editor right of the 226 list column, the library (268 wide) with its search field and its
+# first card, then the buy card: its first row's slot 0 (between the body's edge and the first
+# block) and bookmark, the chips at the end of its header.
 tab_x() { echo $((X + 111 + 82 * $1)); }
 tab_y=$((Y + 28))
 : "${CREATE_X:=80}" "${CREATE_Y:=117}"
 : "${SEARCH_X:=380}" "${SEARCH_Y:=182}"
 : "${TAB_X:=449}" "${TAB_Y:=218}"
 : "${CARD_X:=283}" "${CARD_Y:=242}"
-: "${SLOT_X:=560}" "${SLOT_Y:=257}"
+: "${SLOT_X:=555}" "${SLOT_Y:=257}"
 : "${BOOKMARK_X:=1314}" "${BOOKMARK_Y:=257}"
 : "${STRIP_X:=1150}" "${STRIP_Y:=151}"
 : "${CHIP_X:=1330}" "${CHIP_Y:=151}"

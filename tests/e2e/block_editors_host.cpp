@@ -6,10 +6,17 @@
 // It prints one line per event to stdout for the script that drives it:
 //   READY                   the window shown
 //   ROW <name> <tokens>     a row after a change
-//   WIDGET <name> <x> <y>   the centre of a named widget, in screen coordinates
+//   WIDGET <name> <x> <y>   the centre of a named widget, in screen coordinates; the card's parts
+//                           again whenever one of them moves: slot<role> (its sentence slots),
+//                           card_compare and card_view (its header switches), cardBlock<i> (its
+//                           blocks), and the named widgets of the sheet it opened, with the rows of
+//                           an indicator list as indicatorCode_<code>
 #include "strategy/conditions/condition_row_model.h"
 #include "strategy/conditions/ui/condition_row_card.h"
+#include "strategy/conditions/ui/indicator_list_view.h"
 #include "strategy/conditions/ui/picker_chip.h"
+#include "strategy/conditions/ui/row_block_list.h"
+#include "strategy/conditions/ui/row_card_header.h"
 #include "strategy/conditions/ui/row_sentence_view.h"
 #include "strategy/editor/ui/block_attribute_editors.h"
 #include "strategy/editor/ui/volume_multiple_editors.h"
@@ -18,11 +25,13 @@
 #include "support/test_env.h"
 #include "platform/facilities.h"
 #include "text/localization.h"
+#include "widgets/ui/adaptive_sheet_frame.h"
 #include "widgets/ui/loading_overlay.h"
 #include "widgets/ui/overlay_host.h"
 #include "widgets/ui/toast_overlay.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -88,6 +97,59 @@ void watch(D* dialog)
     });
 }
 
+// Where the card's parts and its open sheet are, printed for those that moved since the last look
+// (a sheet slides in, a switch changes the sentence).
+class CardReporter {
+public:
+    explicit CardReporter(ConditionRowCard* card) : m_card(card) {}
+
+    void poll()
+    {
+        RowSentenceView* s = m_card->sentence();
+        if (s->isVisible())
+            for (SlotRole r : s->slotRoles())
+                report(QStringLiteral("slot%1").arg(int(r)), s, s->slotRect(r));
+        RowCardHeader* h = m_card->header();
+        for (HeaderPart p : h->parts()) {
+            if (p == HeaderPart::CompareSwitch)
+                report(QStringLiteral("card_compare"), h, h->partRect(p));
+            else if (p == HeaderPart::ViewSwitch)
+                report(QStringLiteral("card_view"), h, h->partRect(p));
+        }
+        if (RowBlockList* b = m_card->blocks(); b && b->isVisible())
+            for (int i = 0; i < b->blockCount(); ++i)
+                report(QStringLiteral("cardBlock%1").arg(i), b, b->blockRect(i).adjusted(0, 0, -22, 0));
+        if (AdaptiveSheetDialog* sheet = m_card->openSheet(); sheet && sheet->isVisible())
+            for (QWidget* w : sheet->findChildren<QWidget*>()) {
+                if (!w->isVisible())
+                    continue;
+                if (auto* list = qobject_cast<IndicatorListView*>(w)) {
+                    for (int i = 0; i < int(list->entries().size()); ++i)
+                        if (const QRect row = list->rowRect(i); list->viewport()->rect().contains(row.center()))
+                            report(QStringLiteral("indicatorCode_") + list->entries().at(i).value, list->viewport(), row);
+                }
+                if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+                    report(w->objectName(), w, w->visibleRegion().boundingRect());
+            }
+    }
+
+private:
+    void report(const QString& name, const QWidget* w, const QRectF& rect)
+    {
+        if (rect.isEmpty())
+            return;
+        const QPoint at = rect.center().toPoint();
+        const QPoint global = w->mapToGlobal(at);
+        if (m_last.value(name) == global)
+            return;
+        m_last.insert(name, global);
+        reportWidget(name, w, at);
+    }
+
+    ConditionRowCard* m_card;
+    QHash<QString, QPoint> m_last;
+};
+
 struct CanvasRow {
     QString name;
     ConditionLeafPtr leaf;
@@ -132,11 +194,6 @@ int main(int argc, char** argv)
     config.onChanged = [&] {
         cardText->setText(rowText(*cardLeaf));
         emitLine(QStringLiteral("ROW card %1").arg(rowText(*cardLeaf)));
-        QTimer::singleShot(300, card, [&] {
-            for (SlotRole r : {SlotRole::LeftIndicator, SlotRole::Operator, SlotRole::Value, SlotRole::RightIndicator})
-                if (!card->sentence()->slotRect(r).isEmpty())
-                    reportWidget(QStringLiteral("slot%1").arg(int(r)), card->sentence(), card->sentence()->slotRect(r).center().toPoint());
-        });
     };
     config.onSaveAsCombination = [] {};
     config.onDelete = [] {};
@@ -188,12 +245,16 @@ int main(int argc, char** argv)
     window.show();
     setOverlayHostWindow(&window);
     ToastOverlay::instance().install(LoadingOverlay::presenter());
+    CardReporter cardReporter(card);
+    QTimer poll;
+    poll.setInterval(300);
+    QObject::connect(&poll, &QTimer::timeout, &window, [&cardReporter] { cardReporter.poll(); });
     QTimer::singleShot(800, &window, [&] {
         for (const CanvasRow& r : rows)
             if (auto* b = page->findChild<QPushButton*>(QStringLiteral("block_") + r.name))
                 reportWidget(b->objectName(), b, b->rect().center());
-        for (SlotRole r : {SlotRole::LeftIndicator, SlotRole::Operator, SlotRole::RightIndicator})
-            reportWidget(QStringLiteral("slot%1").arg(int(r)), card->sentence(), card->sentence()->slotRect(r).center().toPoint());
+        cardReporter.poll();
+        poll.start();
         emitLine(QStringLiteral("READY"));
     });
     return app.exec();

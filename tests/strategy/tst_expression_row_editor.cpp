@@ -114,6 +114,8 @@ private Q_SLOTS:
     void backspace();
     void editorKeptAcrossRebuilds();
     void palette();
+    void palettePreviewCentred_data();
+    void palettePreviewCentred();
     void builderSheets();
     void nodeDrags();
     void cancelledAndRefusedDrags();
@@ -608,6 +610,49 @@ void TstExpressionRowEditor::palette()
     QVERIFY(first);
     QCOMPARE(first->look().ink, QColor(Qt::white));
     test::saveScreenshot(again, QStringLiteral("row_block_palette"));
+}
+
+void TstExpressionRowEditor::palettePreviewCentred_data()
+{
+    QTest::addColumn<int>("blocks");
+    QTest::addColumn<bool>("wraps");
+    QTest::newRow("one short line") << 3 << false;
+    QTest::newRow("wrapped lines") << 14 << true;
+}
+
+// The preview's pills and its backspace sit in the middle of the box, line by line.
+void TstExpressionRowEditor::palettePreviewCentred()
+{
+    QFETCH(int, blocks);
+    QFETCH(bool, wraps);
+    QList<ConditionToken> tokens;
+    for (int i = 0; i < blocks; ++i)
+        tokens << tok(TokenType::Indicator, QStringLiteral("MA%1").arg(i % 2 ? 5 : 20));
+    StrategyEditorView* v = makeEditor(withBuyRows({ConditionLeaf::create(QStringLiteral("cond_pc"), tokens)}));
+    auto live = std::static_pointer_cast<ConditionLeaf>(v->state()->trees.buy->children.first());
+    QTest::mouseClick(v->rowEditorFor(live.get())->paletteButton(), Qt::LeftButton);
+    auto* dialog = test::shownDialog<BuilderSheetDialog>();
+    QVERIFY(dialog);
+    QWidget* content = dialog->sheet()->content();
+    QWidget* preview = content->findChild<QWidget*>(QStringLiteral("palettePreview"));
+    QVERIFY(preview);
+    QTRY_VERIFY(preview->isVisible() && preview->width() > 0);
+    QList<QWidget*> pills;
+    for (int i = 0; i < blocks; ++i)
+        pills << content->findChild<QWidget*>(QStringLiteral("palettePreviewPill%1").arg(i));
+    pills << content->findChild<QWidget*>(QStringLiteral("paletteBackspace"));
+    QMap<int, QRect> rows; // top → the line's extent, in the box's coordinates
+    for (QWidget* p : pills) {
+        QVERIFY(p && p->isVisible());
+        const QRect r(p->mapTo(preview, QPoint(0, 0)), p->size());
+        rows[r.top()] = rows.contains(r.top()) ? rows[r.top()].united(r) : r;
+    }
+    QCOMPARE(rows.size() > 1, wraps);
+    for (const QRect& line : std::as_const(rows)) {
+        const int left = line.left();
+        const int right = preview->width() - 1 - line.right();
+        QVERIFY2(std::abs(left - right) <= 1, qPrintable(QStringLiteral("left %1, right %2").arg(left).arg(right)));
+    }
 }
 
 void TstExpressionRowEditor::builderSheets()

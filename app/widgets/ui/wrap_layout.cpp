@@ -79,30 +79,60 @@ void WrapLayout::setGeometry(const QRect& rect)
     arrange(rect, true);
 }
 
+void WrapLayout::setCentredLines(bool centred)
+{
+    if (m_centred == centred)
+        return;
+    m_centred = centred;
+    invalidate();
+}
+
 int WrapLayout::arrange(const QRect& rect, bool apply) const
 {
     const QMargins m = contentsMargins();
     const QRect area = rect.marginsRemoved(m);
-    int x = area.x();
     int y = area.y();
-    int lineHeight = 0;
     bool any = false;
-    for (QLayoutItem* item : m_items) {
-        if (item->isEmpty())
-            continue;
-        const QSize s = item->sizeHint();
-        if (x > area.x() && x + s.width() > area.right() + 1) {
-            x = area.x();
-            y += lineHeight + m_lineSpacing;
-            lineHeight = 0;
+    qsizetype i = 0;
+    const qsizetype n = m_items.size();
+    while (i < n) {
+        // One line: as many items as fit, at least one.
+        int width = 0;
+        int lineHeight = 0;
+        bool placed = false;
+        qsizetype end = i;
+        for (; end < n; ++end) {
+            QLayoutItem* item = m_items.at(end);
+            if (item->isEmpty())
+                continue;
+            const QSize s = item->sizeHint();
+            const int next = width + (placed ? m_spacing : 0) + s.width();
+            if (placed && next > area.width())
+                break;
+            width = next;
+            lineHeight = std::max(lineHeight, s.height());
+            placed = true;
         }
-        if (apply)
-            item->setGeometry(QRect(QPoint(x, y), s));
-        x += s.width() + m_spacing;
-        lineHeight = std::max(lineHeight, s.height());
+        if (!placed)
+            break;
+        if (any)
+            y += m_lineSpacing;
+        if (apply) {
+            int x = area.x() + (m_centred ? std::max(0, (area.width() - width) / 2) : 0);
+            for (qsizetype k = i; k < end; ++k) {
+                QLayoutItem* item = m_items.at(k);
+                if (item->isEmpty())
+                    continue;
+                const QSize s = item->sizeHint();
+                item->setGeometry(QRect(QPoint(x, y), s));
+                x += s.width() + m_spacing;
+            }
+        }
+        y += lineHeight;
         any = true;
+        i = end;
     }
-    return any ? y + lineHeight - rect.y() + m.bottom() : m.top() + m.bottom();
+    return any ? y - rect.y() + m.bottom() : m.top() + m.bottom();
 }
 
 } // namespace tavo

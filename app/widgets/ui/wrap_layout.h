@@ -1,6 +1,7 @@
 #pragma once
 // Lays its items out left to right and starts a new line when the next one does not fit, with
-// fixed gaps between items and between lines (chips, tags, presets).
+// fixed gaps between items and between lines (chips, tags, presets); each line starts at the left,
+// or sits in the middle of the width when the lines are centred.
 #include <QLayout>
 #include <QList>
 
@@ -17,6 +18,8 @@ public:
     QLayoutItem* takeAt(int index) override;
     // Removes every item and deletes the widgets they hold.
     void clearWidgets();
+    void setCentredLines(bool centred);
+    bool centredLines() const { return m_centred; }
 
     Qt::Orientations expandingDirections() const override { return {}; }
     bool hasHeightForWidth() const override { return true; }
@@ -32,6 +35,7 @@ private:
     QList<QLayoutItem*> m_items;
     int m_spacing;
     int m_lineSpacing;
+    bool m_centred = false;
 };
 
 } // namespace tavo

@@ -146,8 +146,10 @@ QWidget* buildPalette(const std::shared_ptr<PaletteState>& state, BuilderSheet& 
         previewRow->addWidget(empty, 1);
     } else {
         auto* pills = new QWidget(preview);
+        pills->setObjectName(QStringLiteral("palettePreviewPills"));
         auto* wrap = new WrapLayout(pills, 6, 6);
         wrap->setContentsMargins(0, 0, 0, 0);
+        wrap->setCentredLines(true);
         for (int i = 0; i < tokens.size(); ++i) {
             auto* pill = new EditorChip(pills);
             pill->setObjectName(QStringLiteral("palettePreviewPill%1").arg(i));
@@ -168,9 +170,7 @@ QWidget* buildPalette(const std::shared_ptr<PaletteState>& state, BuilderSheet& 
             }
         });
         wrap->addWidget(back);
-        previewRow->addStretch(1);
-        previewRow->addWidget(pills, 8);
-        previewRow->addStretch(1);
+        previewRow->addWidget(pills, 1);
     }
     bodyCol->addWidget(preview);
 
