@@ -44,6 +44,7 @@
 #include <QPointingDevice>
 #include <QPushButton>
 #include <QtTest>
+#include <memory>
 
 using namespace tavo;
 
@@ -368,34 +369,35 @@ void TestKlineBrowserPage::touchSwipes()
     p.startIndex = 1;
     KlineBrowserPage* page = open(p, {900, 760});
     QWindow* window = page->windowHandle();
-    QPointingDevice* touch = QTest::createTouchDevice();
+    // The test owns the device (its destructor unregisters it).
+    const std::unique_ptr<QPointingDevice> touch(QTest::createTouchDevice());
     const QWidget* card = page->chartCard();
     const QPoint start = card->mapTo(page, QPoint(card->width() / 2, card->height() / 2));
 
     // Two fingers moving up quickly: no switch, not even after the second one lifts.
-    QTest::touchEvent(window, touch).press(0, start, window).press(1, start + QPoint(60, 0), window);
+    QTest::touchEvent(window, touch.get()).press(0, start, window).press(1, start + QPoint(60, 0), window);
     QTest::qWait(20);
-    QTest::touchEvent(window, touch).move(0, start + QPoint(0, -80), window).move(1, start + QPoint(60, -80), window);
+    QTest::touchEvent(window, touch.get()).move(0, start + QPoint(0, -80), window).move(1, start + QPoint(60, -80), window);
     QTest::qWait(20);
-    QTest::touchEvent(window, touch).stationary(0).release(1, start + QPoint(60, -160), window);
+    QTest::touchEvent(window, touch.get()).stationary(0).release(1, start + QPoint(60, -160), window);
     QTest::qWait(20);
-    QTest::touchEvent(window, touch).release(0, start + QPoint(0, -160), window);
+    QTest::touchEvent(window, touch.get()).release(0, start + QPoint(0, -160), window);
     QTest::qWait(30);
     QCOMPARE(page->currentIndex(), 1);
 
     // Then one finger: the next stock.
-    QTest::touchEvent(window, touch).press(2, start, window);
+    QTest::touchEvent(window, touch.get()).press(2, start, window);
     QTest::qWait(20);
-    QTest::touchEvent(window, touch).move(2, start + QPoint(4, -120), window);
+    QTest::touchEvent(window, touch.get()).move(2, start + QPoint(4, -120), window);
     QTest::qWait(20);
-    QTest::touchEvent(window, touch).release(2, start + QPoint(6, -240), window);
+    QTest::touchEvent(window, touch.get()).release(2, start + QPoint(6, -240), window);
     QTRY_COMPARE(page->currentIndex(), 2);
 
     // A touch that starts outside the chart card is not watched.
     const QPoint title = page->titleLabel()->mapTo(page, QPoint(4, 4));
-    QTest::touchEvent(window, touch).press(3, title + QPoint(0, 200), window);
+    QTest::touchEvent(window, touch.get()).press(3, title + QPoint(0, 200), window);
     QTest::qWait(20);
-    QTest::touchEvent(window, touch).release(3, title + QPoint(0, 40), window);
+    QTest::touchEvent(window, touch.get()).release(3, title + QPoint(0, 40), window);
     QTest::qWait(30);
     QCOMPARE(page->currentIndex(), 2);
 }

@@ -319,13 +319,14 @@ DateRangeCalendarDialog* showDateRangeCalendarDialog(QWidget* context, const Dat
     auto* dialog = new DateRangeCalendarDialog(context, initialRange, firstDate, lastDate);
     QPointer<QObject> alive(receiver);
     const bool guarded = receiver != nullptr;
-    QPointer<DateRangeCalendarDialog> self(dialog);
-    QObject::connect(dialog, &BarrierDialog::closed, dialog, [self, done, alive, guarded](std::optional<int> result) {
-        if ((guarded && !alive) || !self)
+    // Held as a plain object: a guard of the dialog's own type would cast an object whose
+    // destruction has begun when the closing comes from the base class's destructor.
+    QPointer<QObject> self(dialog);
+    QObject::connect(dialog, &BarrierDialog::closed, dialog, [self, dialog, done, alive, guarded](std::optional<int> result) {
+        if ((guarded && !alive) || !self || !done)
             return;
         // Without an answer the dialog may be closing from its destructor: leave it alone.
-        if (done)
-            done(result ? self->chosen() : std::nullopt);
+        done(result ? dialog->chosen() : std::nullopt);
     });
     dialog->present();
     return dialog;
