@@ -6,9 +6,10 @@
 
 namespace tavo::dev {
 
-namespace {
-
+// The one alias of the whole server (dev_json.h), so the files agree in a unity batch.
 using Json = nlohmann::ordered_json;
+
+namespace {
 
 const QString kBenchmarkCode = QStringLiteral("000300.SH");
 
