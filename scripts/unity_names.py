@@ -6,18 +6,21 @@ local to a file (anonymous namespaces, `static`, namespace-scope `const`/`conste
 `typedef`, macros) become visible to the files after it. Two of one name either fail to compile
 or, worse, overload each other and a call silently picks the other file's helper.
 
-Usage: unity_names.py [--strict] FOLDER...   (each FOLDER is searched recursively for .cpp files;
-files are grouped by the folder they sit in, as the batches are)
+Usage: unity_names.py [--strict] [--used] [--notes] FOLDER...   (each FOLDER is searched
+recursively for .cpp files; files are grouped by the folder they sit in, as the batches are)
 
 Reports, per folder:
-  repeated   a file-local name defined in two or more files
-  used       a file-local name of one file that another file of the folder names (it would see
-             the helper, or call it in place of what it meant)
-  header     a file-local name that a project header, included by another file of the folder,
-             declares at namespace scope (the two would overload in the batch)
-  macro      a #define in a .cpp without an #undef after it
-  directive  a `using namespace` at file scope (it reaches the files after it)
-Exit status 1 when anything is reported (with --strict) so it can run as a check.
+  repeated   a file-local name defined in two or more files (one entity brought in by several
+             `using` lines, or one alias of the same type, is no clash)
+  header     a file-local function that a project header, included by another file of the
+             folder, declares too (the two would overload in the batch)
+  macro      a #define in a .cpp without an #undef after it (a fallback under its own #ifndef
+             stays: the build or a system header gives the same name)
+  used       (--used) a file-local name of one file that another file of the folder names: mostly
+             its own locals and members, worth a look when a helper is renamed
+  note       (--notes) a `using namespace` at file scope: it reaches the files after it
+With --strict the exit status is 1 when anything but notes is reported, so it runs as a check.
+The scan is lexical (no preprocessing): it knows namespaces, classes and bodies by their braces.
 """
 import argparse
 import os

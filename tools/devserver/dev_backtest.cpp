@@ -1,13 +1,12 @@
 #include "tools/devserver/dev_backtest.h"
 
+#include "tools/devserver/dev_json.h"
+
 #include <QMap>
 #include <algorithm>
 #include <cmath>
 
 namespace tavo::dev {
-
-// The one alias of the whole server (dev_json.h), so the files agree in a unity batch.
-using Json = nlohmann::ordered_json;
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "tools/devserver/dev_indicators.h"
 
+#include "tools/devserver/dev_json.h"
 #include "tools/devserver/dev_kline.h"
 
 #include <algorithm>
@@ -8,9 +9,6 @@
 #include <vector>
 
 namespace tavo::dev {
-
-// The one alias of the whole server (dev_json.h), so the files agree in a unity batch.
-using Json = nlohmann::ordered_json;
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "tools/devserver/config_documents.h"
 #include "tools/devserver/dev_indicators.h"
+#include "tools/devserver/dev_json.h"
 #include "tools/devserver/dev_stock_universe.h"
 
 #include <algorithm>
@@ -10,9 +11,6 @@
 #include <random>
 
 namespace tavo::dev {
-
-// The one alias of the whole server (dev_json.h), so the files agree in a unity batch.
-using Json = nlohmann::ordered_json;
 
 namespace {
 

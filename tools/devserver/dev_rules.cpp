@@ -1,5 +1,6 @@
 #include "tools/devserver/dev_rules.h"
 
+#include "tools/devserver/dev_json.h"
 #include "tools/devserver/strategy_schema_document.h"
 
 #include <QHash>
@@ -8,9 +9,6 @@
 #include <limits>
 
 namespace tavo::dev {
-
-// The one alias of the whole server (dev_json.h), so the files agree in a unity batch.
-using Json = nlohmann::ordered_json;
 
 namespace {
 
