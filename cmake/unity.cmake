@@ -4,10 +4,9 @@
 # A batch holds files of one folder only, in name order, so a new file regroups its own folder
 # and nothing else. Helpers in anonymous namespaces or `static` need names unique within their
 # folder; so do file-local `using` declarations and macros (#undef them at the end of the file).
+# scripts/unity_names.py lists the names that repeat (a CTest check runs it over every library).
 set(TAVO_UNITY_BATCH 0 CACHE STRING "Sources per unity batch of a library (0 or 1: one file per translation unit)")
-# The libraries batched (empty: all). The screens, the development server and the test support
-# still have file-local names that repeat within a folder, so only the logic and the platform
-# layer are batched where those are built too.
+# The libraries batched (empty: all of them, which is what the scripts build).
 set(TAVO_UNITY_TARGETS "" CACHE STRING "Libraries compiled in unity batches (empty: every library)")
 
 function(tavo_unity_build target)

@@ -1,5 +1,7 @@
 #include "platform/displays.h"
 
+#include "platform/wayland.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -16,11 +18,6 @@ DisplayInfo fromScreen(const QScreen* screen)
     d.visiblePosition = QPointF(visible.topLeft());
     d.visibleSize = QSizeF(visible.size());
     return d;
-}
-
-bool onWayland()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "platform/backing_store_warm_up.h"
 #include "platform/clock.h"
+#include "platform/wayland.h"
 #include "platform/x11_frame_extents.h"
 #include "platform/x11_size_hints.h"
 
@@ -41,11 +42,6 @@ QString windowEventName(WindowEvent event)
 }
 
 namespace {
-bool onWayland()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
 QSize rounded(const QSizeF& s)
 {
     return QSize(int(std::lround(s.width())), int(std::lround(s.height())));

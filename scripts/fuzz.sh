@@ -13,7 +13,7 @@ source scripts/phase.sh
 
 fuzz_build() {
   # The configure log stays inside the build folder (ignored), shown only when cmake fails. The
-  # logic libraries compile in unity batches of one folder's files (see cmake/unity.cmake).
+  # libraries compile in unity batches of one folder's files (see cmake/unity.cmake).
   mkdir -p "$build_dir"
   CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTAVO_FUZZ=ON -DTAVO_BUILD_TESTS=OFF -DTAVO_BUILD_BENCH=OFF -DTAVO_UNITY_BATCH="${TAVO_FUZZ_UNITY_BATCH:-8}" \

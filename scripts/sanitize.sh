@@ -17,11 +17,11 @@ jobs="${TAVO_JOBS:-$(nproc)}"
 
 mkdir -p "$build_dir"
 # Line tables (-g1) are all a report's stack needs; full debug information only costs compile and
-# link time here. -O2 as in the normal build, so GCC warns the same. The logic and the platform
-# layer compile in unity batches, as in the fuzz build.
+# link time here. -O2 as in the normal build, so GCC warns the same. Every library compiles in
+# unity batches, as in the test command.
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVO_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-  -DTAVO_UNITY_BATCH="${TAVO_SANITIZE_UNITY_BATCH:-8}" -DTAVO_UNITY_TARGETS="AppCore;TavoPlatform" \
+  -DTAVO_UNITY_BATCH="${TAVO_SANITIZE_UNITY_BATCH:-8}" -DTAVO_UNITY_TARGETS= \
   -DTAVO_BUILD_BENCH=OFF > "$build_dir/configure.log" 2>&1 \
   || { cat "$build_dir/configure.log"; exit 1; }
 # shellcheck disable=SC2086 # the targets are a list of names

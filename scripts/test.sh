@@ -15,10 +15,10 @@ phase install bash scripts/install-deps.sh
 
 build_dir="${TAVO_BUILD_DIR:-$here/build}"
 build_type="${TAVO_BUILD_TYPE:-RelWithDebInfo}"
-# The logic and platform libraries compile in unity batches of up to 8 files of one folder, as in
-# the fuzz build: a batch costs about a quarter of its files compiled one by one (cmake/unity.cmake).
-# The screens are not batched yet: some of their file-local names repeat within a folder.
-unity=(-DTAVO_UNITY_BATCH="${TAVO_UNITY_BATCH:-8}" -DTAVO_UNITY_TARGETS="AppCore;TavoPlatform")
+# Every library (logic, screens, platform, host, development server, test support) compiles in
+# unity batches of up to 8 files of one folder, as in the fuzz build: a batch costs about a quarter
+# of its files compiled one by one (cmake/unity.cmake). An empty list names every library.
+unity=(-DTAVO_UNITY_BATCH="${TAVO_UNITY_BATCH:-8}" -DTAVO_UNITY_TARGETS=)
 phase configure cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "${unity[@]}" ${TAVO_CMAKE_ARGS:-}
 phase build cmake --build "$build_dir" --parallel "$(nproc)"
 

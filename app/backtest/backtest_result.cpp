@@ -49,7 +49,7 @@ double decimal(const Json& map, const char* key, double fallback = 0)
     wrongKind(key, "数字");
 }
 
-QString text(const Json& map, const char* key)
+QString resultText(const Json& map, const char* key)
 {
     const Json* v = present(map, key);
     if (!v)
@@ -107,9 +107,9 @@ TradeConditionValue parseTradeCondition(const Json& map)
 {
     requireObject(map, "conditions");
     TradeConditionValue c;
-    c.desc = text(map, "desc");
+    c.desc = resultText(map, "desc");
     c.result = decimal(map, "result");
-    c.op = text(map, "operator");
+    c.op = resultText(map, "operator");
     c.executeValue = decimal(map, "executeValue");
     return c;
 }
@@ -118,17 +118,17 @@ BacktestTrade parseBacktestTrade(const Json& map)
 {
     requireObject(map, "data");
     BacktestTrade t;
-    t.type = text(map, "type");
+    t.type = resultText(map, "type");
     t.quantity = whole(map, "quantity");
     t.price = decimal(map, "price");
     t.hold = whole(map, "hold");
-    t.created = text(map, "created");
+    t.created = resultText(map, "created");
     t.avgPrice = decimal(map, "avgPrice");
     t.profit = decimal(map, "profit");
     t.conditions = objects<TradeConditionValue>(map, "conditions", parseTradeCondition);
     // Checked for their kind, not kept.
-    text(map, "code");
-    text(map, "hour");
+    resultText(map, "code");
+    resultText(map, "hour");
     decimal(map, "fee");
     decimal(map, "earnings");
     decimal(map, "sumEarnings");
@@ -158,8 +158,8 @@ BacktestResult parseBacktestResult(const Json& map)
     r.expectedValue = decimal(map, "expectedValue");
     // Checked for their kind, not kept.
     whole(map, "sid");
-    text(map, "code");
-    text(map, "name");
+    resultText(map, "code");
+    resultText(map, "name");
     for (const char* key : {"sumEarnings", "maxEarnings", "minEarnings", "maxPosition", "minPosition", "timingSuccRate"})
         decimal(map, key);
     for (const char* key : {"buyCount", "stopLessCount", "timingSucc", "timingFail", "fullPositionDays", "emptyPositionDays", "fail"})

@@ -8,7 +8,7 @@
 namespace tavo {
 
 namespace {
-const QString kWidthKey = QStringLiteral("global_stock_list_width");
+const QString kStockListWidthKey = QStringLiteral("global_stock_list_width");
 }
 
 void adjustStockListWidth(double delta)
@@ -26,7 +26,7 @@ void commitStockListWidth()
     if (!(w == w)) // NaN from a bad stored value counts as the minimum
         w = kStockListMinWidth;
     UserData::stockListWidth = std::clamp(w, kStockListMinWidth, kStockListMaxWidth);
-    writeDoublePreference(kWidthKey, UserData::stockListWidth);
+    writeDoublePreference(kStockListWidthKey, UserData::stockListWidth);
     UserData::displayRevision().bump();
 }
 

@@ -8,7 +8,7 @@
 namespace tavo {
 
 namespace {
-const QString kWidthKey = QStringLiteral("global_strategy_list_width");
+const QString kStrategyListWidthKey = QStringLiteral("global_strategy_list_width");
 }
 
 void adjustStrategyListWidth(double delta)
@@ -26,7 +26,7 @@ void commitStrategyListWidth()
     if (!(w == w)) // NaN from a bad stored value counts as the minimum
         w = kStrategyListMinWidth;
     UserData::strategyListWidth = std::clamp(w, kStrategyListMinWidth, kStrategyListMaxWidth);
-    writeDoublePreference(kWidthKey, UserData::strategyListWidth);
+    writeDoublePreference(kStrategyListWidthKey, UserData::strategyListWidth);
     UserData::displayRevision().bump();
 }
 

@@ -4,7 +4,7 @@ namespace tavo {
 
 namespace {
 qreal lerpD(qreal a, qreal b, double t) { return a + (b - a) * t; }
-BoxShadow scaled(const BoxShadow& s, double f) { return {s.color, s.offset * f, s.blurRadius * f, s.spreadRadius * f}; }
+BoxShadow scaledBoxShadow(const BoxShadow& s, double f) { return {s.color, s.offset * f, s.blurRadius * f, s.spreadRadius * f}; }
 } // namespace
 
 ThemeRadii themeRadii(ThemeScheme scheme)
@@ -39,9 +39,9 @@ BoxShadows lerpBoxShadows(const BoxShadows& a, const BoxShadows& b, double t)
     for (qsizetype i = 0; i < common; ++i)
         out << lerpBoxShadow(a[i], b[i], t);
     for (qsizetype i = common; i < a.size(); ++i)
-        out << scaled(a[i], 1.0 - t);
+        out << scaledBoxShadow(a[i], 1.0 - t);
     for (qsizetype i = common; i < b.size(); ++i)
-        out << scaled(b[i], t);
+        out << scaledBoxShadow(b[i], t);
     return out;
 }
 

@@ -69,7 +69,7 @@ std::optional<T> lerpOpt(const std::optional<T>& a, const std::optional<T>& b, d
     return t < 0.5 ? a : b;
 }
 
-TextShadow scaled(const TextShadow& s, double f) { return {s.color, s.offset * f, s.blurRadius * f}; }
+TextShadow scaledTextShadow(const TextShadow& s, double f) { return {s.color, s.offset * f, s.blurRadius * f}; }
 
 } // namespace
 
@@ -182,9 +182,9 @@ ThemeTextStyle ThemeTextStyle::lerp(const ThemeTextStyle& a, const ThemeTextStyl
                                 lerpValue(x.blurRadius, y.blurRadius, t)};
     }
     for (qsizetype i = common; i < a.shadows.size(); ++i)
-        s.shadows << scaled(a.shadows[i], 1.0 - t);
+        s.shadows << scaledTextShadow(a.shadows[i], 1.0 - t);
     for (qsizetype i = common; i < b.shadows.size(); ++i)
-        s.shadows << scaled(b.shadows[i], t);
+        s.shadows << scaledTextShadow(b.shadows[i], t);
     return s;
 }
 

@@ -1,13 +1,13 @@
 #include "tools/devserver/config_documents.h"
 
+#include "tools/devserver/dev_json.h"
+
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace tavo::dev {
-
-using Json = nlohmann::ordered_json;
 
 namespace {
 

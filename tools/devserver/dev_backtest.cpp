@@ -1,5 +1,7 @@
 #include "tools/devserver/dev_backtest.h"
 
+#include "tools/devserver/dev_json.h"
+
 #include <QMap>
 #include <algorithm>
 #include <cmath>
@@ -7,8 +9,6 @@
 namespace tavo::dev {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 const QString kBenchmarkCode = QStringLiteral("000300.SH");
 

@@ -1,5 +1,6 @@
 #include "tools/devserver/dev_indicators.h"
 
+#include "tools/devserver/dev_json.h"
 #include "tools/devserver/dev_kline.h"
 
 #include <algorithm>
@@ -10,8 +11,6 @@
 namespace tavo::dev {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 double blockRound(double v, double scale)
 {

@@ -2,6 +2,7 @@
 
 #include "tools/devserver/config_documents.h"
 #include "tools/devserver/dev_indicators.h"
+#include "tools/devserver/dev_json.h"
 #include "tools/devserver/dev_stock_universe.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@
 namespace tavo::dev {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 constexpr int kHistoryYears = 21;
 constexpr int kCacheCapacity = 256;
@@ -48,7 +47,7 @@ double roundTo(double v, int decimals)
     return std::round(v * f) / f;
 }
 
-double r2(double v) { return roundTo(v, 2); }
+double klineRound2(double v) { return roundTo(v, 2); }
 
 // A few stocks trade in the hundreds; they never run up in limit-up streaks.
 bool highPriced(const QString& code)
@@ -417,7 +416,7 @@ std::shared_ptr<DevSeries> DevKline::generate(const QString& code, const QString
         bar.prevClose = prev;
         bar.volume = volume;
         bar.amount = std::round(double(volume) * (open + high + low + close) / 4);
-        bar.turnover = kind == DevSecurityKind::Index ? 0 : r2(turnover);
+        bar.turnover = kind == DevSecurityKind::Index ? 0 : klineRound2(turnover);
         bar.marketCap = kind == DevSecurityKind::Index ? 0 : std::round(shares * close);
         if (bar.limitUp || bar.broken) {
             const int minutes = int(timeRoll * 230); // trading minutes after 09:30
@@ -498,7 +497,7 @@ Json DevKline::bars(const QString& code, const QDate& today, int limit, const QS
         bar["l"] = roundTo(b.low, decimals);
         bar["cl"] = roundTo(b.close, decimals);
         bar["v"] = qint64(b.volume);
-        bar["tun"] = r2(b.turnover);
+        bar["tun"] = klineRound2(b.turnover);
         bar["mc"] = b.marketCap;
         bar["ti"] = std::move(blocks[i]);
         out.push_back(std::move(bar));

@@ -1,5 +1,6 @@
 #include "tools/devserver/dev_market.h"
 
+#include "tools/devserver/dev_json.h"
 #include "tools/devserver/dev_stock_universe.h"
 
 #include <QSet>
@@ -11,14 +12,12 @@ namespace tavo::dev {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 std::string s8(const QString& t)
 {
     return t.toStdString();
 }
 
-double r2(double v)
+double marketRound2(double v)
 {
     return std::round(v * 100) / 100;
 }
@@ -224,7 +223,7 @@ Json DevMarket::limitUpStock(const StockDay& s, const QString& type, int streak,
     o["open_times"] = s.bar.openTimes;
     o["fd_amount"] = type == QLatin1String("z") ? 0.0 : std::round(s.amount * (0.05 + 0.6 * devUnit(s.code, dayKey(day, 21))));
     o["price"] = s.close;
-    o["pct_chg"] = r2(s.pct);
+    o["pct_chg"] = marketRound2(s.pct);
     o["amount"] = s.amount;
     o["turnover_rate"] = s.turnover;
     const QStringList concepts = conceptsOf(s.code);
@@ -298,8 +297,8 @@ Json DevMarket::limitPool(const QDate& day, const QDate& today)
     stats["limit_up_count"] = ups;
     stats["limit_down_count"] = downs;
     stats["broken_count"] = brokenCount;
-    stats["broken_rate"] = ups + brokenCount > 0 ? r2(100.0 * brokenCount / (ups + brokenCount)) : 0.0;
-    stats["yes_limit_avg_pct"] = yesterdayCount > 0 ? r2(yesterdaySum / yesterdayCount) : 0.0;
+    stats["broken_rate"] = ups + brokenCount > 0 ? marketRound2(100.0 * brokenCount / (ups + brokenCount)) : 0.0;
+    stats["yes_limit_avg_pct"] = yesterdayCount > 0 ? marketRound2(yesterdaySum / yesterdayCount) : 0.0;
     stats["max_height"] = maxHeight;
     Json pool = Json{{"date", s8(dashed(day))}, {"stats", stats}, {"ladder_groups", groups}, {"broken_stocks", broken},
                      {"limit_down", down}};
@@ -338,14 +337,14 @@ Json DevMarket::dragonTiger(const QDate& day, const QDate& today)
         o["code"] = s8(s.code);
         o["name"] = s8(s.name);
         o["close"] = s.close;
-        o["pct_chg"] = r2(s.pct);
+        o["pct_chg"] = marketRound2(s.pct);
         o["turnover_rate"] = s.turnover;
         o["total_amount"] = s.amount;
         o["lhb_buy"] = buy;
         o["lhb_sell"] = sell;
         o["lhb_amount"] = lhbAmount;
         o["net_amount"] = buy - sell;
-        o["amount_rate"] = r2(share * 100);
+        o["amount_rate"] = marketRound2(share * 100);
         o["reasons"] = std::move(reasons);
         entries << std::move(o);
     }
@@ -482,11 +481,11 @@ Json DevMarket::sentiment(const QString& market, int limit, const QDate& day, co
         Json p = Json::object();
         p["d"] = s8(dashed(b.date));
         p["m"] = s8(market);
-        p["os"] = r2(os);
-        p["ob"] = r2(ob);
-        p["sni"] = r2(ob - os);
+        p["os"] = marketRound2(os);
+        p["ob"] = marketRound2(ob);
+        p["sni"] = marketRound2(ob - os);
         p["ic"] = b.close;
-        p["chg"] = r2(chg);
+        p["chg"] = marketRound2(chg);
         p["sig"] = u < 0.04 ? "买" : (u > 0.96 ? "卖" : "");
         out.push_back(std::move(p));
     }
@@ -511,8 +510,8 @@ Json DevMarket::dailyWrap(const QDate& day, const QDate& today, const QString& a
         indices.push_back(Json{{"name", s8(series->name)},
                                {"code", s8(bare == QLatin1String("0AMV") ? QStringLiteral("AMV") : bare)},
                                {"close", b.close},
-                               {"change", r2(b.close - b.prevClose)},
-                               {"pct_chg", r2(b.prevClose > 0 ? (b.close / b.prevClose - 1) * 100 : 0)},
+                               {"change", marketRound2(b.close - b.prevClose)},
+                               {"pct_chg", marketRound2(b.prevClose > 0 ? (b.close / b.prevClose - 1) * 100 : 0)},
                                {"amount", b.amount}});
     }
     double turnover = 0, previousTurnover = 0, mainNetSum = 0;
@@ -536,7 +535,7 @@ Json DevMarket::dailyWrap(const QDate& day, const QDate& today, const QString& a
         double amount = 0;
         for (const QString& code : p.second->members)
             amount += std::exp(std::log(3e7) + devUnit(code, 3) * std::log(80.0));
-        return Json{{"symbol", s8(p.second->symbol)}, {"name", s8(p.second->name)}, {"pct_chg", r2(p.first)},
+        return Json{{"symbol", s8(p.second->symbol)}, {"name", s8(p.second->name)}, {"pct_chg", marketRound2(p.first)},
                     {"amount", std::round(amount)}};
     };
     Json gain = Json::array(), loss = Json::array();
@@ -558,7 +557,7 @@ Json DevMarket::dailyWrap(const QDate& day, const QDate& today, const QString& a
     Json stats = Json::object();
     stats["total_turnover"] = std::round(turnover);
     stats["turnover_diff"] = std::round(turnover - previousTurnover);
-    stats["turnover_diff_pct"] = previousTurnover > 0 ? r2((turnover / previousTurnover - 1) * 100) : 0.0;
+    stats["turnover_diff_pct"] = previousTurnover > 0 ? marketRound2((turnover / previousTurnover - 1) * 100) : 0.0;
     stats["up_count"] = breadth["up_count"];
     stats["down_count"] = breadth["down_count"];
     stats["flat_count"] = breadth["flat_count"];
@@ -571,7 +570,7 @@ Json DevMarket::dailyWrap(const QDate& day, const QDate& today, const QString& a
                                {"level", s8(levelOf(sc))},
                                {"max_ladder", maxHeight},
                                {"max_ladder_stock", s8(topStock)},
-                               {"ladder_advancement_rate", yesterdayUps > 0 ? r2(100.0 * advanced / yesterdayUps) : 0.0},
+                               {"ladder_advancement_rate", yesterdayUps > 0 ? marketRound2(100.0 * advanced / yesterdayUps) : 0.0},
                                {"yes_limit_avg_pct", pool["stats"]["yes_limit_avg_pct"]}};
     return Json{{"date", s8(asked.isEmpty() ? compact(day) : asked)},
                 {"trade_date", s8(compact(day))},
@@ -605,8 +604,8 @@ Json DevMarket::wrapCalendar(int limit, const QDate& day)
                            {"down_count", down},
                            {"limit_up_count", lu},
                            {"limit_down_count", ld},
-                           {"total_turnover", r2(9000 + 4000 * devUnit(QStringLiteral("turnover"), dayKey(d)))},
-                           {"main_index_pct", r2((devUnit(QStringLiteral("mood"), dayKey(d)) - 0.5) * 3.0)}});
+                           {"total_turnover", marketRound2(9000 + 4000 * devUnit(QStringLiteral("turnover"), dayKey(d)))},
+                           {"main_index_pct", marketRound2((devUnit(QStringLiteral("mood"), dayKey(d)) - 0.5) * 3.0)}});
         d = m_kline.previousTradingDay(d);
     }
     return out; // latest first
@@ -660,7 +659,7 @@ std::optional<Json> DevMarket::themeStocks(const QString& symbol, const QDate& d
         o["symbol"] = s8(withSuffix(code));
         o["name"] = s8(s.name);
         o["close"] = s.close;
-        o["pct_chg"] = r2(s.pct);
+        o["pct_chg"] = marketRound2(s.pct);
         o["main_net_amount"] = net;
         o["main_buy_amount"] = buy;
         o["main_sell_amount"] = buy - net;
@@ -720,7 +719,7 @@ std::optional<Json> DevMarket::tierLadder(const QString& symbol, const QString& 
                     {"first_time", s8(m.streak > 0 ? s.bar.firstLimitTime : QString())},
                     {"fd_amount", m.streak > 0 ? std::round(s.amount * 0.2) : 0.0},
                     {"price", s.close},
-                    {"pct_chg", r2(s.pct)},
+                    {"pct_chg", marketRound2(s.pct)},
                     {"amount", s.amount},
                     {"turnover_rate", s.turnover},
                     {"reason", m.streak > 0 ? s8(QStringLiteral("%1龙头").arg(m.streak >= 2 ? QStringLiteral("连板") : QStringLiteral("首板"))) : ""}};

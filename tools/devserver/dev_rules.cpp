@@ -1,5 +1,6 @@
 #include "tools/devserver/dev_rules.h"
 
+#include "tools/devserver/dev_json.h"
 #include "tools/devserver/strategy_schema_document.h"
 
 #include <QHash>
@@ -10,8 +11,6 @@
 namespace tavo::dev {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
 

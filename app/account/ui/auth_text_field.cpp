@@ -14,13 +14,13 @@
 namespace tavo {
 
 namespace {
-constexpr int kHeight = 56;
+constexpr int kAuthFieldHeight = 56;
 constexpr qreal kRadius = 14;
 constexpr int kIconSize = 20;
 constexpr int kPadLeft = 14;
 constexpr int kGap = 12;
 constexpr int kPadRight = 12;
-constexpr int kTransitionMs = 200;
+constexpr int kAuthFieldTransitionMs = 200;
 
 QColor mix(const QColor& a, const QColor& b, double t)
 {
@@ -48,7 +48,7 @@ AuthTextField::AuthTextField(Options options, QWidget* parent)
     setObscure(m_options.obscure);
     if (m_options.suffix)
         m_options.suffix->setParent(this);
-    m_anim->setDuration(kTransitionMs);
+    m_anim->setDuration(kAuthFieldTransitionMs);
     connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         m_progress = v.toDouble();
         update();
@@ -126,8 +126,8 @@ void AuthTextField::refresh()
     update();
 }
 
-QSize AuthTextField::sizeHint() const { return {320, kHeight}; }
-QSize AuthTextField::minimumSizeHint() const { return {160, kHeight}; }
+QSize AuthTextField::sizeHint() const { return {320, kAuthFieldHeight}; }
+QSize AuthTextField::minimumSizeHint() const { return {160, kAuthFieldHeight}; }
 
 void AuthTextField::layoutChildren()
 {

@@ -111,13 +111,6 @@ protected:
         p.drawText(b, Qt::AlignCenter, localizeText(QStringLiteral("有新版本")));
     }
 };
-
-QLabel* plainLabel(QWidget* parent)
-{
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
 } // namespace
 
 void LoginPage::setUpdateHooks(UpdateHooks h)

@@ -32,12 +32,6 @@
 namespace tavo {
 
 namespace {
-QLabel* plainLabel(QWidget* parent)
-{
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
 
 // The code button of the e-mail tab: its label, a spinner while the request runs, dimmed while
 // it cannot be used.

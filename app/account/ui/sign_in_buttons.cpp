@@ -16,7 +16,7 @@
 namespace tavo {
 
 namespace {
-constexpr int kHeight = 48;
+constexpr int kSignInButtonHeight = 48;
 }
 
 ProviderSignInButton::ProviderSignInButton(int width, QWidget* parent)
@@ -24,7 +24,7 @@ ProviderSignInButton::ProviderSignInButton(int width, QWidget* parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setFixedSize(width, kHeight);
+    setFixedSize(width, kSignInButtonHeight);
     // A busy button keeps taking clicks; its action returns at once.
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (!m_busy)
@@ -38,7 +38,7 @@ QString ProviderSignInButton::label() const
     return localizeText(m_busy ? busyLabel() : idleLabel());
 }
 
-QSize ProviderSignInButton::sizeHint() const { return {m_width, kHeight}; }
+QSize ProviderSignInButton::sizeHint() const { return {m_width, kSignInButtonHeight}; }
 
 void ProviderSignInButton::refresh()
 {

@@ -6,6 +6,7 @@
 #include "widgets/ui/pressed_shrink.h"
 
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -29,6 +30,13 @@ void drawSpinner(QPainter& p, const QPointF& c, qreal radius, const QColor& colo
     p.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap));
     p.drawArc(QRectF(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius), int(-degrees * 16), 270 * 16);
     p.restore();
+}
+
+QLabel* plainLabel(QWidget* parent)
+{
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    return l;
 }
 
 SubmitButton::SubmitButton(const QString& label, QWidget* parent)

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QLabel;
 class QPainter;
 class QVariantAnimation;
 
@@ -17,6 +18,9 @@ namespace tavo {
 // three-quarter ring drawn at that angle.
 QVariantAnimation* makeSpinnerAnimation(QObject* parent, std::function<void(double degrees)> onAngle);
 void drawSpinner(QPainter& painter, const QPointF& centre, qreal radius, const QColor& color, qreal width, double degrees);
+
+// A label of the sign-in pages that shows its text as given, never as rich text.
+QLabel* plainLabel(QWidget* parent);
 
 class SubmitButton : public QAbstractButton, public Refreshable {
     Q_OBJECT

@@ -25,7 +25,7 @@ namespace tavo {
 
 namespace {
 const QColor kWechatGreen(0x07, 0xC1, 0x60);
-constexpr int kTransitionMs = 250;
+constexpr int kQrTransitionMs = 250;
 constexpr int kFadeMs = 240;
 constexpr int kPulseMs = 1400;
 } // namespace
@@ -145,7 +145,7 @@ private:
 };
 
 WechatQrLoginDialog::WechatQrLoginDialog(QWidget* context)
-    : BarrierDialog(context, BarrierOptions{QColor(0, 0, 0, 153), QStringLiteral("Dismiss"), kTransitionMs, true, std::nullopt}),
+    : BarrierDialog(context, BarrierOptions{QColor(0, 0, 0, 153), QStringLiteral("Dismiss"), kQrTransitionMs, true, std::nullopt}),
       m_login(new WechatQrLogin(this)), m_images(new QNetworkAccessManager(this))
 {
     setObjectName(QStringLiteral("WechatQrLoginDialog"));

@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kCardRadius = 14;
 
-QVBoxLayout* captioned(QLabel* caption, QWidget* field)
+QVBoxLayout* captionedField(QLabel* caption, QWidget* field)
 {
     auto* col = new QVBoxLayout;
     col->setSpacing(6);
@@ -103,7 +103,7 @@ void EditorBacktestSetupPanel::buildCard()
     m_period->setObjectName(QStringLiteral("setupPeriod"));
     m_period->setTrailingIcon(BacktestIcon::Calendar);
     connect(m_period, &QAbstractButton::clicked, this, [this] { m_view->openDateRangeDialog(); });
-    mid->addLayout(captioned(m_periodLabel, m_period), 3);
+    mid->addLayout(captionedField(m_periodLabel, m_period), 3);
     m_capitalLabel = new QLabel(m_card);
     CompactTextField::Options capital;
     capital.hint = QStringLiteral("资金...");
@@ -114,7 +114,7 @@ void EditorBacktestSetupPanel::buildCard()
     m_capital = new CompactTextField(capital, m_card);
     m_capital->setObjectName(QStringLiteral("setupCapital"));
     connect(m_capital, &QLineEdit::textEdited, this, [this](const QString& text) { m_view->state().capital().setValue(text); });
-    mid->addLayout(captioned(m_capitalLabel, m_capital), 2);
+    mid->addLayout(captionedField(m_capitalLabel, m_capital), 2);
     rows->addLayout(mid);
 
     // 3: stocks.

@@ -21,7 +21,7 @@ namespace tavo {
 namespace {
 
 // A caption above its field.
-QVBoxLayout* captioned(QLabel* caption, QLayout* field)
+QVBoxLayout* captionedLayout(QLabel* caption, QLayout* field)
 {
     auto* col = new QVBoxLayout;
     col->setSpacing(4);
@@ -60,7 +60,7 @@ WorkbenchBacktestSetupBar::WorkbenchBacktestSetupBar(WorkbenchBacktestView* view
     m_edit->setLeadingIcon(BacktestIcon::Pencil);
     connect(m_edit, &QAbstractButton::clicked, this, [this] { m_view->editStrategy(); });
     nameRow->addWidget(m_edit, 0, Qt::AlignVCenter);
-    row->addLayout(captioned(m_strategyLabel, nameRow));
+    row->addLayout(captionedLayout(m_strategyLabel, nameRow));
 
     m_divider = new QWidget(this);
     m_divider->setFixedSize(1, 36);
@@ -70,7 +70,7 @@ WorkbenchBacktestSetupBar::WorkbenchBacktestSetupBar(WorkbenchBacktestView* view
     m_period = new SetupPill(this);
     m_period->setObjectName(QStringLiteral("setupPeriod"));
     connect(m_period, &QAbstractButton::clicked, this, [this] { m_view->openDateRangeDialog(); });
-    row->addLayout(captioned(m_periodLabel, single(m_period)));
+    row->addLayout(captionedLayout(m_periodLabel, single(m_period)));
 
     m_capitalLabel = new QLabel(this);
     CompactTextField::Options capital;
@@ -82,7 +82,7 @@ WorkbenchBacktestSetupBar::WorkbenchBacktestSetupBar(WorkbenchBacktestView* view
     m_capital = new CompactTextField(capital, this);
     m_capital->setObjectName(QStringLiteral("setupCapital"));
     connect(m_capital, &QLineEdit::textEdited, this, [this](const QString& text) { m_view->state().capital().setValue(text); });
-    row->addLayout(captioned(m_capitalLabel, single(m_capital)));
+    row->addLayout(captionedLayout(m_capitalLabel, single(m_capital)));
 
     m_risk = new PositionRiskChip(&m_view->state(), this);
     row->addWidget(m_risk, 0, Qt::AlignBottom);

@@ -21,8 +21,6 @@ namespace tavo {
 
 namespace {
 
-QFont pixelFont(int px, int weight = 400) { return chartUiFont(px, weight); }
-
 QColor mutedGrey(bool dark) { return dark ? QColor(0xA0, 0xAE, 0xC0) : QColor(0x71, 0x80, 0x96); }
 
 } // namespace
@@ -96,7 +94,7 @@ void ChartMenuHeader::paintEvent(QPaintEvent*)
     p.setBrush(schemeGradient(t.dark, t.scheme).toLinearGradient(bar));
     p.drawRoundedRect(bar, 1.5, 1.5);
     p.setPen(t.primaryDeep);
-    p.setFont(pixelFont(13, 600));
+    p.setFont(chartUiFont(13, 600));
     p.drawText(QRectF(bar.right() + 8, 0, width() - bar.right() - 8, height()), Qt::AlignVCenter | Qt::AlignLeft,
         localizeText(m_title));
 }
@@ -163,7 +161,7 @@ void ChartToggleRow::paintEvent(QPaintEvent*)
     const double switchW = 30, switchH = 17;
     const QRectF sw(width() - 10 - switchW, (height() - switchH) / 2.0, switchW, switchH);
     const double textW = sw.left() - 8 - textLeft;
-    QFont titleFont = pixelFont(13, m_value ? 600 : 400);
+    QFont titleFont = chartUiFont(13, m_value ? 600 : 400);
     QFontMetricsF fm(titleFont);
     const QString title = localizeText(m_option.title);
     // One line, scaled down to fit.
@@ -177,7 +175,7 @@ void ChartToggleRow::paintEvent(QPaintEvent*)
         p.drawText(QRectF(textLeft, 0, textW, height()), Qt::AlignVCenter | Qt::AlignLeft, title);
     } else {
         p.drawText(QRectF(textLeft, 8, textW, 20), Qt::AlignVCenter | Qt::AlignLeft, title);
-        p.setFont(pixelFont(11));
+        p.setFont(chartUiFont(11));
         p.setPen(t.textMuted);
         p.drawText(QRectF(textLeft, 27, textW, 16), Qt::AlignVCenter | Qt::AlignLeft,
             localizeText(m_option.subtitle));
@@ -213,7 +211,7 @@ ChartOpacitySliderRow::ChartOpacitySliderRow(QWidget* parent) : QWidget(parent)
     top->setSpacing(6);
     top->addWidget(new OpacityIcon(this));
     m_title = new QLabel(localizeText(QStringLiteral("透明度")), this);
-    m_title->setFont(pixelFont(13));
+    m_title->setFont(chartUiFont(13));
     top->addWidget(m_title);
     top->addStretch(1);
     m_valueLabel = new QLabel(this);

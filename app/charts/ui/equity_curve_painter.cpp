@@ -30,7 +30,7 @@ Frame frameOf(QPair<double, double> range, double h)
     return {range.first, span > 0 ? span : 1, pad, h - 2 * pad, h};
 }
 
-QPolygonF polyline(const std::vector<double>& values, double step, const Frame& f)
+QPolygonF equityPolyline(const std::vector<double>& values, double step, const Frame& f)
 {
     QPolygonF poly;
     poly.reserve(qsizetype(values.size()));
@@ -146,11 +146,11 @@ void EquityCurvePainter::paint(QPainter& p, const QRectF& rect) const
             const EquityValues* values = curveOf(code);
             if (!values || !*values || (*values)->empty())
                 continue;
-            drawRoundPolyline(p, polyline(**values, step, f), colorWithAlpha(seriesColors.value(code, kEquityUnknownColor), 0.7), 1.2);
+            drawRoundPolyline(p, equityPolyline(**values, step, f), colorWithAlpha(seriesColors.value(code, kEquityUnknownColor), 0.7), 1.2);
         }
 
     // Strategy area and curve.
-    const QPolygonF mainLine = polyline(main, step, f);
+    const QPolygonF mainLine = equityPolyline(main, step, f);
     QPainterPath area;
     area.moveTo(0, h);
     for (const QPointF& pt : mainLine)
@@ -165,7 +165,7 @@ void EquityCurvePainter::paint(QPainter& p, const QRectF& rect) const
 
     // Benchmark.
     if (benchmarkSeries && !benchmarkSeries->empty())
-        drawRoundPolyline(p, polyline(*benchmarkSeries, step, f), QColor::fromRgba(equityBenchmarkColor(isDark)), 1.6);
+        drawRoundPolyline(p, equityPolyline(*benchmarkSeries, step, f), QColor::fromRgba(equityBenchmarkColor(isDark)), 1.6);
 
     // Highlighted step.
     if (hoverIndex && *hoverIndex >= 0 && std::size_t(*hoverIndex) < main.size()) {

@@ -41,7 +41,7 @@ void paintGrid(QPainter& p, const ChartLayout& l, const double (&values)[3], dou
 }
 
 template <class ValueOf>
-void polyline(QPainter& p, const ChartLayout& l, QRgb color, ValueOf yOf)
+void drawPanePolyline(QPainter& p, const ChartLayout& l, QRgb color, ValueOf yOf)
 {
     const int n = l.visibleCount();
     if (n == 0)
@@ -182,11 +182,11 @@ void VolumePaneLayer::paintFinish(QPainter& p, const ChartLayout& l)
     if (l.visibleCount() == 0)
         return;
     const ChartStyle& s = *l.style;
-    polyline(p, l, kJColor, [&l](const CandleData& c) { return oscillatorToY(l, c.j); });
+    drawPanePolyline(p, l, kJColor, [&l](const CandleData& c) { return oscillatorToY(l, c.j); });
     if (s.showRsi)
-        polyline(p, l, kRsiColor, [&l](const CandleData& c) { return oscillatorToY(l, c.r1); });
+        drawPanePolyline(p, l, kRsiColor, [&l](const CandleData& c) { return oscillatorToY(l, c.r1); });
     if (s.showShortWashout)
-        polyline(p, l, kZlColor, [&l](const CandleData& c) { return oscillatorToY(l, c.zl); });
+        drawPanePolyline(p, l, kZlColor, [&l](const CandleData& c) { return oscillatorToY(l, c.zl); });
 }
 
 QList<ChartLegendItem> volumeLegendItems(const ChartLayout& l)
@@ -255,8 +255,8 @@ void MacdPaneLayer::paintFinish(QPainter& p, const ChartLayout& l)
 {
     if (!l.style->showMacd || l.visibleCount() == 0 || !(l.macdHeight > 0))
         return;
-    polyline(p, l, kDifColor, [&l](const CandleData& c) { return macdToY(l, c.dif); });
-    polyline(p, l, kDeaColor, [&l](const CandleData& c) { return macdToY(l, c.dea); });
+    drawPanePolyline(p, l, kDifColor, [&l](const CandleData& c) { return macdToY(l, c.dif); });
+    drawPanePolyline(p, l, kDeaColor, [&l](const CandleData& c) { return macdToY(l, c.dea); });
 }
 
 QList<ChartLegendItem> macdLegendItems(const ChartLayout& l)

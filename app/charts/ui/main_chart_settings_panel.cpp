@@ -29,8 +29,6 @@ namespace A = ChartSettingsActions;
 
 namespace {
 
-QFont pixelFont(int px, int weight = 400) { return chartUiFont(px, weight); }
-
 // A tile of the 均线 and 标签 tabs: a line sample or a dot in its colour, the title, a check mark
 // while on; border and fill tinted with the colour while on.
 class ChoiceTile : public QWidget {
@@ -153,7 +151,7 @@ private:
 QLabel* sectionTitle(const QString& text, QWidget* parent)
 {
     auto* l = new QLabel(localizeText(text), parent);
-    l->setFont(pixelFont(11, 600));
+    l->setFont(chartUiFont(11, 600));
     l->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeTokens::current().textMuted.name()));
     return l;
 }
@@ -163,7 +161,7 @@ QPushButton* sectionAction(QWidget* parent)
     auto* b = new QPushButton(parent);
     b->setFlat(true);
     b->setCursor(Qt::PointingHandCursor);
-    b->setFont(pixelFont(11, 600));
+    b->setFont(chartUiFont(11, 600));
     b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0 2px; background: transparent; }")
                          .arg(ThemeTokens::current().primaryDeep.name()));
     return b;

@@ -12,7 +12,7 @@
 namespace tavo {
 
 namespace {
-constexpr double kRadius = 8;
+constexpr double kDateBarRadius = 8;
 
 class BarDivider : public QWidget {
 public:
@@ -109,7 +109,7 @@ void BaseDateBar::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(borderColor(t.dark), 0.8));
     p.setBrush(t.dark ? withOpacity(Qt::white, 0.03) : withOpacity(Qt::white, 0.7));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.4, 0.4, -0.4, -0.4), kRadius, kRadius);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.4, 0.4, -0.4, -0.4), kDateBarRadius, kDateBarRadius);
 }
 
 } // namespace tavo

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kChipIcon = 14;
 constexpr int kChipPad = 10;
-constexpr int kBadgeGap = 6;
+constexpr int kHeaderBadgeGap = 6;
 
 QFont chipFont()
 {
@@ -112,7 +112,7 @@ QSize CustomStrategyChip::sizeHint() const
     int w = kChipPad + kChipIcon + 6 + QFontMetrics(chipFont()).horizontalAdvance(shownName()) + kChipPad;
     const QString badge = radarBadgeText();
     if (!badge.isEmpty())
-        w += kBadgeGap + QFontMetrics(badgeFont()).horizontalAdvance(badge) + 10;
+        w += kHeaderBadgeGap + QFontMetrics(badgeFont()).horizontalAdvance(badge) + 10;
     return {w, kHeight};
 }
 
@@ -143,7 +143,7 @@ void CustomStrategyChip::paintEvent(QPaintEvent*)
     if (badge.isEmpty())
         return;
     const QFont bf = badgeFont();
-    const QRectF badgeBox(nameBox.right() + kBadgeGap, height() / 2.0 - 8, QFontMetrics(bf).horizontalAdvance(badge) + 10, 16);
+    const QRectF badgeBox(nameBox.right() + kHeaderBadgeGap, height() / 2.0 - 8, QFontMetrics(bf).horizontalAdvance(badge) + 10, 16);
     p.setPen(Qt::NoPen);
     p.setBrush(withAlpha(t.accent, t.dark ? 0.3 : 0.16));
     p.drawRoundedRect(badgeBox, 8, 8);

@@ -14,7 +14,7 @@
 namespace tavo {
 
 namespace {
-constexpr double kGap = 4;
+constexpr double kDetailGap = 4;
 
 QFont codeFont()
 {
@@ -34,7 +34,7 @@ HitDetailRow::Layout HitDetailRow::layout(const Input& input, const QRectF& box)
     Layout l;
     l.code = QRectF(box.left(), box.top(), std::min(kCodeBox, box.width()), box.height());
     double right = box.right();
-    const double floor = l.code.right() + kGap;
+    const double floor = l.code.right() + kDetailGap;
     const auto place = [&](QSizeF s, bool shrinkable) -> std::optional<QRectF> {
         double w = s.width();
         if (right - w < floor) {
@@ -45,7 +45,7 @@ HitDetailRow::Layout HitDetailRow::layout(const Input& input, const QRectF& box)
                 return std::nullopt;
         }
         const QRectF r(right - w, box.center().y() - s.height() / 2, w, s.height());
-        right = r.left() - kGap;
+        right = r.left() - kDetailGap;
         return r;
     };
     // From the right edge: the count, then the industry (cut when short of room), then the cap.

@@ -17,8 +17,8 @@
 namespace tavo {
 
 namespace {
-constexpr double kGap = 6;
-constexpr double kBadgeGap = 4;
+constexpr double kTitleGap = 6;
+constexpr double kTitleBadgeGap = 4;
 constexpr double kMinNameWidth = 36;
 
 QFont nameFont(bool selected)
@@ -80,10 +80,10 @@ HitTitleRow::Layout HitTitleRow::layout(const Input& input, const QRectF& box)
     } else {
         changeW = input.wide ? kWideChangeBox : kChangeBox;
     }
-    const double changePart = changeW + (badgeW > 0 ? kBadgeGap + badgeW : 0);
+    const double changePart = changeW + (badgeW > 0 ? kTitleBadgeGap + badgeW : 0);
     const double tagsW = SignalTagBars::size(tagBars(input)).width();
     // The change part keeps its place; when the row is too narrow it is scaled down to fit.
-    const double room = std::max(0.0, box.width() - kMinNameWidth - tagsW - kGap);
+    const double room = std::max(0.0, box.width() - kMinNameWidth - tagsW - kTitleGap);
     l.changeScale = changePart > room && changePart > 0 ? std::max(0.5, room / changePart) : 1.0;
     const double scaledPart = changePart * l.changeScale;
     const double right = box.right();
@@ -93,7 +93,7 @@ HitTitleRow::Layout HitTitleRow::layout(const Input& input, const QRectF& box)
         const double bh = badgeH * l.changeScale;
         l.latest = QRectF(right - bw, box.center().y() - bh / 2, bw, bh);
     }
-    const double tagsRight = l.change.left() - kGap;
+    const double tagsRight = l.change.left() - kTitleGap;
     l.tags = QRectF(tagsRight - tagsW, box.top(), tagsW, box.height());
     l.name = QRectF(box.left(), box.top(), std::max(0.0, l.tags.left() - box.left()), box.height());
     return l;

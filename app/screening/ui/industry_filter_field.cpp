@@ -19,10 +19,10 @@ namespace tavo {
 
 namespace {
 constexpr double kPadH = 10;
-constexpr double kIcon = 14;
-constexpr double kGap = 6;
+constexpr double kFilterIcon = 14;
+constexpr double kFilterGap = 6;
 constexpr double kArrow = 12;
-constexpr double kRadius = 8;
+constexpr double kFilterRadius = 8;
 constexpr double kPillPadH = 6;
 } // namespace
 
@@ -92,10 +92,10 @@ QFont IndustryFilterField::pillFont() const
 double IndustryFilterField::contentWidth() const
 {
     // As the paint lays it out: outline, padding, icon, label, pill, arrow, padding; one pixel to spare.
-    double w = 1 + kPadH + kIcon + kGap + QFontMetricsF(labelFont()).horizontalAdvance(labelText()) + 1;
+    double w = 1 + kPadH + kFilterIcon + kFilterGap + QFontMetricsF(labelFont()).horizontalAdvance(labelText()) + 1;
     if (const auto pill = pillText())
-        w += kGap + QFontMetricsF(pillFont()).horizontalAdvance(*pill) + 2 * kPillPadH;
-    return std::ceil(w + kGap + kArrow + kPadH - 2 + 1);
+        w += kFilterGap + QFontMetricsF(pillFont()).horizontalAdvance(*pill) + 2 * kPillPadH;
+    return std::ceil(w + kFilterGap + kArrow + kPadH - 2 + 1);
 }
 
 QSize IndustryFilterField::sizeHint() const
@@ -107,7 +107,7 @@ QSize IndustryFilterField::minimumSizeHint() const
 {
     if (!m_options.expand)
         return sizeHint();
-    return QSize(int(kPadH * 2 + kIcon + kGap + kArrow + 40), int(std::lround(m_options.height)));
+    return QSize(int(kPadH * 2 + kFilterIcon + kFilterGap + kArrow + 40), int(std::lround(m_options.height)));
 }
 
 IndustryFilterField::Look IndustryFilterField::targetLook() const
@@ -226,18 +226,18 @@ void IndustryFilterField::paintEvent(QPaintEvent*)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(hasFocus() ? withOpacity(t.primary, 0.85) : look.border, hasFocus() ? 1.2 : 0.8));
     p.setBrush(look.background);
-    p.drawRoundedRect(box, kRadius, kRadius);
+    p.drawRoundedRect(box, kFilterRadius, kFilterRadius);
 
     const double cy = box.center().y();
     double x = box.left() + kPadH;
-    drawIndustryGlyph(p, QRectF(x, cy - kIcon / 2, kIcon, kIcon), look.text);
-    x += kIcon + kGap;
+    drawIndustryGlyph(p, QRectF(x, cy - kFilterIcon / 2, kFilterIcon, kFilterIcon), look.text);
+    x += kFilterIcon + kFilterGap;
 
     const double arrowLeft = box.right() - kPadH + 2 - kArrow;
     const std::optional<QString> pill = pillText();
     const QFontMetricsF pm(pillFont());
     const double pillW = pill ? pm.horizontalAdvance(*pill) + 2 * kPillPadH : 0;
-    const double labelRoom = std::max(0.0, arrowLeft - kGap - (pill ? pillW + kGap : 0) - x);
+    const double labelRoom = std::max(0.0, arrowLeft - kFilterGap - (pill ? pillW + kFilterGap : 0) - x);
     const QFont lf = labelFont();
     const QFontMetricsF lm(lf);
     const QString label = lm.elidedText(labelText(), Qt::ElideRight, labelRoom);
@@ -248,7 +248,7 @@ void IndustryFilterField::paintEvent(QPaintEvent*)
     x += labelW;
     if (pill) {
         const double ph = std::min(box.height() - 8, pm.height() + 3);
-        const QRectF pr(x + kGap, cy - ph / 2, pillW, ph);
+        const QRectF pr(x + kFilterGap, cy - ph / 2, pillW, ph);
         p.setPen(Qt::NoPen);
         p.setBrush(withOpacity(t.primary, t.dark ? 0.28 : 0.16));
         p.drawRoundedRect(pr, ph / 2, ph / 2);

@@ -28,15 +28,15 @@ namespace tavo {
 
 namespace {
 
-constexpr int kShadowRoom = 24;
-constexpr double kRadius = 18;
+constexpr int kPickerShadowRoom = 24;
+constexpr double kPickerRadius = 18;
 
 class PickerCard : public QWidget, public CardOutline {
 public:
     explicit PickerCard(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("IndustryPickerPanel")); }
     QPainterPath cardOutline() const override
     {
-        return roundedCardOutline(QRectF(rect()).adjusted(kShadowRoom, kShadowRoom, -kShadowRoom, -kShadowRoom), kRadius);
+        return roundedCardOutline(QRectF(rect()).adjusted(kPickerShadowRoom, kPickerShadowRoom, -kPickerShadowRoom, -kPickerShadowRoom), kPickerRadius);
     }
 
 protected:
@@ -45,11 +45,11 @@ protected:
         const ThemeTokens& t = ThemeTokens::current();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(kShadowRoom, kShadowRoom, -kShadowRoom, -kShadowRoom);
-        paintBoxShadows(p, box, kRadius, themeCardShadows(t.dark, t.scheme));
+        const QRectF box = QRectF(rect()).adjusted(kPickerShadowRoom, kPickerShadowRoom, -kPickerShadowRoom, -kPickerShadowRoom);
+        paintBoxShadows(p, box, kPickerRadius, themeCardShadows(t.dark, t.scheme));
         p.setBrush(t.surface);
         p.setPen(QPen(mutedColor(t.dark), 0.8));
-        p.drawRoundedRect(box.adjusted(0.4, 0.4, -0.4, -0.4), kRadius, kRadius);
+        p.drawRoundedRect(box.adjusted(0.4, 0.4, -0.4, -0.4), kPickerRadius, kPickerRadius);
     }
 };
 
@@ -180,7 +180,7 @@ IndustryPickerDialog::IndustryPickerDialog(QWidget* context, QList<IndustryCount
     m_card = new PickerCard(this);
     outer->addWidget(m_card);
     auto* col = new QVBoxLayout(m_card);
-    col->setContentsMargins(kShadowRoom + 22, kShadowRoom + 18, kShadowRoom + 22, kShadowRoom + 18);
+    col->setContentsMargins(kPickerShadowRoom + 22, kPickerShadowRoom + 18, kPickerShadowRoom + 22, kPickerShadowRoom + 18);
     col->setSpacing(14);
 
     auto* header = new QHBoxLayout;
@@ -251,8 +251,8 @@ QRect IndustryPickerDialog::targetGeometry(const QRect& hostGlobal) const
 {
     // 780 × 640, smaller on a window that cannot hold it.
     const int margin = 16;
-    const int w = std::min(kWidth, std::max(320, hostGlobal.width() - 2 * margin)) + 2 * kShadowRoom;
-    const int h = std::min(kHeight, std::max(320, hostGlobal.height() - 2 * margin)) + 2 * kShadowRoom;
+    const int w = std::min(kWidth, std::max(320, hostGlobal.width() - 2 * margin)) + 2 * kPickerShadowRoom;
+    const int h = std::min(kHeight, std::max(320, hostGlobal.height() - 2 * margin)) + 2 * kPickerShadowRoom;
     return QRect(hostGlobal.center().x() - w / 2, hostGlobal.center().y() - h / 2, w, h);
 }
 

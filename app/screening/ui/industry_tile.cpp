@@ -19,10 +19,10 @@
 namespace tavo {
 
 namespace {
-constexpr double kRadius = 12;
+constexpr double kTileRadius = 12;
 constexpr double kPad = 10;
-constexpr double kIcon = 14;
-constexpr double kShadowRoom = 4;
+constexpr double kTileIcon = 14;
+constexpr double kTileShadowRoom = 4;
 const QColor kSelectedDot(0xFFFF9800);
 } // namespace
 
@@ -208,24 +208,24 @@ void IndustryTile::paintEvent(QPaintEvent*)
     const QColor border = mixColor(m_fromBorder, targetBorder(), q);
     const double bw = m_fromBorderWidth + (targetBorderWidth() - m_fromBorderWidth) * q;
     // The card leaves room inside the tile for its shadow, which the tile cannot paint beyond.
-    const QRectF card = QRectF(rect()).adjusted(kShadowRoom, kShadowRoom - 1, -kShadowRoom, -kShadowRoom - 1);
+    const QRectF card = QRectF(rect()).adjusted(kTileShadowRoom, kTileShadowRoom - 1, -kTileShadowRoom, -kTileShadowRoom - 1);
     if (m_input.selected)
-        paintBoxShadows(p, card, kRadius, {BoxShadow{withOpacity(t.primary, 0.28), QPointF(0, 1), kShadowRoom, 0}});
+        paintBoxShadows(p, card, kTileRadius, {BoxShadow{withOpacity(t.primary, 0.28), QPointF(0, 1), kTileShadowRoom, 0}});
     else if (m_hovered)
-        paintBoxShadows(p, card, kRadius, {BoxShadow{withOpacity(Qt::black, t.dark ? 0.30 : 0.08), QPointF(0, 1), kShadowRoom, 0}});
+        paintBoxShadows(p, card, kTileRadius, {BoxShadow{withOpacity(Qt::black, t.dark ? 0.30 : 0.08), QPointF(0, 1), kTileShadowRoom, 0}});
     // The tints are translucent: an opaque ground keeps the shadow from showing through them.
     const QRectF shape = card.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
     p.setPen(Qt::NoPen);
     p.setBrush(t.surface);
-    p.drawRoundedRect(shape, kRadius, kRadius);
+    p.drawRoundedRect(shape, kTileRadius, kTileRadius);
     p.setPen(QPen(border, bw));
     p.setBrush(bg);
-    p.drawRoundedRect(shape, kRadius, kRadius);
+    p.drawRoundedRect(shape, kTileRadius, kTileRadius);
 
     const QRectF inner = card.adjusted(kPad - 1, kPad - 2, -kPad + 1, -kPad + 3);
     // Icon and label (two lines at most), the selected dot after the label.
     const QColor ink = m_input.selected ? t.primary : t.text;
-    const QRectF icon(inner.left(), inner.top() + 2, kIcon, kIcon);
+    const QRectF icon(inner.left(), inner.top() + 2, kTileIcon, kTileIcon);
     if (m_input.allIndustries)
         drawAllIndustriesGlyph(p, icon, m_input.selected ? t.primary : t.textMuted);
     else

@@ -21,7 +21,7 @@
 namespace tavo {
 
 namespace {
-constexpr double kGap = 6;
+constexpr double kHitCardGap = 6;
 constexpr double kChangePadX = 6;
 
 QFont cardNameFont()
@@ -76,14 +76,14 @@ StrategyHitCard::Layout StrategyHitCard::layout(const Input& input, const QRectF
     const double changeW = std::ceil(fonts.changeMetrics.horizontalAdvance(signedPercentText(input.hit.inc))) + 2 * kChangePadX;
     const double changeH = std::min(firstH, 24.0);
     l.change = QRectF(right - changeW, first.center().y() - changeH / 2, changeW, changeH);
-    right = l.change.left() - kGap;
+    right = l.change.left() - kHitCardGap;
     const double tagsW = SignalTagBars::size(cardTagBars(input)).width();
     l.tags = QRectF(right - tagsW, first.top(), tagsW, first.height());
     l.name = QRectF(first.left(), first.top(), std::max(0.0, l.tags.left() - first.left()), first.height());
 
     // Second row, from the left: the code, then the badges while there is room.
     l.code = QRectF(second.left(), second.top(), std::min(kCodeBox, second.width()), second.height());
-    double left = l.code.right() + kGap;
+    double left = l.code.right() + kHitCardGap;
     const auto place = [&](QSizeF s, bool shrinkable) -> std::optional<QRectF> {
         double w = s.width();
         if (left + w > second.right()) {
@@ -92,7 +92,7 @@ StrategyHitCard::Layout StrategyHitCard::layout(const Input& input, const QRectF
             w = second.right() - left;
         }
         const QRectF r(left, second.center().y() - s.height() / 2, w, s.height());
-        left = r.right() + kGap;
+        left = r.right() + kHitCardGap;
         return r;
     };
     if (input.hit.mcap > 0)

@@ -28,7 +28,7 @@ namespace tavo {
 namespace {
 
 constexpr int kListMargin = 8;
-constexpr qreal kTileRadius = 10;
+constexpr qreal kSidebarTileRadius = 10;
 
 double clamp01(double v)
 {
@@ -68,7 +68,7 @@ protected:
         const ThemeTokens& t = ThemeTokens::current();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        paintBoxShadows(p, QRectF(selected->geometry()), kTileRadius, schemeCardShadow(t.dark, t.scheme));
+        paintBoxShadows(p, QRectF(selected->geometry()), kSidebarTileRadius, schemeCardShadow(t.dark, t.scheme));
     }
 
 private:
@@ -350,17 +350,17 @@ void SidebarEntryTile::paintEvent(QPaintEvent*)
     if (selected) {
         p.setBrush(t.dark ? withOpacity(t.primary, 0.16) : QColor(Qt::white));
         p.setPen(Qt::NoPen);
-        p.drawRoundedRect(box, kTileRadius, kTileRadius);
+        p.drawRoundedRect(box, kSidebarTileRadius, kSidebarTileRadius);
         p.setBrush(withOpacity(t.primary, t.dark ? 0.0 : 0.08));
         p.setPen(QPen(withOpacity(t.primary, 0.45), 1));
-        p.drawRoundedRect(box, kTileRadius, kTileRadius);
+        p.drawRoundedRect(box, kSidebarTileRadius, kSidebarTileRadius);
     } else if (hovered) {
         p.setPen(Qt::NoPen);
         p.setBrush(shellstyle::hoverTint(t.dark));
-        p.drawRoundedRect(box, kTileRadius, kTileRadius);
+        p.drawRoundedRect(box, kSidebarTileRadius, kSidebarTileRadius);
     }
     if (m_keyboardFocus && hasFocus())
-        shellstyle::paintFocusRing(p, QRectF(rect()), kTileRadius, t);
+        shellstyle::paintFocusRing(p, QRectF(rect()), kSidebarTileRadius, t);
     if (m_bar > 0.1) {
         p.setPen(Qt::NoPen);
         p.setBrush(t.primary);

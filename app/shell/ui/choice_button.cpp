@@ -11,7 +11,7 @@
 namespace tavo {
 
 namespace {
-constexpr int kHeight = 30;
+constexpr int kChoiceHeight = 30;
 constexpr int kItemHeight = 36;
 constexpr int kMenuOffset = 36;
 
@@ -66,7 +66,7 @@ ChoiceButton::ChoiceButton(bool highlightCurrent, QWidget* parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setFixedHeight(kHeight);
+    setFixedHeight(kChoiceHeight);
     connect(this, &QAbstractButton::clicked, this, [this] { openMenu(); });
     RefreshHub::instance().add(this, this);
 }
@@ -128,7 +128,7 @@ QSize ChoiceButton::sizeHint() const
 {
     const QFontMetricsF fm(ThemeTokens::current().bodyFont(12.5, 500));
     const qreal w = fm.horizontalAdvance(buttonText()) + 20 + 16 + (m_dot ? 14 : 0);
-    return QSize(int(std::ceil(w)), kHeight);
+    return QSize(int(std::ceil(w)), kChoiceHeight);
 }
 
 void ChoiceButton::paintEvent(QPaintEvent*)

@@ -48,7 +48,7 @@ private:
     bool m_accent;
 };
 
-QLabel* text(const QString& s, double size, int weight, const QColor& ink, QWidget* parent)
+QLabel* downloadsLabel(const QString& s, double size, int weight, const QColor& ink, QWidget* parent)
 {
     auto* l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
@@ -110,7 +110,7 @@ ClientDownloadsDialog::ClientDownloadsDialog(QWidget* context)
     m_close = header->closeButton();
     connect(header, &DialogHeader::closeRequested, this, [this] { closeWithResult(QDialog::Rejected); });
     col->addWidget(header);
-    auto* subtitle = text(localizeText(QStringLiteral("全平台覆盖 · 随时随地高效看盘与策略跟踪")), 12.5, 400, t.textMuted, card);
+    auto* subtitle = downloadsLabel(localizeText(QStringLiteral("全平台覆盖 · 随时随地高效看盘与策略跟踪")), 12.5, 400, t.textMuted, card);
     subtitle->setContentsMargins(44, 0, 0, 0);
     col->addWidget(subtitle);
     col->addSpacing(10);
@@ -136,9 +136,9 @@ ClientDownloadsDialog::ClientDownloadsDialog(QWidget* context)
     cloud->setStyleSheet(QStringLiteral("background: %1; border-radius: 22px;").arg(t.primary.name()));
     auto* bannerText = new QVBoxLayout;
     bannerText->setSpacing(4);
-    bannerText->addWidget(text(localizeText(QStringLiteral("一个账号，无缝贯通四大平台")), 14.5, 700, t.text, banner));
-    auto* desc = text(localizeText(QStringLiteral("macOS 与 Windows 桌面端、iOS 与 Android 移动端共用一个账号，自选股与图表配置在各端之间实时同步。")),
-                      12.5, 400, t.textMuted, banner);
+    bannerText->addWidget(downloadsLabel(localizeText(QStringLiteral("一个账号，无缝贯通四大平台")), 14.5, 700, t.text, banner));
+    auto* desc = downloadsLabel(localizeText(QStringLiteral("macOS 与 Windows 桌面端、iOS 与 Android 移动端共用一个账号，自选股与图表配置在各端之间实时同步。")),
+                                12.5, 400, t.textMuted, banner);
     desc->setWordWrap(true);
     bannerText->addWidget(desc);
     bannerRow->addWidget(cloud, 0, Qt::AlignTop);
@@ -148,7 +148,7 @@ ClientDownloadsDialog::ClientDownloadsDialog(QWidget* context)
     // The platform cards.
     auto* platforms = new QVBoxLayout;
     platforms->setSpacing(10);
-    platforms->addWidget(text(localizeText(QStringLiteral("全平台客户端")), 13.5, 700, t.text, body));
+    platforms->addWidget(downloadsLabel(localizeText(QStringLiteral("全平台客户端")), 13.5, 700, t.text, body));
     auto* grid = new QGridLayout;
     grid->setSpacing(12);
     int index = 0;
@@ -166,17 +166,17 @@ ClientDownloadsDialog::ClientDownloadsDialog(QWidget* context)
         textCol->setSpacing(2);
         auto* nameRow = new QHBoxLayout;
         nameRow->setSpacing(6);
-        auto* name = text(localizeText(e.name), 13.5, 700, e.isCurrent ? t.primary : t.text, c);
+        auto* name = downloadsLabel(localizeText(e.name), 13.5, 700, e.isCurrent ? t.primary : t.text, c);
         nameRow->addWidget(name);
         if (e.isCurrent) {
-            auto* badge = text(localizeText(QStringLiteral("当前设备")), 10.5, 700, t.onPrimary, c);
+            auto* badge = downloadsLabel(localizeText(QStringLiteral("当前设备")), 10.5, 700, t.onPrimary, c);
             badge->setObjectName(QStringLiteral("currentBadge"));
             badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 1px 6px;")
                                      .arg(t.onPrimary.name(), t.primary.name()));
             nameRow->addWidget(badge);
         }
         nameRow->addStretch(1);
-        auto* sub = text(localizeText(e.sub), 11.5, 400, t.textMuted, c);
+        auto* sub = downloadsLabel(localizeText(e.sub), 11.5, 400, t.textMuted, c);
         textCol->addStretch(1);
         textCol->addLayout(nameRow);
         textCol->addWidget(sub);
@@ -198,7 +198,7 @@ ClientDownloadsDialog::ClientDownloadsDialog(QWidget* context)
     auto* fHead = new QHBoxLayout;
     fHead->setSpacing(8);
     fHead->addWidget(iconLabel(LineIcon::CheckCircle, t.primary, 16, features));
-    fHead->addWidget(text(localizeText(QStringLiteral("四端同享的核心权益")), 13.5, 700, t.text, features), 1);
+    fHead->addWidget(downloadsLabel(localizeText(QStringLiteral("四端同享的核心权益")), 13.5, 700, t.text, features), 1);
     fCol->addLayout(fHead);
     auto* fGrid = new QGridLayout;
     fGrid->setSpacing(8);
@@ -209,7 +209,7 @@ ClientDownloadsDialog::ClientDownloadsDialog(QWidget* context)
         auto* cell = new QHBoxLayout;
         cell->setSpacing(6);
         cell->addWidget(iconLabel(bullets[i].first, t.primary, 14, features));
-        cell->addWidget(text(localizeText(bullets[i].second), 12.5, 400, t.textMuted, features), 1);
+        cell->addWidget(downloadsLabel(localizeText(bullets[i].second), 12.5, 400, t.textMuted, features), 1);
         fGrid->addLayout(cell, i / 2, i % 2);
     }
     fCol->addLayout(fGrid);

@@ -26,7 +26,7 @@ namespace tavo {
 
 namespace {
 
-constexpr int kShadowRoom = 24;
+constexpr int kPinnedShadowRoom = 24;
 constexpr int kRowHeight = 64;
 
 // One strategy: check circle, name (with the radar chip), summary, and its "去选股" button.
@@ -139,11 +139,11 @@ ManagePinnedStrategiesDialog::ManagePinnedStrategiesDialog(MainShell* shell)
     setObjectName(QStringLiteral("ManagePinnedStrategiesDialog"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = new SurfaceCard(16, kShadowRoom, this);
+    auto* card = new SurfaceCard(16, kPinnedShadowRoom, this);
     outer->addWidget(card);
     setAnimatedWidget(card);
     auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(kShadowRoom + 20, kShadowRoom + 18, kShadowRoom + 20, kShadowRoom + 16);
+    col->setContentsMargins(kPinnedShadowRoom + 20, kPinnedShadowRoom + 18, kPinnedShadowRoom + 20, kPinnedShadowRoom + 16);
     col->setSpacing(10);
 
     auto* header = new QHBoxLayout;
@@ -210,7 +210,7 @@ ManagePinnedStrategiesDialog::ManagePinnedStrategiesDialog(MainShell* shell)
             NavigationRequest::make(QStringLiteral("custom_strategy"), {}, {}, QStringLiteral("create")));
     });
 
-    setFixedWidth(kWidth + 2 * kShadowRoom);
+    setFixedWidth(kWidth + 2 * kPinnedShadowRoom);
     RefreshHub::instance().add(this, this);
     refresh();
     refreshContent();
@@ -252,7 +252,7 @@ void ManagePinnedStrategiesDialog::refreshContent()
     const int chrome = 170;
     const int listH = int(strategies.size()) * (kRowHeight + 4);
     const int h = std::min(kMaxHeight, chrome + (strategies.isEmpty() ? 140 : listH));
-    setFixedHeight(h + 2 * kShadowRoom);
+    setFixedHeight(h + 2 * kPinnedShadowRoom);
     Q_EMIT contentRefreshed();
 }
 

@@ -16,7 +16,7 @@
 namespace tavo {
 
 namespace {
-constexpr int kShadowRoom = 24;
+constexpr int kRenameShadowRoom = 24;
 }
 
 RenameStrategyDialog::RenameStrategyDialog(QWidget* context, const QString& currentName)
@@ -25,11 +25,11 @@ RenameStrategyDialog::RenameStrategyDialog(QWidget* context, const QString& curr
     setObjectName(QStringLiteral("RenameStrategyDialog"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = new SurfaceCard(16, kShadowRoom, this);
+    auto* card = new SurfaceCard(16, kRenameShadowRoom, this);
     outer->addWidget(card);
     setAnimatedWidget(card);
     auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(kShadowRoom + 22, kShadowRoom + 20, kShadowRoom + 22, kShadowRoom + 18);
+    col->setContentsMargins(kRenameShadowRoom + 22, kRenameShadowRoom + 20, kRenameShadowRoom + 22, kRenameShadowRoom + 18);
     col->setSpacing(16);
     m_title = new QLabel(card);
     col->addWidget(m_title);
@@ -54,7 +54,7 @@ RenameStrategyDialog::RenameStrategyDialog(QWidget* context, const QString& curr
     connect(m_cancel, &QPushButton::clicked, this, [this] { closeWithResult(QDialog::Rejected); });
     connect(m_save, &QPushButton::clicked, this, &RenameStrategyDialog::save);
     connect(m_field, &QLineEdit::returnPressed, this, &RenameStrategyDialog::save);
-    setFixedWidth(kWidth + 2 * kShadowRoom);
+    setFixedWidth(kWidth + 2 * kRenameShadowRoom);
     RefreshHub::instance().add(this, this);
     refresh();
     m_field->setFocus(Qt::OtherFocusReason);

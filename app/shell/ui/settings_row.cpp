@@ -21,7 +21,7 @@ namespace {
 constexpr int kPadH = 16;
 constexpr int kPadV = 12;
 constexpr int kTile = 32;
-constexpr qreal kTileRadius = 12;
+constexpr qreal kSettingsTileRadius = 12;
 constexpr int kIcon = 18;
 constexpr int kTileGap = 16;
 constexpr int kTrailingGap = 12;
@@ -281,7 +281,7 @@ void SettingsRow::paintEvent(QPaintEvent*)
     const QRectF tile(kPadH, (height() - kTile) / 2.0, kTile, kTile);
     p.setBrush(isDark ? withOpacity(QColor(0x4A, 0x55, 0x68), 0.4) : withOpacity(QColor(0xED, 0xF2, 0xF7), 0.8));
     p.setPen(QPen(isDark ? withOpacity(kInkMuted, 0.3) : QColor(0xE2, 0xE8, 0xF0), 1));
-    p.drawRoundedRect(tile.adjusted(0.5, 0.5, -0.5, -0.5), kTileRadius, kTileRadius);
+    p.drawRoundedRect(tile.adjusted(0.5, 0.5, -0.5, -0.5), kSettingsTileRadius, kSettingsTileRadius);
     if (!m_options.icon.isNull()) {
         const QColor iconColor = m_options.iconColor.value_or(isDark ? kLightInk : QColor(0x4A, 0x55, 0x68));
         const qreal dpr = devicePixelRatioF();

@@ -16,7 +16,7 @@ namespace tavo {
 
 namespace {
 
-constexpr int kShadowRoom = 24;
+constexpr int kShellDialogShadowRoom = 24;
 
 } // namespace
 
@@ -26,19 +26,19 @@ ShellDialog::ShellDialog(QWidget* context, QWidget* content, QSize size, const Q
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_card = new SurfaceCard(16, kShadowRoom, this);
+    m_card = new SurfaceCard(16, kShellDialogShadowRoom, this);
     outer->addWidget(m_card);
     auto* inner = new QVBoxLayout(m_card);
-    inner->setContentsMargins(kShadowRoom, kShadowRoom, kShadowRoom, kShadowRoom);
+    inner->setContentsMargins(kShellDialogShadowRoom, kShellDialogShadowRoom, kShellDialogShadowRoom, kShellDialogShadowRoom);
     content->setParent(m_card);
     inner->addWidget(content);
     setAnimatedWidget(m_card);
-    resize(size + QSize(2 * kShadowRoom, 2 * kShadowRoom));
+    resize(size + QSize(2 * kShellDialogShadowRoom, 2 * kShellDialogShadowRoom));
 }
 
 QRect ShellDialog::targetGeometry(const QRect& hostGlobal) const
 {
-    QSize s = m_size + QSize(2 * kShadowRoom, 2 * kShadowRoom);
+    QSize s = m_size + QSize(2 * kShellDialogShadowRoom, 2 * kShellDialogShadowRoom);
     s = s.boundedTo(hostGlobal.size());
     return QRect(hostGlobal.center() - QPoint(s.width() / 2, s.height() / 2), s);
 }

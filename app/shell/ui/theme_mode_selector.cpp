@@ -14,7 +14,7 @@ namespace tavo {
 namespace {
 
 constexpr int kButtonWidth = 36;
-constexpr int kHeight = 32;
+constexpr int kModeSelectorHeight = 32;
 constexpr qreal kCapsuleRadius = 18;
 constexpr qreal kButtonRadius = 16;
 constexpr qreal kIconSize = 16;
@@ -69,7 +69,7 @@ public:
     {
         setCheckable(true);
         setAutoExclusive(true);
-        setFixedSize(kButtonWidth, kHeight);
+        setFixedSize(kButtonWidth, kModeSelectorHeight);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
     }
@@ -171,7 +171,7 @@ void ThemeModeSelector::refresh()
 
 QSize ThemeModeSelector::sizeHint() const
 {
-    return {3 * kButtonWidth, kHeight};
+    return {3 * kButtonWidth, kModeSelectorHeight};
 }
 
 void ThemeModeSelector::paintEvent(QPaintEvent*)

@@ -30,7 +30,7 @@ namespace tavo {
 
 namespace {
 
-constexpr int kShadowRoom = 24;
+constexpr int kKlineDetailShadowRoom = 24;
 
 // The stock's lookup dialog: 90 % of the window, scaled in with an overshoot.
 class KlineDetailDialog : public BarrierDialog {
@@ -42,10 +42,10 @@ public:
         setObjectName(QStringLiteral("KlineDetailDialog"));
         auto* outer = new QVBoxLayout(this);
         outer->setContentsMargins(0, 0, 0, 0);
-        auto* card = new SurfaceCard(12, kShadowRoom, this);
+        auto* card = new SurfaceCard(12, kKlineDetailShadowRoom, this);
         outer->addWidget(card);
         auto* inner = new QVBoxLayout(card);
-        inner->setContentsMargins(kShadowRoom, kShadowRoom, kShadowRoom, kShadowRoom);
+        inner->setContentsMargins(kKlineDetailShadowRoom, kKlineDetailShadowRoom, kKlineDetailShadowRoom, kKlineDetailShadowRoom);
         QPointer<KlineDetailDialog> self(this);
         auto close = [self] {
             if (self)
@@ -62,7 +62,7 @@ protected:
     QRect targetGeometry(const QRect& host) const override
     {
         const QSize card(int(host.width() * 0.9), int(host.height() * 0.9));
-        const QSize s = card + QSize(2 * kShadowRoom, 2 * kShadowRoom);
+        const QSize s = card + QSize(2 * kKlineDetailShadowRoom, 2 * kKlineDetailShadowRoom);
         return QRect(host.center() - QPoint(s.width() / 2, s.height() / 2), s);
     }
 };

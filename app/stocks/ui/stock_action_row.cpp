@@ -25,8 +25,6 @@ namespace tavo {
 
 namespace {
 
-const QColor kHeartColor(0xFFFB7185);
-
 QString labelCss(const QColor& color)
 {
     return QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb));
@@ -260,15 +258,15 @@ void StockActionRow::rebuildFavoriteLine()
         m_favorite->action = {};
         break;
     case StockFavoriteLine::Remove:
-        m_favorite->setLook(StockActionGlyph::BrokenHeart, kHeartColor, QStringLiteral("取消自选"), true);
+        m_favorite->setLook(StockActionGlyph::BrokenHeart, kStockHeartColor, QStringLiteral("取消自选"), true);
         m_favorite->action = m_params.onRemoveFromWatchlist;
         break;
     case StockFavoriteLine::Add:
-        m_favorite->setLook(StockActionGlyph::HeartOutline, kHeartColor, QStringLiteral("添加自选"), false);
+        m_favorite->setLook(StockActionGlyph::HeartOutline, kStockHeartColor, QStringLiteral("添加自选"), false);
         m_favorite->action = m_params.onAddToWatchlist;
         break;
     case StockFavoriteLine::AddedTapToRemove:
-        m_favorite->setLook(StockActionGlyph::Heart, kHeartColor, QStringLiteral("已加自选（点击取消）"), false);
+        m_favorite->setLook(StockActionGlyph::Heart, kStockHeartColor, QStringLiteral("已加自选（点击取消）"), false);
         m_favorite->action = [code] { FavoritesService::instance().removeFavorite(code); };
         break;
     }

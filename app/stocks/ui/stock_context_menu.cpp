@@ -20,12 +20,6 @@
 
 namespace tavo {
 
-namespace {
-
-const QColor kHeartColor(0xFFFB7185);
-
-} // namespace
-
 std::optional<QDate> parseStockMenuDate(const QString& text)
 {
     const QString t = text.trimmed();
@@ -139,7 +133,7 @@ QAction* buildExportImageMenuItem(QWidget* context, QMenu& menu, QWidget* bounda
 QAction* buildRemoveFromWatchlistMenuItem(QWidget* context, QMenu& menu, const QString& code, std::function<void()> removed)
 {
     return buildStockMenuItem(
-        context, menu, StockActionGlyph::BrokenHeart, kHeartColor, QStringLiteral("取消自选"),
+        context, menu, StockActionGlyph::BrokenHeart, kStockHeartColor, QStringLiteral("取消自选"),
         [code, removed] { FavoritesService::instance().removeFavorite(code, false, removed); }, QStringLiteral("取消自选"));
 }
 
@@ -147,7 +141,7 @@ QAction* buildAddToWatchlistMenuItem(QWidget* context, QMenu& menu, const QStrin
                                      const QString& industry, const QString& name, const QString& shape)
 {
     return buildStockMenuItem(
-        context, menu, StockActionGlyph::Heart, kHeartColor, QStringLiteral("添加自选"),
+        context, menu, StockActionGlyph::Heart, kStockHeartColor, QStringLiteral("添加自选"),
         [code, dateText, industry, name, shape] {
             FavoriteAddOptions options;
             options.date = parseStockMenuDate(dateText); // none: the service dates it today

@@ -236,3 +236,13 @@ const QList<StrategyComponent>& builtInComponents()
 }
 
 } // namespace tavo
+
+#undef C_POS
+#undef C_PRICE
+#undef C_MA
+#undef C_TREND
+#undef C_KDJ
+#undef C_MACD
+#undef C_DV
+#undef C_FVG
+#undef STANDALONE

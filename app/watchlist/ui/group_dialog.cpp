@@ -19,7 +19,7 @@
 namespace tavo {
 
 namespace {
-constexpr int kShadowRoom = 24;
+constexpr int kGroupDialogShadowRoom = 24;
 constexpr int kSidePadding = 22;
 constexpr int kIconSize = 20;
 } // namespace
@@ -32,11 +32,11 @@ GroupDialog::GroupDialog(QWidget* context, const QString& objectName, int conten
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSizeConstraint(QLayout::SetFixedSize); // as high as what the body shows now
-    m_card = new SurfaceCard(16, kShadowRoom, this);
+    m_card = new SurfaceCard(16, kGroupDialogShadowRoom, this);
     outer->addWidget(m_card);
     setAnimatedWidget(m_card);
     auto* col = new QVBoxLayout(m_card);
-    col->setContentsMargins(kShadowRoom + kSidePadding, kShadowRoom + 20, kShadowRoom + kSidePadding, kShadowRoom + 16);
+    col->setContentsMargins(kGroupDialogShadowRoom + kSidePadding, kGroupDialogShadowRoom + 20, kGroupDialogShadowRoom + kSidePadding, kGroupDialogShadowRoom + 16);
     col->setSpacing(14);
 
     auto* titleRow = new QHBoxLayout;
@@ -74,7 +74,7 @@ GroupDialog::GroupDialog(QWidget* context, const QString& objectName, int conten
     col->addLayout(buttons);
     connect(m_cancel, &QPushButton::clicked, this, [this] { closeWithResult(QDialog::Rejected); });
 
-    m_card->setFixedWidth(contentWidth + 2 * (kShadowRoom + kSidePadding));
+    m_card->setFixedWidth(contentWidth + 2 * (kGroupDialogShadowRoom + kSidePadding));
     RefreshHub::instance().add(this, this);
 }
 

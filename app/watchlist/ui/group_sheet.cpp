@@ -17,13 +17,13 @@ namespace tavo {
 
 namespace {
 
-constexpr int kShadowRoom = 24;
+constexpr int kGroupSheetShadowRoom = 24;
 
 // The sheet's card: rounded at the top only, resting on the window's bottom edge.
 class SheetCard : public QWidget, public CardOutline {
 public:
     explicit SheetCard(QWidget* parent) : QWidget(parent) {}
-    QRectF box() const { return QRectF(rect()).adjusted(kShadowRoom, kShadowRoom, -kShadowRoom, 0); }
+    QRectF box() const { return QRectF(rect()).adjusted(kGroupSheetShadowRoom, kGroupSheetShadowRoom, -kGroupSheetShadowRoom, 0); }
     QPainterPath cardOutline() const override
     {
         const QRectF b = box();
@@ -122,7 +122,7 @@ GroupSheet::GroupSheet(QWidget* context, const QString& group, bool hasEntries)
     outer->addWidget(card);
     setAnimatedWidget(card);
     auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(kShadowRoom + 12, kShadowRoom + 22, kShadowRoom + 12, 14);
+    col->setContentsMargins(kGroupSheetShadowRoom + 12, kGroupSheetShadowRoom + 22, kGroupSheetShadowRoom + 12, 14);
     col->setSpacing(2);
     m_title = new QLabel(card);
     m_title->setObjectName(QStringLiteral("groupSheetTitle"));
@@ -173,7 +173,7 @@ void GroupSheet::choose(const QString& value)
 
 QRect GroupSheet::targetGeometry(const QRect& hostGlobal) const
 {
-    const int width = std::min(hostGlobal.width(), kMaxWidth) + 2 * kShadowRoom;
+    const int width = std::min(hostGlobal.width(), kMaxWidth) + 2 * kGroupSheetShadowRoom;
     const int height = sizeHint().height();
     return QRect(hostGlobal.center().x() - width / 2, hostGlobal.bottom() + 1 - height, width, height);
 }

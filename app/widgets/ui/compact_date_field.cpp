@@ -33,7 +33,7 @@ namespace {
 
 constexpr int kCalendarIcon = 16;
 constexpr int kArrowIcon = 18;
-constexpr int kIconGap = 6;
+constexpr int kDateIconGap = 6;
 constexpr int kArrowGap = 4;
 constexpr int kPanelPadding = 16;
 constexpr int kPickerShadowRoom = 26;
@@ -317,7 +317,7 @@ int CompactDateField::contentWidth() const
 {
     const QFontMetrics fm(fieldFont(ThemeTokens::current()));
     const QMargins pad = padding();
-    return pad.left() + kCalendarIcon + kIconGap + fm.horizontalAdvance(displayText()) + kArrowGap + kArrowIcon + pad.right();
+    return pad.left() + kCalendarIcon + kDateIconGap + fm.horizontalAdvance(displayText()) + kArrowGap + kArrowIcon + pad.right();
 }
 
 QSize CompactDateField::sizeHint() const
@@ -417,7 +417,7 @@ void CompactDateField::paintEvent(QPaintEvent*)
     const QFont font = fieldFont(t);
     p.setFont(font);
     p.setPen(ink);
-    const qreal textLeft = calendar.right() + kIconGap;
+    const qreal textLeft = calendar.right() + kDateIconGap;
     const QFontMetricsF fm(font);
     const qreal free = arrow.left() - kArrowGap - textLeft;
     const QString text = fm.elidedText(displayText(), Qt::ElideRight, free);

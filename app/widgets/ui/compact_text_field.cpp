@@ -14,8 +14,8 @@
 namespace tavo {
 
 namespace {
-constexpr int kPadH = 10;
-constexpr int kPadV = 8; // without a given height; with one the text sits in its middle
+constexpr int kFieldPadH = 10;
+constexpr int kFieldPadV = 8; // without a given height; with one the text sits in its middle
 constexpr qreal kFontSize = 14;
 
 QColor mutedTint(bool dark)
@@ -38,7 +38,7 @@ CompactTextField::CompactTextField(Options options, QWidget* parent)
     m_node->attach(this);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setAlignment(m_options.alignment | Qt::AlignVCenter);
-    setTextMargins(kPadH, 0, kPadH, 0);
+    setTextMargins(kFieldPadH, 0, kFieldPadH, 0);
     switch (m_options.keyboardType) {
     case KeyboardType::Text: break;
     case KeyboardType::Number: setInputMethodHints(Qt::ImhDigitsOnly); break;
@@ -82,15 +82,15 @@ void CompactTextField::refresh()
 QSize CompactTextField::sizeHint() const
 {
     const QFontMetricsF fm(font());
-    const int h = m_options.height ? int(std::lround(*m_options.height)) : int(std::ceil(fm.height() + 2 * kPadV));
-    const int w = m_options.width ? int(std::lround(*m_options.width)) : int(std::ceil(fm.averageCharWidth() * 12 + 2 * kPadH));
+    const int h = m_options.height ? int(std::lround(*m_options.height)) : int(std::ceil(fm.height() + 2 * kFieldPadV));
+    const int w = m_options.width ? int(std::lround(*m_options.width)) : int(std::ceil(fm.averageCharWidth() * 12 + 2 * kFieldPadH));
     return {w, h};
 }
 
 QSize CompactTextField::minimumSizeHint() const
 {
     const QSize s = sizeHint();
-    return {m_options.width ? s.width() : 2 * kPadH + 16, s.height()};
+    return {m_options.width ? s.width() : 2 * kFieldPadH + 16, s.height()};
 }
 
 void CompactTextField::paintEvent(QPaintEvent* event)

@@ -21,7 +21,7 @@ namespace tavo {
 namespace {
 
 constexpr int kOvershootRoom = 18; // the card grows a little past full size while it opens
-constexpr int kPadH = 22;
+constexpr int kConfirmPadH = 22;
 constexpr int kPadTop = 22;
 constexpr int kPadBottom = 18;
 constexpr int kButtonHeight = 40;
@@ -178,7 +178,7 @@ ConfirmDialog::ConfirmDialog(QWidget* context, ConfirmDialogOptions options)
     card->setFixedWidth(cardWidth() + 2 * m);
 
     auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(m + kPadH, m + kPadTop, m + kPadH, m + kPadBottom);
+    col->setContentsMargins(m + kConfirmPadH, m + kPadTop, m + kConfirmPadH, m + kPadBottom);
     col->setSpacing(0);
     m_title = new QLabel(card);
     m_title->setAlignment(Qt::AlignCenter);

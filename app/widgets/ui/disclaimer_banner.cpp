@@ -14,14 +14,14 @@ namespace tavo {
 namespace {
 constexpr qreal kMarginH = 16;
 constexpr qreal kMarginV = 12;
-constexpr qreal kPadH = 10;
-constexpr qreal kPadV = 5;
-constexpr qreal kIcon = 11;
-constexpr qreal kIconGap = 4;
-constexpr qreal kLineGap = 2;
-constexpr qreal kRadius = 12;
-constexpr qreal kTextSize = 10;
-constexpr qreal kLineHeight = 1.35;
+constexpr qreal kBannerPadH = 10;
+constexpr qreal kBannerPadV = 5;
+constexpr qreal kBannerIcon = 11;
+constexpr qreal kBannerIconGap = 4;
+constexpr qreal kBannerLineGap = 2;
+constexpr qreal kBannerRadius = 12;
+constexpr qreal kBannerTextSize = 10;
+constexpr qreal kBannerLineHeight = 1.35;
 
 std::function<DisclaimerBanner::Texts()>& textSource()
 {
@@ -43,14 +43,14 @@ QColor withAlphaF(QColor c, qreal a)
 QFont bannerFont()
 {
     const ThemeTokens& t = ThemeTokens::current();
-    ThemeTextStyle s = t.bodyStyle.withSize(kTextSize).withWeight(400).withHeight(kLineHeight);
+    ThemeTextStyle s = t.bodyStyle.withSize(kBannerTextSize).withWeight(400).withHeight(kBannerLineHeight);
     s.letterSpacing = 0.15;
     return s.toFont(t.textScale);
 }
 
 qreal lineHeightPx()
 {
-    return kTextSize * ThemeTokens::current().textScale * kLineHeight;
+    return kBannerTextSize * ThemeTokens::current().textScale * kBannerLineHeight;
 }
 } // namespace
 
@@ -117,11 +117,11 @@ QSizeF DisclaimerBanner::boxSizeFor(bool twoLines) const
     const QFontMetricsF fm(bannerFont());
     const qreal lh = lineHeightPx();
     if (twoLines) {
-        const qreal w1 = kIcon + kIconGap + fm.horizontalAdvance(m_texts.compactLine1);
+        const qreal w1 = kBannerIcon + kBannerIconGap + fm.horizontalAdvance(m_texts.compactLine1);
         const qreal w2 = fm.horizontalAdvance(m_texts.compactLine2);
-        return {std::ceil(std::max(w1, w2) + 2 * kPadH), std::ceil(2 * lh + kLineGap + 2 * kPadV)};
+        return {std::ceil(std::max(w1, w2) + 2 * kBannerPadH), std::ceil(2 * lh + kBannerLineGap + 2 * kBannerPadV)};
     }
-    return {std::ceil(kIcon + kIconGap + fm.horizontalAdvance(m_texts.full) + 2 * kPadH), std::ceil(lh + 2 * kPadV)};
+    return {std::ceil(kBannerIcon + kBannerIconGap + fm.horizontalAdvance(m_texts.full) + 2 * kBannerPadH), std::ceil(lh + 2 * kBannerPadV)};
 }
 
 QSize DisclaimerBanner::sizeHint() const
@@ -162,21 +162,21 @@ void DisclaimerBanner::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(t.dark ? QColor(255, 255, 255, qRound(255 * 0.06)) : QColor(0, 0, 0, qRound(255 * 0.035)), 0.5));
     p.setBrush(t.dark ? QColor(255, 255, 255, qRound(255 * 0.035)) : QColor(0, 0, 0, qRound(255 * 0.025)));
-    p.drawRoundedRect(box.adjusted(0.25, 0.25, -0.25, -0.25), kRadius, kRadius);
+    p.drawRoundedRect(box.adjusted(0.25, 0.25, -0.25, -0.25), kBannerRadius, kBannerRadius);
 
     const QColor grey = baseGrey(t.dark);
     const QFont font = bannerFont();
     const QFontMetricsF fm(font);
     const qreal lh = lineHeightPx();
-    const QRectF inner = box.adjusted(kPadH, kPadV, -kPadH, -kPadV);
+    const QRectF inner = box.adjusted(kBannerPadH, kBannerPadV, -kBannerPadH, -kBannerPadV);
     p.setFont(font);
     auto drawLine = [&](const QString& text, qreal top, bool shield) {
-        const qreal textW = std::min(fm.horizontalAdvance(text), inner.width() - (shield ? kIcon + kIconGap : 0));
-        const qreal rowW = textW + (shield ? kIcon + kIconGap : 0);
+        const qreal textW = std::min(fm.horizontalAdvance(text), inner.width() - (shield ? kBannerIcon + kBannerIconGap : 0));
+        const qreal rowW = textW + (shield ? kBannerIcon + kBannerIconGap : 0);
         qreal x = inner.left() + (inner.width() - rowW) / 2;
         if (shield) {
-            drawShieldGlyph(p, QRectF(x, top + (lh - kIcon) / 2, kIcon, kIcon), withAlphaF(grey, 0.65), 1.0);
-            x += kIcon + kIconGap;
+            drawShieldGlyph(p, QRectF(x, top + (lh - kBannerIcon) / 2, kBannerIcon, kBannerIcon), withAlphaF(grey, 0.65), 1.0);
+            x += kBannerIcon + kBannerIconGap;
         }
         p.setPen(withAlphaF(grey, 0.72));
         p.drawText(QRectF(x, top, textW + 1, lh), Qt::AlignLeft | Qt::AlignVCenter,
@@ -184,7 +184,7 @@ void DisclaimerBanner::paintEvent(QPaintEvent*)
     };
     if (two) {
         drawLine(m_texts.compactLine1, inner.top(), true);
-        drawLine(m_texts.compactLine2, inner.top() + lh + kLineGap, false);
+        drawLine(m_texts.compactLine2, inner.top() + lh + kBannerLineGap, false);
     } else {
         drawLine(m_texts.full, inner.top(), true);
     }

@@ -11,10 +11,10 @@ namespace tavo {
 
 namespace {
 const QString kText = QStringLiteral("ETF");
-constexpr qreal kPadH = 4.5;
-constexpr qreal kPadV = 1;
+constexpr qreal kEtfPadH = 4.5;
+constexpr qreal kEtfPadV = 1;
 
-QFont badgeFont()
+QFont etfBadgeFont()
 {
     const ThemeTokens& t = ThemeTokens::current();
     ThemeTextStyle s = t.numberStyle.withSize(10).withWeight(700);
@@ -32,8 +32,8 @@ EtfBadge::EtfBadge(QWidget* parent) : QWidget(parent)
 
 QSizeF EtfBadge::badgeSize()
 {
-    const QFontMetricsF fm(badgeFont());
-    return {std::ceil(fm.horizontalAdvance(kText) + 2 * kPadH), std::ceil(fm.height() + 2 * kPadV)};
+    const QFontMetricsF fm(etfBadgeFont());
+    return {std::ceil(fm.horizontalAdvance(kText) + 2 * kEtfPadH), std::ceil(fm.height() + 2 * kEtfPadV)};
 }
 
 void EtfBadge::refresh()
@@ -58,7 +58,7 @@ void EtfBadge::paint(QPainter& painter, const QRectF& box, bool dark)
     painter.setPen(QPen(line, 0.6));
     painter.setBrush(fill);
     painter.drawRoundedRect(box.adjusted(0.3, 0.3, -0.3, -0.3), UiRadii::small, UiRadii::small);
-    painter.setFont(badgeFont());
+    painter.setFont(etfBadgeFont());
     painter.setPen(QColor::fromRgba(dark ? 0xFF60A5FA : 0xFF2563EB));
     painter.drawText(box, Qt::AlignCenter, kText);
     painter.restore();

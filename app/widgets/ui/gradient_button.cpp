@@ -14,9 +14,9 @@
 namespace tavo {
 
 namespace {
-constexpr qreal kPadH = 16;
-constexpr qreal kIcon = 18;
-constexpr qreal kIconGap = 8;
+constexpr qreal kButtonPadH = 16;
+constexpr qreal kButtonIcon = 18;
+constexpr qreal kButtonIconGap = 8;
 constexpr int kMinHeight = 36;
 
 QPixmap tintedIcon(const QIcon& icon, const QColor& color, qreal size, qreal dpr)
@@ -88,9 +88,9 @@ void GradientButton::refresh()
 QSize GradientButton::sizeHint() const
 {
     const QFontMetricsF fm(font());
-    qreal w = 2 * kPadH + std::ceil(fm.horizontalAdvance(text()));
+    qreal w = 2 * kButtonPadH + std::ceil(fm.horizontalAdvance(text()));
     if (!m_options.icon.isNull())
-        w += kIcon + (text().isEmpty() ? 0 : kIconGap);
+        w += kButtonIcon + (text().isEmpty() ? 0 : kButtonIconGap);
     const int h = m_options.height ? int(std::lround(*m_options.height))
                                    : std::max(kMinHeight, int(std::ceil(fm.height() + 16)));
     return {int(std::ceil(w)) + 2 * m_glowRoom, h + 2 * m_glowRoom};
@@ -175,12 +175,12 @@ void GradientButton::paintEvent(QPaintEvent*)
     const QFontMetricsF fm(font());
     const qreal textW = std::ceil(fm.horizontalAdvance(text()));
     const bool hasIcon = !m_options.icon.isNull();
-    const qreal contentW = textW + (hasIcon ? kIcon + (text().isEmpty() ? 0 : kIconGap) : 0);
+    const qreal contentW = textW + (hasIcon ? kButtonIcon + (text().isEmpty() ? 0 : kButtonIconGap) : 0);
     qreal x = box.left() + (box.width() - contentW) / 2;
     if (hasIcon) {
-        const QPixmap pm = tintedIcon(m_options.icon, fg, kIcon, devicePixelRatioF());
-        p.drawPixmap(QPointF(x, box.top() + (box.height() - kIcon) / 2), pm);
-        x += kIcon + kIconGap;
+        const QPixmap pm = tintedIcon(m_options.icon, fg, kButtonIcon, devicePixelRatioF());
+        p.drawPixmap(QPointF(x, box.top() + (box.height() - kButtonIcon) / 2), pm);
+        x += kButtonIcon + kButtonIconGap;
     }
     p.setPen(fg);
     p.setFont(font());

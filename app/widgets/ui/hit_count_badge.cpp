@@ -9,11 +9,11 @@
 namespace tavo {
 
 namespace {
-constexpr double kPadH = 5;
-constexpr double kPadV = 1;
-constexpr double kRadius = 4;
+constexpr double kHitCountPadH = 5;
+constexpr double kHitCountPadV = 1;
+constexpr double kHitCountRadius = 4;
 
-QFont badgeFont(const HitCountBadge::Input& input)
+QFont hitCountFont(const HitCountBadge::Input& input)
 {
     return ThemeTokens::current().numberFont(input.fontSize, 700);
 }
@@ -21,10 +21,10 @@ QFont badgeFont(const HitCountBadge::Input& input)
 
 QSizeF HitCountBadge::size(const Input& input)
 {
-    const QFontMetricsF fm(badgeFont(input));
-    const double h = std::ceil(fm.height() + 2 * kPadV);
+    const QFontMetricsF fm(hitCountFont(input));
+    const double h = std::ceil(fm.height() + 2 * kHitCountPadV);
     // A single digit still makes a round-ish badge.
-    return {std::max(h + 2, std::ceil(fm.horizontalAdvance(text(input)) + 2 * kPadH + 1)), h};
+    return {std::max(h + 2, std::ceil(fm.horizontalAdvance(text(input)) + 2 * kHitCountPadH + 1)), h};
 }
 
 void HitCountBadge::paint(QPainter& p, const QRectF& box, const Input& input)
@@ -35,8 +35,8 @@ void HitCountBadge::paint(QPainter& p, const QRectF& box, const Input& input)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(withOpacity(c, t.dark ? 0.40 : 0.30), 0.6));
     p.setBrush(withOpacity(c, t.dark ? 0.16 : 0.09));
-    p.drawRoundedRect(box.adjusted(0.3, 0.3, -0.3, -0.3), kRadius, kRadius);
-    p.setFont(badgeFont(input));
+    p.drawRoundedRect(box.adjusted(0.3, 0.3, -0.3, -0.3), kHitCountRadius, kHitCountRadius);
+    p.setFont(hitCountFont(input));
     p.setPen(c);
     p.drawText(box, Qt::AlignCenter, text(input));
     p.restore();

@@ -13,12 +13,12 @@ namespace tavo {
 
 namespace {
 constexpr int kRoom = 10; // around the bubble, for its shadow
-constexpr int kPadH = 8;
-constexpr int kPadV = 5;
+constexpr int kBubblePadH = 8;
+constexpr int kBubblePadV = 5;
 constexpr int kMaxWidth = 260;
-constexpr qreal kRadius = 6;
-constexpr qreal kTextSize = 11.5;
-constexpr qreal kLineHeight = 1.35;
+constexpr qreal kBubbleRadius = 6;
+constexpr qreal kBubbleTextSize = 11.5;
+constexpr qreal kBubbleLineHeight = 1.35;
 } // namespace
 
 HoverBubble::HoverBubble(const QString& text)
@@ -27,7 +27,7 @@ HoverBubble::HoverBubble(const QString& text)
 {
     prepareShapedWindow(this, [](const QWidget* w) {
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(w->rect()).adjusted(kRoom, kRoom - 3, -kRoom, -kRoom - 3), kRadius, kRadius);
+        shape.addRoundedRect(QRectF(w->rect()).adjusted(kRoom, kRoom - 3, -kRoom, -kRoom - 3), kBubbleRadius, kBubbleRadius);
         return shape;
     });
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -50,8 +50,8 @@ HoverBubble* HoverBubble::showBelow(QWidget* anchor, const QString& text, int du
 void HoverBubble::layoutText()
 {
     const ThemeTokens& t = ThemeTokens::current();
-    m_font = t.bodyFont(kTextSize);
-    m_lineHeight = kTextSize * t.textScale * kLineHeight;
+    m_font = t.bodyFont(kBubbleTextSize);
+    m_lineHeight = kBubbleTextSize * t.textScale * kBubbleLineHeight;
     m_lines.clear();
     QTextLayout layout(m_text, m_font);
     layout.beginLayout();
@@ -65,8 +65,8 @@ void HoverBubble::layoutText()
         widest = std::max(widest, line.naturalTextWidth());
     }
     layout.endLayout();
-    resize(int(std::ceil(widest)) + 2 * kPadH + 2 * kRoom,
-           int(std::ceil(m_lineHeight * m_lines.size())) + 2 * kPadV + 2 * kRoom);
+    resize(int(std::ceil(widest)) + 2 * kBubblePadH + 2 * kRoom,
+           int(std::ceil(m_lineHeight * m_lines.size())) + 2 * kBubblePadV + 2 * kRoom);
 }
 
 void HoverBubble::paintEvent(QPaintEvent*)
@@ -75,14 +75,14 @@ void HoverBubble::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF bubble = QRectF(rect()).adjusted(kRoom, kRoom - 3, -kRoom, -kRoom - 3);
-    paintBoxShadows(p, bubble, kRadius, {BoxShadow{QColor(0, 0, 0, 46), QPointF(0, 3), 8, 0}});
+    paintBoxShadows(p, bubble, kBubbleRadius, {BoxShadow{QColor(0, 0, 0, 46), QPointF(0, 3), 8, 0}});
     p.setPen(Qt::NoPen);
     p.setBrush(QColor::fromRgba(t.dark ? 0xFF2C2C2Eu : 0xE61C1C1Eu));
-    p.drawRoundedRect(bubble, kRadius, kRadius);
+    p.drawRoundedRect(bubble, kBubbleRadius, kBubbleRadius);
     p.setPen(Qt::white);
     p.setFont(m_font);
     for (int i = 0; i < m_lines.size(); ++i) {
-        const QRectF line(bubble.left() + kPadH, bubble.top() + kPadV + i * m_lineHeight, bubble.width() - 2 * kPadH,
+        const QRectF line(bubble.left() + kBubblePadH, bubble.top() + kBubblePadV + i * m_lineHeight, bubble.width() - 2 * kBubblePadH,
                           m_lineHeight);
         p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, m_lines[i]);
     }

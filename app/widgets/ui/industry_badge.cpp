@@ -10,11 +10,11 @@
 namespace tavo {
 
 namespace {
-constexpr double kPadH = 5;
-constexpr double kPadV = 1.5;
-constexpr double kRadius = 4;
+constexpr double kIndustryPadH = 5;
+constexpr double kIndustryPadV = 1.5;
+constexpr double kIndustryRadius = 4;
 
-QFont badgeFont(const IndustryBadge::Input& input)
+QFont industryBadgeFont(const IndustryBadge::Input& input)
 {
     return ThemeTokens::current().bodyFont(input.fontSize, 600);
 }
@@ -40,30 +40,30 @@ QSizeF IndustryBadge::size(const Input& input)
 {
     if (isEmpty(input.text))
         return {0, 0};
-    const QFontMetricsF fm(badgeFont(input));
-    return {std::ceil(fm.horizontalAdvance(displayText(input.text)) + 2 * kPadH + 1), std::ceil(fm.height() + 2 * kPadV)};
+    const QFontMetricsF fm(industryBadgeFont(input));
+    return {std::ceil(fm.horizontalAdvance(displayText(input.text)) + 2 * kIndustryPadH + 1), std::ceil(fm.height() + 2 * kIndustryPadV)};
 }
 
 void IndustryBadge::paint(QPainter& p, const QRectF& box, const Input& input)
 {
-    if (isEmpty(input.text) || box.width() <= 2 * kPadH)
+    if (isEmpty(input.text) || box.width() <= 2 * kIndustryPadH)
         return;
     const QColor c = colorOf(input);
-    const QFont font = badgeFont(input);
+    const QFont font = industryBadgeFont(input);
     const QFontMetricsF fm(font);
-    const QString text = fm.elidedText(displayText(input.text), Qt::ElideRight, box.width() - 2 * kPadH);
+    const QString text = fm.elidedText(displayText(input.text), Qt::ElideRight, box.width() - 2 * kIndustryPadH);
     // Right-aligned: a badge narrower than its box hugs the box's right edge.
-    const double w = std::min(box.width(), std::ceil(fm.horizontalAdvance(text) + 2 * kPadH + 1));
-    const double h = std::min(box.height(), std::ceil(fm.height() + 2 * kPadV));
+    const double w = std::min(box.width(), std::ceil(fm.horizontalAdvance(text) + 2 * kIndustryPadH + 1));
+    const double h = std::min(box.height(), std::ceil(fm.height() + 2 * kIndustryPadV));
     const QRectF badge(box.right() - w, box.center().y() - h / 2, w, h);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(input.bordered ? QPen(withOpacity(c, input.dark ? 0.35 : 0.28), 0.6) : QPen(Qt::NoPen));
     p.setBrush(withOpacity(c, input.dark ? 0.14 : 0.08));
-    p.drawRoundedRect(badge.adjusted(0.3, 0.3, -0.3, -0.3), kRadius, kRadius);
+    p.drawRoundedRect(badge.adjusted(0.3, 0.3, -0.3, -0.3), kIndustryRadius, kIndustryRadius);
     p.setFont(font);
     p.setPen(withOpacity(c, input.dark ? 0.9 : 0.8));
-    p.drawText(badge.adjusted(kPadH, 0, -kPadH, 0), Qt::AlignVCenter | Qt::AlignRight, text);
+    p.drawText(badge.adjusted(kIndustryPadH, 0, -kIndustryPadH, 0), Qt::AlignVCenter | Qt::AlignRight, text);
     p.restore();
 }
 

@@ -14,14 +14,14 @@ constexpr double kPadLeft = 6;
 constexpr double kPadRight = 7;
 constexpr double kDotGap = 4;
 constexpr double kLabelGap = 3;
-constexpr double kPadV = 3;
+constexpr double kChipPadV = 3;
 
 QFont labelFont(bool compact)
 {
     return ThemeTokens::current().bodyFont(LabelValueChip::fontSize(compact), 500);
 }
 
-QFont valueFont(bool compact)
+QFont chipValueFont(bool compact)
 {
     return ThemeTokens::current().bodyFont(LabelValueChip::fontSize(compact), 700);
 }
@@ -30,10 +30,10 @@ QFont valueFont(bool compact)
 QSizeF LabelValueChip::size(const Input& input)
 {
     const QFontMetricsF lm(labelFont(input.compact));
-    const QFontMetricsF vm(valueFont(input.compact));
+    const QFontMetricsF vm(chipValueFont(input.compact));
     const double labelW = input.label.isEmpty() ? 0 : lm.horizontalAdvance(input.label) + kLabelGap;
     const double w = kPadLeft + dotDiameter(input.compact) + kDotGap + labelW + vm.horizontalAdvance(input.value) + kPadRight;
-    return {std::ceil(w), std::ceil(std::max(lm.height(), vm.height()) + 2 * kPadV)};
+    return {std::ceil(w), std::ceil(std::max(lm.height(), vm.height()) + 2 * kChipPadV)};
 }
 
 void LabelValueChip::paint(QPainter& p, const QRectF& box, const Input& input)
@@ -67,7 +67,7 @@ void LabelValueChip::paint(QPainter& p, const QRectF& box, const Input& input)
         p.drawText(QRectF(x, box.top(), w + 1, box.height()), Qt::AlignVCenter | Qt::AlignLeft, input.label);
         x += w + kLabelGap;
     }
-    p.setFont(valueFont(input.compact));
+    p.setFont(chipValueFont(input.compact));
     p.setPen(withOpacity(input.color, o));
     p.drawText(QRectF(x, box.top(), std::max(0.0, box.right() - x), box.height()), Qt::AlignVCenter | Qt::AlignLeft,
                input.value);

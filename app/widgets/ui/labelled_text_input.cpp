@@ -18,8 +18,8 @@
 namespace tavo {
 
 namespace {
-constexpr qreal kPadH = 10;
-constexpr qreal kGap = 6;
+constexpr qreal kInputPadH = 10;
+constexpr qreal kInputGap = 6;
 constexpr qreal kSeparatorHeight = 14;
 constexpr qreal kLabelSize = 12;
 constexpr qreal kInputSize = 13;
@@ -114,7 +114,7 @@ QSize LabelledTextInput::sizeHint() const
     const ThemeTokens& t = ThemeTokens::current();
     const QFontMetricsF fm(t.bodyFont(kLabelSize, 500));
     const qreal labelW = std::ceil(fm.horizontalAdvance(localizeText(m_options.label)));
-    const qreal w = kPadH + labelW + kGap + 1 + kGap + m_input->width() + kPadH;
+    const qreal w = kInputPadH + labelW + kInputGap + 1 + kInputGap + m_input->width() + kInputPadH;
     return {int(std::ceil(w)), int(std::lround(m_options.height))};
 }
 
@@ -129,7 +129,7 @@ void LabelledTextInput::layoutChildren()
     // The row is sized to its content and centred in the pill.
     const int inputW = m_input->width();
     const int inputH = std::min(height(), int(std::ceil(QFontMetricsF(m_input->font()).height() + 4)));
-    const int x = width() - int(kPadH) - inputW - std::max(0, (width() - sizeHint().width()) / 2);
+    const int x = width() - int(kInputPadH) - inputW - std::max(0, (width() - sizeHint().width()) / 2);
     m_input->setGeometry(x, (height() - inputH) / 2, inputW, inputH);
 }
 
@@ -150,11 +150,11 @@ void LabelledTextInput::paintEvent(QPaintEvent*)
     const QFontMetricsF fm(labelFont);
     const QString label = localizeText(m_options.label);
     const qreal labelW = std::ceil(fm.horizontalAdvance(label));
-    const qreal left = std::max<qreal>(0, (width() - sizeHint().width()) / 2.0) + kPadH;
+    const qreal left = std::max<qreal>(0, (width() - sizeHint().width()) / 2.0) + kInputPadH;
     p.setFont(labelFont);
     p.setPen(focused ? t.primary : t.textMuted);
     p.drawText(QRectF(left, 0, labelW + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, label);
-    const qreal sepX = left + labelW + kGap + 0.5;
+    const qreal sepX = left + labelW + kInputGap + 0.5;
     p.setPen(QPen(borderColor(t.dark), 1));
     p.drawLine(QPointF(sepX, (height() - kSeparatorHeight) / 2), QPointF(sepX, (height() + kSeparatorHeight) / 2));
 }

@@ -12,16 +12,16 @@
 namespace tavo {
 
 namespace {
-constexpr double kPadH = 4.5;
-constexpr double kPadV = 1.5;
-constexpr double kGap = 2;
-constexpr double kRadius = 4;
+constexpr double kChangePadH = 4.5;
+constexpr double kChangePadV = 1.5;
+constexpr double kChangeGap = 2;
+constexpr double kChangeRadius = 4;
 
 QFont prefixFont()
 {
     return ThemeTokens::current().bodyFont(LatestChangeBadge::kFontSize, 500);
 }
-QFont valueFont()
+QFont changeValueFont()
 {
     return ThemeTokens::current().numberFont(LatestChangeBadge::kFontSize, 700);
 }
@@ -40,9 +40,9 @@ QString LatestChangeBadge::valueText(const Input& input)
 QSizeF LatestChangeBadge::size(const Input& input)
 {
     const QFontMetricsF pm(prefixFont());
-    const QFontMetricsF vm(valueFont());
-    const double w = kPadH + pm.horizontalAdvance(prefix()) + kGap + vm.horizontalAdvance(valueText(input)) + kPadH + 1;
-    return {std::ceil(w), std::ceil(std::max(pm.height(), vm.height()) + 2 * kPadV)};
+    const QFontMetricsF vm(changeValueFont());
+    const double w = kChangePadH + pm.horizontalAdvance(prefix()) + kChangeGap + vm.horizontalAdvance(valueText(input)) + kChangePadH + 1;
+    return {std::ceil(w), std::ceil(std::max(pm.height(), vm.height()) + 2 * kChangePadV)};
 }
 
 void LatestChangeBadge::paint(QPainter& p, const QRectF& box, const Input& input)
@@ -53,15 +53,15 @@ void LatestChangeBadge::paint(QPainter& p, const QRectF& box, const Input& input
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(withOpacity(c, input.dark ? 0.35 : 0.25), 0.6));
     p.setBrush(withOpacity(c, input.dark ? 0.14 : 0.08));
-    p.drawRoundedRect(box.adjusted(0.3, 0.3, -0.3, -0.3), kRadius, kRadius);
+    p.drawRoundedRect(box.adjusted(0.3, 0.3, -0.3, -0.3), kChangeRadius, kChangeRadius);
     const QFont pf = prefixFont();
     const double pw = QFontMetricsF(pf).horizontalAdvance(prefix());
     p.setFont(pf);
     p.setPen(t.textMuted);
-    p.drawText(QRectF(box.left() + kPadH, box.top(), pw + 1, box.height()), Qt::AlignVCenter | Qt::AlignLeft, prefix());
-    p.setFont(valueFont());
+    p.drawText(QRectF(box.left() + kChangePadH, box.top(), pw + 1, box.height()), Qt::AlignVCenter | Qt::AlignLeft, prefix());
+    p.setFont(changeValueFont());
     p.setPen(c);
-    const double x = box.left() + kPadH + pw + kGap;
+    const double x = box.left() + kChangePadH + pw + kChangeGap;
     p.drawText(QRectF(x, box.top(), std::max(0.0, box.right() - x), box.height()), Qt::AlignVCenter | Qt::AlignLeft,
                valueText(input));
     p.restore();

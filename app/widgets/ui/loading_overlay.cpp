@@ -28,7 +28,7 @@ QPointer<LoadingOverlay>& overlay()
     return o;
 }
 
-QFont textFont() { return ThemeTokens::current().bodyFont(14, 500); }
+QFont loadingTextFont() { return ThemeTokens::current().bodyFont(14, 500); }
 
 class LoadingPresenter : public UiPresenter {
 public:
@@ -157,7 +157,7 @@ QRect LoadingOverlay::cardRect() const
     int w = kMark + 2 * kPad;
     int h = kMark + 2 * kPad;
     if (!shown.isEmpty()) {
-        const QFontMetrics fm(textFont());
+        const QFontMetrics fm(loadingTextFont());
         const QRect text = fm.boundingRect(QRect(0, 0, kCardMaxTextWidth, 1000), Qt::AlignHCenter | Qt::TextWordWrap, shown);
         w = std::max(w, text.width() + 2 * kPad);
         h += kTextGap + text.height();
@@ -218,7 +218,7 @@ void LoadingOverlay::paintEvent(QPaintEvent*)
 
     const QString shown = displayedText();
     if (!shown.isEmpty()) {
-        p.setFont(textFont());
+        p.setFont(loadingTextFont());
         p.setPen(t.text);
         const QRectF text(card.left() + kPad, mark.bottom() + kTextGap, card.width() - 2 * kPad,
                           card.bottom() - kPad - mark.bottom() - kTextGap + 2);

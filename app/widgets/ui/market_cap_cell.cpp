@@ -11,9 +11,9 @@
 namespace tavo {
 
 namespace {
-constexpr double kPadH = 5;
-constexpr double kPadV = 1.5;
-constexpr double kRadius = 4;
+constexpr double kCapPadH = 5;
+constexpr double kCapPadV = 1.5;
+constexpr double kCapRadius = 4;
 
 QFont cellFont(const MarketCapCell::Input& input)
 {
@@ -30,7 +30,7 @@ QString MarketCapCell::text(double marketCap)
 QSizeF MarketCapCell::size(const Input& input)
 {
     const QFontMetricsF fm(cellFont(input));
-    return {std::ceil(fm.horizontalAdvance(text(input.marketCap)) + 2 * kPadH + 1), std::ceil(fm.height() + 2 * kPadV)};
+    return {std::ceil(fm.horizontalAdvance(text(input.marketCap)) + 2 * kCapPadH + 1), std::ceil(fm.height() + 2 * kCapPadV)};
 }
 
 void MarketCapCell::paint(QPainter& p, const QRectF& box, const Input& input)
@@ -39,20 +39,20 @@ void MarketCapCell::paint(QPainter& p, const QRectF& box, const Input& input)
     const QFont font = cellFont(input);
     const QFontMetricsF fm(font);
     const QStringList lines =
-        ElidedLabel::wrapLines(text(input.marketCap), font, int(std::floor(box.width() - 2 * kPadH)), 2);
+        ElidedLabel::wrapLines(text(input.marketCap), font, int(std::floor(box.width() - 2 * kCapPadH)), 2);
     const double textH = double(std::max<qsizetype>(1, lines.size())) * fm.height();
-    const double h = std::min(box.height(), textH + 2 * kPadV);
+    const double h = std::min(box.height(), textH + 2 * kCapPadV);
     const QRectF badge(box.left(), box.center().y() - h / 2, box.width(), h);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(input.dark ? withOpacity(Qt::white, 0.06) : withOpacity(Qt::black, 0.045));
-    p.drawRoundedRect(badge, kRadius, kRadius);
+    p.drawRoundedRect(badge, kCapRadius, kCapRadius);
     p.setFont(font);
     p.setPen(withOpacity(t.text, input.dark ? 0.85 : 0.78));
-    double y = badge.top() + kPadV;
+    double y = badge.top() + kCapPadV;
     for (const QString& line : lines) {
-        p.drawText(QRectF(badge.left() + kPadH, y, badge.width() - 2 * kPadH, fm.height()), Qt::AlignCenter, line);
+        p.drawText(QRectF(badge.left() + kCapPadH, y, badge.width() - 2 * kCapPadH, fm.height()), Qt::AlignCenter, line);
         y += fm.height();
     }
     p.restore();

@@ -11,8 +11,8 @@
 namespace tavo {
 
 namespace {
-constexpr qreal kTextSize = 14;
-constexpr qreal kSideRoom = 16;
+constexpr qreal kPlaceholderTextSize = 14;
+constexpr qreal kPlaceholderSideRoom = 16;
 
 // Three candles with wicks: a short one, a tall one, one in between, bodies filled. One path
 // filled once, so the faint colour does not darken where a wick crosses its body.
@@ -70,18 +70,18 @@ QColor SelectStockPlaceholder::iconColor() const
 
 QFont SelectStockPlaceholder::textFont() const
 {
-    return ThemeTokens::current().bodyFont(kTextSize);
+    return ThemeTokens::current().bodyFont(kPlaceholderTextSize);
 }
 
 QRectF SelectStockPlaceholder::textRect() const
 {
     // The line wraps when the detail side is narrower than it.
-    const qreal room = std::max<qreal>(1, width() - 2 * kSideRoom);
+    const qreal room = std::max<qreal>(1, width() - 2 * kPlaceholderSideRoom);
     const QRectF text = QFontMetricsF(textFont()).boundingRect(QRectF(0, 0, room, 1e6),
                                                               Qt::AlignHCenter | Qt::TextWordWrap, message());
     const qreal blockH = kIconSize + kIconTextGap + text.height();
     const qreal top = (height() - blockH) / 2 + kIconSize + kIconTextGap;
-    return QRectF(kSideRoom, top, room, text.height());
+    return QRectF(kPlaceholderSideRoom, top, room, text.height());
 }
 
 QRectF SelectStockPlaceholder::iconRect() const
@@ -93,7 +93,7 @@ QRectF SelectStockPlaceholder::iconRect() const
 QSize SelectStockPlaceholder::sizeHint() const
 {
     const QFontMetricsF fm(textFont());
-    return {int(std::ceil(fm.horizontalAdvance(message()) + 2 * kSideRoom)),
+    return {int(std::ceil(fm.horizontalAdvance(message()) + 2 * kPlaceholderSideRoom)),
             int(std::ceil(kIconSize + kIconTextGap + fm.height()))};
 }
 

@@ -38,8 +38,8 @@ constexpr qreal kRowPadRight = 10;
 constexpr qreal kBarWidth = 3;
 constexpr int kHighlightMs = 250;
 constexpr int kScrollMs = 200;
-constexpr int kHoverMs = 150;
-constexpr qreal kLineGap = 3;
+constexpr int kListHoverMs = 150;
+constexpr qreal kListLineGap = 3;
 
 QColor tinted(const QColor& c, qreal alpha)
 {
@@ -504,7 +504,7 @@ private:
             if (f.row == row)
                 return f;
         auto* anim = new QVariantAnimation(this);
-        anim->setDuration(kHoverMs);
+        anim->setDuration(kListHoverMs);
         anim->setEasingCurve(easeOutCurve());
         anim->setStartValue(0.0);
         anim->setEndValue(0.0);
@@ -524,7 +524,7 @@ private:
         if (isVisible())
             f.anim->start();
         else
-            f.anim->setCurrentTime(kHoverMs);
+            f.anim->setCurrentTime(kListHoverMs);
     }
 
     void pruneFades()
@@ -808,7 +808,7 @@ void SelectableList::paintTextRow(QPainter& painter, const QRectF& content, cons
     }
     const QFont& titleFont = selected ? f.titleSelected : f.title;
     const bool two = !subtitle.isEmpty();
-    const qreal total = f.titleHeight + (two ? kLineGap + f.subHeight : 0);
+    const qreal total = f.titleHeight + (two ? kListLineGap + f.subHeight : 0);
     qreal y = content.top() + (content.height() - total) / 2;
     painter.setFont(titleFont);
     painter.setPen(selected ? t.primaryDeep : t.text);
@@ -817,7 +817,7 @@ void SelectableList::paintTextRow(QPainter& painter, const QRectF& content, cons
                      tm.horizontalAdvance(title) > content.width() ? tm.elidedText(title, Qt::ElideRight, content.width())
                                                                    : title);
     if (two) {
-        y += f.titleHeight + kLineGap;
+        y += f.titleHeight + kListLineGap;
         painter.setFont(f.sub);
         painter.setPen(t.textMuted);
         const QFontMetricsF sm = painter.fontMetrics();

@@ -12,9 +12,9 @@
 namespace tavo {
 
 namespace {
-constexpr int kPadH = 16;
-constexpr int kPadV = 14;
-constexpr qreal kRadius = 4;
+constexpr int kSnackPadH = 16;
+constexpr int kSnackPadV = 14;
+constexpr qreal kSnackRadius = 4;
 constexpr int kShadowRoom = 8;
 
 QPointer<SnackBar>& bar()
@@ -23,7 +23,7 @@ QPointer<SnackBar>& bar()
     return b;
 }
 
-QFont textFont() { return ThemeTokens::current().bodyFont(14); }
+QFont snackTextFont() { return ThemeTokens::current().bodyFont(14); }
 } // namespace
 
 SnackBar* SnackBar::showOver(QWidget* context, const QString& text, int width, int durationMs)
@@ -69,9 +69,9 @@ void SnackBar::refresh()
 
 QSize SnackBar::sizeHint() const
 {
-    const QFontMetrics fm(textFont());
-    const QRect text = fm.boundingRect(QRect(0, 0, m_width - 2 * kPadH, 1000), Qt::AlignHCenter | Qt::TextWordWrap, m_text);
-    return {m_width + 2 * kShadowRoom, text.height() + 2 * kPadV + 2 * kShadowRoom};
+    const QFontMetrics fm(snackTextFont());
+    const QRect text = fm.boundingRect(QRect(0, 0, m_width - 2 * kSnackPadH, 1000), Qt::AlignHCenter | Qt::TextWordWrap, m_text);
+    return {m_width + 2 * kShadowRoom, text.height() + 2 * kSnackPadV + 2 * kShadowRoom};
 }
 
 void SnackBar::place()
@@ -88,16 +88,16 @@ void SnackBar::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(kShadowRoom, kShadowRoom, -kShadowRoom, -kShadowRoom);
-    paintBoxShadows(p, box, kRadius, {{QColor(0, 0, 0, 60), {0, 3}, 6, 0}});
+    paintBoxShadows(p, box, kSnackRadius, {{QColor(0, 0, 0, 60), {0, 3}, 6, 0}});
     // The inverse surface: dark on a light theme, light on a dark one.
     const QColor fill = t.dark ? QColor(0xE2, 0xE8, 0xF0) : QColor(0x32, 0x33, 0x38);
     const QColor ink = t.dark ? QColor(0x1A, 0x20, 0x2C) : QColor(0xF4, 0xF4, 0xF6);
     QPainterPath shape;
-    shape.addRoundedRect(box, kRadius, kRadius);
+    shape.addRoundedRect(box, kSnackRadius, kSnackRadius);
     p.fillPath(shape, fill);
     p.setPen(ink);
-    p.setFont(textFont());
-    p.drawText(box.adjusted(kPadH, kPadV, -kPadH, -kPadV), Qt::AlignCenter | Qt::TextWordWrap, m_text);
+    p.setFont(snackTextFont());
+    p.drawText(box.adjusted(kSnackPadH, kSnackPadV, -kSnackPadH, -kSnackPadV), Qt::AlignCenter | Qt::TextWordWrap, m_text);
 }
 
 bool SnackBar::eventFilter(QObject* watched, QEvent* event)

@@ -14,7 +14,7 @@
 namespace tavo {
 
 namespace {
-constexpr int kHoverMs = 150;
+constexpr int kDividerHoverMs = 150;
 constexpr qreal kIdleWidth = 2;
 constexpr qreal kHoverWidth = 4;
 
@@ -33,7 +33,7 @@ SplitPaneDivider::SplitPaneDivider(QWidget* parent) : QWidget(parent)
     setCursor(Qt::SizeHorCursor);
     setMouseTracking(true);
     m_anim = new QVariantAnimation(this);
-    m_anim->setDuration(kHoverMs);
+    m_anim->setDuration(kDividerHoverMs);
     m_anim->setEasingCurve(easeOutCurve());
     connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         m_level = v.toReal();

@@ -10,9 +10,9 @@
 namespace tavo {
 
 namespace {
-constexpr double kPadH = 5;
-constexpr double kPadV = 1.5;
-constexpr double kRadius = 4;
+constexpr double kTypeChipPadH = 5;
+constexpr double kTypeChipPadV = 1.5;
+constexpr double kTypeChipRadius = 4;
 
 struct Known {
     const char* key;
@@ -60,7 +60,7 @@ QSizeF StrategyTypeChip::size(const Input& input)
     if (input.key.isEmpty())
         return {0, 0};
     const QFontMetricsF fm(chipFont());
-    return {std::ceil(fm.horizontalAdvance(label(input.key)) + 2 * kPadH + 1), std::ceil(fm.height() + 2 * kPadV)};
+    return {std::ceil(fm.horizontalAdvance(label(input.key)) + 2 * kTypeChipPadH + 1), std::ceil(fm.height() + 2 * kTypeChipPadV)};
 }
 
 void StrategyTypeChip::paint(QPainter& p, const QRectF& box, const Input& input)
@@ -76,7 +76,7 @@ void StrategyTypeChip::paint(QPainter& p, const QRectF& box, const Input& input)
     g.setColorAt(1, withOpacity(c, dark ? 0.10 : 0.05));
     p.setPen(QPen(withOpacity(c, dark ? 0.45 : 0.35), 0.6));
     p.setBrush(g);
-    p.drawRoundedRect(box.adjusted(0.3, 0.3, -0.3, -0.3), kRadius, kRadius);
+    p.drawRoundedRect(box.adjusted(0.3, 0.3, -0.3, -0.3), kTypeChipRadius, kTypeChipRadius);
     p.setFont(chipFont());
     p.setPen(c);
     p.drawText(box, Qt::AlignCenter, label(input.key));

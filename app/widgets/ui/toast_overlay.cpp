@@ -22,10 +22,10 @@ namespace tavo {
 
 namespace {
 
-constexpr int kPadH = 16;
-constexpr int kPadV = 12;
-constexpr int kIcon = 20;
-constexpr int kGap = 10;
+constexpr int kToastPadH = 16;
+constexpr int kToastPadV = 12;
+constexpr int kToastIcon = 20;
+constexpr int kToastGap = 10;
 constexpr int kMaxTextWidth = 360;
 constexpr int kMinCardHeight = 46;
 
@@ -151,14 +151,14 @@ QSize ToastView::cardSize() const
 {
     const ThemeTokens& t = ThemeTokens::current();
     const QString text = displayedText();
-    int w = kPadH * 2 + kIcon;
-    int h = std::max(kMinCardHeight, kPadV * 2 + kIcon);
+    int w = kToastPadH * 2 + kToastIcon;
+    int h = std::max(kMinCardHeight, kToastPadV * 2 + kToastIcon);
     if (!text.isEmpty()) {
         const QFontMetrics fm(messageFont(t));
         const int maxWidth = int(std::lround(kMaxTextWidth * std::max(1.0, t.textScale)));
         const QRect r = fm.boundingRect(QRect(0, 0, maxWidth, 100000), Qt::TextWordWrap, text);
-        w += kGap + r.width();
-        h = std::max(h, kPadV * 2 + r.height());
+        w += kToastGap + r.width();
+        h = std::max(h, kToastPadV * 2 + r.height());
     }
     return {w, h};
 }
@@ -200,14 +200,14 @@ void ToastView::paintEvent(QPaintEvent*)
     p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 
     const QString text = displayedText();
-    const QRectF icon(card.left() + kPadH, card.center().y() - kIcon / 2.0, kIcon, kIcon);
-    drawKindIcon(p, text.isEmpty() ? QRectF(card.center() - QPointF(kIcon / 2.0, kIcon / 2.0), QSizeF(kIcon, kIcon)) : icon,
+    const QRectF icon(card.left() + kToastPadH, card.center().y() - kToastIcon / 2.0, kToastIcon, kToastIcon);
+    drawKindIcon(p, text.isEmpty() ? QRectF(card.center() - QPointF(kToastIcon / 2.0, kToastIcon / 2.0), QSizeF(kToastIcon, kToastIcon)) : icon,
         m_type, accent);
     if (!text.isEmpty()) {
         p.setFont(messageFont(t));
         p.setPen(t.text);
-        const QRectF textRect(icon.right() + kGap, card.top() + kPadV, card.right() - kPadH - icon.right() - kGap,
-            card.height() - 2 * kPadV);
+        const QRectF textRect(icon.right() + kToastGap, card.top() + kToastPadV, card.right() - kToastPadH - icon.right() - kToastGap,
+            card.height() - 2 * kToastPadV);
         p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
     }
 }

@@ -18,8 +18,8 @@
 namespace tavo {
 
 namespace {
-constexpr qreal kSideRoom = 20;
-constexpr qreal kLineHeight = 1.5;
+constexpr qreal kMaximSideRoom = 20;
+constexpr qreal kMaximLineHeight = 1.5;
 constexpr qreal kMaxSigma = 6;
 constexpr qreal kSlide = 0.05; // of the text's height
 constexpr double kWideWindow = 600;
@@ -138,7 +138,7 @@ QFont TradingMaximEmptyState::maximFont() const
 
 int TradingMaximEmptyState::lineCount() const
 {
-    return int(layoutLines(currentText(), maximFont(), width() - 2 * kSideRoom).size());
+    return int(layoutLines(currentText(), maximFont(), width() - 2 * kMaximSideRoom).size());
 }
 
 void TradingMaximEmptyState::invalidate()
@@ -160,8 +160,8 @@ void TradingMaximEmptyState::ensureRendered(Rendered& r, const QString& text) co
     const ThemeTokens& t = ThemeTokens::current();
     const QFont font = maximFont();
     const QFontMetricsF fm(font);
-    const qreal lineH = font.pixelSize() * kLineHeight;
-    const qreal avail = std::max<qreal>(1, width() - 2 * kSideRoom);
+    const qreal lineH = font.pixelSize() * kMaximLineHeight;
+    const qreal avail = std::max<qreal>(1, width() - 2 * kMaximSideRoom);
     const QList<LaidLine> lines = layoutLines(text, font, avail);
     qreal blockW = 0;
     for (const auto& l : lines)

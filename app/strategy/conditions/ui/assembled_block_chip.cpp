@@ -13,7 +13,6 @@ namespace tavo {
 namespace {
 constexpr int kChipPadLeft = 12;
 constexpr int kChipCloseRoom = 26;
-constexpr double kGhostFill = 0.28;
 } // namespace
 
 AssembledBlockChip::AssembledBlockChip(const ConditionToken& token, QColor kind, QColor accent, bool dark, bool ghost,
@@ -69,7 +68,7 @@ void AssembledBlockChip::setDropTarget(bool target)
 
 QColor AssembledBlockChip::fillColor() const
 {
-    return withOpacity(m_kind, m_ghost ? kGhostFill : (m_dark ? 0.18 : 0.10));
+    return withOpacity(m_kind, m_ghost ? kBlockGhostFill : (m_dark ? 0.18 : 0.10));
 }
 
 QColor AssembledBlockChip::borderColor() const

@@ -20,7 +20,7 @@
 namespace tavo {
 
 namespace {
-constexpr int kPadX = 14;
+constexpr int kCardPadX = 14;
 constexpr int kPadTop = 10;
 constexpr int kPadBottom = 12;
 constexpr int kDividerRoom = 9; // 4 above the one-pixel divider, 4 under it
@@ -90,7 +90,7 @@ ConditionRowCard::ConditionRowCard(ConditionRowCardConfig config, QWidget* paren
     setObjectName(QStringLiteral("conditionRowCard"));
     setAttribute(Qt::WA_TranslucentBackground);
     m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(kPadX, kPadTop, kPadX, kPadBottom);
+    m_column->setContentsMargins(kCardPadX, kPadTop, kCardPadX, kPadBottom);
     m_column->setSpacing(8);
     m_header = new RowCardHeader(this);
     connect(m_header, &RowCardHeader::activated, this, &ConditionRowCard::activateHeader);
@@ -225,7 +225,7 @@ void ConditionRowCard::paintEvent(QPaintEvent*)
     // The divider under the header.
     const double y = m_header->geometry().bottom() + 1 + 4 + 0.5;
     p.setPen(QPen(PickerPalette::of(m_config.isDark).divider, 1));
-    p.drawLine(QPointF(kPadX, y), QPointF(width() - kPadX, y));
+    p.drawLine(QPointF(kCardPadX, y), QPointF(width() - kCardPadX, y));
 }
 
 PickerContext ConditionRowCard::pickerContext()

@@ -16,7 +16,7 @@ namespace tavo {
 
 namespace {
 
-constexpr int kPadX = 12;
+constexpr int kIndicatorPadX = 12;
 constexpr int kPadY = 11;
 constexpr int kCheckRoom = 28;
 constexpr int kDescGap = 4;
@@ -79,7 +79,7 @@ public:
             p->drawRect(QRectF(r).adjusted(1.5, 1.5, -1.5, -2.5));
         }
         if (index.row() < index.model()->rowCount() - 1)
-            p->fillRect(QRect(r.left() + kPadX, r.bottom(), r.width() - 2 * kPadX, 1), m_colors.divider);
+            p->fillRect(QRect(r.left() + kIndicatorPadX, r.bottom(), r.width() - 2 * kIndicatorPadX, 1), m_colors.divider);
 
         // Label, then the code in its chip.
         const QFont lf = labelFont();
@@ -88,7 +88,7 @@ public:
         QString label = index.data(Qt::DisplayRole).toString();
         if (m_style == IndicatorRowStyle::AddCodeInTitle)
             label += QStringLiteral(" (") + code + QLatin1Char(')');
-        const int textLeft = r.left() + kPadX;
+        const int textLeft = r.left() + kIndicatorPadX;
         const int maxText = textWidth(r.width());
         const int top = r.top() + kPadY;
         const bool codeChip = m_style != IndicatorRowStyle::AddCodeInTitle;
@@ -126,7 +126,7 @@ public:
 
         if (m_style != IndicatorRowStyle::Check) {
             // A circled plus at the right: every row adds its indicator.
-            const QRectF c(r.right() - kPadX - 18, r.top() + (r.height() - 18) / 2.0, 18, 18);
+            const QRectF c(r.right() - kIndicatorPadX - 18, r.top() + (r.height() - 18) / 2.0, 18, 18);
             const bool hovered = option.state & QStyle::State_MouseOver;
             p->setPen(QPen(m_accent, 1.5));
             p->setBrush(hovered ? withOpacity(m_accent, 0.14) : QColor(Qt::transparent));
@@ -136,7 +136,7 @@ public:
             p->drawLine(QPointF(c.center().x(), c.center().y() - 4.2), QPointF(c.center().x(), c.center().y() + 4.2));
         } else if (current) {
             // A check in a circle at the right.
-            const QRectF c(r.right() - kPadX - 18, r.top() + (r.height() - 18) / 2.0, 18, 18);
+            const QRectF c(r.right() - kIndicatorPadX - 18, r.top() + (r.height() - 18) / 2.0, 18, 18);
             p->setPen(Qt::NoPen);
             p->setBrush(m_accent);
             p->drawEllipse(c);
@@ -152,7 +152,7 @@ public:
     }
 
 private:
-    static int textWidth(int rowWidth) { return std::max(0, rowWidth - 2 * kPadX - kCheckRoom); }
+    static int textWidth(int rowWidth) { return std::max(0, rowWidth - 2 * kIndicatorPadX - kCheckRoom); }
 
     QListView* m_view;
     QColor m_accent;

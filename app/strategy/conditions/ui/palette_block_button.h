@@ -20,6 +20,8 @@ struct BlockPillLook {
     static BlockPillLook of(const QColor& kind, bool dark);
 };
 void paintBlockPill(QPainter& painter, const QRectF& rect, const BlockPillLook& look);
+// The fill opacity of a block's ghost while it is dragged, on a chip and in a row's list alike.
+inline constexpr double kBlockGhostFill = 0.28;
 // The ink of text on a pill of that kind colour: the colour itself, deepened on light surfaces.
 QColor blockPillInk(const QColor& kind, bool dark);
 

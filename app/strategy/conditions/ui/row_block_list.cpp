@@ -23,7 +23,6 @@ constexpr double kPadLeft = 10;
 constexpr double kPadRight = 10;
 constexpr double kCloseRoom = 22;
 constexpr double kHintGap = 8;
-constexpr double kGhostFill = 0.28;
 constexpr int kHintFlags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
 
 QFont blockFont()
@@ -54,7 +53,7 @@ RowBlockGhost::RowBlockGhost(const QString& text, const QColor& kind, bool dark,
 
 QColor RowBlockGhost::fillColor() const
 {
-    return withOpacity(m_kind, kGhostFill);
+    return withOpacity(m_kind, kBlockGhostFill);
 }
 
 void RowBlockGhost::paintEvent(QPaintEvent*)
@@ -69,7 +68,7 @@ void RowBlockGhost::paintEvent(QPaintEvent*)
     p.setBrush(m_dark ? QColor::fromRgba(0xFF1E1E2E) : QColor(Qt::white));
     p.drawRoundedRect(pill, 8, 8);
     BlockPillLook look = BlockPillLook::of(m_kind, m_dark);
-    look.fillOpacity = kGhostFill;
+    look.fillOpacity = kBlockGhostFill;
     paintBlockPill(p, pill, look);
     p.setPen(blockPillInk(m_kind, m_dark));
     p.setFont(blockFont());

@@ -97,10 +97,10 @@ SeededBuilderSheet::SeededBuilderSheet(QString initialText, Builder builder, QWi
 }
 
 namespace {
-constexpr int kShadowRoom = 20;
-constexpr int kPadding = 18;
+constexpr int kBuilderSheetShadowRoom = 20;
+constexpr int kBuilderSheetPadding = 18;
 
-BarrierOptions sheetBarrier(const QString& label)
+BarrierOptions builderSheetBarrier(const QString& label)
 {
     BarrierOptions o;
     o.label = label;
@@ -110,16 +110,16 @@ BarrierOptions sheetBarrier(const QString& label)
 } // namespace
 
 BuilderSheetDialog::BuilderSheetDialog(QWidget* context, BuilderSheet* sheet, const QString& label)
-    : BarrierDialog(context, sheetBarrier(label)), m_sheet(sheet)
+    : BarrierDialog(context, builderSheetBarrier(label)), m_sheet(sheet)
 {
     setObjectName(label);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = new SurfaceCard(12, kShadowRoom, this);
+    auto* card = new SurfaceCard(12, kBuilderSheetShadowRoom, this);
     outer->addWidget(card);
     setAnimatedWidget(card);
     auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(kShadowRoom + kPadding, kShadowRoom + kPadding, kShadowRoom + kPadding, kShadowRoom + kPadding);
+    col->setContentsMargins(kBuilderSheetShadowRoom + kBuilderSheetPadding, kBuilderSheetShadowRoom + kBuilderSheetPadding, kBuilderSheetShadowRoom + kBuilderSheetPadding, kBuilderSheetShadowRoom + kBuilderSheetPadding);
     sheet->setParent(card);
     col->addWidget(sheet);
 }

@@ -17,7 +17,7 @@ namespace tavo {
 namespace {
 
 constexpr int kChipHeight = 24;
-constexpr int kGap = 6;
+constexpr int kStripGap = 6;
 constexpr int kPad = 8;
 constexpr int kIcon = 12;
 constexpr int kClose = 14;
@@ -107,7 +107,7 @@ CommonCombinationStrip::CommonCombinationStrip(bool canvas, QWidget* parent) : Q
     m_content = new QWidget;
     m_row = new QHBoxLayout(m_content);
     m_row->setContentsMargins(0, 0, 0, 0);
-    m_row->setSpacing(kGap);
+    m_row->setSpacing(kStripGap);
     setWidget(m_content);
     m_content->setAutoFillBackground(false); // setWidget turns it on
     setFixedHeight(28);

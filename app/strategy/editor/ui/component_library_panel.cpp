@@ -27,7 +27,7 @@ namespace tavo {
 
 namespace {
 
-constexpr int kGap = 6;
+constexpr int kLibraryGap = 6;
 constexpr int kCardHeight = 28;
 constexpr int kCardPad = 9;
 constexpr int kBolt = 12;
@@ -41,11 +41,11 @@ QFont cardFont()
     return ThemeTokens::current().bodyFont(12, 500);
 }
 
-class Glyph : public QWidget {
+class LibraryGlyph : public QWidget {
 public:
     EditorIcon icon = EditorIcon::None;
     QColor color;
-    Glyph(int size, QWidget* parent) : QWidget(parent) { setFixedSize(size, size); }
+    LibraryGlyph(int size, QWidget* parent) : QWidget(parent) { setFixedSize(size, size); }
     void set(EditorIcon i, const QColor& c)
     {
         icon = i;
@@ -61,7 +61,7 @@ protected:
     }
 };
 
-QIcon paintedIcon(EditorIcon icon, const QColor& color)
+QIcon libraryIcon(EditorIcon icon, const QColor& color)
 {
     QPixmap pm(32, 32);
     pm.fill(Qt::transparent);
@@ -250,11 +250,11 @@ int ComponentCardGrid::arrange(int width, QList<QRect>* out) const
         const int w = std::min(cardWidth(entry), std::max(1, width));
         if (x > 0 && x + w > width) {
             x = 0;
-            y += kCardHeight + kGap;
+            y += kCardHeight + kLibraryGap;
         }
         if (out)
             out->append(QRect(x, y, w, kCardHeight));
-        x += w + kGap;
+        x += w + kLibraryGap;
     }
     return y + kCardHeight;
 }
@@ -439,7 +439,7 @@ ComponentLibraryPanel::ComponentLibraryPanel(StrategyEditorState* state, bool em
     column->setSpacing(8);
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
-    m_headerIcon = new Glyph(18, this);
+    m_headerIcon = new LibraryGlyph(18, this);
     m_title = new QLabel(this);
     header->addWidget(m_headerIcon);
     header->addWidget(m_title, 1);
@@ -467,7 +467,7 @@ ComponentLibraryPanel::ComponentLibraryPanel(StrategyEditorState* state, bool em
     m_count->setObjectName(QStringLiteral("libraryMatchCount"));
     m_tabsArea = new QWidget(body);
     m_tabsArea->setObjectName(QStringLiteral("libraryTabs"));
-    m_tabsLayout = new WrapLayout(m_tabsArea, kGap, kGap);
+    m_tabsLayout = new WrapLayout(m_tabsArea, kLibraryGap, kLibraryGap);
     m_tabsLayout->setContentsMargins(0, 0, 0, 0);
     m_divider = new QWidget(body);
     m_divider->setFixedHeight(1);
@@ -477,7 +477,7 @@ ComponentLibraryPanel::ComponentLibraryPanel(StrategyEditorState* state, bool em
     auto* noMatch = new QVBoxLayout(m_noMatch);
     noMatch->setContentsMargins(0, 30, 0, 30);
     noMatch->setSpacing(8);
-    m_noMatchIcon = new Glyph(30, m_noMatch);
+    m_noMatchIcon = new LibraryGlyph(30, m_noMatch);
     m_noMatchText = new QLabel(m_noMatch);
     m_noMatchText->setAlignment(Qt::AlignCenter);
     m_noMatchText->setWordWrap(true);
@@ -494,7 +494,7 @@ ComponentLibraryPanel::ComponentLibraryPanel(StrategyEditorState* state, bool em
 
     auto* footer = new QHBoxLayout;
     footer->setSpacing(6);
-    m_footerIcon = new Glyph(14, this);
+    m_footerIcon = new LibraryGlyph(14, this);
     m_footer = new ElidedLabel(1, this);
     m_footer->setObjectName(QStringLiteral("libraryFooter"));
     footer->addWidget(m_footerIcon, 0, Qt::AlignVCenter);
@@ -556,7 +556,7 @@ int ComponentLibraryPanel::selectedTab() const
 void ComponentLibraryPanel::refresh()
 {
     const ThemeTokens& t = ThemeTokens::current();
-    static_cast<Glyph*>(m_headerIcon)->set(EditorIcon::Components, t.primary);
+    static_cast<LibraryGlyph*>(m_headerIcon)->set(EditorIcon::Components, t.primary);
     styleEditorLabel(m_title, t.titleFont(15, 700), t.text);
     m_title->setText(localizeText(QStringLiteral("策略组件库")));
     m_search->setFont(t.bodyFont(12));
@@ -564,13 +564,13 @@ void ComponentLibraryPanel::refresh()
     m_search->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 0 4px; }"
                                            "QLineEdit:focus { border: 1px solid %4; }")
                                 .arg(t.fieldFill.name(QColor::HexArgb), t.text.name(), t.border.name(QColor::HexArgb), t.primary.name()));
-    m_clearAction->setIcon(paintedIcon(EditorIcon::Close, t.textMuted));
+    m_clearAction->setIcon(libraryIcon(EditorIcon::Close, t.textMuted));
     styleEditorLabel(m_count, t.bodyFont(11, 600), t.textMuted);
     m_divider->setStyleSheet(QStringLiteral("background: %1;").arg(t.divider.name(QColor::HexArgb)));
-    static_cast<Glyph*>(m_noMatchIcon)->set(EditorIcon::SearchOff, t.hint);
+    static_cast<LibraryGlyph*>(m_noMatchIcon)->set(EditorIcon::SearchOff, t.hint);
     styleEditorLabel(m_noMatchText, t.bodyFont(12), t.hint);
     m_noMatchText->setText(localizeText(QStringLiteral("未找到匹配的指标或算子")));
-    static_cast<Glyph*>(m_footerIcon)->set(EditorIcon::Touch, t.hint);
+    static_cast<LibraryGlyph*>(m_footerIcon)->set(EditorIcon::Touch, t.hint);
     m_footer->setTextFont(t.bodyFont(11));
     m_footer->setColor(t.hint);
     m_footer->setText(localizeText(QStringLiteral("拖拽入画布 · 双击快速添入买入池")));
@@ -658,7 +658,7 @@ void ComponentLibraryPanel::showBody()
     m_shownQuery = q;
     m_shownCategory = category;
     const ThemeTokens& t = ThemeTokens::current();
-    m_searchAction->setIcon(paintedIcon(EditorIcon::Search, q.isEmpty() ? t.hint : t.primary));
+    m_searchAction->setIcon(libraryIcon(EditorIcon::Search, q.isEmpty() ? t.hint : t.primary));
     m_clearAction->setVisible(!q.isEmpty());
     if (!q.isEmpty()) {
         m_index.prepare(m_catalogue, m_revision.value_or(0));

@@ -55,9 +55,9 @@ bool rowHasOperator(const QList<ConditionToken>& tokens)
     return false;
 }
 
-enum class Glyph { Error, Copy, Bookmark, Trash, Bulb, Backspace };
+enum class RowGlyph { Error, Copy, Bookmark, Trash, Bulb, Backspace };
 
-void drawGlyph(QPainter& p, const QRectF& box, Glyph glyph, const QColor& color)
+void drawGlyph(QPainter& p, const QRectF& box, RowGlyph glyph, const QColor& color)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -65,10 +65,10 @@ void drawGlyph(QPainter& p, const QRectF& box, Glyph glyph, const QColor& color)
     const QPointF c = box.center();
     QPen pen(color, std::max(1.2, s / 11), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     switch (glyph) {
-    case Glyph::Error: drawEditorIcon(p, box, EditorIcon::Error, color); break;
-    case Glyph::Copy: drawEditorIcon(p, box, EditorIcon::Copy, color); break;
-    case Glyph::Trash: drawEditorIcon(p, box, EditorIcon::Trash, color); break;
-    case Glyph::Bookmark: {
+    case RowGlyph::Error: drawEditorIcon(p, box, EditorIcon::Error, color); break;
+    case RowGlyph::Copy: drawEditorIcon(p, box, EditorIcon::Copy, color); break;
+    case RowGlyph::Trash: drawEditorIcon(p, box, EditorIcon::Trash, color); break;
+    case RowGlyph::Bookmark: {
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
         const double w = s * 0.5, h = s * 0.7;
@@ -83,7 +83,7 @@ void drawGlyph(QPainter& p, const QRectF& box, Glyph glyph, const QColor& color)
         p.drawPath(path);
         break;
     }
-    case Glyph::Bulb: {
+    case RowGlyph::Bulb: {
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
         const double r = s * 0.27;
@@ -92,7 +92,7 @@ void drawGlyph(QPainter& p, const QRectF& box, Glyph glyph, const QColor& color)
         p.drawLine(QPointF(c.x() - r * 0.4, c.y() + s * 0.38), QPointF(c.x() + r * 0.4, c.y() + s * 0.38));
         break;
     }
-    case Glyph::Backspace: {
+    case RowGlyph::Backspace: {
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
         const double w = s * 0.8, h = s * 0.56;
@@ -117,9 +117,9 @@ void drawGlyph(QPainter& p, const QRectF& box, Glyph glyph, const QColor& color)
 
 class GlyphView : public QWidget {
 public:
-    Glyph glyph;
+    RowGlyph glyph;
     QColor color;
-    GlyphView(Glyph g, int size, QWidget* parent) : QWidget(parent), glyph(g) { setFixedSize(size, size); }
+    GlyphView(RowGlyph g, int size, QWidget* parent) : QWidget(parent), glyph(g) { setFixedSize(size, size); }
     void setColor(const QColor& c)
     {
         if (c != color) {
@@ -139,9 +139,9 @@ protected:
 // The row's action buttons: a glyph on a tint that shows under the pointer.
 class RowActionButton : public QAbstractButton {
 public:
-    Glyph glyph;
+    RowGlyph glyph;
     QColor ink;
-    RowActionButton(Glyph g, QWidget* parent) : QAbstractButton(parent), glyph(g)
+    RowActionButton(RowGlyph g, QWidget* parent) : QAbstractButton(parent), glyph(g)
     {
         setFixedSize(26, 26);
         setCursor(Qt::PointingHandCursor);
@@ -624,7 +624,7 @@ ExpressionRowEditor::ExpressionRowEditor(ExpressionRowConfig config, QWidget* pa
     auto* pillRow = new QHBoxLayout(pill);
     pillRow->setContentsMargins(8, 3, 10, 3);
     pillRow->setSpacing(5);
-    m_bulb = new GlyphView(Glyph::Bulb, 14, pill);
+    m_bulb = new GlyphView(RowGlyph::Bulb, 14, pill);
     pillRow->addWidget(m_bulb, 0, Qt::AlignVCenter);
     m_sentence = new QLabel(pill);
     m_sentence->setObjectName(QStringLiteral("rowSentence"));
@@ -652,19 +652,19 @@ ExpressionRowEditor::ExpressionRowEditor(ExpressionRowConfig config, QWidget* pa
     bodyRow->addWidget(m_actions, 0, Qt::AlignVCenter);
     column->addWidget(body);
 
-    auto* marker = new GlyphView(Glyph::Error, 18, this);
+    auto* marker = new GlyphView(RowGlyph::Error, 18, this);
     marker->setObjectName(QStringLiteral("rowErrorMarker"));
     m_errorMarker = marker;
     installCanvasToolTip(marker, [this] { return m_config.errorText.value_or(QString()); });
-    auto* duplicate = new RowActionButton(Glyph::Copy, this);
+    auto* duplicate = new RowActionButton(RowGlyph::Copy, this);
     duplicate->setObjectName(QStringLiteral("rowDuplicate"));
     m_duplicate = duplicate;
     installCanvasToolTip(duplicate, [] { return localizeText(QStringLiteral("复制该条件行")); });
-    auto* save = new RowActionButton(Glyph::Bookmark, this);
+    auto* save = new RowActionButton(RowGlyph::Bookmark, this);
     save->setObjectName(QStringLiteral("rowSaveCombination"));
     m_save = save;
     installCanvasToolTip(save, [] { return localizeText(QStringLiteral("设为常用条件")); });
-    auto* del = new RowActionButton(Glyph::Trash, this);
+    auto* del = new RowActionButton(RowGlyph::Trash, this);
     del->setObjectName(QStringLiteral("rowDelete"));
     m_delete = del;
     installCanvasToolTip(del, [] { return localizeText(QStringLiteral("删除整个条件")); });
@@ -697,7 +697,7 @@ ExpressionRowEditor::ExpressionRowEditor(ExpressionRowConfig config, QWidget* pa
     auto* message = new QHBoxLayout(m_messageLine);
     message->setContentsMargins(6, 0, 4, 0);
     message->setSpacing(5);
-    m_messageIcon = new GlyphView(Glyph::Error, 13, m_messageLine);
+    m_messageIcon = new GlyphView(RowGlyph::Error, 13, m_messageLine);
     message->addWidget(m_messageIcon, 0, Qt::AlignTop);
     m_error = new QLabel(m_messageLine);
     m_error->setObjectName(QStringLiteral("rowError"));

@@ -3,6 +3,7 @@
 #include "base/json_reader.h"
 #include "platform/haptics.h"
 #include "strategy/editor/ui/editor_chip.h"
+#include "strategy/editor/ui/editor_theme_tokens.h"
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
@@ -28,12 +29,6 @@ namespace {
 
 constexpr int kSheetRoom = 24;
 
-ThemeTokens tokensFor(bool dark)
-{
-    const ThemeTokens& now = ThemeTokens::current();
-    return now.dark == dark ? now : ThemeTokens::make(dark, now.scheme, now.textScale);
-}
-
 QLabel* plainLabel(QWidget* parent)
 {
     auto* l = new QLabel(parent);
@@ -48,7 +43,7 @@ QLabel* tintedChip(const QString& text, const QColor& accent, bool dark, QWidget
     QLabel* chip = plainLabel(parent);
     chip->setObjectName(QStringLiteral("presetChip"));
     chip->setText(text);
-    chip->setFont(tokensFor(dark).bodyFont(11, 500));
+    chip->setFont(editorTokensFor(dark).bodyFont(11, 500));
     chip->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 1px 6px;")
                             .arg(accent.name(), withOpacity(accent, dark ? 0.18 : 0.1).name(QColor::HexArgb)));
     return chip;
@@ -98,7 +93,7 @@ PresetCard::PresetCard(const Json& preset, bool wholeCardImports, bool dark, QWi
     setObjectName(QStringLiteral("presetCard"));
     if (wholeCardImports)
         setCursor(Qt::PointingHandCursor);
-    const ThemeTokens t = tokensFor(dark);
+    const ThemeTokens t = editorTokensFor(dark);
     const JsonReader r(preset);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 12, 14, 12);
@@ -179,7 +174,7 @@ QStringList PresetCard::tagTexts() const
 
 void PresetCard::paintEvent(QPaintEvent*)
 {
-    const ThemeTokens t = tokensFor(m_dark);
+    const ThemeTokens t = editorTokensFor(m_dark);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(t.border, 1));
@@ -216,7 +211,7 @@ PresetImportPanel::PresetImportPanel(StrategyService service, bool form, bool da
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     if (form) {
-        m_handle = new SheetDragHandle(withOpacity(tokensFor(dark).textMuted, 0.35), 36, 2, 12, this);
+        m_handle = new SheetDragHandle(withOpacity(editorTokensFor(dark).textMuted, 0.35), 36, 2, 12, this);
         m_handle->setObjectName(QStringLiteral("presetDragHandle"));
         column->addWidget(m_handle);
     }
@@ -310,7 +305,7 @@ QString PresetImportPanel::bodyState() const
 
 void PresetImportPanel::refresh()
 {
-    const ThemeTokens t = tokensFor(m_dark);
+    const ThemeTokens t = editorTokensFor(m_dark);
     m_icon->setPixmap(paintedIcon(22, [&t](QPainter& p, const QRectF& box) { drawEditorIcon(p, box, EditorIcon::Download, t.primary); })
                           .pixmap(22, 22));
     m_title->setFont(t.titleFont(17, 700));
@@ -365,7 +360,7 @@ void PresetImportPanel::rebuild()
 
 namespace {
 
-AdaptiveSheetParams sheetParams(bool dark)
+AdaptiveSheetParams presetSheetParams(bool dark)
 {
     AdaptiveSheetParams p;
     p.maxWidth = PresetImportDialog::kMaxWidth;
@@ -394,7 +389,7 @@ public:
 } // namespace
 
 PresetImportDialog::PresetImportDialog(QWidget* context, StrategyService service, PresetImportHandler onImport, bool dark)
-    : AdaptiveSheetDialog(context, new SheetBody, sheetParams(dark), importBarrier("PresetImportDialog")),
+    : AdaptiveSheetDialog(context, new SheetBody, presetSheetParams(dark), importBarrier("PresetImportDialog")),
       m_onImport(std::move(onImport))
 {
     setObjectName(QStringLiteral("PresetImportDialog"));

@@ -4,6 +4,7 @@
 #include "platform/logger.h"
 #include "store/preferences.h"
 #include "strategy/editor/ui/editor_icons.h"
+#include "strategy/editor/ui/editor_theme_tokens.h"
 #include "text/localization.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_palette.h"
@@ -33,7 +34,7 @@ namespace {
 constexpr int kCardMaxWidth = 320;
 constexpr int kSideMargin = 20;
 constexpr int kTopMargin = 24;
-constexpr int kShadowRoom = 18;
+constexpr int kGuideShadowRoom = 18;
 constexpr int kStripMaxHeight = 336;
 constexpr int kPanelHeight = 152;
 constexpr int kForwardMs = 280;
@@ -44,12 +45,6 @@ constexpr int kTransitionMs = 300;
 QEasingCurve easeOutCubic()
 {
     return cubicBezierCurve(0.215, 0.61, 0.355, 1.0);
-}
-
-ThemeTokens tokensFor(bool dark)
-{
-    const ThemeTokens& now = ThemeTokens::current();
-    return now.dark == dark ? now : ThemeTokens::make(dark, now.scheme, now.textScale);
 }
 
 QString L(const char* text)
@@ -345,7 +340,7 @@ QHash<QString, QRectF> guideControls(GuidePage page, const QSizeF& size, double 
 // ---- illustration ----
 
 GuideIllustration::GuideIllustration(GuidePage page, bool dark, QColor accent, QWidget* parent)
-    : QWidget(parent), m_page(page), m_dark(dark), m_accent(std::move(accent)), m_surround(tokensFor(dark).surface)
+    : QWidget(parent), m_page(page), m_dark(dark), m_accent(std::move(accent)), m_surround(editorTokensFor(dark).surface)
 {
     setObjectName(QStringLiteral("guideIllustration"));
     setFixedHeight(kPanelHeight);
@@ -379,7 +374,7 @@ void GuideIllustration::paintEvent(QPaintEvent*)
 
 void GuideIllustration::draw(QPainter& p, const QSizeF& size, double t) const
 {
-    const ThemeTokens tk = tokensFor(m_dark);
+    const ThemeTokens tk = editorTokensFor(m_dark);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     QPainterPath shape;
@@ -754,7 +749,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        const ThemeTokens t = tokensFor(m_dark);
+        const ThemeTokens t = editorTokensFor(m_dark);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -810,7 +805,7 @@ StrategyBuilderGuide::StrategyBuilderGuide(bool isDark, bool isCanvasLayout, QWi
     : QWidget(parent), m_dark(isDark), m_canvas(isCanvasLayout), m_accent(accentColor(isDark))
 {
     setObjectName(QStringLiteral("StrategyBuilderGuide"));
-    const ThemeTokens t = tokensFor(isDark);
+    const ThemeTokens t = editorTokensFor(isDark);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(18, 16, 18, 16);
     column->setSpacing(12);
@@ -1052,11 +1047,11 @@ StrategyBuilderGuideDialog::StrategyBuilderGuideDialog(QWidget* context, bool is
     setObjectName(QStringLiteral("StrategyGuide"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = new SurfaceCard(20, kShadowRoom, this);
+    auto* card = new SurfaceCard(20, kGuideShadowRoom, this);
     outer->addWidget(card);
     setAnimatedWidget(card);
     auto* inner = new QVBoxLayout(card);
-    inner->setContentsMargins(kShadowRoom, kShadowRoom, kShadowRoom, kShadowRoom);
+    inner->setContentsMargins(kGuideShadowRoom, kGuideShadowRoom, kGuideShadowRoom, kGuideShadowRoom);
     m_guide = new StrategyBuilderGuide(isDark, isCanvasLayout, card);
     inner->addWidget(m_guide);
     connect(m_guide, &StrategyBuilderGuide::closeRequested, this, &StrategyBuilderGuideDialog::dismiss);
@@ -1066,10 +1061,10 @@ QRect StrategyBuilderGuideDialog::targetGeometry(const QRect& hostGlobal) const
 {
     // The card keeps 20 beside and 24 above and below it, and is at most 320 wide.
     const int cardWidth = std::min(kCardMaxWidth, hostGlobal.width() - 2 * kSideMargin);
-    const int wanted = layout()->hasHeightForWidth() ? layout()->heightForWidth(cardWidth + 2 * kShadowRoom)
+    const int wanted = layout()->hasHeightForWidth() ? layout()->heightForWidth(cardWidth + 2 * kGuideShadowRoom)
                                                      : layout()->sizeHint().height();
-    const int cardHeight = std::min(wanted - 2 * kShadowRoom, hostGlobal.height() - 2 * kTopMargin);
-    const QSize s(cardWidth + 2 * kShadowRoom, cardHeight + 2 * kShadowRoom);
+    const int cardHeight = std::min(wanted - 2 * kGuideShadowRoom, hostGlobal.height() - 2 * kTopMargin);
+    const QSize s(cardWidth + 2 * kGuideShadowRoom, cardHeight + 2 * kGuideShadowRoom);
     return QRect(hostGlobal.center() - QPoint(s.width() / 2, s.height() / 2), s);
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/toast.h"
 #include "platform/haptics.h"
+#include "strategy/editor/ui/editor_theme_tokens.h"
 #include "strategy/editor/ui/explanation_card.h"
 #include "text/localization.h"
 #include "theme/ui/app_theme.h"
@@ -22,18 +23,12 @@ namespace tavo {
 
 namespace {
 
-constexpr int kShadowRoom = 24;
-constexpr int kPadding = 22;
+constexpr int kExplanationDialogShadowRoom = 24;
+constexpr int kExplanationDialogPadding = 22;
 constexpr double kMaxHeightFactor = 0.85;
 
-const std::array<QString, 4> kTitles = {QStringLiteral("买入规则 (Buy)"), QStringLiteral("卖出规则 (Sell)"),
-                                        QStringLiteral("止盈规则 (Take-Profit)"), QStringLiteral("止损规则 (Stop-Loss)")};
-
-ThemeTokens tokensFor(bool dark)
-{
-    const ThemeTokens& now = ThemeTokens::current();
-    return now.dark == dark ? now : ThemeTokens::make(dark, now.scheme, now.textScale);
-}
+const std::array<QString, 4> kDialogRuleTitles = {QStringLiteral("买入规则 (Buy)"), QStringLiteral("卖出规则 (Sell)"),
+                                                  QStringLiteral("止盈规则 (Take-Profit)"), QStringLiteral("止损规则 (Stop-Loss)")};
 
 BarrierOptions dialogBarrier()
 {
@@ -52,12 +47,12 @@ StrategyExplanationDialog::StrategyExplanationDialog(QWidget* context, const Rul
     setObjectName(QStringLiteral("StrategyExplanationDialog"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = new SurfaceCard(18, kShadowRoom, this);
+    auto* card = new SurfaceCard(18, kExplanationDialogShadowRoom, this);
     m_card = card;
     outer->addWidget(card);
     setAnimatedWidget(card);
     auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(kShadowRoom + kPadding, kShadowRoom + 18, kShadowRoom + kPadding, kShadowRoom + 18);
+    col->setContentsMargins(kExplanationDialogShadowRoom + kExplanationDialogPadding, kExplanationDialogShadowRoom + 18, kExplanationDialogShadowRoom + kExplanationDialogPadding, kExplanationDialogShadowRoom + 18);
     col->setSpacing(14);
 
     auto* header = new QHBoxLayout;
@@ -76,7 +71,7 @@ StrategyExplanationDialog::StrategyExplanationDialog(QWidget* context, const Rul
     header->addWidget(close);
     col->addLayout(header);
 
-    auto* list = new ExplanationCardList(kTitles, {m_texts.buy, m_texts.sell, m_texts.takeProfit, m_texts.stopLoss}, dark,
+    auto* list = new ExplanationCardList(kDialogRuleTitles, {m_texts.buy, m_texts.sell, m_texts.takeProfit, m_texts.stopLoss}, dark,
                                          kContentWidth, card);
     list->setFixedWidth(kContentWidth);
     m_content = list;
@@ -132,17 +127,17 @@ void StrategyExplanationDialog::copyToClipboard()
 
 QRect StrategyExplanationDialog::targetGeometry(const QRect& hostGlobal) const
 {
-    const int w = kContentWidth + 2 * (kShadowRoom + kPadding);
+    const int w = kContentWidth + 2 * (kExplanationDialogShadowRoom + kExplanationDialogPadding);
     // Everything at this width, at most 0.85 of the window high: the cards scroll beyond.
     const int wanted = layout()->hasHeightForWidth() ? layout()->heightForWidth(w) : layout()->sizeHint().height();
-    const int cap = int(hostGlobal.height() * kMaxHeightFactor) + 2 * kShadowRoom;
+    const int cap = int(hostGlobal.height() * kMaxHeightFactor) + 2 * kExplanationDialogShadowRoom;
     const int h = std::max(layout()->minimumSize().height(), std::min(wanted, cap));
     return QRect(hostGlobal.center() - QPoint(w / 2, h / 2), QSize(w, h));
 }
 
 void StrategyExplanationDialog::refresh()
 {
-    const ThemeTokens t = tokensFor(m_dark);
+    const ThemeTokens t = editorTokensFor(m_dark);
     m_badge->setPixmap(explanationBadgePixmap(ExplanationIcon::Book, t.primary, 34));
     m_title->setFont(t.titleFont(17, 700));
     m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.text.name()));

@@ -2,6 +2,7 @@
 
 #include "base/toast.h"
 #include "platform/haptics.h"
+#include "strategy/editor/ui/editor_theme_tokens.h"
 #include "strategy/editor/ui/explanation_card.h"
 #include "text/localization.h"
 #include "theme/theme_palette.h"
@@ -24,14 +25,8 @@ namespace {
 
 constexpr int kContentWidth = 480; // inside the sheet's 520 with its side padding
 
-const std::array<QString, 4> kTitles = {QStringLiteral("买入触发条件"), QStringLiteral("卖出触发条件"),
-                                        QStringLiteral("止盈触发条件"), QStringLiteral("止损触发条件")};
-
-ThemeTokens tokensFor(bool dark)
-{
-    const ThemeTokens& now = ThemeTokens::current();
-    return now.dark == dark ? now : ThemeTokens::make(dark, now.scheme, now.textScale);
-}
+const std::array<QString, 4> kSheetRuleTitles = {QStringLiteral("买入触发条件"), QStringLiteral("卖出触发条件"),
+                                                 QStringLiteral("止盈触发条件"), QStringLiteral("止损触发条件")};
 
 // The grip at the top of the sheet.
 // The sheet's contents: handle, header and the cards, as wide as the sheet allows.
@@ -46,7 +41,7 @@ public:
     }
 };
 
-AdaptiveSheetParams sheetParams(bool dark)
+AdaptiveSheetParams explanationSheetParams(bool dark)
 {
     AdaptiveSheetParams p;
     p.maxWidth = StrategyExplanationSheet::kMaxWidth;
@@ -56,7 +51,7 @@ AdaptiveSheetParams sheetParams(bool dark)
     return p;
 }
 
-BarrierOptions sheetBarrier()
+BarrierOptions explanationSheetBarrier()
 {
     BarrierOptions o;
     o.label = QStringLiteral("StrategyExplanationSheet");
@@ -68,7 +63,7 @@ BarrierOptions sheetBarrier()
 } // namespace
 
 StrategyExplanationSheet::StrategyExplanationSheet(QWidget* context, const RuleTrees& trees, const QString& name, bool dark)
-    : AdaptiveSheetDialog(context, new SheetContent, sheetParams(dark), sheetBarrier()),
+    : AdaptiveSheetDialog(context, new SheetContent, explanationSheetParams(dark), explanationSheetBarrier()),
       m_texts(StrategyExplanation::of(trees)), m_name(name), m_dark(dark)
 {
     setObjectName(QStringLiteral("StrategyExplanationSheet"));
@@ -78,7 +73,7 @@ StrategyExplanationSheet::StrategyExplanationSheet(QWidget* context, const RuleT
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(12);
 
-    m_handle = new SheetDragHandle(withOpacity(tokensFor(dark).textMuted, 0.35), 40, 2, 14, content);
+    m_handle = new SheetDragHandle(withOpacity(editorTokensFor(dark).textMuted, 0.35), 40, 2, 14, content);
     m_handle->setObjectName(QStringLiteral("explanationDragHandle"));
     col->addWidget(m_handle);
 
@@ -109,7 +104,7 @@ StrategyExplanationSheet::StrategyExplanationSheet(QWidget* context, const RuleT
     header->addWidget(close);
     col->addLayout(header);
 
-    auto* list = new ExplanationCardList(kTitles, {m_texts.buy, m_texts.sell, m_texts.takeProfit, m_texts.stopLoss}, dark,
+    auto* list = new ExplanationCardList(kSheetRuleTitles, {m_texts.buy, m_texts.sell, m_texts.takeProfit, m_texts.stopLoss}, dark,
                                          kContentWidth, content);
     m_scroll = list;
     m_cards = list->cards();
@@ -140,7 +135,7 @@ void StrategyExplanationSheet::refresh()
 {
     AdaptiveSheetDialog::refresh();
     frame()->setDark(m_dark);
-    const ThemeTokens t = tokensFor(m_dark);
+    const ThemeTokens t = editorTokensFor(m_dark);
     m_badge->setPixmap(explanationBadgePixmap(ExplanationIcon::Book, t.primary, 34));
     m_title->setFont(t.titleFont(17, 700));
     m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.text.name()));
