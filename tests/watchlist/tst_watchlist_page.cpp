@@ -78,6 +78,8 @@ private Q_SLOTS:
     void failedReloadKeepsTheRows();
     void removalElsewhereLeavesNoRowChosen();
     void removalFromTheRowMenu();
+    void lastRemovalOutrunsAnOlderAnswer_data();
+    void lastRemovalOutrunsAnOlderAnswer();
     void navigationRequestsOfAnyTarget_data();
     void navigationRequestsOfAnyTarget();
     void rowTapCountsAReselectionBeforeLoading();
@@ -334,6 +336,91 @@ void TestWatchlistPage::removalFromTheRowMenu()
     QVERIFY(waitLoaded(page));
     QTRY_VERIFY(page->chartArea()->showsEmptyState());
     QVERIFY(!page->loader().shownCode());
+}
+
+void TestWatchlistPage::lastRemovalOutrunsAnOlderAnswer_data()
+{
+    // The answer held back from the second-to-last removal until after the last one is done.
+    QTest::addColumn<QString>("held");
+    QTest::newRow("the reload's list, still holding the last stock") << QStringLiteral("app/favorite/list");
+    QTest::newRow("the K-line of the last stock") << QStringLiteral("app/day/his");
+}
+
+void TestWatchlistPage::lastRemovalOutrunsAnOlderAnswer()
+{
+    QFETCH(QString, held);
+    constexpr int kHeldMs = 1200;
+    WatchlistPage* page = openPage();
+    QVERIFY(waitLoaded(page));
+    page->selectGroup(QStringLiteral("长线底仓"));
+    QVERIFY(waitChart(page, QStringLiteral("600036")));
+    const auto removeChosen = [&] {
+        QMenu menu;
+        page->buildRowMenu(menu, *page->chosenItem());
+        menu.actions().last()->trigger();
+    };
+    page->list()->selectRow(2);
+    QVERIFY(waitChart(page, QStringLiteral("000333")));
+    removeChosen();
+    QTRY_COMPARE(page->list()->rowCount(), 2);
+    QVERIFY(waitLoaded(page));
+    QVERIFY(waitChart(page, QStringLiteral("600900")));
+
+    // Not cached: the last stock's series has to come from the server.
+    KlineLoader::clearCacheForTests();
+    m_fx.server->addFault(dev::DevServer::Fault::Slow, 1, kHeldMs, held);
+    const int lists = served(QStringLiteral("app/favorite/list"));
+    const int series = served(QStringLiteral("app/day/his"));
+    removeChosen(); // 600900: the page reloads and loads 600036
+    QTRY_COMPARE(page->list()->rowCount(), 1);
+    QTRY_VERIFY(served(QStringLiteral("app/day/his")) > series); // on its way, past the debounce
+    QVERIFY(page->chosenItem() && page->chosenItem()->code == QStringLiteral("600036"));
+    if (held == QLatin1String("app/favorite/list"))
+        QVERIFY(page->isLoading());
+
+    // From the moment the last removal is answered, neither the rows nor the chart show a stock again.
+    bool removed = false;
+    QStringList shownAfter;
+    const auto watch = [&] {
+        if (!removed)
+            return;
+        QStringList seen;
+        if (page->loader().shownCode() || page->loader().hasCandles())
+            seen << QStringLiteral("chart ") + page->loader().shownCode().value_or(QStringLiteral("?"));
+        if (page->list()->rowCount() > 0)
+            seen << QStringLiteral("rows %1").arg(page->list()->rowCount());
+        for (const QString& s : seen)
+            if (!shownAfter.contains(s))
+                shownAfter << s;
+    };
+    QObject scope; // the listeners go with this function's locals
+    connect(&FavoritesService::instance().favoriteCodes(), &ChangeNotifier::changed, &scope, [&] {
+        removed = !FavoritesService::instance().isFavorite(QStringLiteral("600036"));
+    });
+    connect(&page->loader().selectedBar(), &ChangeNotifier::changed, &scope, watch);
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &scope, watch);
+    poll.start(5);
+    removeChosen();
+    QTRY_VERIFY(page->emptyGroupView());
+    QVERIFY(removed);
+    QVERIFY(waitLoaded(page));
+    QTest::qWait(kHeldMs + 300); // past the held answer
+    QVERIFY(waitLoaded(page));
+
+    QVERIFY2(shownAfter.isEmpty(), qPrintable(shownAfter.join(QLatin1Char(','))));
+    QVERIFY(page->emptyGroupView());
+    QCOMPARE(page->list()->rowCount(), 0);
+    QVERIFY(!codesOf(page->entries()).contains(QStringLiteral("600036")));
+    QVERIFY(!page->loader().shownCode());
+    QVERIFY(!page->loader().waitingForData());
+    QVERIFY(!page->loader().loadDebouncing());
+    QVERIFY(page->chartArea()->showsEmptyState());
+    QVERIFY(page->chartArea()->emptyState()->isVisible());
+    QVERIFY(!page->headerShown());
+    QVERIFY(served(QStringLiteral("app/favorite/list")) >= lists + 2);
+    test::saveScreenshot(m_fx.window.get(), held.endsWith(QLatin1String("list")) ? QStringLiteral("watchlist_page_last_removed_list")
+                                                                                 : QStringLiteral("watchlist_page_last_removed_kline"));
 }
 
 void TestWatchlistPage::navigationRequestsOfAnyTarget_data()

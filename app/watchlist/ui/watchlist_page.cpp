@@ -196,6 +196,7 @@ void WatchlistPage::refresh()
     }
     m_refreshPending = false;
     m_loading = true;
+    m_removedDuringLoad.clear();
     rebuild();
     loadGroups();
     QPointer<WatchlistPage> self(this);
@@ -230,6 +231,12 @@ void WatchlistPage::applyLoadedEntries(const QList<WatchItem>& items, const std:
 {
     m_loading = false;
     m_entries = items;
+    // A list served before a removal here finished would bring the stock back (and, with the
+    // group left empty, its chart); the reload that removal asked for brings the server's list.
+    if (!m_removedDuringLoad.isEmpty()) {
+        m_entries.removeIf([this](const WatchItem& e) { return m_removedDuringLoad.contains(e.code); });
+        m_removedDuringLoad.clear();
+    }
     syncRows();
     if (shownRowCount() == 0) {
         if (!previous)
@@ -397,6 +404,8 @@ void WatchlistPage::removedLocally(const QString& code, int removedRow)
 {
     m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), [&](const WatchItem& e) { return e.code == code; }),
                     m_entries.end());
+    if (m_loading)
+        m_removedDuringLoad.insert(code);
     loadGroups();
     syncRows();
     const int n = shownRowCount();

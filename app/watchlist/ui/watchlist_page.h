@@ -110,6 +110,8 @@ private:
     QString m_selectedGroup = kAllFavoritesView;
     bool m_loading = false;
     bool m_refreshPending = false;
+    // Codes removed from the row menu while a load ran: its answer may predate the removal.
+    QSet<QString> m_removedDuringLoad;
     SelectableListController m_listController;
     int m_reselectSeen = 0;
     QDateTime m_baseDate;
