@@ -276,11 +276,8 @@ stage_screening_walk() {
   [ -n "${app_pid:-}" ] && bt_quit_app
   e2e_start_host walk "$build_dir/bin/desktop_screening_host"
   wait_lines '^READY' 1
-  win="$(xdotool search --name "Tavo量化" | head -n 1)"
-  [ -n "$win" ] || fail "no host window"
-  xdotool windowmove "$win" 0 0
-  xdotool windowsize "$win" 1440 860
-  sleep 1.5
+  e2e_place_host_window 1.5
+  e2e_close_guide
   click_fresh saveAndScreen
   expect_page CustomStrategyScreeningPage
   wait_lines '^SCAN ' 1

@@ -79,11 +79,7 @@ drag_between() {
 
 e2e_start_host canvas "$host_bin"
 wait_lines '^READY' 1
-win="$(xdotool search --name "Tavo量化" | head -n 1)"
-[ -n "$win" ] || fail "no host window"
-xdotool windowmove "$win" 0 0
-xdotool windowsize "$win" 1440 860
-sleep 2
+e2e_place_host_window
 shot canvas
 
 # 条件行 at the root: a sixth row, empty (rows are counted in pre-order from 0).

@@ -38,11 +38,8 @@ expect_scans() {
 run() {
   e2e_start_host "$1" "$host_bin" "${@:2}"
   wait_lines '^READY' 1
-  win="$(xdotool search --name "Tavo量化" | head -n 1)"
-  [ -n "$win" ] || fail "no host window"
-  xdotool windowmove "$win" 0 0
-  xdotool windowsize "$win" 1440 860
-  sleep 1.5
+  e2e_place_host_window 1.5
+  e2e_close_guide
   shot editor
 
   # The editor's own 保存并选股: the screening page pushed with its first run (one).

@@ -92,6 +92,31 @@ e2e_stop_host() {
     host_pid=""
   fi
 }
+# The host program's window at the screen's top left, 1440×860, with time to lay itself out
+# (seconds, default 2); `win` names it afterwards.
+e2e_place_host_window() {
+  win="$(xdotool search --name "Tavo量化" | head -n 1)"
+  [ -n "$win" ] || fail "no host window"
+  xdotool windowmove "$win" 0 0
+  xdotool windowsize "$win" 1440 860
+  sleep "${1:-2}"
+}
+
+# The builder tutorial that a fresh profile's first form editor opens (the host says "GUIDE n …"
+# and "GUIDE closed"): a shot, then a click on its barrier beside the centred card. Nothing when
+# no tutorial is open.
+e2e_close_guide() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW closed
+  sleep 1
+  closed="$(count '^GUIDE closed$')"
+  [ "$(count '^GUIDE [0-9]')" -gt 0 ] && [ "$closed" -eq 0 ] || return 0
+  shot builder_guide
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  click $((X + 40)) $((Y + HEIGHT / 2))
+  wait_lines '^GUIDE closed$' $((closed + 1))
+  sleep 0.5
+}
+
 e2e_host_cleanup() {
   trap 'e2e_stop_host; rm -rf "$scratch"' EXIT
 }

@@ -56,11 +56,7 @@ tutorial_run() {
   e2e_host_cleanup
   e2e_start_host tutorial "$host_bin" --create
   wait_lines '^READY' 1
-  win="$(xdotool search --name "Tavo量化" | head -n 1)"
-  [ -n "$win" ] || fail "no host window"
-  xdotool windowmove "$win" 0 0
-  xdotool windowsize "$win" 1440 860
-  sleep 2
+  e2e_place_host_window
   click_fresh cardCreate
   expect_page StrategyEditorPage
   # The tutorial on its first page, once its 300 ms transition is over.

@@ -56,17 +56,6 @@ click_menu_item() {
   eval "$(xdotool getwindowgeometry --shell "$menu")"
   click $((X + WIDTH / 2)) $((Y + HEIGHT * (2 * index + 1) / (2 * items)))
 }
-# The builder tutorial the first form editor of a fresh profile opens: a shot, then a click on
-# its barrier beside the centred card.
-close_guide() {
-  local X Y WIDTH HEIGHT SCREEN WINDOW
-  sleep 1
-  shot builder_guide
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  click $((X + 40)) $((Y + HEIGHT / 2))
-  sleep 0.8
-}
-
 # The strategy tab; the strategy's menu: 编辑策略 (the second entry) opens the canvas editor.
 click "$(tab_x 2)" "$tab_y"
 sleep 3
@@ -128,15 +117,11 @@ e2e_scratch_home
 e2e_host_cleanup
 e2e_start_host form "$host_bin" --create
 wait_lines '^READY' 1
-win="$(xdotool search --name "Tavo量化" | head -n 1)"
-[ -n "$win" ] || fail "no host window"
-xdotool windowmove "$win" 0 0
-xdotool windowsize "$win" 1440 860
-sleep 2
+e2e_place_host_window
 click_fresh cardCreate
 expect_page StrategyEditorPage
 sleep 2
-close_guide
+e2e_close_guide
 shot form_editor_new
 click_fresh addCondition
 sleep 1.5
