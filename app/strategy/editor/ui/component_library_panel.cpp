@@ -3,6 +3,7 @@
 #include "strategy/editor/ui/canvas_drag.h"
 #include "strategy/editor/ui/editor_chip.h"
 #include "strategy/editor/ui/editor_icons.h"
+#include "strategy/editor/ui/editor_painted_widgets.h"
 #include "strategy/editor/ui/rule_set_parts.h"
 #include "strategy/model/strategy_schema.h"
 #include "text/localization.h"
@@ -40,26 +41,6 @@ QFont cardFont()
 {
     return ThemeTokens::current().bodyFont(12, 500);
 }
-
-class LibraryGlyph : public QWidget {
-public:
-    EditorIcon icon = EditorIcon::None;
-    QColor color;
-    LibraryGlyph(int size, QWidget* parent) : QWidget(parent) { setFixedSize(size, size); }
-    void set(EditorIcon i, const QColor& c)
-    {
-        icon = i;
-        color = c;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        drawEditorIcon(p, QRectF(rect()), icon, color);
-    }
-};
 
 QIcon libraryIcon(EditorIcon icon, const QColor& color)
 {
@@ -439,7 +420,7 @@ ComponentLibraryPanel::ComponentLibraryPanel(StrategyEditorState* state, bool em
     column->setSpacing(8);
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
-    m_headerIcon = new LibraryGlyph(18, this);
+    m_headerIcon = new EditorIconWidget(18, this);
     m_title = new QLabel(this);
     header->addWidget(m_headerIcon);
     header->addWidget(m_title, 1);
@@ -477,7 +458,7 @@ ComponentLibraryPanel::ComponentLibraryPanel(StrategyEditorState* state, bool em
     auto* noMatch = new QVBoxLayout(m_noMatch);
     noMatch->setContentsMargins(0, 30, 0, 30);
     noMatch->setSpacing(8);
-    m_noMatchIcon = new LibraryGlyph(30, m_noMatch);
+    m_noMatchIcon = new EditorIconWidget(30, m_noMatch);
     m_noMatchText = new QLabel(m_noMatch);
     m_noMatchText->setAlignment(Qt::AlignCenter);
     m_noMatchText->setWordWrap(true);
@@ -494,7 +475,7 @@ ComponentLibraryPanel::ComponentLibraryPanel(StrategyEditorState* state, bool em
 
     auto* footer = new QHBoxLayout;
     footer->setSpacing(6);
-    m_footerIcon = new LibraryGlyph(14, this);
+    m_footerIcon = new EditorIconWidget(14, this);
     m_footer = new ElidedLabel(1, this);
     m_footer->setObjectName(QStringLiteral("libraryFooter"));
     footer->addWidget(m_footerIcon, 0, Qt::AlignVCenter);
@@ -556,7 +537,7 @@ int ComponentLibraryPanel::selectedTab() const
 void ComponentLibraryPanel::refresh()
 {
     const ThemeTokens& t = ThemeTokens::current();
-    static_cast<LibraryGlyph*>(m_headerIcon)->set(EditorIcon::Components, t.primary);
+    static_cast<EditorIconWidget*>(m_headerIcon)->set(EditorIcon::Components, t.primary);
     styleEditorLabel(m_title, t.titleFont(15, 700), t.text);
     m_title->setText(localizeText(QStringLiteral("策略组件库")));
     m_search->setFont(t.bodyFont(12));
@@ -567,10 +548,10 @@ void ComponentLibraryPanel::refresh()
     m_clearAction->setIcon(libraryIcon(EditorIcon::Close, t.textMuted));
     styleEditorLabel(m_count, t.bodyFont(11, 600), t.textMuted);
     m_divider->setStyleSheet(QStringLiteral("background: %1;").arg(t.divider.name(QColor::HexArgb)));
-    static_cast<LibraryGlyph*>(m_noMatchIcon)->set(EditorIcon::SearchOff, t.hint);
+    static_cast<EditorIconWidget*>(m_noMatchIcon)->set(EditorIcon::SearchOff, t.hint);
     styleEditorLabel(m_noMatchText, t.bodyFont(12), t.hint);
     m_noMatchText->setText(localizeText(QStringLiteral("未找到匹配的指标或算子")));
-    static_cast<LibraryGlyph*>(m_footerIcon)->set(EditorIcon::Touch, t.hint);
+    static_cast<EditorIconWidget*>(m_footerIcon)->set(EditorIcon::Touch, t.hint);
     m_footer->setTextFont(t.bodyFont(11));
     m_footer->setColor(t.hint);
     m_footer->setText(localizeText(QStringLiteral("拖拽入画布 · 双击快速添入买入池")));

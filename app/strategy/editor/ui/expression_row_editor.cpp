@@ -9,6 +9,7 @@
 #include "strategy/editor/ui/editor_chip.h"
 #include "strategy/editor/ui/editor_icons.h"
 #include "strategy/editor/ui/builder_sheet.h"
+#include "strategy/editor/ui/editor_painted_widgets.h"
 #include "strategy/editor/ui/row_block_palette.h"
 #include "strategy/editor/ui/rule_set_parts.h"
 #include "strategy/editor/ui/strategy_editor_view.h"
@@ -167,24 +168,6 @@ protected:
             p.drawRoundedRect(QRectF(rect()), 7, 7);
         }
         drawGlyph(p, QRectF(rect()).adjusted(6, 6, -6, -6), glyph, ink);
-    }
-};
-
-// The pill that carries the row's one-sentence reading.
-class SentencePill : public QWidget {
-public:
-    QColor accent;
-    bool dark = false;
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(withAlpha(accent, 0.3), 1));
-        p.setBrush(withAlpha(accent, dark ? 0.16 : 0.08));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
     }
 };
 
@@ -618,7 +601,8 @@ ExpressionRowEditor::ExpressionRowEditor(ExpressionRowConfig config, QWidget* pa
     m_position = new QLabel(m_header);
     m_position->setObjectName(QStringLiteral("rowPosition"));
     header->addWidget(m_position, 0, Qt::AlignVCenter);
-    auto* pill = new SentencePill(m_header);
+    // The pill that carries the row's one-sentence reading.
+    auto* pill = new TintedBox(9, 0.08, 0.16, m_header);
     pill->setObjectName(QStringLiteral("rowSentencePill"));
     m_pill = pill;
     auto* pillRow = new QHBoxLayout(pill);
@@ -842,12 +826,7 @@ void ExpressionRowEditor::showTexts()
             m_sentenceText = semanticRowText(SemanticCondition::fromLeaf(m_config.row)).trimmed();
     }
     const QString& sentence = m_sentenceText;
-    auto* pill = static_cast<SentencePill*>(m_pill);
-    if (pill->accent != accent || pill->dark != dark) {
-        pill->accent = accent;
-        pill->dark = dark;
-        pill->update();
-    }
+    static_cast<TintedBox*>(m_pill)->setTint(accent, dark);
     static_cast<GlyphView*>(m_bulb)->setColor(accent);
     styleEditorLabel(m_sentence, t.bodyFont(11, 500), dark ? t.text : accent.darker(125));
     if (m_sentence->text() != sentence)

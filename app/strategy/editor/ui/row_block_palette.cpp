@@ -3,6 +3,7 @@
 #include "strategy/editor/ui/builder_sheet.h"
 #include "strategy/editor/ui/editor_chip.h"
 #include "strategy/editor/ui/editor_icons.h"
+#include "strategy/editor/ui/editor_painted_widgets.h"
 #include "strategy/editor/ui/expression_row_editor.h"
 #include "strategy/editor/ui/rule_set_parts.h"
 #include "strategy/model/semantic_condition.h"
@@ -54,22 +55,6 @@ EditorChipLook chipLook(const QColor& ink, bool filled, bool dark, int height = 
     return l;
 }
 
-class PreviewBox : public QWidget {
-public:
-    QColor accent;
-    bool dark = false;
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(withAlpha(accent, 0.3), 1));
-        p.setBrush(withAlpha(accent, dark ? 0.1 : 0.04));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    }
-};
 
 struct PaletteState {
     QPointer<ExpressionRowEditor> editor;
@@ -130,10 +115,9 @@ QWidget* buildPalette(const std::shared_ptr<PaletteState>& state, BuilderSheet& 
     col->addWidget(body);
 
     // The preview of the row.
-    auto* preview = new PreviewBox(body);
+    auto* preview = new TintedBox(10, 0.04, 0.1, body);
     preview->setObjectName(QStringLiteral("palettePreview"));
-    preview->accent = accent;
-    preview->dark = dark;
+    preview->setTint(accent, dark);
     auto* previewRow = new QHBoxLayout(preview);
     previewRow->setContentsMargins(10, 8, 10, 8);
     const QList<ConditionToken>& tokens = editor->row()->tokens;

@@ -8,6 +8,7 @@
 #include "strategy/editor/ui/component_library_panel.h"
 #include "strategy/editor/rule_tree_editing.h"
 #include "strategy/editor/ui/block_editor_opener.h"
+#include "strategy/editor/ui/editor_painted_widgets.h"
 #include "strategy/editor/ui/editor_save_controls.h"
 #include "strategy/editor/ui/rule_set_parts.h"
 #include "strategy/editor/ui/strategy_explanation_dialog.h"
@@ -45,28 +46,6 @@ EditorChipLook smallButton(const QColor& ink, bool dark, bool outlined = true)
     l.iconSize = 13;
     return l;
 }
-
-class PaintedIcon : public QWidget {
-public:
-    EditorIcon icon = EditorIcon::None;
-    QColor color;
-    PaintedIcon(int size, QWidget* parent) : QWidget(parent) { setFixedSize(size, size); }
-    void set(EditorIcon i, const QColor& c)
-    {
-        if (i == icon && c == color)
-            return;
-        icon = i;
-        color = c;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        drawEditorIcon(p, QRectF(rect()), icon, color);
-    }
-};
 
 } // namespace
 
@@ -156,7 +135,7 @@ CanvasGroupView::CanvasGroupView(bool nested, QWidget* parent) : QWidget(parent)
     auto* drop = new QHBoxLayout(m_drop);
     drop->setContentsMargins(12, 10, 12, 10);
     drop->setSpacing(8);
-    auto* handle = new PaintedIcon(16, m_drop);
+    auto* handle = new EditorIconWidget(16, m_drop);
     handle->setObjectName(QStringLiteral("dropHandle"));
     m_dropText = new QLabel(m_drop);
     m_dropButton = new EditorChip(m_drop);
@@ -286,7 +265,7 @@ CanvasRuleSetCard::CanvasRuleSetCard(RuleSet set, QWidget* parent) : QWidget(par
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
     m_header = header;
-    m_icon = new PaintedIcon(18, this);
+    m_icon = new EditorIconWidget(18, this);
     m_title = new QLabel(this);
     // Wraps rather than widening the card past a narrow window.
     m_title->setWordWrap(true);
@@ -355,11 +334,11 @@ CanvasStatusStrip::CanvasStatusStrip(QWidget* parent) : QWidget(parent)
     m_chips->setSpacing(8);
     column->addLayout(m_chips);
     m_row = row;
-    m_iconView = new PaintedIcon(18, this);
+    m_iconView = new EditorIconWidget(18, this);
     m_message = new ElidedLabel(2, this);
     m_divider = new QWidget(this);
     m_divider->setFixedWidth(1);
-    m_bookIcon = new PaintedIcon(15, this);
+    m_bookIcon = new EditorIconWidget(15, this);
     m_buyText = new ElidedLabel(2, this);
     m_trial = new EditorChip(this);
     m_trial->setObjectName(QStringLiteral("trialChip"));
@@ -648,7 +627,7 @@ void StrategyEditorView::syncCard(CanvasRuleSetCard* c)
         c->m_accent = a;
         c->update();
     }
-    static_cast<PaintedIcon*>(c->m_icon)->set(editorRuleSetIcon(set), a);
+    static_cast<EditorIconWidget*>(c->m_icon)->set(editorRuleSetIcon(set), a);
     styleEditorLabel(c->m_title, t.titleFont(15, 700), t.text);
     c->m_title->setText(localizeText(ruleSetTitle(set)));
     styleCountPill(c->m_pill, m_state->rowCount(root.get()), a, t.dark);
@@ -757,7 +736,7 @@ CanvasGroupView* StrategyEditorView::syncGroup(const LogicGroupPtr& group, const
     view->m_delete->setContent(EditorIcon::Trash, QString());
     styleEditorLabel(view->m_dropText, t.bodyFont(12), t.textMuted);
     view->m_dropText->setText(localizeText(QStringLiteral("从左侧拖入或双击积木，或")));
-    static_cast<PaintedIcon*>(view->m_drop->findChild<QWidget*>(QStringLiteral("dropHandle")))->set(EditorIcon::DragHandle, t.hint);
+    static_cast<EditorIconWidget*>(view->m_drop->findChild<QWidget*>(QStringLiteral("dropHandle")))->set(EditorIcon::DragHandle, t.hint);
     EditorChipLook dropButton = smallButton(a, t.dark, false);
     dropButton.fill = Qt::transparent;
     view->m_dropButton->setLook(dropButton);
@@ -899,7 +878,7 @@ void StrategyEditorView::syncStatus()
         m_strip->update();
     }
     m_strip->m_icon = buyStatusIcon(s.state);
-    static_cast<PaintedIcon*>(m_strip->m_iconView)->set(m_strip->m_icon, color);
+    static_cast<EditorIconWidget*>(m_strip->m_iconView)->set(m_strip->m_icon, color);
     QString message;
     QString buyText;
     if (s.state == BuyRuleState::Valid) {
@@ -931,7 +910,7 @@ void StrategyEditorView::syncStatus()
     if (m_strip->m_divider->styleSheet() != dividerCss)
         m_strip->m_divider->setStyleSheet(dividerCss);
     m_strip->m_bookIcon->setVisible(withBuy);
-    static_cast<PaintedIcon*>(m_strip->m_bookIcon)->set(EditorIcon::Book, t.textMuted);
+    static_cast<EditorIconWidget*>(m_strip->m_bookIcon)->set(EditorIcon::Book, t.textMuted);
     m_strip->m_buyText->setVisible(withBuy);
     m_strip->m_buyText->setTextFont(t.bodyFont(12));
     m_strip->m_buyText->setColor(t.textMuted);
