@@ -668,14 +668,20 @@ void BM_DragFrame(benchmark::State& state)
         QCoreApplication::sendEvent(&view, &e);
     };
     using Clock = std::chrono::steady_clock;
+    // Frames whose composite was painted from scratch rather than moved and patched.
+    std::vector<double> fromScratch;
     auto frame = [&] {
         at.rx() += 6 * dir;
         if (at.x() > 900 || at.x() < 100)
             dir = -dir;
+        const int reusesBefore = view.compositeReuseCount();
         const auto t0 = Clock::now();
         move(at, Qt::LeftButton);
         view.repaint();
-        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        if (view.compositeReuseCount() == reusesBefore)
+            fromScratch.push_back(ms);
+        return ms;
     };
     auto full = [&view] {
         const auto t0 = Clock::now();
@@ -708,10 +714,12 @@ void BM_DragFrame(benchmark::State& state)
 
     const int over = int(std::count_if(ours.begin(), ours.end(), [](double ms) { return ms > 1000.0 / 60; }));
     const double floorMedian = medianOf(floor);
-    char extra[160];
-    std::snprintf(extra, sizeof extra, "%d of %zu frames over 16.7 ms (floor %d); worst %.1f ms; p99 of the floor %.2f ms", over,
-        ours.size(), int(std::count_if(floor.begin(), floor.end(), [](double ms) { return ms > 1000.0 / 60; })),
-        percentile(ours, 1.0), percentile(floor, 0.99));
+    char extra[240];
+    std::snprintf(extra, sizeof extra,
+        "%d of %zu frames over 16.7 ms (floor %d); worst %.1f ms; p99 of the floor %.2f ms; %zu painted from scratch "
+        "(median %.2f ms)",
+        over, ours.size(), int(std::count_if(floor.begin(), floor.end(), [](double ms) { return ms > 1000.0 / 60; })),
+        percentile(ours, 1.0), percentile(floor, 0.99), fromScratch.size(), medianOf(fromScratch));
     const std::string bars = loaded >= 1000000 ? "1 000 000" : std::to_string(loaded);
     reportFloor(state,
         {.path = "drag frame median, " + bars + " loaded", .floorName = "full repaint of the same layout", .goal = 0.5,

@@ -12,7 +12,7 @@ PACKAGES=(
   unicode-data fonts-noto-cjk fonts-noto-color-emoji fonts-dejavu-core fonts-arphic-ukai
   xvfb xauth dbus dbus-x11 xdotool imagemagick openbox xclip
   libgtest-dev googletest libbenchmark-dev
-  clang libclang-rt-dev
+  clang libclang-rt-dev lld
   qt6-charts-dev
   python3 rime-data-luna-pinyin
   # The data scripts in data/ (the generated tables are committed; these regenerate them).

@@ -19,7 +19,9 @@ build_type="${TAVO_BUILD_TYPE:-RelWithDebInfo}"
 # unity batches of up to 8 files of one folder, as in the fuzz build: a batch costs about a quarter
 # of its files compiled one by one (cmake/unity.cmake). An empty list names every library.
 unity=(-DTAVO_UNITY_BATCH="${TAVO_UNITY_BATCH:-8}" -DTAVO_UNITY_TARGETS=)
-phase configure cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "${unity[@]}" ${TAVO_CMAKE_ARGS:-}
+# The benchmarks are built only to prove they compile (bench/CMakeLists.txt).
+phase configure cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "${unity[@]}" \
+  -DTAVO_BENCH_COMPILE_ONLY=ON ${TAVO_CMAKE_ARGS:-}
 phase build cmake --build "$build_dir" --parallel "$(nproc)"
 
 # The libraries once more with link-time optimisation, where GCC refuses two different types of
