@@ -99,6 +99,8 @@ private slots:
     void axisBoxesHideTheLabelsUnder_data();
     void axisBoxesHideTheLabelsUnder();
     void repaintTests();
+    void dragRepaintsOnlyShownPanes_data();
+    void dragRepaintsOnlyShownPanes();
     void screenshots_data();
     void screenshots();
 };
@@ -432,6 +434,39 @@ void TstKlinePainters::axisBoxesHideTheLabelsUnder()
     QCOMPARE(besideBoxes, 0);
     if (bar == 84)
         a.save(test::screenshotDir() + QStringLiteral("/kline_axis_boxes_%1.png").arg(dark ? "dark" : "light"));
+}
+
+void TstKlinePainters::dragRepaintsOnlyShownPanes_data()
+{
+    QTest::addColumn<bool>("brickShown");
+    QTest::newRow("brick pane hidden") << false;
+    QTest::newRow("brick pane shown") << true;
+}
+
+// A drag frame whose only new value range is the brick pane's: across the plot in the pane's
+// rows when it is shown; when it is hidden (no rows), only the columns the move uncovers.
+void TstKlinePainters::dragRepaintsOnlyShownPanes()
+{
+    QFETCH(bool, brickShown);
+    const CandleList all = fixtures::sampleCandles(300);
+    ChartSettings settings;
+    settings.showBrick = brickShown;
+    const ChartStyle style = makeChartStyle(false, false, false, settings);
+    const ChartLayout before = fixtures::layoutOf(all, 100, 120, {650, 616}, style);
+    ChartLayout after = before;
+    after.scrollOffset -= 3;
+    after.firstBarCenterX += 3;
+    after.minBrick -= 1;
+    after.maxBrick += 1;
+    KlineCompositePainter a(nullptr, before, {}, {}, {}, {}, {});
+    KlineCompositePainter b(nullptr, after, {}, {}, {}, {}, {});
+    const auto reuse = b.reuseOf(a, 1);
+    QVERIFY(reuse);
+    QCOMPARE(reuse->dx, 3.0);
+    const bool acrossThePlot = std::any_of(reuse->areas.begin(), reuse->areas.end(),
+        [&](const QRectF& r) { return r.left() <= 0 && r.right() >= after.plotWidth; });
+    QCOMPARE(acrossThePlot, brickShown);
+    QCOMPARE(reuse->axisColumn, brickShown);
 }
 
 void TstKlinePainters::repaintTests()

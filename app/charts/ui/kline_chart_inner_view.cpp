@@ -502,9 +502,11 @@ void KlineChartInnerView::makeComposite()
         m_composite.reset();
         return;
     }
+    // The code's decimals once per composite, not once per label.
+    const int decimals = m_current->decimals;
     m_composite = std::make_shared<KlineCompositePainter>(wantsRepaintTrigger() ? m_ticker.get() : nullptr,
         *m_current, [this](const CandleData& c) { return dateLabel(c); },
-        [this](double v) { return formatPrice(v, m_in.chartKey); }, m_in.highlightDates, m_in.markers,
+        [decimals](double v) { return formatPrice(v, decimals); }, m_in.highlightDates, m_in.markers,
         [this] { m_lastActivityMs = now(); }, MarkerLayer::factory());
 }
 

@@ -186,11 +186,14 @@ void KlineCompositePainter::paintGrids(QPainter& p)
     const ChartLayout& l = m_layout;
     const ChartStyle& s = *l.style;
     const PixelGrid grid(p);
+    // A patch of the plot repainted during a drag does not reach the labels over the axis.
+    const bool labels
+        = m_priceLabel && reachesClip(p, QRectF(l.plotWidth, 0, l.size.width() - l.plotWidth, l.size.height()));
     for (double f : {0.0, 0.25, 0.5, 0.75, 1.0}) {
         const double price = l.minPrice + (l.maxPrice - l.minPrice) * f;
         const double y = l.priceToY(price);
         drawGridLine(p, grid.lineY(y), l.plotWidth, s.gridColor);
-        if (m_priceLabel) {
+        if (labels) {
             const auto t = layoutText(m_priceLabel(price), s.axisLabelStyle);
             t->draw(p, QPointF(l.plotWidth + 4, y - t->height() / 2));
         }
@@ -337,8 +340,11 @@ std::optional<KlineCompositePainter::Reuse> KlineCompositePainter::reuseOf(Kline
     auto rows = [&](Pane pane, bool changed) {
         if (!changed)
             return;
-        rangeChanged = true;
         const auto ra = paneRows(a, pane), rb = paneRows(b, pane);
+        // A hidden pane has no rows: its values may change, nothing of it is drawn.
+        if (!(ra.second > ra.first) && !(rb.second > rb.first))
+            return;
+        rangeChanged = true;
         const double top = std::clamp(std::min(ra.first, rb.first) - 1, 0.0, plotH);
         const double bottom = std::clamp(std::max(ra.second, rb.second) + 1, 0.0, plotH);
         if (bottom > top)
