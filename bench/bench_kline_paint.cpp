@@ -668,18 +668,18 @@ void BM_DragFrame(benchmark::State& state)
         QCoreApplication::sendEvent(&view, &e);
     };
     using Clock = std::chrono::steady_clock;
-    // Frames whose composite was painted from scratch rather than moved and patched.
+    // Frames whose composite was painted again from scratch rather than moved and patched.
     std::vector<double> fromScratch;
     auto frame = [&] {
         at.rx() += 6 * dir;
         if (at.x() > 900 || at.x() < 100)
             dir = -dir;
-        const int reusesBefore = view.compositeReuseCount();
+        const int reusesBefore = view.compositeReuseCount(), paintsBefore = view.compositePaintCount();
         const auto t0 = Clock::now();
         move(at, Qt::LeftButton);
         view.repaint();
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        if (view.compositeReuseCount() == reusesBefore)
+        if (view.compositePaintCount() > paintsBefore && view.compositeReuseCount() == reusesBefore)
             fromScratch.push_back(ms);
         return ms;
     };

@@ -6,6 +6,7 @@
 #include "charts/fvg_zone.h"
 
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <optional>
 
@@ -61,6 +62,8 @@ struct ChartLayout {
         return (i >= 0 && i < visibleCount()) ? (*visibleCandles)[size_t(i)].get() : nullptr;
     }
 
+    // The column right of the plot that holds the axis labels.
+    QRectF axisColumn() const { return QRectF(plotWidth, 0, size.width() - plotWidth, size.height()); }
     double priceToY(double price) const;
     double volumeToY(double volume) const;
     // Index into visibleCandles (callers check the range); -1 without a bar width.

@@ -33,7 +33,7 @@ void paintGrid(QPainter& p, const ChartLayout& l, const double (&values)[3], dou
     const PixelGrid grid(p);
     const ChartTextStyle& style = l.style->axisLabelStyle;
     // A patch of the plot repainted during a drag does not reach the labels over the axis.
-    const bool labels = reachesClip(p, QRectF(l.plotWidth, 0, l.size.width() - l.plotWidth, l.size.height()));
+    const bool labels = reachesClip(p, l.axisColumn());
     for (double v : values) {
         const double y = grid.lineY(toY(l, v), 1);
         drawGridLine(p, y, l.plotWidth, l.style->gridColor);

@@ -187,8 +187,7 @@ void KlineCompositePainter::paintGrids(QPainter& p)
     const ChartStyle& s = *l.style;
     const PixelGrid grid(p);
     // A patch of the plot repainted during a drag does not reach the labels over the axis.
-    const bool labels
-        = m_priceLabel && reachesClip(p, QRectF(l.plotWidth, 0, l.size.width() - l.plotWidth, l.size.height()));
+    const bool labels = m_priceLabel && reachesClip(p, l.axisColumn());
     for (double f : {0.0, 0.25, 0.5, 0.75, 1.0}) {
         const double price = l.minPrice + (l.maxPrice - l.minPrice) * f;
         const double y = l.priceToY(price);
@@ -472,7 +471,7 @@ void KlineCompositePainter::paintReused(QPainter& p, const Reuse& reuse)
     if (reuse.axisColumn) {
         // Only the grids' labels (and their lines' ends) draw over the price axis.
         p.save();
-        clear(QRectF(l.plotWidth, 0, l.size.width() - l.plotWidth, l.size.height()));
+        clear(l.axisColumn());
         paintGrids(p);
         p.restore();
     }
