@@ -22,6 +22,7 @@ mkdir -p "$build_dir"
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVO_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DTAVO_UNITY_BATCH="${TAVO_SANITIZE_UNITY_BATCH:-8}" -DTAVO_UNITY_TARGETS= \
+  -DTAVO_SUITE_BATCH="${TAVO_SANITIZE_SUITE_BATCH:-8}" \
   -DTAVO_BUILD_BENCH=OFF > "$build_dir/configure.log" 2>&1 \
   || { cat "$build_dir/configure.log"; exit 1; }
 # shellcheck disable=SC2086 # the targets are a list of names

@@ -19,12 +19,14 @@ build_type="${TAVO_BUILD_TYPE:-RelWithDebInfo}"
 # unity batches of up to 8 files of one folder, as in the fuzz build: a batch costs about a quarter
 # of its files compiled one by one (cmake/unity.cmake). An empty list names every library.
 unity=(-DTAVO_UNITY_BATCH="${TAVO_UNITY_BATCH:-8}" -DTAVO_UNITY_TARGETS=)
+# Up to 8 suites of one folder share one program (tests/CMakeLists.txt); each still runs alone.
+suites=(-DTAVO_SUITE_BATCH="${TAVO_SUITE_BATCH:-8}")
 # Line tables are all a failing suite's backtrace needs (files and lines); full debug information
 # costs a sixth of every library's compile time.
 flags=()
 if [ "$build_type" = RelWithDebInfo ]; then flags=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"); fi
 # The benchmarks are built only to prove they compile (bench/CMakeLists.txt).
-phase configure cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "${unity[@]}" "${flags[@]}" \
+phase configure cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "${unity[@]}" "${suites[@]}" "${flags[@]}" \
   -DTAVO_BENCH_COMPILE_ONLY=ON ${TAVO_CMAKE_ARGS:-}
 phase build cmake --build "$build_dir" --parallel "$(nproc)"
 
