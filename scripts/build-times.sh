@@ -107,6 +107,7 @@ for b in "$dir"/build "$dir"/build-odr "$dir"/build-fuzz; do
     else if (o ~ /bench\/CMakeFiles\/.*\.o$/) k = "benchmark objects"
     else if (o ~ /bin\/(bench_|plain_window)/) k = "benchmark links"
     else if (o ~ /\.o$/) k = "other objects"
+    else if (o ~ /^odr_check\//) k = "ODR check links"
     else if (o ~ /\.(so|a)$/) k = "library links"
     else if (o ~ /bin\//) k = "other links"
     t[k] += ($2 - $1) / 1000; n[k]++

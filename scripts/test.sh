@@ -25,21 +25,17 @@ suites=(-DTAVO_SUITE_BATCH="${TAVO_SUITE_BATCH:-8}")
 # costs a sixth of every library's compile time.
 flags=()
 if [ "$build_type" = RelWithDebInfo ]; then flags=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"); fi
-# The benchmarks are built only to prove they compile (bench/CMakeLists.txt).
+# The benchmarks are built only to prove they compile (bench/CMakeLists.txt). The libraries'
+# objects also carry GCC's intermediate code for the ODR link below (-DTAVO_ODR_LINK=ON).
 phase configure cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "${unity[@]}" "${suites[@]}" "${flags[@]}" \
-  -DTAVO_BENCH_COMPILE_ONLY=ON ${TAVO_CMAKE_ARGS:-}
+  -DTAVO_BENCH_COMPILE_ONLY=ON -DTAVO_ODR_LINK=ON ${TAVO_CMAKE_ARGS:-}
 phase build cmake --build "$build_dir" --parallel "$(nproc)"
 
-# The libraries once more with link-time optimisation, where GCC refuses two different types of
-# one name (a normal link merges them silently and the program crashes later).
-odr_build() {
-  # Batches still meet the check: two types of one name in one batch do not compile, and the
-  # link compares the batches with each other and with the screens.
-  cmake -S . -B "$build_dir-odr" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DTAVO_ODR_CHECK=ON \
-    -DTAVO_BUILD_TESTS=OFF -DTAVO_BUILD_BENCH=OFF "${unity[@]}" > /dev/null &&
-  cmake --build "$build_dir-odr" --parallel "$(nproc)" --target App TavoPlatform
-}
-phase odr-build odr_build
+# The libraries' objects linked once more with link-time optimisation, where GCC refuses two
+# different types of one name (a normal link merges them silently and the program crashes later).
+# Batches still meet the check: two types of one name in one batch do not compile, and the link
+# compares the batches with each other and with the screens.
+phase odr-build cmake --build "$build_dir" --parallel "$(nproc)" --target odr_check
 
 # Tests never touch the real user's files: a throw-away home and XDG folders.
 scratch="$(mktemp -d)"
