@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the source of one test program that holds several suites (tests/CMakeLists.txt).
+"""Writes the source of one program that holds several test programs (tests/CMakeLists.txt): the
+suites of a folder, or the end-to-end host windows.
 
-Each suite compiles inside a namespace of its own (and an unnamed one in it), so its file-local names, its test class and
+Each suite (or host) compiles inside a namespace of its own (and an unnamed one in it), so its file-local names, its test class and
 its main() meet no other suite's. The headers every suite includes come first, outside those
 namespaces; a suite's own #include lines then find them already included. The program runs the
-suite its name (argv[0], a hard link named after the suite) says.
+main() of the one its name (argv[0], a hard link named after it) says.
 
     suite_batch.py OUTPUT SUITE.cpp...
 
@@ -18,7 +19,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"][^>"]+[>"])')
 
 
 def namespace_for(name):
-    return "tavo_suite_" + name
+    return "tavo_batched_" + name
 
 
 def batch_source(suites):

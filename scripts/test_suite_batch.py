@@ -50,11 +50,11 @@ def main():
         if any(".moc" in l for l in lines if l.startswith("#include")):
             failures.append("a suite's .moc is included by the batch itself")
         for name in ("tst_a", "tst_b"):
-            opening = "namespace tavo_suite_%s { namespace {" % name
+            opening = "namespace tavo_batched_%s { namespace {" % name
             if opening not in lines or lines[lines.index(opening) + 1] != '#include "%s"' % os.path.join(
                     root, name + ".cpp"):
                 failures.append("%s is not wrapped in its own namespace" % name)
-            if '        {"%s", &tavo_suite_%s::main},' % (name, name) not in lines:
+            if '        {"%s", &tavo_batched_%s::main},' % (name, name) not in lines:
                 failures.append("%s is missing from the table of mains" % name)
         before = os.stat(out).st_mtime_ns
         os.utime(out, ns=(before - 10**9, before - 10**9))
