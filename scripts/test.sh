@@ -48,8 +48,10 @@ export QT_QPA_PLATFORM=offscreen TZ=Asia/Shanghai
 
 cd "$build_dir"
 # A suite that fails is run once more: on a loaded machine a timing-bound case can miss once; a
-# real fault fails both runs (and the first failure stays in the output).
-phase suites ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:2
+# real fault fails both runs (and the first failure stays in the output). Two suites more than
+# cores: many spend much of their time waiting (timers, servers, child processes), and on two
+# cores four at a time finish the suites in three quarters of the time.
+phase suites ctest --output-on-failure --parallel "$(( $(nproc) + 2 ))" --timeout 600 --repeat until-pass:2
 
 # A short run of every fuzz target from its fixed corpus (seconds per target).
 cd "$here"
