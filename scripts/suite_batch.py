@@ -7,9 +7,11 @@ its main() meet no other suite's. The headers every suite includes come first, o
 namespaces; a suite's own #include lines then find them already included. The program runs the
 main() of the one its name (argv[0], a hard link named after it) says.
 
-    suite_batch.py OUTPUT SUITE.cpp...
+    suite_batch.py [--root DIR] OUTPUT SUITE.cpp...
 
-OUTPUT is written only when its text changes, so an unchanged batch is not compiled again.
+With --root, each suite is included by its path below DIR (a folder on the include path), so the
+text is the same in every checkout and a fresh clone elsewhere hits the compiler cache. OUTPUT is
+written only when its text changes, so an unchanged batch is not compiled again.
 """
 import os
 import re
@@ -22,7 +24,7 @@ def namespace_for(name):
     return "tavo_batched_" + name
 
 
-def batch_source(suites):
+def batch_source(suites, root=None):
     includes = []
     seen = set()
     names = []
@@ -56,6 +58,8 @@ def batch_source(suites):
     ]
     for name, path in names:
         ns = namespace_for(name)
+        if root:
+            path = os.path.relpath(path, root)
         # Unnamed inside: the suite's names keep the internal linkage a file of its own gave them.
         out += ["namespace %s { namespace {" % ns, "#include \"%s\"" % path, "} } // namespace %s" % ns, ""]
     out += [
@@ -74,11 +78,15 @@ def batch_source(suites):
 
 
 def main(argv):
-    if len(argv) < 3:
+    args = argv[1:]
+    root = None
+    if args[:1] == ["--root"] and len(args) > 1:
+        root, args = args[1], args[2:]
+    if len(args) < 2:
         sys.stderr.write(__doc__)
         return 2
-    output, suites = argv[1], argv[2:]
-    text = batch_source(suites)
+    output, suites = args[0], args[1:]
+    text = batch_source(suites, root)
     try:
         with open(output, encoding="utf-8") as f:
             if f.read() == text:

@@ -26,8 +26,8 @@ QTEST_MAIN(Tst)
 
 
 def generate(root, out):
-    suites = [os.path.join(root, "tst_a.cpp"), os.path.join(root, "tst_b.cpp")]
-    subprocess.run([sys.executable, os.path.join(HERE, "suite_batch.py"), out] + suites, check=True)
+    suites = [os.path.join(root, "charts", "tst_a.cpp"), os.path.join(root, "charts", "tst_b.cpp")]
+    subprocess.run([sys.executable, os.path.join(HERE, "suite_batch.py"), "--root", root, out] + suites, check=True)
     with open(out, encoding="utf-8") as f:
         return f.read()
 
@@ -35,8 +35,9 @@ def generate(root, out):
 def main():
     failures = []
     with tempfile.TemporaryDirectory() as root:
+        os.makedirs(os.path.join(root, "charts"))
         for name, text in (("tst_a.cpp", SUITE_A), ("tst_b.cpp", SUITE_B)):
-            with open(os.path.join(root, name), "w", encoding="utf-8") as f:
+            with open(os.path.join(root, "charts", name), "w", encoding="utf-8") as f:
                 f.write(text)
         out = os.path.join(root, "batch", "suites_x_0.cpp")
         text = generate(root, out)
@@ -51,8 +52,8 @@ def main():
             failures.append("a suite's .moc is included by the batch itself")
         for name in ("tst_a", "tst_b"):
             opening = "namespace tavo_batched_%s { namespace {" % name
-            if opening not in lines or lines[lines.index(opening) + 1] != '#include "%s"' % os.path.join(
-                    root, name + ".cpp"):
+            # By its path below the root: the same text in every checkout.
+            if opening not in lines or lines[lines.index(opening) + 1] != '#include "charts/%s.cpp"' % name:
                 failures.append("%s is not wrapped in its own namespace" % name)
             if '        {"%s", &tavo_batched_%s::main},' % (name, name) not in lines:
                 failures.append("%s is missing from the table of mains" % name)
