@@ -21,7 +21,6 @@ function(tavo_unity_build target)
   # The batches are written here rather than by CMake's own unity build, whose files include each
   # source by its absolute path: these name it below the source folder (on the include path), so
   # a fresh clone in another folder compiles the same text and hits the compiler cache.
-  set(folders)
   set(groups)
   foreach(src IN LISTS sources)
     if(NOT src MATCHES "\\.cpp$" OR src MATCHES "^\\$<")
@@ -44,7 +43,6 @@ function(tavo_unity_build target)
     string(MD5 key "${folder}")
     if(NOT DEFINED count_${key})
       set(count_${key} 0)
-      list(APPEND folders ${key})
     endif()
     math(EXPR batch "${count_${key}} / ${TAVO_UNITY_BATCH}")
     math(EXPR count_${key} "${count_${key}} + 1")
