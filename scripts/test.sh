@@ -7,6 +7,10 @@ cd "$here"
 export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=true
 # Lets ccache cache the compilations that use the precompiled headers (most of them).
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+# rcc writes each resource file's modification time into its source; a fresh clone's files are all
+# new, so without a fixed time every resource object would miss the cache.
+SOURCE_DATE_EPOCH="$(git -C "$here" log -1 --format=%ct 2>/dev/null || echo 0)"
+export SOURCE_DATE_EPOCH
 
 # Per-phase times for scripts/build-times.sh (only when TAVO_PHASE_LOG is set).
 source scripts/phase.sh

@@ -19,7 +19,7 @@ private Q_SLOTS:
     void servedFromTheCheckout();
 };
 
-// The server reads the listing kept in the repository, so a clone alone serves the real names.
+// The server carries the listing kept in the repository, so a clone alone serves the real names.
 void TestDevStockUniverse::servedFromTheCheckout()
 {
     const DevStockUniverse& u = devStockUniverse();

@@ -188,7 +188,7 @@ DevStockUniverse buildDevStockUniverse(const QString& listingCsv)
 const DevStockUniverse& devStockUniverse()
 {
     static const DevStockUniverse universe =
-        buildDevStockUniverse(QStringLiteral(TAVO_SAMPLE_LISTING));
+        buildDevStockUniverse(QStringLiteral(":/devserver/a-share-list.csv"));
     return universe;
 }
 

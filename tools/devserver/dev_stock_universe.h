@@ -1,8 +1,8 @@
 #pragma once
 // The development server's stock universe for app/stock/list: the A-share listing kept in the
-// repository (data/a-share-list.csv; generated names when it cannot be read), plus B shares, ETFs
-// and indices. Deterministic: the same
-// input gives the same list, order and version.
+// repository (data/a-share-list.csv, built into the server as a resource; generated names when a
+// listing cannot be read), plus B shares, ETFs and indices. Deterministic: the same input gives
+// the same list, order and version.
 #include <QList>
 #include <QString>
 #include <optional>
