@@ -16,6 +16,14 @@ export SOURCE_DATE_EPOCH
 source scripts/phase.sh
 
 phase install bash scripts/install-deps.sh
+# The suites and the fuzz pass run under a throw-away home (below); the fuzz build, which comes
+# after the suites, must still find the user's compiler cache and its settings.
+if command -v ccache > /dev/null; then
+  CCACHE_DIR="$(ccache -k cache_dir)"
+  export CCACHE_DIR
+  config="$(ccache -sv 2> /dev/null | sed -n 's/^Config file: *//p')"
+  if [ -n "$config" ]; then export CCACHE_CONFIGPATH="$config"; fi
+fi
 
 build_dir="${TAVO_BUILD_DIR:-$here/build}"
 build_type="${TAVO_BUILD_TYPE:-RelWithDebInfo}"
