@@ -13,13 +13,13 @@ source scripts/phase.sh
 
 fuzz_build() {
   # The configure log stays inside the build folder (ignored), shown only when cmake fails. The
-  # libraries compile in unity batches of one folder's files (see cmake/unity.cmake). No
-  # precompiled headers: CMake hands clang their absolute paths behind -Xclang, which the compiler
-  # cache cannot make relative, so a clone in another folder would miss every object (the batches
-  # cost a sixth more CPU without them, and then hit the cache from any clone).
+  # libraries compile in unity batches of up to 16 of one folder's files (see cmake/unity.cmake).
+  # No precompiled headers: CMake hands clang their absolute paths behind -Xclang, which the
+  # compiler cache cannot make relative, so a clone in another folder would miss every object.
+  # Batches twice the normal build's size win back most of what the headers saved.
   mkdir -p "$build_dir"
   CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTAVO_FUZZ=ON -DTAVO_BUILD_TESTS=OFF -DTAVO_BUILD_BENCH=OFF -DTAVO_UNITY_BATCH="${TAVO_FUZZ_UNITY_BATCH:-8}" \
+    -DTAVO_FUZZ=ON -DTAVO_BUILD_TESTS=OFF -DTAVO_BUILD_BENCH=OFF -DTAVO_UNITY_BATCH="${TAVO_FUZZ_UNITY_BATCH:-16}" \
     -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON > "$build_dir/configure.log" 2>&1 \
     || { cat "$build_dir/configure.log"; return 1; }
   cmake --build "$build_dir" --parallel "${TAVO_JOBS:-$(nproc)}" --target fuzz_targets

@@ -28,7 +28,7 @@ fi
 build_dir="${TAVO_BUILD_DIR:-$here/build}"
 build_type="${TAVO_BUILD_TYPE:-RelWithDebInfo}"
 # Every library (logic, screens, platform, host, development server, test support) compiles in
-# unity batches of up to 8 files of one folder, as in the fuzz build: a batch costs about a quarter
+# unity batches of up to 8 files of one folder (the fuzz build: 16): a batch costs about a quarter
 # of its files compiled one by one (cmake/unity.cmake). An empty list names every library.
 unity=(-DTAVO_UNITY_BATCH="${TAVO_UNITY_BATCH:-8}" -DTAVO_UNITY_TARGETS=)
 # Up to 8 suites of one folder share one program (tests/CMakeLists.txt); each still runs alone.
