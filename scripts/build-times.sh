@@ -93,7 +93,7 @@ echo "== clone of $(git -C "$dir" rev-parse --short HEAD) ($(git -C "$dir" log -
 : > "$work/all.log"
 measure_run "$dir" cold
 # Build steps of the first run by kind; one line per step (ninja logs each output of a step).
-for b in "$dir"/build "$dir"/build-odr "$dir"/build-fuzz; do
+for b in "$dir"/build "$dir"/build-fuzz; do
   [ -f "$b/.ninja_log" ] || continue
   awk -v folder="$(basename "$b")" 'NR > 1 && !seen[$1 " " $2 " " $5]++ {
     o = $4; k = "other"
