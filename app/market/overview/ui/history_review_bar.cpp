@@ -1,7 +1,7 @@
 #include "market/overview/ui/history_review_bar.h"
 
 #include "base/ui_presenter.h"
-#include "market/overview/ui/round_icon_button.h"
+#include "market/overview/ui/refresh_icon_button.h"
 #include "market/overview/ui/sentiment_calendar_dialog.h"
 #include "platform/haptics.h"
 #include "text/formatters.h"
@@ -13,9 +13,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 #include <QVariantAnimation>
-#include <cmath>
 
 namespace tavo {
 
@@ -63,18 +61,6 @@ void drawCloseGlyph(QPainter& p, const QRectF& box, const QColor& c)
     const QRectF b = box.adjusted(2.5, 2.5, -2.5, -2.5);
     p.drawLine(b.topLeft(), b.bottomRight());
     p.drawLine(b.topRight(), b.bottomLeft());
-}
-
-void drawRefreshGlyph(QPainter& p, const QRectF& box, const QColor& c)
-{
-    p.setPen(QPen(c, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    const QRectF ring = box.adjusted(2, 2, -2, -2);
-    p.drawArc(ring, 60 * 16, 280 * 16);
-    const qreal a = qDegreesToRadians(60.0);
-    const QPointF end(ring.center().x() + ring.width() / 2 * std::cos(a), ring.center().y() - ring.height() / 2 * std::sin(a));
-    p.drawLine(end, end + QPointF(-3.6, -0.6));
-    p.drawLine(end, end + QPointF(0.4, 3.6));
 }
 
 } // namespace
@@ -159,45 +145,6 @@ private:
     QVariantAnimation* m_anim = nullptr;
 };
 
-// The refresh button: its icon is a small spinner while busy.
-class RefreshButton : public RoundIconButton {
-public:
-    explicit RefreshButton(QWidget* parent) : RoundIconButton(kChipHeight, parent)
-    {
-        m_spin = new QTimer(this);
-        m_spin->setInterval(33);
-        connect(m_spin, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 12) % 360;
-            update();
-        });
-    }
-    void setBusy(bool busy)
-    {
-        m_busy = busy;
-        busy ? m_spin->start() : m_spin->stop();
-        update();
-    }
-    bool busy() const { return m_busy; }
-
-protected:
-    void paintIcon(QPainter& p) override
-    {
-        const ThemeTokens& t = ThemeTokens::current();
-        const QRectF box = QRectF(rect()).adjusted(7, 7, -7, -7);
-        if (m_busy) {
-            p.setPen(QPen(t.primary, 1.8, Qt::SolidLine, Qt::RoundCap));
-            p.drawArc(box.adjusted(1, 1, -1, -1), -m_angle * 16, 270 * 16);
-            return;
-        }
-        drawRefreshGlyph(p, box, neutralGrey(t.dark));
-    }
-
-private:
-    QTimer* m_spin = nullptr;
-    int m_angle = 0;
-    bool m_busy = false;
-};
-
 HistoryReviewBar::HistoryReviewBar(QWidget* parent) : QWidget(parent)
 {
     auto* row = new QHBoxLayout(this);
@@ -207,7 +154,7 @@ HistoryReviewBar::HistoryReviewBar(QWidget* parent) : QWidget(parent)
     m_dateChip->setObjectName(QStringLiteral("historyDateChip"));
     m_latestChip = new ReviewChip(this);
     m_latestChip->setObjectName(QStringLiteral("historyLatestChip"));
-    m_refresh = new RefreshButton(this);
+    m_refresh = new RefreshIconButton(kChipHeight, 12, 1.8, this);
     m_refresh->setObjectName(QStringLiteral("historyRefresh"));
     row->addWidget(m_dateChip);
     row->addWidget(m_latestChip);
