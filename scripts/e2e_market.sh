@@ -2,7 +2,8 @@
 # End to end under a virtual X server: the app on the development server (as scripts/run.sh starts
 # it), the demo account signs in and opens 行情: the money-flow tab with the breadth card, then each
 # tab in turn; on 连板天梯 the history bar's date chip opens the sentiment calendar, a past day is
-# picked and the page returns to the latest day. A screenshot of the whole screen at every step.
+# picked and the page returns to the latest day; last, the dark theme chosen in the settings and
+# each tab again. A screenshot of the whole screen at every step.
 #   bash scripts/e2e_market.sh [screenshot folder, default /tmp/e2e-market]
 # Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
 # The run is a list of steps (at the end); a step is a function that may take shots.
@@ -18,7 +19,8 @@ e2e_start_app
 
 # Window-relative places (text scale 1, the window as start-up lays it out on this screen): the
 # top bar's 行情, the centres of the market header's tab segments (92 wide from x 19), the history
-# bar's date chip on a board tab, and the second day of the sentiment calendar.
+# bar's date chip (and 返回最新 in its place once a day is chosen) on a board tab, the second day of
+# the sentiment calendar, the top bar's settings gear and the dark choice of its 主题模式.
 at() { echo $((X + $1)) $((Y + $2)); }
 MARKET_TAB_X=192 MARKET_TAB_Y=27
 SEGMENT_Y=82
@@ -26,6 +28,8 @@ segment_x() { echo $((65 + 92 * $1)); }
 DATE_CHIP_X=1295
 SECOND_DAY_X=552 SECOND_DAY_Y=237
 LATEST_CHIP_X=1295
+SETTINGS_X=1358 SETTINGS_Y=27
+DARK_MODE_X=868 DARK_MODE_Y=281
 
 tab_names=(money_flow limit_ladder dragon_tiger daily_wrap)
 # A tab of the market page by its position (0 to 3); a shot of it unless a name is given as "-".
@@ -76,33 +80,20 @@ step_history_day() {
   sleep 3
 }
 
-# The app closed with Ctrl+Q, its stored theme set to dark, started again (with a new server,
-# which knows no session: the demo account signs in again), then 行情 and each tab.
+# The dark theme chosen in the settings dialog (the top bar's gear, 主题模式's moon), then each tab.
 step_dark() {
-  key ctrl+q
-  for _ in $(seq 1 50); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.2
-  done
-  kill -0 "$app_pid" 2>/dev/null && fail "the app did not quit on Ctrl+Q"
-  local prefs
-  prefs="$(find "$XDG_CONFIG_HOME" -name preferences.json | head -n 1)"
-  [ -n "$prefs" ] || fail "no preferences file"
-  python3 - "$prefs" <<'PY'
-import json, sys
-p = sys.argv[1]
-d = json.load(open(p))
-d["theme_mode"] = "dark"
-json.dump(d, open(p, "w"), ensure_ascii=False)
-PY
-  e2e_start_app
-  e2e_main_window
-  # The toasts about the old session go first (one per refused request): they lie over the
-  # password field.
-  sleep 8
-  e2e_sign_in_demo
-  step_open_market
-  for i in 1 2 3 0; do open_tab "$i"; done
+  open_tab 0 -
+  # shellcheck disable=SC2046
+  click $(at "$SETTINGS_X" "$SETTINGS_Y")
+  sleep 2
+  # shellcheck disable=SC2046
+  click $(at "$DARK_MODE_X" "$DARK_MODE_Y")
+  sleep 1
+  shot dark_settings
+  key Escape
+  sleep 1.5
+  shot dark_market
+  for i in 1 2 3; do open_tab "$i"; done
 }
 
 steps=(step_sign_in step_open_market step_each_tab step_history_day step_dark)

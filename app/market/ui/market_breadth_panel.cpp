@@ -1,5 +1,6 @@
 #include "market/ui/market_breadth_panel.h"
 
+#include "market/ui/market_card.h"
 #include "text/localization.h"
 #include "theme/colors.h"
 #include "theme/theme_palette.h"
@@ -366,10 +367,7 @@ void MarketBreadthPanel::paintEvent(QPaintEvent*)
     const ThemeTokens& t = ThemeTokens::current();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(t.border, 1));
-    p.setBrush(t.cardColor);
-    p.drawRoundedRect(card, 12, 12);
+    paintMarketCard(p, rect());
 
     // Header: the title and, with statistics, the time pill.
     const QFont titleFont = t.titleFont(14, 700);

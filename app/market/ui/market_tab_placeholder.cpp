@@ -1,5 +1,6 @@
 #include "market/ui/market_tab_placeholder.h"
 
+#include "market/ui/market_card.h"
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
@@ -39,10 +40,7 @@ void MarketTabPlaceholder::paintEvent(QPaintEvent*)
     const ThemeTokens& t = ThemeTokens::current();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(t.border, 1));
-    p.setBrush(t.cardColor);
-    p.drawRoundedRect(card, 12, 12);
+    paintMarketCard(p, rect());
 
     const QFont titleFont = t.titleFont(16, 700);
     const QFont textFont = t.bodyFont(12.5);
