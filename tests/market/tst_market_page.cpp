@@ -69,6 +69,7 @@ private Q_SLOTS:
     void flagOffClampsTheTab();
     void switchingTabs();
     void headerPerTab();
+    void slowRefreshAll_data();
     void slowRefreshAll();
     void boardBarRefreshesItsTab();
     void pastDayOnTheBoards();
@@ -242,8 +243,20 @@ void TestMarketPage::headerPerTab()
     QVERIFY(!h->historyBar()->isVisible() && !h->latestChip()->isVisible() && !h->refreshAllButton()->isVisible());
 }
 
+void TestMarketPage::slowRefreshAll_data()
+{
+    QTest::addColumn<QByteArray>("flags");
+    QTest::addColumn<QStringList>("requests");
+    QTest::newRow("all on") << QByteArray("{}") << QStringList{kDragon, kPool, kUpDown, kTimeline};
+    QTest::newRow("dragon-tiger off") << QByteArray(R"({"market_dragon_tiger":false})")
+                                      << QStringList{kPool, kUpDown, kTimeline};
+}
+
 void TestMarketPage::slowRefreshAll()
 {
+    QFETCH(QByteArray, flags);
+    QFETCH(QStringList, requests);
+    applyConfig(QByteArray(R"({"feature_flags":)" + flags + "}").constData());
     m_fx.createPage();
     QVERIFY(m_fx.waitIdle());
     MarketPageHeader* h = header();
@@ -266,7 +279,7 @@ void TestMarketPage::slowRefreshAll()
     QVERIFY(button->isEnabled() && !button->busy());
     QStringList sent = m_fx.paths;
     sent.sort();
-    QCOMPARE(sent, (QStringList{kDragon, kPool, kUpDown, kTimeline}));
+    QCOMPARE(sent, requests);
 }
 
 void TestMarketPage::boardBarRefreshesItsTab()
