@@ -2,6 +2,8 @@
 
 #include "tools/devserver/dev_users.h"
 
+#include "platform/owner_only_files.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -40,18 +42,6 @@ const char* const kStoreSchema[] = {
     "PRAGMA user_version = 1",
 };
 
-// The accounts and their sessions are the user's own: the folder and every file of the
-// database (SQLite gives -wal and -shm the main file's mode) are owner-only.
-constexpr QFileDevice::Permissions kStoreFileMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions kStoreFolderMode = kStoreFileMode | QFileDevice::ExeOwner;
-
-bool storeOpenToOthers(const QString& path)
-{
-    constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                                | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    return (QFile::permissions(path) & others) != 0;
-}
-
 QString sqlErrorText(const QSqlError& e)
 {
     const QString text = e.text().trimmed();
@@ -87,10 +77,12 @@ OpenResult classify(const QSqlError& e, const QString& path)
     return OpenResult::Failed;
 }
 
+// The accounts and their sessions are the user's own: every file of the database (SQLite gives
+// -wal and -shm the main file's mode) is owner-only, as is its folder.
 OpenResult openStoreFile(const QString& connection, const QString& path, QString* why)
 {
     for (const QString& f : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
-        if (QFileInfo::exists(f) && storeOpenToOthers(f) && !QFile::setPermissions(f, kStoreFileMode)) {
+        if (QFileInfo::exists(f) && openToOthers(f) && !QFile::setPermissions(f, kOwnerOnlyFile)) {
             *why = QStringLiteral("cannot make %1 owner-only").arg(f);
             return OpenResult::Failed;
         }
@@ -98,7 +90,7 @@ OpenResult openStoreFile(const QString& connection, const QString& path, QString
     if (!QFileInfo::exists(path)) {
         // Made owner-only before SQLite opens it; an empty file is an empty database.
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kStoreFileMode)) {
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnlyFile)) {
             *why = QStringLiteral("cannot create %1: %2").arg(path, file.errorString());
             return OpenResult::Failed;
         }
@@ -197,7 +189,7 @@ std::unique_ptr<DevStore> DevStore::open(const QString& dataDir, const Log& log,
     const QString dir = QDir(dataDir).absolutePath();
     if (!QDir().mkpath(dir))
         return refuse(QStringLiteral("cannot create the data folder %1").arg(dir));
-    if (storeOpenToOthers(dir) && !QFile::setPermissions(dir, kStoreFolderMode))
+    if (openToOthers(dir) && !QFile::setPermissions(dir, kOwnerOnlyFolder))
         return refuse(QStringLiteral("cannot make the data folder %1 owner-only").arg(dir));
     // One server per folder: a second one would write over the first one's records.
     auto lock = std::make_unique<QLockFile>(QDir(dir).filePath(QStringLiteral("devserver.lock")));
