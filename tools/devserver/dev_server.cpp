@@ -93,7 +93,8 @@ DevServer::DevServer(Options options, QObject* parent)
     // Made only when the database holds none, with its first watchlist; kept from then on.
     const bool newDemo = !m_users.findByAccount(DevUsers::demoPhone());
     m_users.ensureDemo();
-    for (const auto& [userId, watchlist] : m_store->watchlists().asKeyValueRange()) {
+    const QHash<qint64, DevWatchlist> watchlists = m_store->watchlists();
+    for (const auto& [userId, watchlist] : watchlists.asKeyValueRange()) {
         m_favorites.insert(userId, watchlist.entries);
         m_favoriteGroups.insert(userId, watchlist.groups);
     }
