@@ -49,7 +49,7 @@ QWidget* createMoneyFlowTabBody(MarketPageState& state)
     col->addWidget(breadth);
     col->addWidget(new MarketTabPlaceholder(QStringLiteral("MoneyFlowArea"), QStringLiteral("资金多空分时追踪"),
                                             QStringLiteral("主力资金分时走势与净流入、净流出板块排行即将在这里展示。"),
-                                            LineIcon::Stats, body),
+                                            "waterfall_chart", body),
                    1);
     auto* disclaimer = new DisclaimerBanner(body);
     col->addWidget(disclaimer);
@@ -80,7 +80,7 @@ void followBoardRecord(MarketTabPlaceholder* placeholder, MarketPageState& state
 QWidget* createLimitLadderTabBody(MarketPageState& state)
 {
     auto* board = new MarketTabPlaceholder(QStringLiteral("LimitUpBoard"), QStringLiteral("连板天梯"),
-                                           QStringLiteral("连板梯队、炸板与跌停个股即将在这里按所选交易日展示。"), LineIcon::Candles);
+                                           QStringLiteral("连板梯队、炸板与跌停个股即将在这里按所选交易日展示。"), "stairs");
     followBoardRecord(board, state, &MarketPageState::limitPool, &MarketPageState::limitPoolLoading);
     return board;
 }
@@ -88,7 +88,7 @@ QWidget* createLimitLadderTabBody(MarketPageState& state)
 QWidget* createDragonTigerTabBody(MarketPageState& state)
 {
     auto* panel = new MarketTabPlaceholder(QStringLiteral("DragonTigerPanel"), QStringLiteral("龙虎榜"),
-                                           QStringLiteral("龙虎榜净买入、净卖出与博弈个股即将在这里按所选交易日展示。"), LineIcon::Stats);
+                                           QStringLiteral("龙虎榜净买入、净卖出与博弈个股即将在这里按所选交易日展示。"), "leaderboard");
     followBoardRecord(panel, state, &MarketPageState::dragonTiger, &MarketPageState::dragonTigerLoading);
     return panel;
 }
@@ -100,7 +100,7 @@ QWidget* createDailyWrapTabBody(MarketPageState&)
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(16, 0, 16, 16);
     col->addWidget(new MarketTabPlaceholder(QStringLiteral("DailyWrapPanel"), QStringLiteral("收盘复盘"),
-                                            QStringLiteral("市场温度计、指数表现与题材复盘即将在这里展示。"), LineIcon::Sparkle,
+                                            QStringLiteral("市场温度计、指数表现与题材复盘即将在这里展示。"), "thermostat",
                                             body));
     return body;
 }

@@ -4,12 +4,13 @@
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QPainter>
 
 namespace tavo {
 
-MarketTabPlaceholder::MarketTabPlaceholder(const QString& objectName, QString title, QString description, LineIcon icon,
+MarketTabPlaceholder::MarketTabPlaceholder(const QString& objectName, QString title, QString description, MaterialIconName icon,
                                            QWidget* parent)
     : QWidget(parent), m_title(std::move(title)), m_description(std::move(description)), m_icon(icon)
 {
@@ -59,7 +60,7 @@ void MarketTabPlaceholder::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(withOpacity(t.primary, t.dark ? 0.16 : 0.10));
     p.drawRoundedRect(tileBox, 15, 15);
-    drawLineIcon(p, tileBox.adjusted(14, 14, -14, -14), m_icon, t.primary);
+    paintMaterialIcon(p, tileBox.adjusted(12, 12, -12, -12), m_icon, t.primary);
     y += tile + 14;
 
     p.setFont(titleFont);

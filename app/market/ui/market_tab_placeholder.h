@@ -2,7 +2,7 @@
 // Stands where a market body is not built yet: a quiet card with the body's name, a line about
 // what it will show and "即将推出". Its object name is the name of the widget that takes its place.
 #include "base/refresh_hub.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/material_icon_name.h"
 
 #include <QWidget>
 
@@ -12,7 +12,7 @@ class MarketTabPlaceholder : public QWidget, public Refreshable {
     Q_OBJECT
 public:
     // title and description in simplified Chinese (shown through localizeText).
-    MarketTabPlaceholder(const QString& objectName, QString title, QString description, LineIcon icon,
+    MarketTabPlaceholder(const QString& objectName, QString title, QString description, MaterialIconName icon,
                          QWidget* parent = nullptr);
 
     QString title() const;
@@ -30,7 +30,7 @@ private:
     QString m_title;
     QString m_description;
     QString m_note;
-    LineIcon m_icon;
+    MaterialIconName m_icon;
 };
 
 } // namespace tavo

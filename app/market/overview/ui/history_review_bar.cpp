@@ -9,10 +9,10 @@
 #include "theme/colors.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVariantAnimation>
 
 namespace tavo {
@@ -28,39 +28,6 @@ QColor mix(const QColor& a, const QColor& b, qreal t)
 {
     return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
                             float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
-
-void drawCalendarGlyph(QPainter& p, const QRectF& box, const QColor& c)
-{
-    p.setPen(QPen(c, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    const QRectF body = box.adjusted(1, 2.5, -1, -1);
-    p.drawRoundedRect(body, 2, 2);
-    p.drawLine(QPointF(body.left(), body.top() + body.height() * 0.32), QPointF(body.right(), body.top() + body.height() * 0.32));
-    p.drawLine(QPointF(body.left() + body.width() * 0.3, box.top() + 1), QPointF(body.left() + body.width() * 0.3, body.top() + 1.5));
-    p.drawLine(QPointF(body.right() - body.width() * 0.3, box.top() + 1), QPointF(body.right() - body.width() * 0.3, body.top() + 1.5));
-}
-
-void drawHistoryGlyph(QPainter& p, const QRectF& box, const QColor& c)
-{
-    p.setPen(QPen(c, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    const QRectF ring = box.adjusted(1.5, 1.5, -1.5, -1.5);
-    p.drawArc(ring, 120 * 16, 300 * 16); // open at the upper left, where the arrow sits
-    const QPointF centre = ring.center();
-    p.drawLine(centre, QPointF(centre.x(), ring.top() + ring.height() * 0.22));
-    p.drawLine(centre, QPointF(centre.x() + ring.width() * 0.22, centre.y() + ring.height() * 0.12));
-    const QPointF tip(ring.left() + ring.width() * 0.1, ring.top() + ring.height() * 0.2);
-    p.drawLine(tip, tip + QPointF(0, 3.2));
-    p.drawLine(tip, tip + QPointF(3.2, 0));
-}
-
-void drawCloseGlyph(QPainter& p, const QRectF& box, const QColor& c)
-{
-    p.setPen(QPen(c, 1.4, Qt::SolidLine, Qt::RoundCap));
-    const QRectF b = box.adjusted(2.5, 2.5, -2.5, -2.5);
-    p.drawLine(b.topLeft(), b.bottomRight());
-    p.drawLine(b.topRight(), b.bottomLeft());
 }
 
 } // namespace
@@ -128,17 +95,23 @@ protected:
         p.setPen(QPen(border, 0.9));
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
         const QRectF iconBox(10, (height() - 14) / 2.0, 14, 14);
-        switch (m_icon) {
-        case Icon::Calendar: drawCalendarGlyph(p, iconBox, iconColor); break;
-        case Icon::History: drawHistoryGlyph(p, iconBox, iconColor); break;
-        case Icon::Close: drawCloseGlyph(p, iconBox, iconColor); break;
-        }
+        paintMaterialIcon(p, iconBox, iconName(m_icon), iconColor);
         p.setPen(ink);
         p.setFont(t.bodyFont(12, m_bold ? 700 : 500));
         p.drawText(QRectF(30, 0, width() - 30 - 10, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
     }
 
 private:
+    static MaterialIconName iconName(Icon icon)
+    {
+        switch (icon) {
+        case Icon::Calendar: return "calendar_today";
+        case Icon::History: return "history";
+        case Icon::Close: break;
+        }
+        return "close";
+    }
+
     Icon m_icon = Icon::Calendar;
     bool m_bold = false;
     qreal m_mix = 0;

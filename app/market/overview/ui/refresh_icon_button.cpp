@@ -2,29 +2,12 @@
 
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QPainter>
 #include <QTimer>
-#include <QtMath>
-#include <cmath>
 
 namespace tavo {
-
-namespace {
-
-void drawRefreshArrow(QPainter& p, const QRectF& box, const QColor& c)
-{
-    p.setPen(QPen(c, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    const QRectF ring = box.adjusted(2, 2, -2, -2);
-    p.drawArc(ring, 60 * 16, 280 * 16);
-    const qreal a = qDegreesToRadians(60.0);
-    const QPointF end(ring.center().x() + ring.width() / 2 * std::cos(a), ring.center().y() - ring.height() / 2 * std::sin(a));
-    p.drawLine(end, end + QPointF(-3.6, -0.6));
-    p.drawLine(end, end + QPointF(0.4, 3.6));
-}
-
-} // namespace
 
 RefreshIconButton::RefreshIconButton(int size, int ring, qreal stroke, QWidget* parent)
     : RoundIconButton(size, parent), m_ring(ring), m_stroke(stroke)
@@ -71,7 +54,7 @@ void RefreshIconButton::paintIcon(QPainter& p)
         return;
     }
     const QColor ink = QColor::fromRgba(t.dark ? 0xFFA0AEC0 : 0xFF718096);
-    drawRefreshArrow(p, QRectF(rect()).adjusted(7, 7, -7, -7), isEnabled() ? ink : withOpacity(ink, 0.5));
+    paintMaterialIcon(p, QRectF(rect()).adjusted(6, 6, -6, -6), "refresh", isEnabled() ? ink : withOpacity(ink, 0.5));
 }
 
 } // namespace tavo
