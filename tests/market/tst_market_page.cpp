@@ -585,6 +585,10 @@ void TestMarketPage::screenshots()
         clickSegment(header()->tabs(), 0);
         QTRY_VERIFY(!state().tabSwitchRunning());
     }
+    // The smallest window the app allows.
+    m_fx.window->resize(960, 540);
+    QTest::qWait(100);
+    test::saveScreenshot(m_fx.window.get(), QStringLiteral("market-page-money-flow-smallest"));
 }
 
 QTEST_MAIN(TestMarketPage)
