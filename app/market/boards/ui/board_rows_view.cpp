@@ -454,7 +454,9 @@ void BoardRowsView::prepare(RowCache& cache, const QRectF& row) const
         }
         g.textRect = textRect;
         if (cell.toggleOpen) {
-            const qreal tx = (textRect.isNull() ? left : textRect.right()) + kToggleGap;
+            // The arrow closes the cell (the text takes the rest), so arrows line up down the table.
+            const qreal tx = cell.align == BoardColumnAlign::Left ? box.right() - kToggleSize
+                                                                  : (textRect.isNull() ? left : textRect.right()) + kToggleGap;
             g.toggle = QRectF(tx, box.center().y() - kToggleSize / 2.0, kToggleSize, kToggleSize);
         }
         cache.geometry << g;
@@ -704,6 +706,8 @@ void BoardRowsView::setFadeTarget(QHash<QString, double>& targets, const QString
     }
     // The first frame of the fade comes with the change.
     fadeStep();
+    repaintCode(before);
+    repaintCode(now);
 }
 
 void BoardRowsView::fadeStep()

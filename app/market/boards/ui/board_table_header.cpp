@@ -16,7 +16,7 @@ namespace tavo {
 
 namespace {
 
-constexpr qreal kHelpGap = 2;
+constexpr qreal kHelpGap = 1;
 
 QFont headerFont()
 {
@@ -81,9 +81,10 @@ QRectF BoardTableHeader::titleRect(int column, bool rightHalf) const
     const QList<QRectF> cells = boardColumnRects(halfRect(rightHalf), m_columns);
     if (column < 0 || column >= cells.size())
         return {};
-    // A title may use the gaps beside its cell before it is cut.
-    const QRectF cell = cells[column].adjusted(column > 0 ? -3 : 0, 0, column + 1 < cells.size() ? 3 : 0, 0);
     const BoardTableColumn& c = m_columns[column];
+    // A centred title may reach a little into the gaps beside its cell before it is cut.
+    const qreal reach = c.alignment == BoardColumnAlign::Centre ? 2 : 0;
+    const QRectF cell = cells[column].adjusted(-reach, 0, reach, 0);
     const QFontMetricsF fm(headerFont());
     const qreal w = std::min(cell.width(), fm.horizontalAdvance(localizeText(c.label))
                                                + (c.formulaTooltip.isEmpty() ? 0 : kHelpGap + kHelpSize));

@@ -14,7 +14,7 @@ class BoardTableHeader : public QWidget, public Refreshable {
     Q_OBJECT
 public:
     static constexpr int kHeight = 34;
-    static constexpr int kHelpSize = 11;
+    static constexpr int kHelpSize = 10;
     static constexpr int kTipWaitMs = 300;
 
     explicit BoardTableHeader(QWidget* parent = nullptr);
