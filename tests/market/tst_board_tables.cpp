@@ -61,6 +61,10 @@ void TestBoardTables::reasonLabels_data()
     QTest::newRow("only the first counts") << QStringList{"严重异常波动", "日换手率达20%"} << "严重异常波动";
     QTest::newRow("six characters") << QStringList{"严重异常波动"} << "严重异常波动";
     QTest::newRow("seven and more") << QStringList{"无价格涨跌幅限制的证券"} << "无价格涨跌...";
+    QTest::newRow("wide characters count once")
+        << QStringList{QString::fromUcs4(U"𠀀𠀁𠀂𠀃𠀄𠀅")} << QString::fromUcs4(U"𠀀𠀁𠀂𠀃𠀄𠀅");
+    QTest::newRow("wide characters cut whole")
+        << QStringList{QString::fromUcs4(U"𠀀𠀁𠀂𠀃𠀄𠀅𠀆")} << QString::fromUcs4(U"𠀀𠀁𠀂𠀃𠀄...");
 }
 
 void TestBoardTables::reasonLabels()

@@ -71,7 +71,11 @@ QString DragonTigerEntry::reasonLabel() const
         return QStringLiteral("振幅过大");
     if (has("连续三个交易日", "3个交易日"))
         return QStringLiteral("3日偏离");
-    return r.size() <= 6 ? r : r.left(5) + QStringLiteral("...");
+    // Counted in whole characters, as the limit-up labels are.
+    const QList<uint> chars = r.toUcs4();
+    if (chars.size() <= 6)
+        return r;
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), 5) + QStringLiteral("...");
 }
 
 DragonTigerBoard DragonTigerBoard::fromJson(const Json& v)
