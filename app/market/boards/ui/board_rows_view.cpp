@@ -1,6 +1,7 @@
 #include "market/boards/ui/board_rows_view.h"
 
 #include "market/boards/board_view_state.h"
+#include "store/user_data.h"
 #include "theme/colors.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
@@ -68,6 +69,26 @@ QStringList wrapRowText(const QString& text, const QFont& font, qreal width, int
     }
     layout.endLayout();
     return out;
+}
+
+// The lines of a prepared text laid out once, each with its start in the text's rect.
+void layOutLines(QList<QStaticText>& glyphs, QList<qreal>& offsets, const QStringList& lines, const QFont& font,
+                 qreal width, BoardColumnAlign align)
+{
+    for (const QString& line : lines) {
+        QStaticText st(line);
+        st.setTextFormat(Qt::PlainText);
+        st.setPerformanceHint(QStaticText::AggressiveCaching);
+        st.prepare(QTransform(), font);
+        const qreal w = st.size().width();
+        qreal x = 0;
+        if (align == BoardColumnAlign::Right)
+            x = width - w;
+        else if (align == BoardColumnAlign::Centre)
+            x = (width - w) / 2;
+        glyphs << st;
+        offsets << x;
+    }
 }
 
 Qt::Alignment horizontalFlag(BoardColumnAlign a)
@@ -397,6 +418,7 @@ void BoardRowsView::prepare(RowCache& cache, const QRectF& row) const
             t.lineHeight = fm.height();
             t.rect = QRectF(x, box.center().y() - fm.height() / 2, w + 1, fm.height());
             t.lines = {cell.lead->text};
+            layOutLines(t.glyphs, t.offsets, t.lines, cell.lead->font, t.rect.width(), BoardColumnAlign::Left);
             g.texts << t;
             x += w + kLeadGap;
         }
@@ -447,6 +469,7 @@ void BoardRowsView::prepare(RowCache& cache, const QRectF& row) const
             t.lineHeight = fm.height();
             t.lines = shown[i];
             t.rect = line.chip.isValid() ? lineBox.adjusted(kChipPadX, chipPad, -kChipPadX, -chipPad) : lineBox;
+            layOutLines(t.glyphs, t.offsets, t.lines, line.font, t.rect.width(), cell.align);
             g.texts << t;
             g.chips << (line.chip.isValid() ? lineBox : QRectF());
             textRect = textRect.isNull() ? lineBox : textRect.united(lineBox);
@@ -533,13 +556,13 @@ void BoardRowsView::paintRow(QPainter& p, int entry, const QRect& rect)
             p.setFont(style.font);
             p.setPen(style.color);
             const int flags = int(horizontalFlag(text.style < 0 ? BoardColumnAlign::Left : cell.align)) | Qt::AlignTop;
+            const bool masked = style.privacy && UserData::complianceMode;
             qreal y = text.rect.top();
-            for (const QString& line : text.lines) {
-                const QRectF r(text.rect.left(), y, text.rect.width(), text.lineHeight);
-                if (style.privacy)
-                    drawPrivacyText(p, r, flags, line);
+            for (int l = 0; l < text.lines.size(); ++l) {
+                if (masked)
+                    drawPrivacyText(p, QRectF(text.rect.left(), y, text.rect.width(), text.lineHeight), flags, text.lines[l]);
                 else
-                    p.drawText(r, flags, line);
+                    p.drawStaticText(QPointF(text.rect.left() + text.offsets[l], y), text.glyphs[l]);
                 y += text.lineHeight;
             }
         }

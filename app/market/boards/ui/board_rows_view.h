@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QStaticText>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -137,6 +138,8 @@ private:
     struct PreparedText {
         QRectF rect;
         QStringList lines; // as shown, each line one rect height apart
+        QList<QStaticText> glyphs; // the lines laid out once, drawn as they are on every paint
+        QList<qreal> offsets;      // each line's start in the rect as the cell aligns it
         qreal lineHeight = 0;
         int style = 0;     // index into the cell's texts: -1 the lead, else the line
     };
