@@ -109,6 +109,7 @@ DevServer::DevServer(Options options, QObject* parent)
     registerMarketRoutes(*this);
     registerStrategyRoutes(*this);
     registerFavoriteRoutes(*this);
+    registerDeviceRoutes(*this);
     registerVariantRoutes(*this);
     registerScreeningRoutes(*this);
     if (newDemo)

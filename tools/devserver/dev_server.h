@@ -200,5 +200,6 @@ void registerStrategyRoutes(DevServer& server); // routes_strategy.cpp: strategy
 void registerFavoriteRoutes(DevServer& server); // routes_favorite.cpp: app/favorite...
 void seedDemoWatchlist(DevServer& server);     // routes_favorite.cpp: the demo account's first watchlist
 void registerVariantRoutes(DevServer& server); // routes_variant.cpp: dev/variant (unsigned)
+void registerDeviceRoutes(DevServer& server);  // routes_device.cpp: app/user/device/..., dev/devices
 
 } // namespace tavo::dev

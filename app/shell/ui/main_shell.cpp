@@ -1,5 +1,7 @@
 #include "shell/ui/main_shell.h"
 
+#include "platform/clock.h"
+
 #include "shell/ui/after_first_frame.h"
 
 #include "platform/haptics.h"
@@ -148,6 +150,11 @@ MainShell::MainShell(QWidget* parent) : QWidget(parent)
     rebuild();
     reloadSettings();
     loadPinnedStrategies();
+    // A shell made anew (after a sign-in, or for new text overrides) answers a request that is
+    // still fresh, such as the notification clicked just before.
+    if (const auto& pending = NavigationRequestBus::instance().pending();
+        pending && Clock::instance().nowMs() - pending->createdAtMs <= NavigationRequestBus::kMaxAgeMs)
+        applyNavigationRequest(*pending);
 }
 
 MainShell::~MainShell() = default;
