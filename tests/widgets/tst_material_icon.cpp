@@ -1,4 +1,5 @@
 #include "widgets/ui/material_icon.h"
+#include "theme/theme_palette.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -88,6 +89,9 @@ void TstMaterialIcon::namesAreFoundByHalves()
         QVERIFY2(found && found->codepoint() == entry.code, entry.name.data());
     }
     QVERIFY(!MaterialIconName::find("no_such_icon"));
+    // Names kept as text below the widgets: the theme schemes' icons.
+    for (ThemeScheme scheme : allThemeSchemes())
+        QVERIFY2(MaterialIconName::find(themeSchemeIconName(scheme).toStdString()), qPrintable(themeSchemeIconName(scheme)));
     QVERIFY(!MaterialIconName::find(""));
     QCOMPARE(MaterialIconName("add").codepoint(), u'\xe145');
 }

@@ -6,7 +6,7 @@
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/page_navigator.h"
 #include "widgets/ui/pressed_shrink.h"
 
@@ -119,7 +119,7 @@ QColor WechatLoginButton::fill() const { return QColor(0x07, 0xC1, 0x60); }
 
 void WechatLoginButton::drawIcon(QPainter& p, const QRectF& box) const
 {
-    drawLineIcon(p, box, LineIcon::Wechat, Qt::white);
+    paintMaterialIcon(p, box, "wechat", Qt::white);
 }
 
 void WechatLoginButton::openQrLogin()
@@ -163,7 +163,7 @@ QColor AppleSignInButton::fill() const { return QColor(0, 0, 0); }
 
 void AppleSignInButton::drawIcon(QPainter& p, const QRectF& box) const
 {
-    drawLineIcon(p, box.adjusted(1, 0, -1, -2), LineIcon::Apple, Qt::white);
+    paintMaterialIcon(p, box.adjusted(1, 0, -1, -2), "apple", Qt::white);
 }
 
 void AppleSignInButton::signIn()

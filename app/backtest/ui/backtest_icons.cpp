@@ -2,6 +2,7 @@
 
 #include "widgets/ui/icon_geometry.h"
 #include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -79,10 +80,10 @@ void drawBacktestIcon(QPainter& p, const QRectF& b, BacktestIcon icon, const QCo
         break;
     }
     case BacktestIcon::Tune:
-        drawLineIcon(p, b, LineIcon::Sliders, c);
+        paintMaterialIcon(p, b, "tune", c);
         break;
     case BacktestIcon::Refresh:
-        drawLineIcon(p, b, LineIcon::Refresh, c);
+        paintMaterialIcon(p, b, "refresh", c);
         break;
     case BacktestIcon::Close:
         p.drawLine(at(b, 0.28, 0.28), at(b, 0.72, 0.72));

@@ -19,7 +19,7 @@
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
 #include "widgets/ui/gradient_button.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/page_navigator.h"
 #include "widgets/ui/progress_spinner.h"
 
@@ -432,7 +432,7 @@ QList<QWidget*> CustomStrategyScreeningPage::buildExtraFilterItems(QWidget* pare
     auto* boxRow = new QHBoxLayout(box);
     boxRow->setContentsMargins(8, 0, 4, 0);
     boxRow->setSpacing(6);
-    boxRow->addWidget(iconLabel(lineIcon(LineIcon::Sparkle, t.primary, 16), 16, box));
+    boxRow->addWidget(iconLabel(materialIcon("auto_awesome", t.primary), 16, box));
     auto* name = new QLabel(box);
     name->setFont(t.bodyFont(14, 600));
     name->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.text.name()));

@@ -10,7 +10,7 @@
 #include "theme/ui/box_shadow_painter.h"
 #include "widgets/ui/card_outline.h"
 #include "widgets/ui/dialog_close_button.h"
-#include "widgets/ui/glyphs.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/line_edit_style.h"
 
 #include <QAbstractButton>
@@ -83,7 +83,7 @@ protected:
         p.setPen(QPen(borderColor(t.dark), 0.8));
         p.setBrush(t.fieldFill);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-        drawSearchGlyph(p, QRectF(12, (height() - 16) / 2.0, 16, 16), t.textMuted, 1.5);
+        paintMaterialIcon(p, QRectF(12, (height() - 16) / 2.0, 16, 16), "search", t.textMuted);
     }
 };
 

@@ -1,7 +1,8 @@
 #include "screening/ui/screening_glyphs.h"
 #include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 
-#include "widgets/ui/glyphs.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -59,7 +60,7 @@ void drawScreeningGlyph(QPainter& p, const QRectF& b, ScreeningGlyph glyph, cons
         break;
     }
     case ScreeningGlyph::Search:
-        drawSearchGlyph(p, b, color, stroke);
+        paintMaterialIcon(p, b, "search", color);
         break;
     case ScreeningGlyph::Chart: {
         const double base = b.bottom() - b.height() * 0.16;

@@ -8,7 +8,7 @@
 #include "text/localization.h"
 #include "theme/theme_tokens.h"
 #include "widgets/ui/gradient_button.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/progress_spinner.h"
 #include "widgets/ui/selectable_list.h"
 
@@ -171,7 +171,7 @@ ScreeningResultList::ScreeningResultList(Options options, QWidget* parent) : QWi
     bo.outlined = true;
     bo.height = 32;
     bo.labelSize = 13;
-    bo.icon = lineIcon(LineIcon::Refresh, Qt::white, 16);
+    bo.icon = materialIcon("refresh", Qt::white);
     bo.label = QStringLiteral("清除所有筛选");
     bo.onPressed = [this] {
         if (m_options.onClearFilters)

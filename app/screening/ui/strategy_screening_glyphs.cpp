@@ -1,6 +1,7 @@
 #include "screening/ui/strategy_screening_glyphs.h"
 
 #include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -195,7 +195,7 @@ void StrategyScreeningPage::buildAppBar(QVBoxLayout* root)
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(10, 8, 12, 8);
     row->setSpacing(8);
-    m_back = new IconButton(LineIcon::Back, 36, 20, bar);
+    m_back = new IconButton("arrow_back", 36, 20, bar);
     m_back->setObjectName(QStringLiteral("strategyScreeningBack"));
     connect(m_back, &QAbstractButton::clicked, this, [this] {
         hapticLightImpact();
@@ -259,7 +259,7 @@ QWidget* StrategyScreeningPage::buildColumn()
     m_tipText->setWordWrap(true);
     m_tipText->setCursor(Qt::PointingHandCursor);
     m_tipText->installEventFilter(this);
-    m_tipClose = new IconButton(LineIcon::Close, 28, 14, m_tip);
+    m_tipClose = new IconButton("close", 28, 14, m_tip);
     m_tipClose->setObjectName(QStringLiteral("strategyGuideTipClose"));
     connect(m_tipClose, &QAbstractButton::clicked, this, [this] { closeGuideTip(); });
     tipRow->addWidget(m_tipIcon, 0, Qt::AlignTop);
@@ -280,7 +280,7 @@ QWidget* StrategyScreeningPage::buildColumn()
     m_search = new QLineEdit(m_searchBox);
     m_search->setObjectName(QStringLiteral("strategySearchInput"));
     m_search->installEventFilter(this);
-    m_searchClear = new IconButton(LineIcon::Close, 26, 14, m_searchBox);
+    m_searchClear = new IconButton("close", 26, 14, m_searchBox);
     m_searchClear->setObjectName(QStringLiteral("strategySearchClear"));
     connect(m_searchClear, &QAbstractButton::clicked, this, [this] {
         hapticLightImpact();
@@ -367,7 +367,7 @@ QWidget* StrategyScreeningPage::buildColumn()
     GradientButton::Options ro;
     ro.height = 38;
     ro.label = QStringLiteral("重置所有筛选");
-    ro.icon = lineIcon(LineIcon::Refresh, Qt::white, 16);
+    ro.icon = materialIcon("refresh", Qt::white);
     ro.onPressed = [this] { runEmptyStateAction(); };
     m_resetAllButton = new GradientButton(ro, m_empty);
     m_resetAllButton->setObjectName(QStringLiteral("strategyResetAllButton"));

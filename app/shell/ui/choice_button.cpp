@@ -44,7 +44,7 @@ protected:
             p.drawEllipse(QPointF(x + 4, height() / 2.0), 4, 4);
             x += 16;
         } else if (m_item.icon) {
-            drawLineIcon(p, QRectF(x, (height() - 16) / 2.0, 16, 16), *m_item.icon, m_item.iconColor.value_or(t.text));
+            paintMaterialIcon(p, QRectF(x, (height() - 16) / 2.0, 16, 16), *m_item.icon, m_item.iconColor.value_or(t.text));
             x += 24;
         }
         const bool strong = m_current && m_highlight;

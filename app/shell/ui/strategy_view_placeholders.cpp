@@ -113,7 +113,7 @@ StrategyEditorPagePlaceholder::StrategyEditorPagePlaceholder(StrategyEditorPageC
       m_config(std::move(config))
 {
     m_detail = addDetail(this);
-    auto* back = new IconButton(LineIcon::Back, 36, 20, this);
+    auto* back = new IconButton("arrow_back", 36, 20, this);
     back->setObjectName(QStringLiteral("editorPageBack"));
     connect(back, &QAbstractButton::clicked, this, [this] { PageNavigator::pop(this); });
     m_back = back;
@@ -156,7 +156,7 @@ CustomStrategyScreeningPlaceholder::CustomStrategyScreeningPlaceholder(std::int6
       m_sid(sid)
 {
     m_detail = addDetail(this);
-    auto* back = new IconButton(LineIcon::Back, 36, 20, this);
+    auto* back = new IconButton("arrow_back", 36, 20, this);
     back->setObjectName(QStringLiteral("screeningPageBack"));
     connect(back, &QAbstractButton::clicked, this, [this] { PageNavigator::pop(this); });
     m_back = back;

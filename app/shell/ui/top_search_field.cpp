@@ -3,7 +3,7 @@
 #include "text/localization.h"
 #include "theme/colors.h"
 #include "theme/theme_tokens.h"
-#include "widgets/ui/glyphs.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/line_edit_style.h"
 #include "widgets/ui/motion.h"
 #include "widgets/ui/text_input_focus_node.h"
@@ -154,7 +154,7 @@ void TopSearchField::paintEvent(QPaintEvent*)
     p.setBrush(t.dark ? QColor(255, 255, 255, 18) : QColor(15, 23, 42, 12));
     p.setPen(focused ? QPen(withOpacity(t.primary, 0.7), 1.2) : QPen(borderColor(t.dark), 0.8));
     p.drawRoundedRect(pill, 14, 14);
-    drawSearchGlyph(p, QRectF(kIconLeft, (height() - 14) / 2.0, 14, 14), focused ? t.primary : t.textMuted, 1.4);
+    paintMaterialIcon(p, QRectF(kIconLeft, (height() - 14) / 2.0, 14, 14), "search", focused ? t.primary : t.textMuted);
     if (isBadgeShown()) {
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         mono.setPixelSize(int(std::round(t.scaled(10))));

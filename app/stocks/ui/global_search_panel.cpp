@@ -6,7 +6,7 @@
 #include "theme/theme_tokens.h"
 #include "theme/ui/box_shadow_painter.h"
 #include "widgets/ui/etf_badge.h"
-#include "widgets/ui/glyphs.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/privacy_text.h"
 #include "widgets/ui/progress_spinner.h"
 
@@ -235,7 +235,7 @@ protected:
         const ThemeTokens& t = ThemeTokens::current();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        drawSearchGlyph(p, QRectF(rect()).adjusted(3, 3, -3, -3), withOpacity(t.textMuted, 0.7), 2);
+        paintMaterialIcon(p, QRectF(rect()).adjusted(3, 3, -3, -3), "search", withOpacity(t.textMuted, 0.7));
         p.setPen(QPen(withOpacity(t.textMuted, 0.7), 2, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(5, 5), QPointF(29, 29));
     }

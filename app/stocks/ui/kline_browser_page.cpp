@@ -22,7 +22,7 @@
 #include "widgets/responsive_layout.h"
 #include "widgets/ui/icon_button.h"
 #include "widgets/ui/layout_context.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/motion.h"
 #include "widgets/ui/page_navigator.h"
 #include "widgets/ui/period_selector.h"
@@ -258,7 +258,7 @@ KlineBrowserPage::KlineBrowserPage(KlineBrowserParams params, QWidget* parent)
     auto* titleLayout = new QHBoxLayout(titleRow);
     titleLayout->setContentsMargins(0, 0, 0, 0);
     titleLayout->setSpacing(8);
-    auto* back = new IconButton(LineIcon::Back, 36, 20, titleRow);
+    auto* back = new IconButton("arrow_back", 36, 20, titleRow);
     back->setObjectName(QStringLiteral("KlineBrowserBack"));
     m_back = back;
     connect(back, &QAbstractButton::clicked, this, [this] { goBack(); });
@@ -507,9 +507,9 @@ QMenu* KlineBrowserPage::buildMenu()
         add(glyphIcon(Glyph::Heart, heart), QStringLiteral("添加自选"), QStringLiteral("favorite"));
     if (favorite && item->watchItem)
         add(glyphIcon(Glyph::Folder, t.text), QStringLiteral("移动分组"), QStringLiteral("move_group"));
-    add(lineIcon(LineIcon::Stats, t.text), QStringLiteral("模拟跟踪"), QStringLiteral("portfolio"));
-    add(lineIcon(LineIcon::Copy, t.text), QStringLiteral("复制代码"), QStringLiteral("copy"));
-    add(lineIcon(LineIcon::Bell, t.text), QStringLiteral("设置提醒"), QStringLiteral("reminder"));
+    add(materialIcon("bar_chart", t.text), QStringLiteral("模拟跟踪"), QStringLiteral("portfolio"));
+    add(materialIcon("content_copy", t.text), QStringLiteral("复制代码"), QStringLiteral("copy"));
+    add(materialIcon("notifications_none", t.text), QStringLiteral("设置提醒"), QStringLiteral("reminder"));
     return menu;
 }
 

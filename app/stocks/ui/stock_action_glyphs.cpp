@@ -1,6 +1,6 @@
 #include "stocks/ui/stock_action_glyphs.h"
 
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -29,11 +29,11 @@ QPainterPath heartPath(const std::function<QPointF(double, double)>& at)
 void drawStockActionGlyph(QPainter& p, const QRectF& box, StockActionGlyph glyph, const QColor& color)
 {
     if (glyph == StockActionGlyph::Copy) {
-        drawLineIcon(p, box, LineIcon::Copy, color);
+        paintMaterialIcon(p, box, "content_copy", color);
         return;
     }
     if (glyph == StockActionGlyph::Bell) {
-        drawLineIcon(p, box, LineIcon::Bell, color);
+        paintMaterialIcon(p, box, "notifications_none", color);
         return;
     }
     const double s = box.width() / 24.0;

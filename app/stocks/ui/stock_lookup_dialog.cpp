@@ -20,7 +20,7 @@
 #include "theme/theme_tokens.h"
 #include "watchlist/favorites_service.h"
 #include "widgets/ui/compact_date_field.h"
-#include "widgets/ui/glyphs.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/icon_button.h"
 #include "widgets/ui/text_input_focus_node.h"
 
@@ -52,7 +52,7 @@ void drawBarIcon(QPainter& p, const QRectF& box, BarIcon icon, const QColor& col
     p.setBrush(Qt::NoBrush);
     switch (icon) {
     case BarIcon::Search:
-        drawSearchGlyph(p, box, color, 1.5);
+        paintMaterialIcon(p, box, "search", color);
         break;
     case BarIcon::Heart: {
         QPainterPath path;
@@ -148,7 +148,7 @@ StockLookupDialog::StockLookupDialog(StockLookupParams params, QWidget* parent, 
     auto* row = new QHBoxLayout(m_bar);
     row->setContentsMargins(6, 0, 6, 0);
     row->setSpacing(6);
-    auto* back = new IconButton(LineIcon::Back, 30, 18, m_bar);
+    auto* back = new IconButton("arrow_back", 30, 18, m_bar);
     back->setFocusPolicy(Qt::NoFocus);
     m_back = back;
     row->addWidget(back);
@@ -192,7 +192,7 @@ StockLookupDialog::StockLookupDialog(StockLookupParams params, QWidget* parent, 
         row->addWidget(m_params.trailing);
         row->addSpacing(12 - row->spacing());
     }
-    auto* close = new IconButton(LineIcon::Close, 30, 18, m_bar);
+    auto* close = new IconButton("close", 30, 18, m_bar);
     close->setFocusPolicy(Qt::NoFocus);
     close->setObjectName(QStringLiteral("stockLookupCloseButton"));
     m_close = close;

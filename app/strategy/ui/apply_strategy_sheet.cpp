@@ -244,7 +244,7 @@ ApplyStrategySheet::ApplyStrategySheet(QString code, QString name, QList<Strateg
     m_stock->setTextFormat(Qt::PlainText);
     titles->addWidget(m_stock);
     header->addLayout(titles, 1);
-    auto* close = new IconButton(LineIcon::Close, 32, 18, this);
+    auto* close = new IconButton("close", 32, 18, this);
     close->setObjectName(QStringLiteral("applySheetClose"));
     connect(close, &QAbstractButton::clicked, this, &ApplyStrategySheet::dismissRequested);
     m_close = close;

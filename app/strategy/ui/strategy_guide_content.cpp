@@ -256,7 +256,7 @@ void StrategyGuideContent::build()
     m_subtitle = textLabel(this, QStringLiteral("guideSubtitle"));
     titles->addWidget(m_subtitle);
     header->addLayout(titles, 1);
-    auto* close = new IconButton(LineIcon::Close, 32, 18, this);
+    auto* close = new IconButton("close", 32, 18, this);
     close->setObjectName(QStringLiteral("guideClose"));
     connect(close, &QAbstractButton::clicked, this, &StrategyGuideContent::closeRequested);
     m_close = close;

@@ -1,8 +1,8 @@
 #include "strategy/ui/strategy_guide_icons.h"
 
-#include "widgets/ui/glyphs.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/icon_geometry.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -62,13 +62,13 @@ void drawGuideIcon(QPainter& p, const QRectF& b, GuideIcon icon, const QColor& c
     p.setBrush(Qt::NoBrush);
     switch (icon) {
     case GuideIcon::Sparkle:
-        drawLineIcon(p, b, LineIcon::Sparkle, c);
+        paintMaterialIcon(p, b, "auto_awesome", c);
         break;
     case GuideIcon::Info:
-        drawLineIcon(p, b, LineIcon::Info, c);
+        paintMaterialIcon(p, b, "info_outline", c);
         break;
     case GuideIcon::Shield:
-        drawShieldGlyph(p, b.adjusted(b.width() * 0.1, b.height() * 0.06, -b.width() * 0.1, -b.height() * 0.06), c, stroke);
+        paintMaterialIcon(p, b.adjusted(b.width() * 0.1, b.height() * 0.06, -b.width() * 0.1, -b.height() * 0.06), "verified_user", c);
         break;
     case GuideIcon::Medal: {
         // Two ribbons and a round medal with a star.

@@ -1,8 +1,9 @@
 #include "strategy/ui/strategy_icons.h"
 
-#include "widgets/ui/glyphs.h"
-#include "widgets/ui/icon_geometry.h"
 #include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
+#include "widgets/ui/icon_geometry.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -70,14 +71,13 @@ void drawStrategyIcon(QPainter& p, const QRectF& b, StrategyIcon icon, const QCo
         break;
     }
     case StrategyIcon::Search:
-        drawSearchGlyph(p, b.adjusted(b.width() * 0.08, b.height() * 0.08, -b.width() * 0.08, -b.height() * 0.08), c,
-                        stroke);
+        paintMaterialIcon(p, b.adjusted(b.width() * 0.08, b.height() * 0.08, -b.width() * 0.08, -b.height() * 0.08), "search", c);
         break;
     case StrategyIcon::Conditions:
-        drawLineIcon(p, b, LineIcon::Sliders, c);
+        paintMaterialIcon(p, b, "tune", c);
         break;
     case StrategyIcon::Trash:
-        drawLineIcon(p, b, LineIcon::Trash, c);
+        paintMaterialIcon(p, b, "delete_outline", c);
         break;
     case StrategyIcon::Add:
         p.setPen(QPen(c, stroke * 1.3, Qt::SolidLine, Qt::RoundCap));

@@ -63,7 +63,7 @@ MoveToGroupDialog::MoveToGroupDialog(QWidget* context, const QStringList& codes,
     m_field = new CompactTextField(options, m_createRow);
     m_field->setObjectName(QStringLiteral("moveToGroupNewName"));
     createLine->addWidget(m_field, 1);
-    auto* leave = new IconButton(LineIcon::Close, 28, 14, m_createRow);
+    auto* leave = new IconButton("close", 28, 14, m_createRow);
     leave->setObjectName(QStringLiteral("moveToGroupLeaveCreate"));
     m_leaveCreate = leave;
     createLine->addWidget(leave);

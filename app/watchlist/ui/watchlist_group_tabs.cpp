@@ -345,7 +345,7 @@ WatchlistGroupTabs::WatchlistGroupTabs(WatchlistGroupTabsCallbacks callbacks, QW
         });
     });
 
-    auto* reload = new IconButton(LineIcon::Refresh, 30, 16, this);
+    auto* reload = new IconButton("refresh", 30, 16, this);
     reload->setObjectName(QStringLiteral("groupTabsReload"));
     m_reload = reload;
     row->addWidget(reload);

@@ -4,7 +4,7 @@
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
 #include "widgets/ui/elided_label.h"
-#include "widgets/ui/glyphs.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -86,7 +86,7 @@ void drawTemplateIcon(QPainter& p, const QRectF& box, TemplateIcon icon, const Q
         }
         break;
     case TemplateIcon::Shield:
-        drawShieldGlyph(p, b.adjusted(s * 0.08, s * 0.04, -s * 0.08, -s * 0.04), color, s * 0.09);
+        paintMaterialIcon(p, b.adjusted(s * 0.08, s * 0.04, -s * 0.08, -s * 0.04), "verified_user", color);
         break;
     case TemplateIcon::LabelImportant: {
         QPainterPath tag;

@@ -5,7 +5,7 @@
 #include "text/localization.h"
 #include "theme/theme_tokens.h"
 #include "theme/ui/app_theme.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/surface_card.h"
 
 #include <QHBoxLayout>
@@ -35,7 +35,7 @@ protected:
         if (m_icon == BlockEditorDialog::TitleIcon::Swap)
             drawEditorIcon(p, QRectF(rect()), EditorIcon::Swap, color);
         else
-            drawLineIcon(p, QRectF(rect()), LineIcon::Sliders, color);
+            paintMaterialIcon(p, QRectF(rect()), "tune", color);
     }
 
 private:

@@ -13,6 +13,7 @@
 #include "widgets/ui/delayed_tooltip.h"
 #include "widgets/ui/gradient_button.h"
 #include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/sideways_wheel.h"
 
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "text/localization.h"
 #include "theme/theme_palette.h"
-#include "widgets/ui/glyphs.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -100,8 +100,7 @@ void drawExplanationIcon(QPainter& p, const QRectF& box, ExplanationIcon icon, c
         drawCoin(p, box, color);
         break;
     case ExplanationIcon::Shield:
-        drawShieldGlyph(p, box.adjusted(box.width() * 0.08, box.height() * 0.04, -box.width() * 0.08, -box.height() * 0.04), color,
-                        box.width() * 0.08);
+        paintMaterialIcon(p, box.adjusted(box.width() * 0.08, box.height() * 0.04, -box.width() * 0.08, -box.height() * 0.04), "verified_user", color);
         break;
     }
     p.restore();

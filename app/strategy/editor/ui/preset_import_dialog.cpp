@@ -9,6 +9,7 @@
 #include "theme/theme_tokens.h"
 #include "widgets/ui/icon_button.h"
 #include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/progress_spinner.h"
 #include "widgets/ui/sheet_drag_handle.h"
 #include "widgets/ui/surface_card.h"
@@ -223,7 +224,7 @@ PresetImportPanel::PresetImportPanel(StrategyService service, bool form, bool da
     m_title = plainLabel(this);
     m_title->setObjectName(QStringLiteral("presetImportTitle"));
     header->addWidget(m_title, 1);
-    auto* close = new IconButton(LineIcon::Close, 30, 16, this);
+    auto* close = new IconButton("close", 30, 16, this);
     close->setObjectName(QStringLiteral("presetImportClose"));
     connect(close, &QAbstractButton::clicked, this, &PresetImportPanel::closeRequested);
     m_close = close;

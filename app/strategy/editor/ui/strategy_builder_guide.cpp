@@ -10,7 +10,7 @@
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
 #include "widgets/ui/icon_button.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/surface_card.h"
 
 #include <QCoreApplication>
@@ -828,7 +828,7 @@ StrategyBuilderGuide::StrategyBuilderGuide(bool isDark, bool isCanvasLayout, QWi
     m_counter->setFont(t.numberFont(12, 600));
     m_counter->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(m_accent.name()));
     header->addWidget(m_counter);
-    auto* close = new IconButton(LineIcon::Close, 28, 16, this);
+    auto* close = new IconButton("close", 28, 16, this);
     close->setObjectName(QStringLiteral("guideClose"));
     close->setToolTip(localizeText(QStringLiteral("关闭")));
     connect(close, &QAbstractButton::clicked, this, &StrategyBuilderGuide::closeRequested);

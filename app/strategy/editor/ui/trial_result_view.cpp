@@ -13,6 +13,7 @@
 #include "widgets/ui/gradient_button.h"
 #include "widgets/ui/icon_button.h"
 #include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/surface_card.h"
 
 #include <QHBoxLayout>
@@ -184,7 +185,7 @@ TrialResultView::TrialResultView(const QList<TrialHit>& hits, const QString& rul
     rerun->setContent(EditorIcon::Refresh, localizeText(QStringLiteral("重新试算")));
     m_rerun = rerun;
     header->addWidget(rerun);
-    auto* close = new IconButton(LineIcon::Close, 30, 16, this);
+    auto* close = new IconButton("close", 30, 16, this);
     close->setObjectName(QStringLiteral("trialClose"));
     close->setToolTip(localizeText(QStringLiteral("关闭")));
     m_close = close;
