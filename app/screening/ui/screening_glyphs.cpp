@@ -2,7 +2,6 @@
 #include "widgets/ui/line_icons.h"
 #include "widgets/ui/material_icon.h"
 
-#include "widgets/ui/material_icon.h"
 
 #include <QPainter>
 #include <QPainterPath>

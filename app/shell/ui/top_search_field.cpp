@@ -38,14 +38,9 @@ protected:
         const ThemeTokens& t = ThemeTokens::current();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF disc = QRectF(rect()).adjusted(3, 3, -3, -3);
-        p.setPen(Qt::NoPen);
-        p.setBrush(underMouse() ? t.textMuted : withOpacity(t.textMuted, 0.7));
-        p.drawEllipse(disc);
-        p.setPen(QPen(t.surface, 1.4, Qt::SolidLine, Qt::RoundCap));
-        const QPointF c = disc.center();
-        p.drawLine(c + QPointF(-3, -3), c + QPointF(3, 3));
-        p.drawLine(c + QPointF(3, -3), c + QPointF(-3, 3));
+        // The filled circle of "cancel" spans 20 of its 24 units: the same disc as before.
+        paintMaterialIcon(p, QRectF(rect()).adjusted(1, 1, -1, -1), "cancel",
+                          underMouse() ? t.textMuted : withOpacity(t.textMuted, 0.7));
     }
 };
 

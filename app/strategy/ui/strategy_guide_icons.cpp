@@ -2,7 +2,6 @@
 
 #include "widgets/ui/material_icon.h"
 #include "widgets/ui/icon_geometry.h"
-#include "widgets/ui/material_icon.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -9,7 +9,6 @@
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
 #include "widgets/ui/material_icon.h"
-#include "widgets/ui/material_icon.h"
 #include "widgets/ui/wrap_layout.h"
 
 #include <QAction>
