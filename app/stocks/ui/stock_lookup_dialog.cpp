@@ -41,43 +41,11 @@ namespace tavo {
 
 namespace {
 
-enum class BarIcon { Search, Heart, Save };
-
-void drawBarIcon(QPainter& p, const QRectF& box, BarIcon icon, const QColor& color)
-{
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal s = box.width();
-    const QPointF o = box.topLeft();
-    p.setPen(QPen(color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    switch (icon) {
-    case BarIcon::Search:
-        paintMaterialIcon(p, box, "search", color);
-        break;
-    case BarIcon::Heart: {
-        QPainterPath path;
-        path.moveTo(o + QPointF(0.5 * s, 0.86 * s));
-        path.cubicTo(o + QPointF(0.1 * s, 0.6 * s), o + QPointF(0.02 * s, 0.34 * s), o + QPointF(0.2 * s, 0.2 * s));
-        path.cubicTo(o + QPointF(0.34 * s, 0.1 * s), o + QPointF(0.46 * s, 0.18 * s), o + QPointF(0.5 * s, 0.3 * s));
-        path.cubicTo(o + QPointF(0.54 * s, 0.18 * s), o + QPointF(0.66 * s, 0.1 * s), o + QPointF(0.8 * s, 0.2 * s));
-        path.cubicTo(o + QPointF(0.98 * s, 0.34 * s), o + QPointF(0.9 * s, 0.6 * s), o + QPointF(0.5 * s, 0.86 * s));
-        p.drawPath(path);
-        break;
-    }
-    case BarIcon::Save: {
-        const QRectF r = box.adjusted(0.12 * s, 0.12 * s, -0.12 * s, -0.12 * s);
-        p.drawRoundedRect(r, 1.5, 1.5);
-        p.drawRect(QRectF(r.left() + 0.2 * r.width(), r.top(), 0.55 * r.width(), 0.3 * r.height()));
-        p.drawRect(QRectF(r.left() + 0.2 * r.width(), r.top() + 0.58 * r.height(), 0.6 * r.width(), 0.42 * r.height()));
-        break;
-    }
-    }
-}
 
 // A compact text button of the query bar with its icon in front.
 class BarButton : public QAbstractButton {
 public:
-    BarButton(BarIcon icon, QString text, QWidget* parent) : QAbstractButton(parent), m_icon(icon), m_label(std::move(text))
+    BarButton(MaterialIconName icon, QString text, QWidget* parent) : QAbstractButton(parent), m_icon(icon), m_label(std::move(text))
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::NoFocus);
@@ -104,14 +72,14 @@ protected:
             p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
         }
         const QColor ink = hover ? t.primary : t.text;
-        drawBarIcon(p, QRectF(10, (height() - 16) / 2.0, 16, 16), m_icon, ink);
+        paintMaterialIcon(p, QRectF(10, (height() - 16) / 2.0, 16, 16), m_icon, ink);
         p.setPen(ink);
         p.setFont(t.bodyFont(13, 500));
         p.drawText(QRectF(10 + 16 + 6, 0, width() - 32, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
     }
 
 private:
-    BarIcon m_icon;
+    MaterialIconName m_icon;
     QString m_label;
 };
 
@@ -177,11 +145,11 @@ StockLookupDialog::StockLookupDialog(StockLookupParams params, QWidget* parent, 
     m_dateField = new CompactDateField(dateOptions, m_bar);
     m_dateField->setFocusPolicy(Qt::NoFocus);
     row->addWidget(m_dateField);
-    m_queryButton = new BarButton(BarIcon::Search, QStringLiteral("查询"), m_bar);
+    m_queryButton = new BarButton("search", QStringLiteral("查询"), m_bar);
     m_queryButton->setObjectName(QStringLiteral("stockLookupQueryButton"));
-    m_favoriteButton = new BarButton(BarIcon::Heart, QStringLiteral("自选"), m_bar);
+    m_favoriteButton = new BarButton("favorite_border", QStringLiteral("自选"), m_bar);
     m_favoriteButton->setObjectName(QStringLiteral("stockLookupFavoriteButton"));
-    m_exportButton = new BarButton(BarIcon::Save, QStringLiteral("导出"), m_bar);
+    m_exportButton = new BarButton("save", QStringLiteral("导出"), m_bar);
     m_exportButton->setObjectName(QStringLiteral("stockLookupExportButton"));
     row->addWidget(m_queryButton);
     row->addWidget(m_favoriteButton);
