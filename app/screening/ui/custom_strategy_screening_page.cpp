@@ -6,8 +6,7 @@
 #include "platform/haptics.h"
 #include "screening/industry_count.h"
 #include "screening/ui/strategy_filter_drawer.h"
-#include "screening/ui/screening_glyphs.h"
-#include "screening/ui/strategy_screening_glyphs.h"
+#include "widgets/ui/material_icon.h"
 #include "screening/custom_strategy_choice.h"
 #include "strategy/model/pin_to_home.h"
 #include "strategy/model/rule_trees.h"
@@ -19,7 +18,6 @@
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
 #include "widgets/ui/gradient_button.h"
-#include "widgets/ui/material_icon.h"
 #include "widgets/ui/page_navigator.h"
 #include "widgets/ui/progress_spinner.h"
 
@@ -307,7 +305,7 @@ QWidget* CustomStrategyScreeningPage::buildHeaderCard(QWidget* parent)
     if (m_strategies.isEmpty()) {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
-        row->addWidget(iconLabel(screeningIcon(ScreeningGlyph::Chart, t.primary, 18), 18, card));
+        row->addWidget(iconLabel(materialIcon("bar_chart", t.primary), 18, card));
         auto* text = new QLabel(localizeText(QStringLiteral("暂无自定义选股策略，可立即组装专属条件")), card);
         text->setWordWrap(true);
         text->setMaximumHeight(36);
@@ -327,7 +325,7 @@ QWidget* CustomStrategyScreeningPage::buildHeaderCard(QWidget* parent)
     const StrategyRecord& s = *m_selected;
     auto* first = new QHBoxLayout;
     first->setSpacing(8);
-    first->addWidget(iconLabel(strategyScreeningIcon(StrategyScreeningGlyph::Mosaic, t.primary, 16), 16, card), 0, Qt::AlignTop);
+    first->addWidget(iconLabel(materialIcon("auto_awesome_mosaic", t.primary), 16, card), 0, Qt::AlignTop);
     auto* name = new QLabel(localizeText(QStringLiteral("策略")) + QStringLiteral(": ") + strategyDisplayName(s), card);
     name->setObjectName(QStringLiteral("customCardName"));
     name->setWordWrap(true);
@@ -353,7 +351,7 @@ QWidget* CustomStrategyScreeningPage::buildHeaderCard(QWidget* parent)
         m_cardPin = pin;
         first->addWidget(pin, 0, Qt::AlignVCenter);
     }
-    auto* edit = smallCardButton(QStringLiteral("改条件"), strategyScreeningIcon(StrategyScreeningGlyph::Pen, t.primary, 14), false, card);
+    auto* edit = smallCardButton(QStringLiteral("改条件"), materialIcon("edit", t.primary), false, card);
     edit->setObjectName(QStringLiteral("customCardEdit"));
     connect(edit, &QAbstractButton::clicked, this, [this] { openEditStrategy(); });
     m_cardEdit = edit;
@@ -362,7 +360,7 @@ QWidget* CustomStrategyScreeningPage::buildHeaderCard(QWidget* parent)
 
     auto* second = new QHBoxLayout;
     second->setSpacing(8);
-    second->addWidget(iconLabel(strategyScreeningIcon(StrategyScreeningGlyph::Notes, t.textMuted, 14), 14, card), 0, Qt::AlignTop);
+    second->addWidget(iconLabel(materialIcon("notes", t.textMuted), 14, card), 0, Qt::AlignTop);
     auto* summary = new QLabel(strategySummaryText(s), card);
     summary->setObjectName(QStringLiteral("customCardSummary"));
     summary->setWordWrap(true);
@@ -448,7 +446,7 @@ QList<QWidget*> CustomStrategyScreeningPage::buildExtraFilterItems(QWidget* pare
     auto* guide = new QToolButton(box);
     guide->setObjectName(QStringLiteral("customRowGuide"));
     guide->setText(localizeText(QStringLiteral("解读")));
-    guide->setIcon(strategyScreeningIcon(StrategyScreeningGlyph::Book, t.primary, 14));
+    guide->setIcon(materialIcon("menu_book", t.primary));
     guide->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     guide->setCursor(Qt::PointingHandCursor);
     guide->setFont(t.bodyFont(12, 600));

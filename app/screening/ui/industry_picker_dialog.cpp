@@ -1,7 +1,7 @@
 #include "screening/ui/industry_picker_dialog.h"
 
 #include "platform/haptics.h"
-#include "screening/ui/industry_glyphs.h"
+#include "widgets/ui/material_icon.h"
 #include "screening/ui/industry_tile.h"
 #include "text/localization.h"
 #include "theme/colors.h"
@@ -66,7 +66,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(withOpacity(t.primary, t.dark ? 0.20 : 0.12));
         p.drawRoundedRect(QRectF(rect()), 9, 9);
-        drawIndustryGlyph(p, QRectF(rect()).adjusted(7, 7, -7, -7), t.primary);
+        paintMaterialIcon(p, QRectF(rect()).adjusted(7, 7, -7, -7), "factory", t.primary);
     }
 };
 
