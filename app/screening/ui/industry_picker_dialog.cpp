@@ -10,7 +10,6 @@
 #include "theme/ui/box_shadow_painter.h"
 #include "widgets/ui/card_outline.h"
 #include "widgets/ui/dialog_close_button.h"
-#include "widgets/ui/material_icon.h"
 #include "widgets/ui/line_edit_style.h"
 
 #include <QAbstractButton>
