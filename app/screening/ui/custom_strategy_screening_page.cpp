@@ -12,7 +12,6 @@
 #include "strategy/model/rule_trees.h"
 #include "strategy/model/strategy_change_bus.h"
 #include "strategy/model/strategy_summary.h"
-#include "strategy/ui/strategy_icons.h"
 #include "strategy/ui/strategy_screen_hooks.h"
 #include "text/localization.h"
 #include "theme/theme_palette.h"
@@ -313,7 +312,7 @@ QWidget* CustomStrategyScreeningPage::buildHeaderCard(QWidget* parent)
         text->setStyleSheet(textStyle.arg(t.text.name()));
         m_cardText = text;
         row->addWidget(text, 1);
-        auto* create = smallCardButton(QStringLiteral("新建选股策略"), strategyIcon(StrategyIcon::Add, t.onPrimary, 14), true, card);
+        auto* create = smallCardButton(QStringLiteral("新建选股策略"), materialIcon("add", t.onPrimary), true, card);
         create->setObjectName(QStringLiteral("customCardCreate"));
         connect(create, &QAbstractButton::clicked, this, [this] { openCreateStrategy(); });
         m_cardCreate = create;
@@ -345,7 +344,7 @@ QWidget* CustomStrategyScreeningPage::buildHeaderCard(QWidget* parent)
         first->addWidget(radar, 0, Qt::AlignVCenter);
     }
     if (!s.isPinnedToHome()) {
-        auto* pin = smallCardButton(QStringLiteral("加到首页"), strategyIcon(StrategyIcon::AddHome, t.primary, 14), false, card);
+        auto* pin = smallCardButton(QStringLiteral("加到首页"), materialIcon("add_home", t.primary), false, card);
         pin->setObjectName(QStringLiteral("customCardPin"));
         connect(pin, &QAbstractButton::clicked, this, [this] { togglePin(); });
         m_cardPin = pin;
@@ -415,7 +414,7 @@ QList<QWidget*> CustomStrategyScreeningPage::buildExtraFilterItems(QWidget* pare
         text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.warning.name()));
         m_rowText = text;
         boxRow->addWidget(text, 1);
-        boxRow->addWidget(iconLabel(strategyIcon(StrategyIcon::Add, t.warning, 16), 16, box));
+        boxRow->addWidget(iconLabel(materialIcon("add", t.warning), 16, box));
         box->installEventFilter(this);
         m_rowCreate = box;
         layout->addWidget(box, 1);
