@@ -64,6 +64,7 @@ private Q_SLOTS:
     void iconIsCentredInTheBox();
     void pixmapsAreCachedPerKey();
     void iconFollowsSizeScaleAndMode();
+    void noIconDrawsNothing();
     void buttonShowsTheIcon();
 };
 
@@ -190,6 +191,18 @@ void TstMaterialIcon::iconFollowsSizeScaleAndMode()
     QCOMPARE(small.size(), QSize(12, 12));
     const QPixmap disabled = icon.pixmap(QSize(18, 18), 2.0, QIcon::Disabled);
     QVERIFY(maxAlpha(disabled.toImage()) < maxAlpha(normal.toImage()) / 2);
+}
+
+void TstMaterialIcon::noIconDrawsNothing()
+{
+    QImage image = blankImage({24, 24});
+    QPainter painter(&image);
+    paintMaterialIcon(painter, QRectF(0, 0, 24, 24), MaterialIconName(), Qt::black);
+    painter.end();
+    QVERIFY(inkBounds(image).isEmpty());
+    QVERIFY(materialIcon(MaterialIconName(), Qt::black).isNull());
+    QVERIFY(MaterialIconName().isNull());
+    QVERIFY(!MaterialIconName("add").isNull());
 }
 
 void TstMaterialIcon::buttonShowsTheIcon()

@@ -7,7 +7,6 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <cmath>
 
 namespace tavo {

@@ -40,7 +40,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTimer>
 #include <QTouchEvent>
 #include <QVBoxLayout>

@@ -7,7 +7,6 @@
 #include "widgets/ui/material_icon.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace tavo {
 

@@ -136,7 +136,7 @@ void StrategyExplanationSheet::refresh()
     AdaptiveSheetDialog::refresh();
     frame()->setDark(m_dark);
     const ThemeTokens t = editorTokensFor(m_dark);
-    m_badge->setPixmap(explanationBadgePixmap(ExplanationIcon::Book, t.primary, 34));
+    m_badge->setPixmap(explanationBadgePixmap("menu_book", t.primary, 34));
     m_title->setFont(t.titleFont(17, 700));
     m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.text.name()));
     m_title->setText(localizeText(QStringLiteral("策略自然语言全景解读")));
