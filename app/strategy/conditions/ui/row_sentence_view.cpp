@@ -193,7 +193,7 @@ void RowSentenceView::paintEvent(QPaintEvent*)
         const QRectF textBox(r.left() + kSlotPadLeft, r.top(), std::max(0.0, r.width() - kSlotPadLeft - kArrowRoom), r.height());
         p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetricsF(sf).elidedText(part.text, Qt::ElideRight, textBox.width() + 0.5));
-        paintMaterialIcon(p, QRectF(r.right() - kArrowRoom + 2, r.center().y() - 7, 14, 14), "arrow_downward", ink);
+        paintMaterialIcon(p, QRectF(r.right() - kArrowRoom + 2, r.center().y() - 7, 14, 14), "expand_more", ink);
         if (hasFocus() && i == m_focused) {
             p.setBrush(Qt::NoBrush);
             p.setPen(QPen(withOpacity(m_accent, 0.8), 1.2, Qt::DotLine));
