@@ -6,6 +6,7 @@
 #include "shell/ui/settings_page.h"
 #include "shell/ui/shell_dialog.h"
 #include "shell/ui/app_status_bar.h"
+#include "market/ui/market_page.h"
 #include "market/ui/sector_board_source.h"
 #include "screening/ui/builtin_screening_pages.h"
 #include "screening/ui/custom_screening_page.h"
@@ -85,7 +86,7 @@ MainShellPages MainShellPages::placeholders()
     p.slotPages[4] = []() -> QWidget* { return new CustomScreeningPage; };
     p.slotPages[5] = []() -> QWidget* { return new WatchlistPage; };
     p.slotPages[6] = placeholder("SimulatedTrackingPage", u"模拟组合", u"跟踪模拟持仓的收益，平仓后生成复盘海报。", "account_balance_wallet");
-    p.marketPage = placeholder("MarketPage", u"行情", u"资金流向、涨跌统计、市场情绪与每日复盘。", "candlestick_chart");
+    p.marketPage = []() -> QWidget* { return new MarketPage; };
     p.workbenchPage = []() -> QWidget* { return new StrategyWorkbenchPage; };
     p.statusBar = []() -> QWidget* {
         auto* bar = new AppStatusBar({});

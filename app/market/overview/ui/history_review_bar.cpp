@@ -2,7 +2,7 @@
 #include "widgets/ui/material_icon.h"
 
 #include "base/ui_presenter.h"
-#include "market/overview/ui/round_icon_button.h"
+#include "market/overview/ui/refresh_icon_button.h"
 #include "market/overview/ui/sentiment_calendar_dialog.h"
 #include "platform/haptics.h"
 #include "text/formatters.h"
@@ -10,12 +10,11 @@
 #include "theme/colors.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QTimer>
 #include <QVariantAnimation>
-#include <cmath>
 
 namespace tavo {
 
@@ -108,45 +107,6 @@ private:
     QVariantAnimation* m_anim = nullptr;
 };
 
-// The refresh button: its icon is a small spinner while busy.
-class RefreshButton : public RoundIconButton {
-public:
-    explicit RefreshButton(QWidget* parent) : RoundIconButton(kChipHeight, parent)
-    {
-        m_spin = new QTimer(this);
-        m_spin->setInterval(33);
-        connect(m_spin, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 12) % 360;
-            update();
-        });
-    }
-    void setBusy(bool busy)
-    {
-        m_busy = busy;
-        busy ? m_spin->start() : m_spin->stop();
-        update();
-    }
-    bool busy() const { return m_busy; }
-
-protected:
-    void paintIcon(QPainter& p) override
-    {
-        const ThemeTokens& t = ThemeTokens::current();
-        const QRectF box = QRectF(rect()).adjusted(7, 7, -7, -7);
-        if (m_busy) {
-            p.setPen(QPen(t.primary, 1.8, Qt::SolidLine, Qt::RoundCap));
-            p.drawArc(box.adjusted(1, 1, -1, -1), -m_angle * 16, 270 * 16);
-            return;
-        }
-        paintMaterialIcon(p, box, "refresh", neutralGrey(t.dark));
-    }
-
-private:
-    QTimer* m_spin = nullptr;
-    int m_angle = 0;
-    bool m_busy = false;
-};
-
 HistoryReviewBar::HistoryReviewBar(QWidget* parent) : QWidget(parent)
 {
     auto* row = new QHBoxLayout(this);
@@ -156,7 +116,7 @@ HistoryReviewBar::HistoryReviewBar(QWidget* parent) : QWidget(parent)
     m_dateChip->setObjectName(QStringLiteral("historyDateChip"));
     m_latestChip = new ReviewChip(this);
     m_latestChip->setObjectName(QStringLiteral("historyLatestChip"));
-    m_refresh = new RefreshButton(this);
+    m_refresh = new RefreshIconButton(kChipHeight, 12, 1.8, this);
     m_refresh->setObjectName(QStringLiteral("historyRefresh"));
     row->addWidget(m_dateChip);
     row->addWidget(m_latestChip);
