@@ -2,7 +2,8 @@
 
 #include "tools/devserver/dev_json.h"
 
-#include <QMap>
+#include <QHash>
+#include <map>
 #include <algorithm>
 #include <cmath>
 
@@ -31,8 +32,9 @@ std::vector<double> benchmarkSeries(const QList<QDate>& days, double capital, co
     if (!index || days.isEmpty())
         return out;
     const QList<DevDailyBar>& bars = index->bars;
-    auto it = bars.cbegin();
-    double close = 0, base = 0;
+    auto it = std::lower_bound(bars.cbegin(), bars.cend(), days.first(),
+                               [](const DevDailyBar& b, const QDate& d) { return b.date < d; });
+    double close = it != bars.cbegin() ? std::prev(it)->close : 0, base = 0;
     for (qsizetype j = 0; j < days.size(); ++j) {
         while (it != bars.cend() && it->date <= days[j]) {
             close = it->close;
@@ -42,6 +44,37 @@ std::vector<double> benchmarkSeries(const QList<QDate>& days, double capital, co
             base = close;
         out[std::size_t(j)] = base > 0 ? money(capital * close / base) : capital;
     }
+    return out;
+}
+
+// The trading days from start to end, up to today.
+QList<QDate> tradingDays(const QDate& start, const QDate& end, const QDate& today)
+{
+    QList<QDate> days;
+    const DevKline& kline = devKline();
+    for (QDate d = start; d <= end && d <= today; d = d.addDays(1))
+        if (kline.isTradingDay(d))
+            days.append(d);
+    return days;
+}
+
+// The rule columns of a code's day bars, kept beside the bars they were read from.
+std::shared_ptr<const DevRuleData> ruleDataOf(const QString& code, const QDate& today)
+{
+    constexpr qsizetype kKept = 16;
+    static QHash<QString, std::shared_ptr<const DevRuleData>> kept;
+    static QList<QString> order; // least recently used first
+    const std::shared_ptr<const DevIndicatedBars> bars = devKline().indicated(code, today, QStringLiteral("101"));
+    if (!bars)
+        return nullptr;
+    order.removeOne(code);
+    order.append(code);
+    std::shared_ptr<const DevRuleData>& slot = kept[code];
+    if (!slot || &slot->source() != bars.get())
+        slot = std::make_shared<const DevRuleData>(bars);
+    const std::shared_ptr<const DevRuleData> out = slot;
+    while (order.size() > kKept)
+        kept.remove(order.takeFirst());
     return out;
 }
 
@@ -101,38 +134,78 @@ struct Sale {
     const char* type;
 };
 
-// One stock's run; nothing when it has no bars in the range.
-std::optional<Json> runOne(const DevBacktestSetup& setup, const QString& code, const QDate& today)
+// Enough for any share count the capital bound allows, far inside a qint64 (× 100).
+constexpr double kMaxLots = 1e13;
+
+// "ST…", "*ST…", and the older "SST…" and "S*ST…".
+bool isStName(const QString& name)
 {
-    const std::optional<DevIndicatedBars> indicated = devKline().indicated(code, today, QStringLiteral("101"));
-    if (!indicated)
-        return std::nullopt;
-    const DevRuleData data(*indicated);
-    int from = 0;
-    while (from < data.size() && data.bar(from).date < setup.start)
-        ++from;
+    QStringView n(name);
+    if (n.startsWith(u'S') && (n.mid(1).startsWith(u"ST") || n.mid(1).startsWith(u"*ST")))
+        n = n.mid(1);
+    if (n.startsWith(u'*'))
+        n = n.mid(1);
+    return n.startsWith(u"ST");
+}
+
+} // namespace
+
+int devLimitPercent(const QString& code, const QString& name, DevSecurityKind kind)
+{
+    if (kind == DevSecurityKind::Index)
+        return 0;
+    const int board = int(std::lround(DevKline::limitPctOf(code, kind) * 100));
+    // The growth boards and the Beijing exchange keep their limit for ST names.
+    if (board == 10 && kind == DevSecurityKind::Stock && isStName(name))
+        return 5;
+    return board;
+}
+
+bool devClosesAtLimit(double prevClose, double close, int percent, int decimals, bool up)
+{
+    if (percent <= 0 || !(prevClose > 0) || !std::isfinite(close))
+        return false;
+    const double scale = decimals >= 3 ? 1000 : 100;
+    const qint64 now = std::llround(close * scale);
+    const qint64 limit = std::llround(devLimitPrice(prevClose, percent, decimals, up) * scale);
+    return up ? now >= limit : now <= limit;
+}
+
+std::optional<Json> devBacktestRow(const DevBacktestSetup& setup, const DevRuleData& data, const QList<QDate>& days,
+                                   const std::vector<double>& benchmark)
+{
+    const QList<DevBar>& bars = data.source().bars;
+    const auto byDate = [](const DevBar& b, const QDate& d) { return b.date < d; };
+    const int from = int(std::lower_bound(bars.cbegin(), bars.cend(), setup.start, byDate) - bars.cbegin());
     int to = from; // one past the last
     while (to < data.size() && data.bar(to).date <= setup.end)
         ++to;
-    if (to <= from)
+    if (to <= from || days.isEmpty())
         return std::nullopt;
+
+    const std::shared_ptr<const DevSeries>& series = data.source().series;
+    const QString code = series ? series->code : QString();
+    const DevSecurityKind kind = series ? series->kind : DevSecurityKind::Stock;
+    const int limitPercent = devLimitPercent(code, series ? series->name : QString(), kind);
+    const int decimals = kind == DevSecurityKind::Etf ? 3 : 2;
 
     const double capital = setup.initialCapital;
     double cash = capital;
     qint64 shares = 0;
     double cost = 0; // what the shares held cost, fees included
     int buyIndex = -1;
+    double lastClose = 0;
     double totalFee = 0, sumProfit = 0, winSum = 0, lossSum = 0, maxProfit = 0, maxLoss = 0;
     qint64 buys = 0, sells = 0, wins = 0, losses = 0, stopLosses = 0, fullDays = 0, emptyDays = 0;
     double maxPosition = 0, minPosition = 100;
     Json trades = Json::array();
     std::vector<double> net;
-    QList<QDate> days;
-    QMap<QString, std::pair<double, double>> months; // yyyy-MM → first and last value
+    net.reserve(std::size_t(days.size()));
+    std::map<int, std::pair<double, double>> months; // year * 100 + month → first and last value
 
     const std::string codeText = code.toStdString();
     const auto trade = [&](const char* type, qint64 quantity, double price, double avgPrice, double profit, double fee,
-                           const Json& conditions, const QDate& day) {
+                           Json conditions, const QDate& day) {
         Json t = Json::object();
         t["code"] = codeText;
         t["type"] = type;
@@ -147,96 +220,105 @@ std::optional<Json> runOne(const DevBacktestSetup& setup, const QString& code, c
         t["earnings"] = double(money(profit));
         t["sumEarnings"] = double(money(sumProfit));
         t["canUse"] = setup.t0 ? shares : qint64(0);
-        t["conditions"] = conditions;
+        t["conditions"] = std::move(conditions);
         trades.push_back(std::move(t));
     };
 
     const Sale saleRules[] = {
         {&setup.stopLoss, setup.slPercent, "SL"}, {&setup.takeProfit, setup.tpPercent, "TP"}, {&setup.sell, setup.sellPercent, "S"}};
-    for (int i = from; i < to; ++i) {
-        const DevBar& bar = data.bar(i);
-        const double close = bar.close;
-        const auto position = [&]() {
-            DevPosition p;
-            if (shares > 0) {
-                p.costPrice = cost / double(shares);
-                p.profitRatio = p.costPrice > 0 ? std::round((close / p.costPrice - 1) * 10000) / 100 : 0;
-                p.quantity = double(shares);
-                p.holdDays = i - buyIndex;
+    int i = from;
+    for (const QDate& day : days) {
+        while (i < to && data.bar(i).date < day)
+            ++i;
+        // A day without a bar: before the listing the share is cash, later the last close holds.
+        if (i < to && data.bar(i).date == day) {
+            const DevBar& bar = data.bar(i);
+            const double close = bar.close;
+            lastClose = close;
+            const auto position = [&]() {
+                DevPosition p;
+                if (shares > 0) {
+                    p.costPrice = cost / double(shares);
+                    p.profitRatio = p.costPrice > 0 ? (close / p.costPrice - 1) * 100 : 0;
+                    p.quantity = double(shares);
+                    p.holdDays = i - buyIndex;
+                }
+                return p;
+            };
+            DevRuleTrigger trigger;
+            // No buy at a close on the upper limit and no sale on the lower one: nobody sells
+            // into the one, nobody buys out of the other. The next day's rules decide afresh.
+            const bool limitUp = devClosesAtLimit(bar.prevClose, close, limitPercent, decimals, true);
+            const bool limitDown = devClosesAtLimit(bar.prevClose, close, limitPercent, decimals, false);
+            if (shares == 0 && close > 0 && !limitUp) {
+                const DevPosition flat = position();
+                if (setup.buy.holds(data, i, flat, &trigger)) {
+                    const double budget = std::min(cash, capital * setup.buyPercent / 100);
+                    const double lots = std::min(std::floor(budget / (close * (1 + setup.buyFee)) / 100), kMaxLots);
+                    if (lots >= 1) {
+                        const qint64 quantity = qint64(lots) * 100;
+                        const double fee = money(double(quantity) * close * setup.buyFee);
+                        cash -= double(quantity) * close + fee;
+                        shares = quantity;
+                        cost = double(quantity) * close + fee;
+                        buyIndex = i;
+                        totalFee += fee;
+                        ++buys;
+                        trade("B", quantity, close, cost / double(shares), 0, fee, conditionJson(setup.buy, data, i, flat, trigger), day);
+                    }
+                }
             }
-            return p;
-        };
-        DevRuleTrigger trigger;
-        if (shares == 0 && close > 0) {
-            const DevPosition flat = position();
-            if (setup.buy.holds(data, i, flat, &trigger)) {
-                const double budget = std::min(cash, capital * setup.buyPercent / 100);
-                const qint64 lots = qint64(std::floor(budget / (close * (1 + setup.buyFee)) / 100));
-                if (lots > 0) {
-                    const qint64 quantity = lots * 100;
-                    const double fee = money(double(quantity) * close * setup.buyFee);
-                    cash -= double(quantity) * close + fee;
-                    shares = quantity;
-                    cost = double(quantity) * close + fee;
-                    buyIndex = i;
-                    totalFee += fee;
-                    ++buys;
-                    trade("B", quantity, close, cost / double(shares), 0, fee, conditionJson(setup.buy, data, i, flat, trigger), bar.date);
+            if (shares > 0 && (i != buyIndex || setup.t0) && !limitDown) {
+                const DevPosition held = position();
+                for (const Sale& sale : saleRules) {
+                    if (!sale.rule->holds(data, i, held, &trigger))
+                        continue;
+                    qint64 quantity = qint64(std::floor(double(shares) * std::clamp(sale.percent, 0.0, 100.0) / 100 / 100)) * 100;
+                    if (quantity > 0 && shares - quantity < 100)
+                        quantity = shares;
+                    if (quantity > 0) {
+                        const double avg = cost / double(shares);
+                        const double fee = money(double(quantity) * close * setup.sellFee);
+                        const double proceeds = double(quantity) * close - fee;
+                        const double profit = proceeds - avg * double(quantity);
+                        cash += proceeds;
+                        cost -= avg * double(quantity);
+                        shares -= quantity;
+                        if (shares == 0) {
+                            cost = 0;
+                            buyIndex = -1;
+                        }
+                        totalFee += fee;
+                        sumProfit += profit;
+                        ++sells;
+                        if (profit > 0) {
+                            ++wins;
+                            winSum += profit;
+                        } else {
+                            ++losses;
+                            lossSum += -profit;
+                        }
+                        maxProfit = sells == 1 ? profit : std::max(maxProfit, profit);
+                        maxLoss = sells == 1 ? profit : std::min(maxLoss, profit);
+                        if (sale.rule == &setup.stopLoss)
+                            ++stopLosses;
+                        trade(sale.type, quantity, close, avg, profit, fee, conditionJson(*sale.rule, data, i, held, trigger), day);
+                    }
+                    break; // the first rule that holds decides the day
                 }
             }
         }
-        if (shares > 0 && (i != buyIndex || setup.t0)) {
-            const DevPosition held = position();
-            for (const Sale& sale : saleRules) {
-                if (!sale.rule->holds(data, i, held, &trigger))
-                    continue;
-                qint64 quantity = qint64(std::floor(double(shares) * std::clamp(sale.percent, 0.0, 100.0) / 100 / 100)) * 100;
-                if (quantity > 0 && shares - quantity < 100)
-                    quantity = shares;
-                if (quantity > 0) {
-                    const double avg = cost / double(shares);
-                    const double fee = money(double(quantity) * close * setup.sellFee);
-                    const double proceeds = double(quantity) * close - fee;
-                    const double profit = proceeds - avg * double(quantity);
-                    cash += proceeds;
-                    cost -= avg * double(quantity);
-                    shares -= quantity;
-                    if (shares == 0) {
-                        cost = 0;
-                        buyIndex = -1;
-                    }
-                    totalFee += fee;
-                    sumProfit += profit;
-                    ++sells;
-                    if (profit > 0) {
-                        ++wins;
-                        winSum += profit;
-                    } else {
-                        ++losses;
-                        lossSum += -profit;
-                    }
-                    maxProfit = sells == 1 ? profit : std::max(maxProfit, profit);
-                    maxLoss = sells == 1 ? profit : std::min(maxLoss, profit);
-                    if (sale.rule == &setup.stopLoss)
-                        ++stopLosses;
-                    trade(sale.type, quantity, close, avg, profit, fee, conditionJson(*sale.rule, data, i, held, trigger), bar.date);
-                }
-                break; // the first rule that holds decides the day
-            }
-        }
-        const double value = money(cash + double(shares) * close);
+        const double value = money(cash + double(shares) * lastClose);
         net.push_back(value);
-        days.append(bar.date);
-        const double positionPercent = value > 0 ? double(shares) * close / value * 100 : 0;
+        const double positionPercent = value > 0 ? double(shares) * lastClose / value * 100 : 0;
         maxPosition = std::max(maxPosition, positionPercent);
         minPosition = std::min(minPosition, positionPercent);
         (shares > 0 ? fullDays : emptyDays) += 1;
-        const QString month = bar.date.toString(QStringLiteral("yyyy-MM"));
-        auto m = months.find(month);
-        if (m == months.end())
-            months.insert(month, {net.size() > 1 ? net[net.size() - 2] : capital, value});
+        const int month = day.year() * 100 + day.month();
+        if (const auto m = months.find(month); m == months.end())
+            months.emplace(month, std::pair(net.size() > 1 ? net[net.size() - 2] : capital, value));
         else
-            m->second = value;
+            m->second.second = value;
     }
 
     const double finalValue = net.back();
@@ -244,23 +326,27 @@ std::optional<Json> runOne(const DevBacktestSetup& setup, const QString& code, c
     const double growth = capital > 0 ? finalValue / capital : 1;
     const double annualized = spanDays > 0 && growth > 0 ? (std::pow(growth, 365.0 / double(spanDays)) - 1) * 100 : 0;
     Json monthMap = Json::object();
-    for (auto it = months.cbegin(); it != months.cend(); ++it)
-        monthMap[it.key().toStdString()] = double(it->first > 0 ? std::round((it->second / it->first - 1) * 10000) / 100 : 0);
+    for (const auto& [month, values] : months) {
+        const std::string key = QString::asprintf("%04d-%02d", month / 100, month % 100).toStdString();
+        monthMap[key] = double(values.first > 0 ? std::round((values.second / values.first - 1) * 10000) / 100 : 0);
+    }
     double maxValue = net.front(), minValue = net.front();
     for (double v : net) {
         maxValue = std::max(maxValue, v);
         minValue = std::min(minValue, v);
     }
-    Json netValues = Json::array(), benchmarkValues = Json::array();
+    Json netValues(Json::value_t::array), benchmarkValues(Json::value_t::array);
+    netValues.get_ref<Json::array_t&>().reserve(net.size());
+    benchmarkValues.get_ref<Json::array_t&>().reserve(benchmark.size());
     for (double v : net)
         netValues.push_back(double(v));
-    for (double v : benchmarkSeries(days, capital, today))
+    for (double v : benchmark)
         benchmarkValues.push_back(double(v));
 
     Json r = Json::object();
     r["sid"] = setup.sid;
     r["code"] = codeText;
-    r["name"] = indicated->series->name.toStdString();
+    r["name"] = series ? series->name.toStdString() : std::string();
     r["totalFee"] = double(money(totalFee));
     r["transactionCount"] = buys + sells;
     r["sellCount"] = sells;
@@ -294,14 +380,17 @@ std::optional<Json> runOne(const DevBacktestSetup& setup, const QString& code, c
     return r;
 }
 
-} // namespace
-
 Json devBacktestRows(const DevBacktestSetup& setup, const QDate& today)
 {
     Json rows = Json::array();
+    const QList<QDate> days = tradingDays(setup.start, setup.end, today);
+    if (days.isEmpty())
+        return rows;
+    const std::vector<double> benchmark = benchmarkSeries(days, setup.initialCapital, today);
     for (const QString& code : setup.codes)
-        if (std::optional<Json> row = runOne(setup, code, today))
-            rows.push_back(std::move(*row));
+        if (const std::shared_ptr<const DevRuleData> data = ruleDataOf(code, today))
+            if (std::optional<Json> row = devBacktestRow(setup, *data, days, benchmark))
+                rows.push_back(std::move(*row));
     return rows;
 }
 

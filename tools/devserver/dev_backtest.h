@@ -9,6 +9,9 @@
 namespace tavo::dev {
 
 struct DevBacktestSetup {
+    // A larger capital per stock is refused: its sums and share counts stay exact in a double.
+    static constexpr double kMaxInitialCapital = 1e10;
+
     qint64 sid = 0;
     QStringList codes;
     QDate start;
@@ -27,7 +30,21 @@ struct DevBacktestSetup {
     DevRule stopLoss;
 };
 
-// One result row per code that has bars between start and end, in the order of the codes.
+// One result row per code that has bars between start and end, in the order of the codes. Every
+// row's series cover every trading day from start to end (up to today).
 nlohmann::ordered_json devBacktestRows(const DevBacktestSetup& setup, const QDate& today);
+
+// The daily price limit of a security as a share of the previous close, in percent: 20 for
+// 300/301/688/689 codes, 30 for the Beijing exchange, 5 for other ST names, else 10; 0 for an
+// index, which has none.
+int devLimitPercent(const QString& code, const QString& name, DevSecurityKind kind);
+// Whether a close is at or beyond the upper (up) or lower limit set by the previous close:
+// previous close × (1 ± percent), rounded half up to the tick (the fen; the li with 3 decimals).
+bool devClosesAtLimit(double prevClose, double close, int percent, int decimals, bool up);
+
+// One stock's run on its bars over the given trading days (oldest first), with the benchmark's
+// values on those days; nothing when it has no bar between start and end.
+std::optional<nlohmann::ordered_json> devBacktestRow(const DevBacktestSetup& setup, const DevRuleData& data,
+                                                     const QList<QDate>& days, const std::vector<double>& benchmark);
 
 } // namespace tavo::dev

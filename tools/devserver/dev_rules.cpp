@@ -14,11 +14,6 @@ namespace {
 
 constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
 
-double ruleRound(double v, double scale)
-{
-    return std::round(v * scale) / scale;
-}
-
 bool truthy(double v)
 {
     return !std::isnan(v) && v != 0;
@@ -140,56 +135,112 @@ QString devRuleNumberText(double value)
 
 // --- Data ---------------------------------------------------------------------------------------
 
-DevRuleData::DevRuleData(const DevIndicatedBars& bars) : m_bars(bars.bars), m_blocks(bars.blocks) {}
-
-std::vector<double> DevRuleData::blockColumn(const char* key) const
+DevRuleData::DevRuleData(std::shared_ptr<const DevIndicatedBars> bars)
+    : m_source(std::move(bars)), m_size(m_source ? int(m_source->bars.size()) : 0)
 {
-    std::vector<double> out(std::size_t(m_blocks.size()), kMissing);
-    for (qsizetype i = 0; i < m_blocks.size(); ++i) {
-        const auto it = m_blocks[i].find(key);
-        if (it != m_blocks[i].end() && it->is_number())
-            out[std::size_t(i)] = it->get<double>();
-    }
-    return out;
+    if (!m_source)
+        m_source = std::make_shared<const DevIndicatedBars>();
 }
 
-const std::vector<double>& DevRuleData::column(DevRuleValue value) const
+DevRuleData::DevRuleData(DevIndicatedBars bars) : DevRuleData(std::make_shared<const DevIndicatedBars>(std::move(bars))) {}
+
+const double* DevRuleData::fromTable(DevBlockField field) const
 {
-    auto& slot = m_columns[std::size_t(value)];
-    if (slot)
-        return *slot;
-    const std::size_t n = std::size_t(m_bars.size());
-    std::vector<double> c(n), h(n), l(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        c[i] = m_bars[qsizetype(i)].close;
-        h[i] = m_bars[qsizetype(i)].high;
-        l[i] = m_bars[qsizetype(i)].low;
-    }
+    const std::vector<double>& values = m_source->table[field];
+    if (int(values.size()) == m_size)
+        return values.data();
+    if (m_missing.size() != std::size_t(m_size)) // once: the pointers handed out stay valid
+        m_missing.assign(std::size_t(m_size), kMissing);
+    return m_missing.data();
+}
+
+const double* DevRuleData::keep(DevRuleValue value, std::vector<double> values) const
+{
+    std::vector<double>& slot = m_owned[std::size_t(value)];
+    slot = std::move(values);
+    m_pointers[std::size_t(value)] = slot.data();
+    return slot.data();
+}
+
+const double* DevRuleData::compute(DevRuleValue value) const
+{
+    const QList<DevBar>& bars = m_source->bars;
+    const std::size_t n = std::size_t(m_size);
     const auto fromBars = [&](auto get) {
         std::vector<double> out(n);
         for (std::size_t i = 0; i < n; ++i)
-            out[i] = get(m_bars[qsizetype(i)], i);
+            out[i] = get(bars[qsizetype(i)], i);
         return out;
     };
-    // Yesterday's value against today's of two columns: 1 where `above` fell below `line`.
-    const auto fellBelow = [&](const std::vector<double>& line) {
+    const auto table = [&](DevBlockField field) {
+        const double* p = fromTable(field);
+        m_pointers[std::size_t(value)] = p;
+        return p;
+    };
+    using F = DevBlockField;
+    switch (value) {
+    case DevRuleValue::Inc: return table(F::Inc);
+    case DevRuleValue::Ampl: return table(F::Amp);
+    case DevRuleValue::VolMA5: return table(F::Vm5);
+    case DevRuleValue::VolMA10: return table(F::V10);
+    case DevRuleValue::MA5: return table(F::M5);
+    case DevRuleValue::MA10: return table(F::M10);
+    case DevRuleValue::MA20: return table(F::M20);
+    case DevRuleValue::MA30: return table(F::M30);
+    case DevRuleValue::MA60: return table(F::M60);
+    case DevRuleValue::MA90: return table(F::M90);
+    case DevRuleValue::MA120: return table(F::M120);
+    case DevRuleValue::MA250: return table(F::M250);
+    case DevRuleValue::ZxShort: return table(F::Zxs);
+    case DevRuleValue::ZxLong: return table(F::Zxl);
+    case DevRuleValue::ZxShortP: return table(F::Zsp);
+    case DevRuleValue::ZxLongP: return table(F::Zlp);
+    case DevRuleValue::ZxShortHit: return table(F::Zsh);
+    case DevRuleValue::ZxLongHit: return table(F::Zlh);
+    case DevRuleValue::ZxSAngle: return table(F::Zsa);
+    case DevRuleValue::ZxLAngle: return table(F::Zla);
+    case DevRuleValue::ZxtHit: return table(F::Zxh);
+    case DevRuleValue::ZxtHeight: return table(F::Zxt);
+    case DevRuleValue::ZxtPrevWave: return table(F::Zth);
+    case DevRuleValue::RSI1: return table(F::R1);
+    case DevRuleValue::K: return table(F::K);
+    case DevRuleValue::D: return table(F::D);
+    case DevRuleValue::J: return table(F::J);
+    case DevRuleValue::ZShort: return table(F::Zl);
+    case DevRuleValue::DzHit: return table(F::Dzh);
+    case DevRuleValue::DIFF: return table(F::Dif);
+    case DevRuleValue::DEA: return table(F::Dea);
+    case DevRuleValue::MACD: return table(F::Mcd);
+    case DevRuleValue::DvHistory: return table(F::Dvc);
+    case DevRuleValue::YdTags: return table(F::Tag);
+    case DevRuleValue::YdScore: return table(F::Yds);
+    case DevRuleValue::YdVolRatio: return table(F::Yvr);
+    case DevRuleValue::AmvPct: return table(F::Amvp);
+    case DevRuleValue::AmvPct2d: return table(F::Amvp2);
+    case DevRuleValue::AmvHit: return table(F::Amvh);
+    case DevRuleValue::FvgDir: return table(F::Fvd);
+    default: break;
+    }
+
+    std::vector<double> c(n), h(n), l(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        c[i] = bars[qsizetype(i)].close;
+        h[i] = bars[qsizetype(i)].high;
+        l[i] = bars[qsizetype(i)].low;
+    }
+    // 1 where the close fell from above a line to below it.
+    const auto fellBelow = [&](const double* line) {
         std::vector<double> out(n, 0.0);
         for (std::size_t i = 1; i < n; ++i)
             out[i] = c[i - 1] > line[i - 1] && c[i] < line[i] ? 1 : 0;
         return out;
     };
-    const auto turned = [&](const std::vector<double>& x, bool up) {
+    const auto turned = [&](const double* x, bool up) {
         std::vector<double> out(n, 0.0);
         for (std::size_t i = 1; i < n; ++i)
             out[i] = (up ? x[i] > x[i - 1] : x[i] < x[i - 1]) ? 1 : 0;
         return out;
     };
-    const auto rounded = [](std::vector<double> x, double scale) {
-        for (double& v : x)
-            v = ruleRound(v, scale);
-        return x;
-    };
-
     std::vector<double> out;
     switch (value) {
     case DevRuleValue::Close: out = c; break;
@@ -197,57 +248,30 @@ const std::vector<double>& DevRuleData::column(DevRuleValue value) const
     case DevRuleValue::High: out = h; break;
     case DevRuleValue::Low: out = l; break;
     case DevRuleValue::PrevClose: out = fromBars([](const DevBar& b, std::size_t) { return b.prevClose; }); break;
-    case DevRuleValue::Tun: out = fromBars([](const DevBar& b, std::size_t) { return ruleRound(b.turnover, 100); }); break;
+    case DevRuleValue::Tun: out = fromBars([](const DevBar& b, std::size_t) { return b.turnover; }); break;
     case DevRuleValue::Volume: out = fromBars([](const DevBar& b, std::size_t) { return double(qint64(b.volume)); }); break;
     case DevRuleValue::VolumeR: out = fromBars([](const DevBar& b, std::size_t) { return b.amount; }); break;
     case DevRuleValue::VolInc:
-        out = fromBars([this](const DevBar& b, std::size_t i) {
-            const double prev = i > 0 ? m_bars[qsizetype(i) - 1].volume : 0;
-            return prev > 0 ? ruleRound((b.volume / prev - 1) * 100, 100) : 0.0;
+        out = fromBars([&bars](const DevBar& b, std::size_t i) {
+            const double prev = i > 0 ? bars[qsizetype(i) - 1].volume : 0;
+            return prev > 0 ? (b.volume / prev - 1) * 100 : 0.0;
         });
         break;
     case DevRuleValue::IsLimitUp: out = fromBars([](const DevBar& b, std::size_t) { return b.limitUp ? 1.0 : 0.0; }); break;
     case DevRuleValue::IsLimitDown: out = fromBars([](const DevBar& b, std::size_t) { return b.limitDown ? 1.0 : 0.0; }); break;
-    case DevRuleValue::Inc: out = blockColumn("inc"); break;
-    case DevRuleValue::Ampl: out = blockColumn("amp"); break;
-    case DevRuleValue::VolMA5: out = blockColumn("vm5"); break;
-    case DevRuleValue::VolMA10: out = blockColumn("v10"); break;
-    case DevRuleValue::MA5: out = blockColumn("m5"); break;
-    case DevRuleValue::MA10: out = blockColumn("m10"); break;
-    case DevRuleValue::MA20: out = blockColumn("m20"); break;
-    case DevRuleValue::MA30: out = blockColumn("m30"); break;
-    case DevRuleValue::MA60: out = blockColumn("m60"); break;
-    case DevRuleValue::MA90: out = blockColumn("m90"); break;
-    case DevRuleValue::MA120: out = blockColumn("m120"); break;
-    case DevRuleValue::MA250: out = blockColumn("m250"); break;
     case DevRuleValue::BBI: {
         const auto a = movingAverage(c, 3), b = movingAverage(c, 6), d = movingAverage(c, 12), e = movingAverage(c, 24);
         out.resize(n);
         for (std::size_t i = 0; i < n; ++i)
-            out[i] = ruleRound((a[i] + b[i] + d[i] + e[i]) / 4, 1000);
+            out[i] = (a[i] + b[i] + d[i] + e[i]) / 4;
         break;
     }
-    case DevRuleValue::EMA10: out = rounded(exponentialAverage(c, 10), 1000); break;
-    case DevRuleValue::EMA20: out = rounded(exponentialAverage(c, 20), 1000); break;
-    case DevRuleValue::ZxShort: out = blockColumn("zxs"); break;
-    case DevRuleValue::ZxLong: out = blockColumn("zxl"); break;
-    case DevRuleValue::ZxShortP: out = blockColumn("zsp"); break;
-    case DevRuleValue::ZxLongP: out = blockColumn("zlp"); break;
+    case DevRuleValue::EMA10: out = exponentialAverage(c, 10); break;
+    case DevRuleValue::EMA20: out = exponentialAverage(c, 20); break;
     case DevRuleValue::BreakWhiteLine: out = fellBelow(column(DevRuleValue::ZxShort)); break;
     case DevRuleValue::BreakYellowLine: out = fellBelow(column(DevRuleValue::ZxLong)); break;
-    case DevRuleValue::ZxShortHit: out = blockColumn("zsh"); break;
-    case DevRuleValue::ZxLongHit: out = blockColumn("zlh"); break;
-    case DevRuleValue::ZxSAngle: out = blockColumn("zsa"); break;
-    case DevRuleValue::ZxLAngle: out = blockColumn("zla"); break;
-    case DevRuleValue::ZxtHit: out = blockColumn("zxh"); break;
-    case DevRuleValue::ZxtHeight: out = blockColumn("zxt"); break;
-    case DevRuleValue::ZxtPrevWave: out = blockColumn("zth"); break;
-    case DevRuleValue::RSI1: out = blockColumn("r1"); break;
-    case DevRuleValue::RSI2: out = rounded(relativeStrength(c, 12), 100); break;
-    case DevRuleValue::RSI3: out = rounded(relativeStrength(c, 24), 100); break;
-    case DevRuleValue::K: out = blockColumn("k"); break;
-    case DevRuleValue::D: out = blockColumn("d"); break;
-    case DevRuleValue::J: out = blockColumn("j"); break;
+    case DevRuleValue::RSI2: out = relativeStrength(c, 12); break;
+    case DevRuleValue::RSI3: out = relativeStrength(c, 24); break;
     case DevRuleValue::JUp: out = turned(column(DevRuleValue::J), true); break;
     case DevRuleValue::JDown: out = turned(column(DevRuleValue::J), false); break;
     case DevRuleValue::ZLong: {
@@ -259,23 +283,10 @@ const std::vector<double>& DevRuleData::column(DevRuleValue value) const
                 lo = std::min(lo, l[k]);
                 hi = std::max(hi, c[k]);
             }
-            out[i] = ruleRound(hi > lo ? (c[i] - lo) / (hi - lo) * 100 : 50, 100);
+            out[i] = hi > lo ? (c[i] - lo) / (hi - lo) * 100 : 50;
         }
         break;
     }
-    case DevRuleValue::ZShort: out = blockColumn("zl"); break;
-    case DevRuleValue::DzHit: out = blockColumn("dzh"); break;
-    case DevRuleValue::DIFF: out = blockColumn("dif"); break;
-    case DevRuleValue::DEA: out = blockColumn("dea"); break;
-    case DevRuleValue::MACD: out = blockColumn("mcd"); break;
-    case DevRuleValue::DvHistory: out = blockColumn("dvc"); break;
-    case DevRuleValue::YdTags: out = blockColumn("tag"); break;
-    case DevRuleValue::YdScore: out = blockColumn("yds"); break;
-    case DevRuleValue::YdVolRatio: out = blockColumn("yvr"); break;
-    case DevRuleValue::AmvPct: out = blockColumn("amvp"); break;
-    case DevRuleValue::AmvPct2d: out = blockColumn("amvp2"); break;
-    case DevRuleValue::AmvHit: out = blockColumn("amvh"); break;
-    case DevRuleValue::FvgDir: out = blockColumn("fvd"); break;
     case DevRuleValue::FvgTouchCe:
     case DevRuleValue::FvgFillBear:
     case DevRuleValue::FvgBullCe:
@@ -307,46 +318,34 @@ const std::vector<double>& DevRuleData::column(DevRuleValue value) const
                 bearLo = h[i];
                 bearHi = l[i - 2];
             }
-            bullCe[i] = bull ? ruleRound((bullLo + bullHi) / 2, 1000) : 0;
+            bullCe[i] = bull ? (bullLo + bullHi) / 2 : 0;
             bullBot[i] = bull ? bullLo : 0;
-            bearCe[i] = bear ? ruleRound((bearLo + bearHi) / 2, 1000) : 0;
+            bearCe[i] = bear ? (bearLo + bearHi) / 2 : 0;
             bearTop[i] = bear ? bearHi : 0;
         }
-        m_columns[std::size_t(DevRuleValue::FvgTouchCe)] = std::move(touch);
-        m_columns[std::size_t(DevRuleValue::FvgFillBear)] = std::move(fill);
-        m_columns[std::size_t(DevRuleValue::FvgBullCe)] = std::move(bullCe);
-        m_columns[std::size_t(DevRuleValue::FvgBullBot)] = std::move(bullBot);
-        m_columns[std::size_t(DevRuleValue::FvgBearCe)] = std::move(bearCe);
-        m_columns[std::size_t(DevRuleValue::FvgBearTop)] = std::move(bearTop);
-        return *m_columns[std::size_t(value)];
+        keep(DevRuleValue::FvgTouchCe, std::move(touch));
+        keep(DevRuleValue::FvgFillBear, std::move(fill));
+        keep(DevRuleValue::FvgBullCe, std::move(bullCe));
+        keep(DevRuleValue::FvgBullBot, std::move(bullBot));
+        keep(DevRuleValue::FvgBearCe, std::move(bearCe));
+        keep(DevRuleValue::FvgBearTop, std::move(bearTop));
+        return m_pointers[std::size_t(value)];
     }
-    case DevRuleValue::RuntimeProfitRatio:
-    case DevRuleValue::RuntimeCostPrice:
-    case DevRuleValue::RuntimeHoldQty:
-    case DevRuleValue::RuntimeHoldDays:
-    case DevRuleValue::Count:
-        out.assign(n, kMissing); // position values come from the simulation
+    default: // the position values come from the simulation; the block's were read above
+        out.assign(n, kMissing);
         break;
     }
-    slot = std::move(out);
-    return *slot;
-}
-
-double DevRuleData::at(DevRuleValue value, int index) const
-{
-    if (index < 0 || index >= size())
-        return kMissing;
-    return column(value)[std::size_t(index)];
+    return keep(value, std::move(out));
 }
 
 double DevRuleData::dvCount(int index, int days, int offset) const
 {
     if (!m_doubleVolumeDays) {
         // Bit 0 of a bar's dvh is that bar itself being a double-volume day.
-        std::vector<int> running(std::size_t(m_blocks.size()) + 1, 0);
-        for (qsizetype i = 0; i < m_blocks.size(); ++i) {
-            const auto it = m_blocks[i].find("dvh");
-            const bool day = it != m_blocks[i].end() && it->is_number_unsigned() && (it->get<std::uint64_t>() & 1u);
+        const double* bits = fromTable(DevBlockField::Dvh);
+        std::vector<int> running(std::size_t(m_size) + 1, 0);
+        for (int i = 0; i < m_size; ++i) {
+            const bool day = bits[i] >= 0 && bits[i] < 9007199254740992.0 && (std::uint64_t(bits[i]) & 1u);
             running[std::size_t(i) + 1] = running[std::size_t(i)] + (day ? 1 : 0);
         }
         m_doubleVolumeDays = std::move(running);
@@ -708,24 +707,31 @@ double DevRule::nameValue(const Name& name, const DevRuleData& data, int index, 
     }
 }
 
-double DevRule::run(const DevRuleData& data, int index, const DevPosition& position, DevRuleTrigger* trigger) const
+double DevRule::run(const DevRuleData& data, int index, const DevPosition& position, Comparison* trigger) const
 {
-    std::vector<double> stack;
-    stack.reserve(std::size_t(m_stackSize));
+    // Most rules need a few slots: those on the stack, longer chains on the heap.
+    constexpr int kLocal = 64;
+    double local[kLocal];
+    std::vector<double> heap;
+    double* stack = local;
+    if (m_stackSize > kLocal) {
+        heap.resize(std::size_t(m_stackSize));
+        stack = heap.data();
+    }
+    int top = -1; // the last value on the stack
     const std::size_t last = m_program.size() - 1;
     for (std::size_t pc = 0; pc < m_program.size(); ++pc) {
         const Instr& in = m_program[pc];
         switch (in.op) {
-        case Op::Number: stack.push_back(in.number); continue;
-        case Op::Name: stack.push_back(nameValue(m_names.at(in.a), data, index, position)); continue;
-        case Op::DvCount: stack.push_back(data.dvCount(index, in.a, in.b)); continue;
-        case Op::Not: stack.back() = std::isnan(stack.back()) ? 0 : (stack.back() == 0 ? 1 : 0); continue;
-        case Op::Negate: stack.back() = -stack.back(); continue;
+        case Op::Number: stack[++top] = in.number; continue;
+        case Op::Name: stack[++top] = nameValue(m_names.at(in.a), data, index, position); continue;
+        case Op::DvCount: stack[++top] = data.dvCount(index, in.a, in.b); continue;
+        case Op::Not: stack[top] = std::isnan(stack[top]) ? 0 : (stack[top] == 0 ? 1 : 0); continue;
+        case Op::Negate: stack[top] = -stack[top]; continue;
         default: break;
         }
-        const double b = stack.back();
-        stack.pop_back();
-        const double a = stack.back();
+        const double b = stack[top--];
+        const double a = stack[top];
         const bool known = !std::isnan(a) && !std::isnan(b);
         double r = 0;
         const char* symbol = nullptr;
@@ -749,24 +755,27 @@ double DevRule::run(const DevRuleData& data, int index, const DevPosition& posit
         case Op::Or: r = truthy(a) || truthy(b); break;
         default: break;
         }
-        if (pc == last && symbol && trigger) {
-            trigger->result = a;
-            trigger->op = QString::fromLatin1(symbol);
-            trigger->executeValue = b;
-        }
-        stack.back() = r;
+        if (pc == last && symbol && trigger)
+            *trigger = Comparison{a, b, symbol};
+        stack[top] = r;
     }
-    return stack.empty() ? kMissing : stack.back();
+    return top < 0 ? kMissing : stack[top];
 }
 
 bool DevRule::holds(const DevRuleData& data, int index, const DevPosition& position, DevRuleTrigger* trigger) const
 {
     if (isEmpty())
         return false;
-    DevRuleTrigger found;
-    const bool yes = truthy(run(data, index, position, &found));
-    if (yes && trigger)
-        *trigger = found;
+    Comparison found;
+    const bool yes = truthy(run(data, index, position, trigger ? &found : nullptr));
+    if (yes && trigger) {
+        *trigger = DevRuleTrigger{};
+        if (found.symbol) {
+            trigger->result = found.left;
+            trigger->op = QString::fromLatin1(found.symbol);
+            trigger->executeValue = found.right;
+        }
+    }
     return yes;
 }
 

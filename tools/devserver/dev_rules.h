@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -37,26 +39,41 @@ struct DevPosition {
     double holdDays = 0;    // trading days since the buy
 };
 
-// The columns of one series that rules read, computed on first use. Values before the first bar
-// are not a number, so a comparison with them is false.
+// The columns of one series that rules read, at full precision, computed on first use. Values
+// before the first bar are not a number, so a comparison with them is false.
 class DevRuleData {
 public:
-    explicit DevRuleData(const DevIndicatedBars& bars);
+    explicit DevRuleData(std::shared_ptr<const DevIndicatedBars> bars);
+    explicit DevRuleData(DevIndicatedBars bars);
 
-    int size() const { return int(m_bars.size()); }
-    const DevBar& bar(int i) const { return m_bars.at(i); }
+    int size() const { return m_size; }
+    const DevBar& bar(int i) const { return m_source->bars[i]; }
+    const DevIndicatedBars& source() const { return *m_source; }
     // Not a number outside the series.
-    double at(DevRuleValue value, int index) const;
+    double at(DevRuleValue value, int index) const
+    {
+        if (index < 0 || index >= m_size)
+            return std::numeric_limits<double>::quiet_NaN();
+        return column(value)[index];
+    }
     // The double-volume days among the `days` bars that end `offset` bars before `index`.
     double dvCount(int index, int days, int offset) const;
 
 private:
-    const std::vector<double>& column(DevRuleValue value) const;
-    std::vector<double> blockColumn(const char* key) const;
+    const double* column(DevRuleValue value) const
+    {
+        const double* p = m_pointers[std::size_t(value)];
+        return p ? p : compute(value);
+    }
+    const double* compute(DevRuleValue value) const;
+    const double* fromTable(DevBlockField field) const;
+    const double* keep(DevRuleValue value, std::vector<double> values) const;
 
-    QList<DevBar> m_bars;
-    QList<nlohmann::ordered_json> m_blocks;
-    mutable std::array<std::optional<std::vector<double>>, std::size_t(DevRuleValue::Count)> m_columns;
+    std::shared_ptr<const DevIndicatedBars> m_source;
+    int m_size = 0;
+    mutable std::array<const double*, std::size_t(DevRuleValue::Count)> m_pointers{};
+    mutable std::array<std::vector<double>, std::size_t(DevRuleValue::Count)> m_owned;
+    mutable std::vector<double> m_missing; // a column of nothing, for a table without the value
     mutable std::optional<std::vector<int>> m_doubleVolumeDays; // running count, one more entry
 };
 
@@ -102,8 +119,13 @@ private:
         int shift = 0;
     };
     class Parser;
+    // The program's last operation when it is a comparison.
+    struct Comparison {
+        double left = 0, right = 0;
+        const char* symbol = nullptr;
+    };
 
-    double run(const DevRuleData& data, int index, const DevPosition& position, DevRuleTrigger* trigger) const;
+    double run(const DevRuleData& data, int index, const DevPosition& position, Comparison* trigger) const;
     double nameValue(const Name& name, const DevRuleData& data, int index, const DevPosition& position) const;
 
     QString m_text;

@@ -100,6 +100,8 @@ DevReply backtest(DevServer& s, const DevRequest& r)
     const std::optional<double> capital = bodyNumber(body, "initialCapital");
     if (!capital || *capital <= 0)
         return DevReply::refuse(400, QStringLiteral("初始资金应大于 0"));
+    if (*capital > DevBacktestSetup::kMaxInitialCapital)
+        return DevReply::refuse(400, QStringLiteral("初始资金过大"));
     setup.initialCapital = *capital;
     const std::optional<double> buyFee = body.contains("buyFee") ? bodyNumber(body, "buyFee") : std::optional(0.0);
     const std::optional<double> sellFee = body.contains("sellFee") ? bodyNumber(body, "sellFee") : std::optional(0.0);
