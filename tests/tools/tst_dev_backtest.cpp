@@ -81,13 +81,23 @@ DevBacktestSetup setupFor(const QString& buy, const QString& sell = {}, const QS
     return s;
 }
 
+// One stock's row over those days, parsed; nothing when the run wrote no row.
+std::optional<Json> rowOf(const DevBacktestSetup& setup, const DevIndicatedBars& bars, const QList<QDate>& days,
+                          std::vector<double> benchmark)
+{
+    std::string text;
+    if (!devBacktestRow(setup, DevRuleData(bars), devBacktestDays(days, std::move(benchmark)), text))
+        return std::nullopt;
+    return parseJson(QByteArray::fromStdString(text));
+}
+
 // The trades of a run on bars over the bars' own days, as "type index" (the index of the day).
 QStringList tradesOf(const DevBacktestSetup& setup, const DevIndicatedBars& bars, Json* row = nullptr)
 {
     QList<QDate> days;
     for (const DevBar& b : bars.bars)
         days.append(b.date);
-    const std::optional<Json> r = devBacktestRow(setup, DevRuleData(bars), days, std::vector<double>(days.size(), setup.initialCapital));
+    const std::optional<Json> r = rowOf(setup, bars, days, std::vector<double>(days.size(), setup.initialCapital));
     QStringList out;
     if (!r)
         return {QStringLiteral("no row")};
@@ -264,7 +274,7 @@ void TestDevBacktest::beforeTheFirstBarIsCash()
         shifted.bars[i].date = late[i];
     const QList<QDate> days = weekdays(5);
     const std::vector<double> benchmark{100000, 100100, 100200, 100300, 100400};
-    const std::optional<Json> row = devBacktestRow(setupFor(QStringLiteral("Close > 0")), DevRuleData(shifted), days, benchmark);
+    const std::optional<Json> row = rowOf(setupFor(QStringLiteral("Close > 0")), shifted, days, benchmark);
     QVERIFY(row);
     // 5000 shares at 20 for the whole capital.
     QCOMPARE(row->at("netValues"), Json::array({100000.0, 100000.0, 100000.0, 105000.0, 110000.0}));

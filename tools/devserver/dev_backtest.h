@@ -30,9 +30,10 @@ struct DevBacktestSetup {
     DevRule stopLoss;
 };
 
-// One result row per code that has bars between start and end, in the order of the codes. Every
-// row's series cover every trading day from start to end (up to today).
-nlohmann::ordered_json devBacktestRows(const DevBacktestSetup& setup, const QDate& today);
+// The rows as JSON text: one per code that has bars between start and end, in the order of the
+// codes. Every row's series cover every trading day from start to end (up to today).
+// fractionalFirstCount writes the first row's transactionCount with a fraction (3.0).
+std::string devBacktestRows(const DevBacktestSetup& setup, const QDate& today, bool fractionalFirstCount = false);
 
 // The daily price limit of a security as a share of the previous close, in percent: 20 for
 // 300/301/688/689 codes, 30 for the Beijing exchange, 5 for other ST names, else 10; 0 for an
@@ -42,9 +43,18 @@ int devLimitPercent(const QString& code, const QString& name, DevSecurityKind ki
 // previous close × (1 ± percent), rounded half up to the tick (the fen; the li with 3 decimals).
 bool devClosesAtLimit(double prevClose, double close, int percent, int decimals, bool up);
 
-// One stock's run on its bars over the given trading days (oldest first), with the benchmark's
-// values on those days; nothing when it has no bar between start and end.
-std::optional<nlohmann::ordered_json> devBacktestRow(const DevBacktestSetup& setup, const DevRuleData& data,
-                                                     const QList<QDate>& days, const std::vector<double>& benchmark);
+// The trading days of a run (oldest first) with what every row shares.
+struct DevBacktestDays {
+    QList<QDate> days;
+    std::vector<int> months;       // year * 100 + month of each day
+    std::vector<double> benchmark; // the benchmark's value on each day, from the capital
+    std::string benchmarkText;     // the same as JSON text, written once for every row
+};
+DevBacktestDays devBacktestDays(QList<QDate> days, std::vector<double> benchmark);
+
+// One stock's run on its bars over those days, appended to `out` as a JSON object; false, and
+// nothing appended, when it has no bar between start and end.
+bool devBacktestRow(const DevBacktestSetup& setup, const DevRuleData& data, const DevBacktestDays& days, std::string& out,
+                    bool fractionalCount = false);
 
 } // namespace tavo::dev

@@ -4,6 +4,7 @@
 #include "tools/devserver/strategy_schema_document.h"
 
 #include <QHash>
+#include <charconv>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -17,6 +18,36 @@ constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
 bool truthy(double v)
 {
     return !std::isnan(v) && v != 0;
+}
+
+// The binary operations, one definition for a rule run on a bar and on a column of bars. A
+// comparison with a missing value is false; so is "!=" (and "&" gives nothing).
+struct OpAdd { static double on(double a, double b) { return a + b; } };
+struct OpSub { static double on(double a, double b) { return a - b; } };
+struct OpMul { static double on(double a, double b) { return a * b; } };
+struct OpDiv { static double on(double a, double b) { return a / b; } };
+struct OpGt { static double on(double a, double b) { return a > b; } };
+struct OpGe { static double on(double a, double b) { return a >= b; } };
+struct OpLt { static double on(double a, double b) { return a < b; } };
+struct OpLe { static double on(double a, double b) { return a <= b; } };
+struct OpEq { static double on(double a, double b) { return a == b; } };
+struct OpNe { static double on(double a, double b) { return !std::isnan(a) && !std::isnan(b) && a != b; } };
+struct OpBitAnd {
+    static double on(double a, double b)
+    {
+        constexpr double kLimit = 9007199254740992.0; // 2^53
+        return !std::isnan(a) && !std::isnan(b) && std::fabs(a) < kLimit && std::fabs(b) < kLimit ? double(qint64(a) & qint64(b))
+                                                                                                     : kMissing;
+    }
+};
+struct OpAnd { static double on(double a, double b) { return truthy(a) & truthy(b); } };
+struct OpOr { static double on(double a, double b) { return truthy(a) | truthy(b); } };
+
+template <class Operation>
+void columnwise(double* out, const double* a, const double* b, std::size_t n)
+{
+    for (std::size_t k = 0; k < n; ++k)
+        out[k] = Operation::on(a[k], b[k]);
 }
 
 struct NamedValue {
@@ -119,18 +150,52 @@ std::vector<double> relativeStrength(const std::vector<double>& c, int len)
 
 } // namespace
 
+void appendDevRuleNumber(std::string& out, double value)
+{
+    if (!std::isfinite(value)) {
+        out += "NaN";
+        return;
+    }
+    char buf[48];
+    if (std::fabs(value) < 1e15 && value == std::round(value)) {
+        const auto end = std::to_chars(buf, buf + sizeof buf, qint64(value)).ptr;
+        out.append(buf, std::size_t(end - buf));
+        return;
+    }
+    std::size_t n = 0;
+    // Four decimals from the value in ten-thousandths, where that product cannot land on the
+    // wrong side of a half (far inside its precision); the exact formatting elsewhere.
+    const double scaled = std::fabs(value) * 10000;
+    const double fraction = scaled - std::floor(scaled);
+    if (scaled < 1e9 && std::fabs(fraction - 0.5) > 1e-6) {
+        const auto units = qint64(std::floor(scaled + 0.5));
+        char* p = buf;
+        if (value < 0)
+            *p++ = '-';
+        p = std::to_chars(p, buf + 32, units / 10000).ptr;
+        *p++ = '.';
+        const qint64 decimals = units % 10000;
+        *p++ = char('0' + decimals / 1000);
+        *p++ = char('0' + decimals / 100 % 10);
+        *p++ = char('0' + decimals / 10 % 10);
+        *p++ = char('0' + decimals % 10);
+        n = std::size_t(p - buf);
+    } else {
+        const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 4);
+        n = result.ec == std::errc() ? std::size_t(result.ptr - buf) : 0;
+    }
+    while (n > 0 && buf[n - 1] == '0')
+        --n;
+    if (n > 0 && buf[n - 1] == '.')
+        --n;
+    out.append(buf, n);
+}
+
 QString devRuleNumberText(double value)
 {
-    if (!std::isfinite(value))
-        return QStringLiteral("NaN");
-    if (std::fabs(value) < 1e15 && value == std::round(value))
-        return QString::number(qint64(value));
-    QString t = QString::number(value, 'f', 4);
-    while (t.endsWith(QLatin1Char('0')))
-        t.chop(1);
-    if (t.endsWith(QLatin1Char('.')))
-        t.chop(1);
-    return t;
+    std::string text;
+    appendDevRuleNumber(text, value);
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 // --- Data ---------------------------------------------------------------------------------------
@@ -338,6 +403,15 @@ const double* DevRuleData::compute(DevRuleValue value) const
     return keep(value, std::move(out));
 }
 
+void DevRuleData::copy(DevRuleValue value, int first, int count, double* out) const
+{
+    const double* values = column(value);
+    for (int k = 0; k < count; ++k) {
+        const int i = first + k;
+        out[k] = i >= 0 && i < m_size ? values[i] : kMissing;
+    }
+}
+
 double DevRuleData::dvCount(int index, int days, int offset) const
 {
     if (!m_doubleVolumeDays) {
@@ -475,7 +549,8 @@ private:
         m_rule.m_program.push_back(Instr{op, number, a, b});
         switch (op) {
         case Op::Number:
-        case Op::Name:
+        case Op::Column:
+        case Op::Position:
         case Op::DvCount: ++m_depth; break;
         case Op::Not:
         case Op::Negate: break;
@@ -652,10 +727,15 @@ private:
             if (m_rule.m_names[i].text == t.text)
                 index = i;
         if (index < 0) {
-            m_rule.m_names.append(Name{t.text, *value, shift});
+            m_rule.m_names.append(Name{t.text, *value, shift, t.text.toStdString()});
             index = m_rule.m_names.size() - 1;
         }
-        push(Op::Name, 0, int(index));
+        if (DevRule::isPositionValue(*value)) {
+            m_rule.m_readsPosition = true;
+            push(Op::Position, 0, int(*value));
+        }
+        else
+            push(Op::Column, 0, int(*value), shift);
         return true;
     }
 
@@ -682,6 +762,7 @@ std::optional<DevRule> DevRule::compile(const QString& text, QString* error)
 {
     DevRule rule;
     rule.m_text = text.trimmed();
+    rule.m_textUtf8 = rule.m_text.toStdString();
     if (rule.m_text.isEmpty())
         return rule;
     if (rule.m_text.size() > kMaxLength) {
@@ -695,16 +776,27 @@ std::optional<DevRule> DevRule::compile(const QString& text, QString* error)
     return rule;
 }
 
-double DevRule::nameValue(const Name& name, const DevRuleData& data, int index, const DevPosition& p) const
+bool DevRule::isPositionValue(DevRuleValue value)
 {
-    // A position has no history: an offset reads today's.
-    switch (name.value) {
+    return value == DevRuleValue::RuntimeProfitRatio || value == DevRuleValue::RuntimeCostPrice || value == DevRuleValue::RuntimeHoldQty
+        || value == DevRuleValue::RuntimeHoldDays;
+}
+
+double DevRule::positionValue(DevRuleValue value, const DevPosition& p)
+{
+    switch (value) {
     case DevRuleValue::RuntimeProfitRatio: return p.profitRatio;
     case DevRuleValue::RuntimeCostPrice: return p.costPrice;
     case DevRuleValue::RuntimeHoldQty: return p.quantity;
     case DevRuleValue::RuntimeHoldDays: return p.holdDays;
-    default: return data.at(name.value, index - name.shift);
+    default: return kMissing;
     }
+}
+
+double DevRule::nameValue(const Name& name, const DevRuleData& data, int index, const DevPosition& p) const
+{
+    // A position has no history: an offset reads today's.
+    return isPositionValue(name.value) ? positionValue(name.value, p) : data.at(name.value, index - name.shift);
 }
 
 double DevRule::run(const DevRuleData& data, int index, const DevPosition& position, Comparison* trigger) const
@@ -724,7 +816,8 @@ double DevRule::run(const DevRuleData& data, int index, const DevPosition& posit
         const Instr& in = m_program[pc];
         switch (in.op) {
         case Op::Number: stack[++top] = in.number; continue;
-        case Op::Name: stack[++top] = nameValue(m_names.at(in.a), data, index, position); continue;
+        case Op::Column: stack[++top] = data.at(DevRuleValue(in.a), index - in.b); continue;
+        case Op::Position: stack[++top] = positionValue(DevRuleValue(in.a), position); continue;
         case Op::DvCount: stack[++top] = data.dvCount(index, in.a, in.b); continue;
         case Op::Not: stack[top] = std::isnan(stack[top]) ? 0 : (stack[top] == 0 ? 1 : 0); continue;
         case Op::Negate: stack[top] = -stack[top]; continue;
@@ -732,34 +825,126 @@ double DevRule::run(const DevRuleData& data, int index, const DevPosition& posit
         }
         const double b = stack[top--];
         const double a = stack[top];
-        const bool known = !std::isnan(a) && !std::isnan(b);
-        double r = 0;
-        const char* symbol = nullptr;
-        switch (in.op) {
-        case Op::Add: r = a + b; break;
-        case Op::Sub: r = a - b; break;
-        case Op::Mul: r = a * b; break;
-        case Op::Div: r = a / b; break;
-        case Op::Gt: r = a > b; symbol = ">"; break;
-        case Op::Ge: r = a >= b; symbol = ">="; break;
-        case Op::Lt: r = a < b; symbol = "<"; break;
-        case Op::Le: r = a <= b; symbol = "<="; break;
-        case Op::Eq: r = a == b; symbol = "=="; break;
-        case Op::Ne: r = known && a != b; symbol = "!="; break;
-        case Op::BitAnd: {
-            constexpr double kLimit = 9007199254740992.0; // 2^53
-            r = known && std::fabs(a) < kLimit && std::fabs(b) < kLimit ? double(qint64(a) & qint64(b)) : kMissing;
-            break;
+        if (pc == last && trigger) {
+            const char* symbol = nullptr;
+            switch (in.op) {
+            case Op::Gt: symbol = ">"; break;
+            case Op::Ge: symbol = ">="; break;
+            case Op::Lt: symbol = "<"; break;
+            case Op::Le: symbol = "<="; break;
+            case Op::Eq: symbol = "=="; break;
+            case Op::Ne: symbol = "!="; break;
+            default: break;
+            }
+            if (symbol)
+                *trigger = Comparison{a, b, symbol};
         }
-        case Op::And: r = truthy(a) && truthy(b); break;
-        case Op::Or: r = truthy(a) || truthy(b); break;
-        default: break;
-        }
-        if (pc == last && symbol && trigger)
-            *trigger = Comparison{a, b, symbol};
-        stack[top] = r;
+        stack[top] = binary(in.op, a, b);
     }
     return top < 0 ? kMissing : stack[top];
+}
+
+double DevRule::binary(Op op, double a, double b)
+{
+    switch (op) {
+    case Op::Add: return OpAdd::on(a, b);
+    case Op::Sub: return OpSub::on(a, b);
+    case Op::Mul: return OpMul::on(a, b);
+    case Op::Div: return OpDiv::on(a, b);
+    case Op::Gt: return OpGt::on(a, b);
+    case Op::Ge: return OpGe::on(a, b);
+    case Op::Lt: return OpLt::on(a, b);
+    case Op::Le: return OpLe::on(a, b);
+    case Op::Eq: return OpEq::on(a, b);
+    case Op::Ne: return OpNe::on(a, b);
+    case Op::BitAnd: return OpBitAnd::on(a, b);
+    case Op::And: return OpAnd::on(a, b);
+    case Op::Or: return OpOr::on(a, b);
+    default: return kMissing;
+    }
+}
+
+std::vector<char> DevRule::holdsOver(const DevRuleData& data, int from, int to) const
+{
+    const std::size_t n = to > from ? std::size_t(to - from) : 0;
+    std::vector<char> out(n, 0);
+    if (isEmpty() || n == 0)
+        return out;
+    // Each place on the stack is a column of the range: the bars' own where they cover it,
+    // else one of its own.
+    const std::size_t places = std::size_t(std::max(m_stackSize, 1));
+    std::vector<double> own(places * n);
+    std::vector<const double*> stack(places, nullptr);
+    const auto ownColumn = [&](int k) { return own.data() + std::size_t(k) * n; };
+    int top = -1;
+    for (const Instr& in : m_program) {
+        double* x = nullptr;
+        switch (in.op) {
+        case Op::Number:
+            ++top;
+            std::fill_n(ownColumn(top), n, in.number);
+            stack[std::size_t(top)] = ownColumn(top);
+            continue;
+        case Op::Column:
+            ++top;
+            if (from - in.b >= 0 && to - in.b <= data.size()) {
+                stack[std::size_t(top)] = data.values(DevRuleValue(in.a)) + (from - in.b);
+            } else {
+                data.copy(DevRuleValue(in.a), from - in.b, int(n), ownColumn(top));
+                stack[std::size_t(top)] = ownColumn(top);
+            }
+            continue;
+        case Op::Position: // not asked for such rules
+            ++top;
+            std::fill_n(ownColumn(top), n, kMissing);
+            stack[std::size_t(top)] = ownColumn(top);
+            continue;
+        case Op::DvCount:
+            x = ownColumn(++top);
+            for (std::size_t k = 0; k < n; ++k)
+                x[k] = data.dvCount(from + int(k), in.a, in.b);
+            stack[std::size_t(top)] = x;
+            continue;
+        case Op::Not:
+        case Op::Negate: {
+            const double* a = stack[std::size_t(top)];
+            x = ownColumn(top);
+            if (in.op == Op::Not)
+                for (std::size_t k = 0; k < n; ++k)
+                    x[k] = std::isnan(a[k]) ? 0 : (a[k] == 0 ? 1 : 0);
+            else
+                for (std::size_t k = 0; k < n; ++k)
+                    x[k] = -a[k];
+            stack[std::size_t(top)] = x;
+            continue;
+        }
+        default: break;
+        }
+        const double* b = stack[std::size_t(top--)];
+        const double* a = stack[std::size_t(top)];
+        x = ownColumn(top);
+        switch (in.op) {
+        case Op::Add: columnwise<OpAdd>(x, a, b, n); break;
+        case Op::Sub: columnwise<OpSub>(x, a, b, n); break;
+        case Op::Mul: columnwise<OpMul>(x, a, b, n); break;
+        case Op::Div: columnwise<OpDiv>(x, a, b, n); break;
+        case Op::Gt: columnwise<OpGt>(x, a, b, n); break;
+        case Op::Ge: columnwise<OpGe>(x, a, b, n); break;
+        case Op::Lt: columnwise<OpLt>(x, a, b, n); break;
+        case Op::Le: columnwise<OpLe>(x, a, b, n); break;
+        case Op::Eq: columnwise<OpEq>(x, a, b, n); break;
+        case Op::Ne: columnwise<OpNe>(x, a, b, n); break;
+        case Op::BitAnd: columnwise<OpBitAnd>(x, a, b, n); break;
+        case Op::And: columnwise<OpAnd>(x, a, b, n); break;
+        case Op::Or: columnwise<OpOr>(x, a, b, n); break;
+        default: break;
+        }
+        stack[std::size_t(top)] = x;
+    }
+    const double* result = stack[std::size_t(top)];
+    for (std::size_t k = 0; k < n; ++k)
+        out[k] = truthy(result[k]) ? 1 : 0;
+    return out;
 }
 
 bool DevRule::holds(const DevRuleData& data, int index, const DevPosition& position, DevRuleTrigger* trigger) const
@@ -774,6 +959,7 @@ bool DevRule::holds(const DevRuleData& data, int index, const DevPosition& posit
             trigger->result = found.left;
             trigger->op = QString::fromLatin1(found.symbol);
             trigger->executeValue = found.right;
+            trigger->symbol = found.symbol;
         }
     }
     return yes;
@@ -781,10 +967,20 @@ bool DevRule::holds(const DevRuleData& data, int index, const DevPosition& posit
 
 QString DevRule::valuesText(const DevRuleData& data, int index, const DevPosition& position) const
 {
-    QStringList parts;
-    for (const Name& n : m_names)
-        parts << n.text + QLatin1Char(':') + devRuleNumberText(nameValue(n, data, index, position));
-    return parts.join(QStringLiteral(", "));
+    std::string text;
+    appendValuesText(text, data, index, position);
+    return QString::fromStdString(text);
+}
+
+void DevRule::appendValuesText(std::string& out, const DevRuleData& data, int index, const DevPosition& position) const
+{
+    for (qsizetype i = 0; i < m_names.size(); ++i) {
+        if (i > 0)
+            out += ", ";
+        out += m_names[i].utf8;
+        out += ':';
+        appendDevRuleNumber(out, nameValue(m_names[i], data, index, position));
+    }
 }
 
 } // namespace tavo::dev

@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tavo::dev {
@@ -58,6 +59,10 @@ public:
     }
     // The double-volume days among the `days` bars that end `offset` bars before `index`.
     double dvCount(int index, int days, int offset) const;
+    // The values of bars first .. first + count - 1 into out; not a number outside the series.
+    void copy(DevRuleValue value, int first, int count, double* out) const;
+    // A value's whole column, one entry a bar.
+    const double* values(DevRuleValue value) const { return column(value); }
 
 private:
     const double* column(DevRuleValue value) const
@@ -82,6 +87,7 @@ struct DevRuleTrigger {
     double result = 1;
     QString op;
     double executeValue = 0;
+    const char* symbol = ""; // op as text
 };
 
 class DevRule {
@@ -99,24 +105,36 @@ public:
     const QString& text() const { return m_text; }
     // True when the rule holds on bar `index`.
     bool holds(const DevRuleData& data, int index, const DevPosition& position, DevRuleTrigger* trigger = nullptr) const;
-    // "name:value" of every named value on that bar, in order of first appearance.
+    // Whether a rule that reads no position value holds, for each bar from `from` to `to` (one
+    // past the last): the same answers as holds, a whole column at a time.
+    std::vector<char> holdsOver(const DevRuleData& data, int from, int to) const;
+    bool readsPosition() const { return m_readsPosition; }
+    // "name:value" of every named value on that bar, in order of first appearance, joined by ", ".
     QString valuesText(const DevRuleData& data, int index, const DevPosition& position) const;
+    // The same in UTF-8, appended (names are plain identifiers: nothing in it needs a JSON escape).
+    void appendValuesText(std::string& out, const DevRuleData& data, int index, const DevPosition& position) const;
+    const std::string& textUtf8() const { return m_textUtf8; }
+    bool namesAny() const { return !m_names.isEmpty(); }
 
     // The catalogue value a name stands for, after its alias; nothing when unknown.
     static std::optional<DevRuleValue> valueOf(const QString& name);
+    // The four values of the simulated position.
+    static bool isPositionValue(DevRuleValue value);
 
 private:
-    enum class Op { Number, Name, DvCount, Not, Negate, Add, Sub, Mul, Div, Gt, Ge, Lt, Le, Eq, Ne, BitAnd, And, Or };
+    // Column: a value of the bars, Position: one of the simulation's.
+    enum class Op { Number, Column, Position, DvCount, Not, Negate, Add, Sub, Mul, Div, Gt, Ge, Lt, Le, Eq, Ne, BitAnd, And, Or };
     struct Instr {
         Op op = Op::Number;
         double number = 0;
-        int a = 0; // Name: index into m_names; DvCount: days
-        int b = 0; // DvCount: offset
+        int a = 0; // Column, Position: the DevRuleValue; DvCount: days
+        int b = 0; // Column: bars back; DvCount: offset
     };
     struct Name {
         QString text;
         DevRuleValue value = DevRuleValue::Close;
         int shift = 0;
+        std::string utf8;
     };
     class Parser;
     // The program's last operation when it is a comparison.
@@ -126,16 +144,21 @@ private:
     };
 
     double run(const DevRuleData& data, int index, const DevPosition& position, Comparison* trigger) const;
+    static double binary(Op op, double a, double b);
     double nameValue(const Name& name, const DevRuleData& data, int index, const DevPosition& position) const;
+    static double positionValue(DevRuleValue value, const DevPosition& position);
 
     QString m_text;
+    std::string m_textUtf8;
     std::vector<Instr> m_program;
     QList<Name> m_names;
     int m_stackSize = 0;
+    bool m_readsPosition = false;
 };
 
 // A value as the trade reasons show it: whole numbers without a point, others with up to four
 // decimals; "NaN" for a missing value.
 QString devRuleNumberText(double value);
+void appendDevRuleNumber(std::string& out, double value);
 
 } // namespace tavo::dev

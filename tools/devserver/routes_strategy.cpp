@@ -126,11 +126,11 @@ DevReply backtest(DevServer& s, const DevRequest& r)
         *rule = std::move(*compiled);
     }
 
-    Json rows = devBacktestRows(setup, QDateTime::fromMSecsSinceEpoch(s.nowMs()).date());
-    // One whole number written with a fraction, which the client must refuse.
-    if (r.dataFault == DevDataFault::WrongType && !rows.empty())
-        rows[0]["transactionCount"] = double(jsonInteger(rows[0], "transactionCount", 0));
-    return DevReply::ok(std::move(rows));
+    // Written as text: the series are long. wrong-type writes one whole number with a fraction,
+    // which the client must refuse.
+    DevReply reply;
+    reply.dataText = devBacktestRows(setup, QDateTime::fromMSecsSinceEpoch(s.nowMs()).date(), r.dataFault == DevDataFault::WrongType);
+    return reply;
 }
 
 } // namespace
