@@ -47,6 +47,7 @@ struct DevReply {
     qint64 code = 0;
     QString msg = QStringLiteral("success");
     Json data;                // null: "data" is null
+    std::string dataText;     // when set, "data" is this JSON text (a large answer written directly)
     HeaderList headers;
     int delayMs = 0;
     bool rawBody = false;     // send body as it is, without the envelope
