@@ -67,6 +67,9 @@ private Q_SLOTS:
     void refusedSaves();
 
 private:
+    // The development server on a free port, the demo account signed in.
+    bool signInOnServer();
+
     std::unique_ptr<test::TestEnv> m_env;
     std::shared_ptr<test::RecordingPresenter> m_presenter;
     std::unique_ptr<dev::DevServer> m_dev;
@@ -87,6 +90,18 @@ void TstReminderRecords::cleanup()
     AppConfigStore::instance().resetForTests();
     test::RecordingPresenter::uninstall();
     m_env.reset();
+}
+
+bool TstReminderRecords::signInOnServer()
+{
+    dev::DevServer::Options o = dev::DevServer::defaultOptions();
+    o.logRequests = false;
+    m_dev = std::make_unique<dev::DevServer>(o);
+    if (!m_dev->listen(0))
+        return false;
+    ApiClient::setBaseUrl(m_dev->baseUrl());
+    Session::setToken(m_dev->users().issueToken(m_dev->users().ensureDemo().id));
+    return true;
 }
 
 void TstReminderRecords::taskReading_data()
@@ -302,12 +317,7 @@ void TstReminderRecords::lookupsAndLabels()
 // A rule with an id as text fails the whole load through the client's unexpected-error path.
 void TstReminderRecords::unreadableListFailsAsAnUnexpectedError()
 {
-    dev::DevServer::Options o = dev::DevServer::defaultOptions();
-    o.logRequests = false;
-    m_dev = std::make_unique<dev::DevServer>(o);
-    QVERIFY(m_dev->listen(0));
-    ApiClient::setBaseUrl(m_dev->baseUrl());
-    Session::setToken(m_dev->users().issueToken(m_dev->users().ensureDemo().id));
+    QVERIFY(signInOnServer());
     m_dev->addFault(dev::DevServer::Fault::WrongType, 1, 0, QStringLiteral("app/reminder$"));
     std::optional<ApiError> failed;
     bool listed = false;
@@ -323,12 +333,7 @@ void TstReminderRecords::unreadableListFailsAsAnUnexpectedError()
 
 void TstReminderRecords::rulesOnTheServer()
 {
-    dev::DevServer::Options o = dev::DevServer::defaultOptions();
-    o.logRequests = false;
-    m_dev = std::make_unique<dev::DevServer>(o);
-    QVERIFY(m_dev->listen(0));
-    ApiClient::setBaseUrl(m_dev->baseUrl());
-    Session::setToken(m_dev->users().issueToken(m_dev->users().ensureDemo().id));
+    QVERIFY(signInOnServer());
     QObject context;
     const auto fetch = [&](const std::optional<QString>& code) {
         std::optional<QList<ReminderTask>> rules;
@@ -388,12 +393,7 @@ void TstReminderRecords::refusedSaves()
 {
     QFETCH(QString, body);
     QFETCH(QString, message);
-    dev::DevServer::Options o = dev::DevServer::defaultOptions();
-    o.logRequests = false;
-    m_dev = std::make_unique<dev::DevServer>(o);
-    QVERIFY(m_dev->listen(0));
-    ApiClient::setBaseUrl(m_dev->baseUrl());
-    Session::setToken(m_dev->users().issueToken(m_dev->users().ensureDemo().id));
+    QVERIFY(signInOnServer());
     std::optional<ApiError> failed;
     ApiRequestOptions r;
     r.body = *json::parse(body);
