@@ -2,6 +2,7 @@
 
 #include "strategy/editor/ui/editor_icons.h"
 #include "strategy/editor/ui/rule_set_parts.h"
+#include "text/localization.h"
 #include "theme/theme_tokens.h"
 #include "widgets/ui/sideways_wheel.h"
 
@@ -27,6 +28,12 @@ QFont chipFont()
     return ThemeTokens::current().bodyFont(11, 600);
 }
 
+// The user's own entry is named by the user: shown as a name. A preset's name is our text.
+QString shownCombinationName(const QString& name, bool own)
+{
+    return own ? localizeName(name) : localizeText(name);
+}
+
 } // namespace
 
 CombinationChip::CombinationChip(const QString& name, bool closable, QWidget* parent)
@@ -37,10 +44,15 @@ CombinationChip::CombinationChip(const QString& name, bool closable, QWidget* pa
     setText(name);
 }
 
+QString CombinationChip::shownText() const
+{
+    return shownCombinationName(m_name, m_closable);
+}
+
 QSize CombinationChip::sizeHint() const
 {
     const QFontMetrics fm(chipFont());
-    int w = kPad + kIcon + 4 + fm.horizontalAdvance(m_name) + kPad;
+    int w = kPad + kIcon + 4 + fm.horizontalAdvance(shownText()) + kPad;
     if (m_closable)
         w += kClose + 2;
     return {w, kChipHeight};
@@ -75,7 +87,7 @@ void CombinationChip::paintEvent(QPaintEvent*)
     p.setFont(chipFont());
     const int textLeft = kPad + kIcon + 4;
     const int textRight = m_closable ? closeRect().left() - 2 : width() - kPad;
-    p.drawText(QRect(textLeft, 0, textRight - textLeft, height()), Qt::AlignVCenter | Qt::AlignLeft, m_name);
+    p.drawText(QRect(textLeft, 0, textRight - textLeft, height()), Qt::AlignVCenter | Qt::AlignLeft, shownText());
     if (m_closable)
         drawEditorIcon(p, QRectF(closeRect()).adjusted(2, 2, -2, -2), EditorIcon::Close, withAlpha(m_accent, 0.8));
 }
@@ -137,7 +149,8 @@ void CommonCombinationStrip::showEntries(const QList<CommonCombination>& list, c
     QList<Shown> shown;
     for (int i = 0; i < list.size(); ++i)
         if (combinationVisibleIn(list.at(i), ruleSetKey))
-            shown.append(Shown{i, list.at(i).name(), !list.at(i).isPreset()});
+            shown.append(Shown{i, list.at(i).name(), !list.at(i).isPreset(),
+                               shownCombinationName(list.at(i).name(), !list.at(i).isPreset())});
     if (shown != m_shown) {
         m_shown = shown;
         // The chip that was clicked may still be in its own event.

@@ -16,9 +16,11 @@ namespace tavo {
 class CombinationChip : public QAbstractButton {
     Q_OBJECT
 public:
+    // closable: the user's own entry, whose name is shown as a name; a preset's is our text.
     CombinationChip(const QString& name, bool closable, QWidget* parent = nullptr);
     bool isClosable() const { return m_closable; }
     QString name() const { return m_name; }
+    QString shownText() const;
     // Where the close mark sits (empty without one).
     QRect closeRect() const;
     void setAccent(const QColor& accent, bool dark);
@@ -70,6 +72,7 @@ private:
         int index;
         QString name;
         bool closable;
+        QString text; // as shown: a change of script makes the chips anew
         bool operator==(const Shown&) const = default;
     };
     bool m_canvas;
