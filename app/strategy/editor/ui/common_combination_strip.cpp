@@ -2,7 +2,6 @@
 
 #include "strategy/editor/ui/editor_icons.h"
 #include "strategy/editor/ui/rule_set_parts.h"
-#include "text/localization.h"
 #include "theme/theme_tokens.h"
 #include "widgets/ui/sideways_wheel.h"
 
@@ -28,25 +27,14 @@ QFont chipFont()
     return ThemeTokens::current().bodyFont(11, 600);
 }
 
-// The user's own entry is named by the user: shown as a name. A preset's name is our text.
-QString shownCombinationName(const QString& name, bool own)
-{
-    return own ? localizeName(name) : localizeText(name);
-}
-
 } // namespace
 
-CombinationChip::CombinationChip(const QString& name, bool closable, QWidget* parent)
-    : QAbstractButton(parent), m_name(name), m_closable(closable)
+CombinationChip::CombinationChip(const QString& name, const QString& shownText, bool closable, QWidget* parent)
+    : QAbstractButton(parent), m_name(name), m_text(shownText), m_closable(closable)
 {
     setObjectName(QStringLiteral("combinationChip"));
     setCursor(Qt::PointingHandCursor);
     setText(name);
-}
-
-QString CombinationChip::shownText() const
-{
-    return shownCombinationName(m_name, m_closable);
 }
 
 QSize CombinationChip::sizeHint() const
@@ -149,8 +137,7 @@ void CommonCombinationStrip::showEntries(const QList<CommonCombination>& list, c
     QList<Shown> shown;
     for (int i = 0; i < list.size(); ++i)
         if (combinationVisibleIn(list.at(i), ruleSetKey))
-            shown.append(Shown{i, list.at(i).name(), !list.at(i).isPreset(),
-                               shownCombinationName(list.at(i).name(), !list.at(i).isPreset())});
+            shown.append(Shown{i, list.at(i).name(), !list.at(i).isPreset(), list.at(i).shownName()});
     if (shown != m_shown) {
         m_shown = shown;
         // The chip that was clicked may still be in its own event.
@@ -162,7 +149,7 @@ void CommonCombinationStrip::showEntries(const QList<CommonCombination>& list, c
         while (m_row->count() > 0)
             delete m_row->takeAt(0);
         for (const Shown& s : std::as_const(shown)) {
-            auto* chip = new CombinationChip(s.name, s.closable, m_content);
+            auto* chip = new CombinationChip(s.name, s.text, s.closable, m_content);
             const int index = s.index;
             connect(chip, &CombinationChip::addClicked, this, [this, index] { Q_EMIT addRequested(index); });
             connect(chip, &CombinationChip::closeClicked, this, [this, index] { Q_EMIT deleteRequested(index); });

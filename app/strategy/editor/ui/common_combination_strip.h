@@ -16,11 +16,11 @@ namespace tavo {
 class CombinationChip : public QAbstractButton {
     Q_OBJECT
 public:
-    // closable: the user's own entry, whose name is shown as a name; a preset's is our text.
-    CombinationChip(const QString& name, bool closable, QWidget* parent = nullptr);
+    // name as stored, shownText as drawn; closable: the user's own entry, which the mark deletes.
+    CombinationChip(const QString& name, const QString& shownText, bool closable, QWidget* parent = nullptr);
     bool isClosable() const { return m_closable; }
     QString name() const { return m_name; }
-    QString shownText() const;
+    QString shownText() const { return m_text; }
     // Where the close mark sits (empty without one).
     QRect closeRect() const;
     void setAccent(const QColor& accent, bool dark);
@@ -38,6 +38,7 @@ protected:
 
 private:
     QString m_name;
+    QString m_text;
     bool m_closable;
     QColor m_accent;
     bool m_dark = false;
