@@ -67,12 +67,32 @@ QLabel* iconLabel(LineIcon icon, const QColor& color, int size, QWidget* parent)
 }
 } // namespace
 
+QString currentClientId()
+{
+#if defined(Q_OS_MACOS)
+    return QStringLiteral("macOS");
+#elif defined(Q_OS_WIN)
+    return QStringLiteral("Windows");
+#elif defined(Q_OS_IOS)
+    return QStringLiteral("iOS");
+#elif defined(Q_OS_ANDROID)
+    return QStringLiteral("Android");
+#else
+    return {};
+#endif
+}
+
 QList<ClientPlatformEntry> clientPlatformEntries()
 {
-    return {{QStringLiteral("macOS"), QStringLiteral("macOS 桌面端"), QStringLiteral("适用于 Apple Mac 电脑"), LineIcon::Desktop, true},
-            {QStringLiteral("Windows"), QStringLiteral("Windows 桌面端"), QStringLiteral("适用于 Win 10 / 11 电脑"), LineIcon::Desktop, false},
-            {QStringLiteral("iOS"), QStringLiteral("iOS 移动端"), QStringLiteral("适用于 iPhone / iPad"), LineIcon::Phone, false},
-            {QStringLiteral("Android"), QStringLiteral("Android 移动端"), QStringLiteral("适用于 安卓手机 / 平板"), LineIcon::Phone, false}};
+    QList<ClientPlatformEntry> out = {
+        {QStringLiteral("macOS"), QStringLiteral("macOS 桌面端"), QStringLiteral("适用于 Apple Mac 电脑"), LineIcon::Desktop},
+        {QStringLiteral("Windows"), QStringLiteral("Windows 桌面端"), QStringLiteral("适用于 Win 10 / 11 电脑"), LineIcon::Desktop},
+        {QStringLiteral("iOS"), QStringLiteral("iOS 移动端"), QStringLiteral("适用于 iPhone / iPad"), LineIcon::Phone},
+        {QStringLiteral("Android"), QStringLiteral("Android 移动端"), QStringLiteral("适用于 安卓手机 / 平板"), LineIcon::Phone}};
+    const QString current = currentClientId();
+    for (ClientPlatformEntry& e : out)
+        e.isCurrent = e.id == current;
+    return out;
 }
 
 void copyDownloadPageAddress()
