@@ -71,11 +71,33 @@ DevServer::Options DevServer::defaultOptions()
     return o;
 }
 
-DevServer::DevServer(Options options, QObject* parent)
-    : QObject(parent), m_options(std::move(options)), m_http(new HttpServer(this)), m_random(m_options.seed), m_users(m_random),
-      m_strategies(std::make_unique<DevStrategies>(m_options.dataDir))
+namespace {
+// The data folder's database, or (when it cannot be used, with the reason in error) one in memory.
+std::unique_ptr<DevStore> openDevStore(const DevServer& server, const QString& dataDir, QString* error)
 {
+    const auto log = [&server](const QString& line) { server.log(line); };
+    if (auto store = DevStore::open(dataDir, log, error))
+        return store;
+    QString memoryError;
+    if (auto store = DevStore::open(QString(), log, &memoryError))
+        return store;
+    qFatal("devserver: no database at all: %s", qPrintable(memoryError));
+}
+} // namespace
+
+DevServer::DevServer(Options options, QObject* parent)
+    : QObject(parent), m_options(std::move(options)), m_store(openDevStore(*this, m_options.dataDir, &m_storeError)),
+      m_http(new HttpServer(this)), m_random(m_options.seed), m_users(m_random, *m_store),
+      m_strategies(std::make_unique<DevStrategies>(*m_store))
+{
+    // Made only when the database holds none, with its first watchlist; kept from then on.
+    const bool newDemo = !m_users.findByAccount(DevUsers::demoPhone());
     m_users.ensureDemo();
+    const QHash<qint64, DevWatchlist> watchlists = m_store->watchlists();
+    for (const auto& [userId, watchlist] : watchlists.asKeyValueRange()) {
+        m_favorites.insert(userId, watchlist.entries);
+        m_favoriteGroups.insert(userId, watchlist.groups);
+    }
     m_wechat = std::make_unique<DevWechat>(*this);
     m_http->setHandler([this](const HttpRequest& req, HttpServer::Respond respond) { handle(req, std::move(respond)); });
     registerAppRoutes(*this);
@@ -89,6 +111,20 @@ DevServer::DevServer(Options options, QObject* parent)
     registerFavoriteRoutes(*this);
     registerVariantRoutes(*this);
     registerScreeningRoutes(*this);
+    if (newDemo)
+        seedDemoWatchlist(*this);
+}
+
+void DevServer::saveWatchlist(qint64 userId)
+{
+    try {
+        m_store->putWatchlist(userId, {m_favorites.value(userId, Json::array()), m_favoriteGroups.value(userId)});
+    } catch (const DevStoreError&) {
+        const DevWatchlist kept = m_store->watchlist(userId);
+        m_favorites[userId] = kept.entries;
+        m_favoriteGroups[userId] = kept.groups;
+        throw;
+    }
 }
 
 DevServer::~DevServer()
