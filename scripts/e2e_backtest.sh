@@ -30,12 +30,14 @@ e2e_prepare_out
 e2e_under_xvfb TavoDesk devserver desktop_screening_host
 e2e_scratch_home
 build_dir="${TAVO_BUILD_DIR:-$here/build}"
+: > "$out/devserver.log"
 
-# The server outlives the app, so a restart finds the session it signed in with.
+# The server outlives the app, so a restart finds the session it signed in with; it keeps its
+# data in the scratch home, so it finds it again when it starts anew on the same port.
 server_pid=""
 bt_start_server() {
-  port="$(e2e_free_port)"
-  "$build_dir/bin/devserver" --port "$port" > "$out/devserver.log" 2>&1 &
+  port="${port:-$(e2e_free_port)}"
+  "$build_dir/bin/devserver" --port "$port" --data-dir "$scratch/devserver" >> "$out/devserver.log" 2>&1 &
   server_pid=$!
   for _ in $(seq 1 100); do
     (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && return 0
@@ -268,8 +270,8 @@ stage_traditional() {
 }
 
 # The server stopped: a request fails and the status bar says the service is gone; the server
-# started again on the same port: within a few seconds, with no request of the user, the status
-# bar says it is back.
+# started again on the same port and data: within a few seconds, with no request of the user, the
+# status bar says it is back, and a run goes through.
 stage_server_restart() {
   kill "$server_pid"
   wait "$server_pid" 2>/dev/null || true
@@ -281,10 +283,13 @@ stage_server_restart() {
   click $((X + ${START_X:-1317})) "$bar_y"
   sleep 4
   shot server_stopped
-  "$build_dir/bin/devserver" --port "$port" >> "$out/devserver.log" 2>&1 &
-  server_pid=$!
+  bt_start_server
   sleep 8
   shot server_back
+  # The server kept the session: a run goes through again.
+  click $((X + ${START_X:-1317})) "$bar_y"
+  sleep 8
+  shot server_back_run
 }
 
 # The settings dialog from the top bar's gear, scrolled to its end: 四大平台支持's 查看/获取 opens
