@@ -86,15 +86,21 @@ stage_open_backtest() {
   shot backtest_view
 }
 
-stage_add_stock() {
+# 添加股票: the keys typed into its search, the first match taken; given names, a shot of the open
+# search before and after the keys.
+bt_add_stock() {
   click $((X + ${ADD_X:-905})) "$bar_y"
   sleep 1.5
-  shot search_dialog
-  type_text "gzmt"
+  if [ -n "${2:-}" ]; then shot "$2"; fi
+  type_text "$1"
   sleep 1.5
-  shot search_gzmt
+  if [ -n "${3:-}" ]; then shot "$3"; fi
   key Return
   sleep 1.5
+}
+
+stage_add_stock() {
+  bt_add_stock gzmt search_dialog search_gzmt
   shot stock_added
 }
 
@@ -193,6 +199,14 @@ stage_dark() {
   sleep 0.8
 }
 
+# The results' left column scrolled to its end, the ranking in sight, and a shot of it.
+bt_scroll_to_ranking() {
+  xdotool mousemove $((X + 480)) $((Y + 600))
+  for _ in 1 2 3 4 5 6; do xdotool click 5; sleep 0.1; done
+  sleep 0.5
+  shot "$1"
+}
+
 # The results of a run in the workbench: the curve, the metrics and the ranking on the left, the
 # review's and the trades' column on the right; then a legend entry switched off and on again.
 stage_results() {
@@ -206,10 +220,7 @@ stage_results() {
   sleep 1
   shot results_legend_on
   # The left column scrolled to its end, a row of the ranking chooses that stock for the review.
-  xdotool mousemove $((X + 480)) $((Y + 600))
-  for _ in 1 2 3 4 5 6; do xdotool click 5; sleep 0.1; done
-  sleep 0.5
-  shot results_ranking
+  bt_scroll_to_ranking results_ranking
   click $((X + ${RANK_X:-300})) $((Y + ${RANK_Y:-796}))
   sleep 2
   shot results_row_chosen
@@ -235,28 +246,13 @@ stage_traditional() {
   key Escape
   sleep 0.5
   stage_open_backtest
-  shot traditional_backtest_view
-  click $((X + ${ADD_X:-905})) "$bar_y"
-  sleep 1.5
-  type_text "gzmt"
-  sleep 1.5
-  shot traditional_search
-  key Return
-  sleep 1.5
-  click $((X + ${ADD_X:-905})) "$bar_y"
-  sleep 1.5
-  type_text "jygf"
-  sleep 1.5
-  key Return
-  sleep 1.5
+  bt_add_stock gzmt "" traditional_search
+  bt_add_stock jygf
   shot traditional_two_stocks
   click $((X + ${START_X:-1317})) "$bar_y"
   sleep 8
   shot traditional_results
-  xdotool mousemove $((X + 480)) $((Y + 600))
-  for _ in 1 2 3 4 5 6; do xdotool click 5; sleep 0.1; done
-  sleep 0.5
-  shot traditional_ranking
+  bt_scroll_to_ranking traditional_ranking
   # The first strategy's menu: 編輯策略 (its second entry) opens the canvas editor.
   right_click "$row_x" "$row0_y"
   key Down Down Return

@@ -1,43 +1,23 @@
 // The real start-up against the development server in traditional characters: the demo account
 // signs in and walks the screening pages, the strategy editors with their explanation and the
 // backtest views with results; no text any of them paints may keep a simplified-only character.
-#include "account/auth_service.h"
-#include "account/ui/auth_text_field.h"
-#include "account/ui/login_page.h"
-#include "account/ui/sign_in_controls.h"
 #include "backtest/backtest_view_state.h"
 #include "backtest/ui/backtest_view.h"
-#include "config/app_config_store.h"
-#include "config/site_settings.h"
-#include "net/api_client.h"
-#include "platform/displays.h"
-#include "platform/facilities.h"
-#include "platform/window_manager.h"
 #include "screening/ui/custom_strategy_screening_page.h"
 #include "screening/ui/screening_page.h"
-#include "shell/desktop_update_check.h"
-#include "shell/ui/app_main.h"
-#include "shell/ui/app_root.h"
 #include "shell/ui/main_shell.h"
-#include "store/local_database.h"
 #include "store/preferences_store.h"
-#include "store/security_settings.h"
-#include "store/user_data.h"
 #include "strategy/conditions/ui/condition_tab_bar.h"
 #include "strategy/editor/ui/form_strategy_editor.h"
 #include "strategy/editor/ui/strategy_editor_page.h"
 #include "strategy/editor/ui/strategy_editor_view.h"
-#include "strategy/model/strategy_schema.h"
-#include "strategy/model/strategy_service.h"
 #include "strategy/strategy_workbench_page_state.h"
 #include "strategy/ui/strategy_screen_hooks.h"
 #include "strategy/ui/strategy_workbench_page.h"
-#include "support/test_env.h"
+#include "support/demo_app.h"
 #include "support/ui_test_helpers.h"
 #include "support/visible_text.h"
 #include "text/language_controller.h"
-#include "tools/devserver/dev_server.h"
-#include "tools/devserver/dev_users.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -60,23 +40,13 @@ private:
     // under a heading of the screen.
     void look(const QString& screen);
 
-    std::unique_ptr<test::TestEnv> m_env;
-    std::unique_ptr<dev::DevServer> m_server;
-    std::unique_ptr<QMainWindow> m_window;
+    std::unique_ptr<test::DemoApp> m_app;
     QStringList m_found;
 };
 
 void TstTraditionalScreens::cleanup()
 {
-    Facilities::remove<WindowManager>();
-    Facilities::remove<Displays>();
-    m_window.reset();
-    ApiClient::instance().resetForTests();
-    StrategyService::resetForTests();
-    StrategySchema::resetForTests();
-    LocalDatabase::closeForTests();
-    m_server.reset();
-    m_env.reset();
+    m_app.reset();
     LanguageController::instance().setScriptPreference(ScriptPreference::System);
 }
 
@@ -94,59 +64,24 @@ void TstTraditionalScreens::tableKnowsTheSimplifiedOnlyCharacters()
 
 MainShell* TstTraditionalScreens::signInDemo()
 {
-    m_env = std::make_unique<test::TestEnv>();
-    dev::DevServer::Options o = dev::DevServer::defaultOptions();
-    o.logRequests = false;
-    m_server = std::make_unique<dev::DevServer>(o);
-    if (!m_server->listen(0))
+    m_app = std::make_unique<test::DemoApp>();
+    if (!m_app->listening())
         return nullptr;
-    SiteSettings::install(SiteSettings{m_server->baseUrl()});
-    SecuritySettings api = SecuritySettings::defaults();
-    api.productionBaseUrl = api.developmentBaseUrl = m_server->baseUrl();
-    SecuritySettings::install(api);
-    Facilities::set<Displays>(std::make_shared<QtDisplays>());
-    UserData::resetToDefaults();
-    AuthService::resetForTests();
-    DesktopUpdateCheck::resetForTests();
-    PreferencesStore::openDefault()->load();
     PreferencesStore::openDefault()->setString(QStringLiteral("app_language_preference"), QStringLiteral("traditional"));
-
-    m_window = std::make_unique<QMainWindow>();
-    Facilities::set<WindowManager>(std::make_shared<QtWindowManager>(m_window.get(), 100));
-    bool mounted = false;
-    runStartup(defaultStartupSteps(), [&] { mounted = true; });
-    if (!QTest::qWaitFor([&] { return mounted && m_window->isVisible(); }, 10000) || !QTest::qWaitForWindowExposed(m_window.get()))
-        return nullptr;
-    if (!LanguageController::instance().isTraditional())
-        return nullptr;
-    AppRoot* root = m_window->findChild<AppRoot*>();
-    if (!root || !QTest::qWaitFor([] { return AppConfigStore::instance().version() != AppConfigStore::builtInVersion(); }, 15000))
-        return nullptr;
-    QTest::qWait(100);
-    auto* login = qobject_cast<LoginPage*>(root->homePage());
-    if (!login)
-        return nullptr;
-    login->accountField()->setText(dev::DevUsers::demoPhone());
-    login->passwordField()->setText(dev::DevUsers::demoPassword());
-    Q_EMIT login->submitButton()->activated();
-    if (!QTest::qWaitFor([root] { return qobject_cast<MainShell*>(root->homePage()) != nullptr; }, 20000))
-        return nullptr;
-    auto* shell = qobject_cast<MainShell*>(root->homePage());
-    if (!QTest::qWaitFor([shell] { return !shell->pinnedStrategies().isEmpty(); }, 20000))
-        return nullptr;
-    return shell;
+    MainShell* shell = m_app->startAndSignIn();
+    return shell && LanguageController::instance().isTraditional() ? shell : nullptr;
 }
 
 void TstTraditionalScreens::look(const QString& screen)
 {
     QTest::qWait(300);
-    QStringList found = test::textsWithSimplifiedOnlyUnits(m_window.get());
+    QStringList found = test::textsWithSimplifiedOnlyUnits(m_app->window());
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != m_window.get() && w->isVisible())
+        if (w != m_app->window() && w->isVisible())
             found += test::textsWithSimplifiedOnlyUnits(w);
     for (const QString& f : std::as_const(found))
         m_found << screen + QStringLiteral(" | ") + f;
-    test::saveScreenshot(m_window.get(), QStringLiteral("traditional_") + screen);
+    test::saveScreenshot(m_app->window(), QStringLiteral("traditional_") + screen);
 }
 
 static QWidget* shownDialog()
@@ -178,19 +113,19 @@ void TstTraditionalScreens::screensShowNoSimplifiedOnlyCharacter()
 {
     MainShell* shell = signInDemo();
     QVERIFY(shell);
-    m_window->resize(1440, 900);
+    m_app->window()->resize(1440, 900);
 
     // The built-in screening page with its hits and the first hit's chart.
-    QTRY_VERIFY_WITH_TIMEOUT(shownChild<ScreeningPage>(m_window.get()), 10000);
-    ScreeningPage* screening = shownChild<ScreeningPage>(m_window.get());
+    QTRY_VERIFY_WITH_TIMEOUT(shownChild<ScreeningPage>(m_app->window()), 10000);
+    ScreeningPage* screening = shownChild<ScreeningPage>(m_app->window());
     QTRY_VERIFY_WITH_TIMEOUT(screening->shownCount() > 0 && screening->loader().hasCandles(), 20000);
     look(QStringLiteral("screening"));
 
     // The custom screening page of the pinned strategy.
     const StrategyRecord pinned = shell->pinnedStrategies().first();
     shell->selectPinnedStrategy(pinned.sid);
-    QTRY_VERIFY_WITH_TIMEOUT(shownChild<ScreeningPage>(m_window.get()) && shownChild<ScreeningPage>(m_window.get()) != screening, 10000);
-    screening = shownChild<ScreeningPage>(m_window.get());
+    QTRY_VERIFY_WITH_TIMEOUT(shownChild<ScreeningPage>(m_app->window()) && shownChild<ScreeningPage>(m_app->window()) != screening, 10000);
+    screening = shownChild<ScreeningPage>(m_app->window());
     QTRY_VERIFY_WITH_TIMEOUT(screening->shownCount() > 0 && screening->loader().hasCandles(), 20000);
     look(QStringLiteral("custom_screening"));
 
@@ -229,8 +164,8 @@ void TstTraditionalScreens::screensShowNoSimplifiedOnlyCharacter()
     StrategyEditorPageConfig form;
     form.strategy = pinned;
     StrategyScreenHooks::instance().openEditorPage(form);
-    QTRY_VERIFY_WITH_TIMEOUT(shownChild<FormStrategyEditor>(m_window.get()), 10000);
-    FormStrategyEditor* editor = shownChild<FormStrategyEditor>(m_window.get());
+    QTRY_VERIFY_WITH_TIMEOUT(shownChild<FormStrategyEditor>(m_app->window()), 10000);
+    FormStrategyEditor* editor = shownChild<FormStrategyEditor>(m_app->window());
     look(QStringLiteral("form_editor"));
     editor->showExplanation();
     look(QStringLiteral("form_explanation"));
@@ -242,7 +177,7 @@ void TstTraditionalScreens::screensShowNoSimplifiedOnlyCharacter()
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->segmentRect(1).center().toPoint());
     look(QStringLiteral("add_condition_templates"));
     closeDialogs();
-    auto* page = shownChild<StrategyEditorPage>(m_window.get());
+    auto* page = shownChild<StrategyEditorPage>(m_app->window());
     QVERIFY(page);
     page->leave();
 
@@ -253,16 +188,16 @@ void TstTraditionalScreens::screensShowNoSimplifiedOnlyCharacter()
     run.stockName = QStringLiteral("平安银行");
     run.autoRunBacktest = true;
     StrategyScreenHooks::instance().openEditorPage(run);
-    QTRY_VERIFY_WITH_TIMEOUT(shownChild<StrategyEditorPage>(m_window.get()) && qobject_cast<BacktestView*>(shownChild<StrategyEditorPage>(m_window.get())->body()), 10000);
-    backtest = qobject_cast<BacktestView*>(shownChild<StrategyEditorPage>(m_window.get())->body());
+    QTRY_VERIFY_WITH_TIMEOUT(shownChild<StrategyEditorPage>(m_app->window()) && qobject_cast<BacktestView*>(shownChild<StrategyEditorPage>(m_app->window())->body()), 10000);
+    backtest = qobject_cast<BacktestView*>(shownChild<StrategyEditorPage>(m_app->window())->body());
     QTRY_VERIFY_WITH_TIMEOUT(!backtest->state().running() && !backtest->state().results().isEmpty(), 20000);
     look(QStringLiteral("editor_backtest"));
-    shownChild<StrategyEditorPage>(m_window.get())->leave();
+    shownChild<StrategyEditorPage>(m_app->window())->leave();
 
     // The desktop screening page of the user's strategies.
     StrategyScreenHooks::instance().openCustomStrategyScreeningPage(pinned.sid);
-    QTRY_VERIFY_WITH_TIMEOUT(shownChild<CustomStrategyScreeningPage>(m_window.get()), 10000);
-    auto* desktop = shownChild<CustomStrategyScreeningPage>(m_window.get());
+    QTRY_VERIFY_WITH_TIMEOUT(shownChild<CustomStrategyScreeningPage>(m_app->window()), 10000);
+    auto* desktop = shownChild<CustomStrategyScreeningPage>(m_app->window());
     QTRY_VERIFY_WITH_TIMEOUT(!desktop->isRunning() && !desktop->shownHits().isEmpty(), 20000);
     look(QStringLiteral("strategy_screening"));
 
