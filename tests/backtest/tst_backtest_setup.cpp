@@ -2,7 +2,7 @@
 // ranges on a fixed clock, the check of "完成", dismissals), adding and removing stocks through
 // the real search dialog, the editor's three panel states and summary texts, the position, risk
 // and fee drop-down, and the capital field, each checked in the stored set-up and in the copies
-// handed to the host.
+// handed to the host; every control of both set-ups at every window width, with four stocks.
 #include "backtest/backtest_date_range.h"
 #include "backtest/backtest_view_state.h"
 #include "backtest/position_risk_settings.h"
@@ -17,18 +17,21 @@
 #include "base/json_reader.h"
 #include "chart_screen_fixture.h"
 #include "platform/clock.h"
+#include "shell/ui/app_sidebar.h"
 #include "shell/ui/main_shell_pages.h"
 #include "stock_list_fixture.h"
 #include "stocks/stock_data_service.h"
 #include "stocks/stock_pinyin_batch.h"
 #include "stocks/ui/stock_search_dialog.h"
 #include "store/session.h"
+#include "store/strategy_list_width.h"
 #include "strategy/ui/strategy_screen_hooks.h"
 #include "ui_test_helpers.h"
 #include "widgets/ui/adaptive_sheet_frame.h"
 #include "widgets/ui/compact_text_field.h"
 #include "widgets/ui/elided_label.h"
 #include "widgets/ui/gradient_button.h"
+#include "widgets/ui/split_pane_divider.h"
 #include "widgets/ui/wheel_date_picker.h"
 
 #include <QApplication>
@@ -138,6 +141,8 @@ private Q_SLOTS:
     void capitalKeystrokes_data();
     void capitalKeystrokes();
     void startUpFillsTheHooks();
+    void setupFitsEveryWidth_data();
+    void setupFitsEveryWidth();
     void screenshots();
 
 private:
@@ -792,6 +797,57 @@ void TstBacktestSetup::startUpFillsTheHooks()
     renamed.name = QStringLiteral("均线回踩二");
     dynamic_cast<StrategyPaneView*>(e)->setHostStrategy(renamed);
     QCOMPARE(e->panel()->strategyName()->text(), QStringLiteral("均线回踩二"));
+}
+
+// --- Window widths --------------------------------------------------------------------------------
+
+void TstBacktestSetup::setupFitsEveryWidth_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<int>("width"); // the view's: in the workbench, right of the sidebar and the list column
+    const auto workbench = [](int window, int list) {
+        return window - AppSidebar::kExpandedWidth - list - SplitPaneDivider::kBoxWidth;
+    };
+    for (const int window : {960, 1024, 1280, 1440, 1600})
+        QTest::addRow("workbench in %d", window) << int(BacktestLayout::Workbench) << workbench(window, int(kStrategyListDefaultWidth));
+    QTest::addRow("workbench in 960, widest list") << int(BacktestLayout::Workbench) << workbench(960, int(kStrategyListMaxWidth));
+    for (const int window : {960, 1440})
+        QTest::addRow("editor in %d", window) << int(BacktestLayout::Editor) << window;
+}
+
+void TstBacktestSetup::setupFitsEveryWidth()
+{
+    QFETCH(int, layout);
+    QFETCH(int, width);
+    seedSetup({{"stockCodes", Json::array({"600519", "000001", "300750", "000002"})}});
+    BacktestView* v = makeView(BacktestLayout(layout), strategy(kSid, QStringLiteral("双均线趋势跟踪")));
+    m_fx.window->resize(width, 640);
+    QTRY_COMPARE(v->width(), width);
+    QCoreApplication::processEvents();
+    QWidget* panel = layout == int(BacktestLayout::Editor) ? static_cast<QWidget*>(static_cast<EditorBacktestView*>(v)->panel())
+                                                           : static_cast<WorkbenchBacktestView*>(v)->panel();
+    // Every button and field whole and at the size it asks for ("仓位与风控设置", "添加股票",
+    // "开始回测"); the chips that do not fit scroll behind arrows.
+    const QStringList cut = test::cutControls(panel);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    if (layout == int(BacktestLayout::Workbench)) {
+        // The name keeps a few characters at least.
+        ElidedLabel* name = static_cast<WorkbenchBacktestView*>(v)->panel()->strategyName();
+        QVERIFY2(name->visibleLines().value(0).size() >= 6, qPrintable(name->visibleLines().value(0)));
+    }
+    // The fourth stock's × is reached through the arrows and removes it.
+    auto* chips = v->findChild<BacktestStockChips*>();
+    QCOMPARE(chips->chips().size(), 4);
+    SetupPill* close = chips->closeButtons().last();
+    for (int step = 0; step < 6 && !chips->isShownWhole(chips->chips().last()); ++step) {
+        QVERIFY(chips->rightArrow()->isVisible());
+        click(chips->rightArrow());
+    }
+    QVERIFY(chips->isShownWhole(chips->chips().last()));
+    QVERIFY(close->visibleRegion().boundingRect() == close->rect());
+    test::saveScreenshot(m_fx.window.get(), QStringLiteral("backtest_setup_%1_%2").arg(layout).arg(width));
+    click(close);
+    QCOMPARE(v->state().stockCodes(), (QStringList{"600519", "000001", "300750"}));
 }
 
 void TstBacktestSetup::screenshots()
