@@ -2,7 +2,8 @@
 // the delayed run after parameter changes, a run overtaken by a newer one, an unreadable answer,
 // the filters with the counts pill and the list's body, the bodies of a fresh installation and of
 // the wins page, parameters kept across a restart, the row menu, the list divider and the chart's
-// trading maxim for a stock with too few bars.
+// trading maxim for a stock with too few bars; the header's controls and the list's names at
+// every window width.
 #include "base/json_reader.h"
 #include "chart_screen_fixture.h"
 #include "platform/clock.h"
@@ -10,7 +11,11 @@
 #include "platform/haptics.h"
 #include "screening/builtin_screening_params.h"
 #include "screening/screening_filters.h"
+#include "screening/ui/base_date_bar.h"
 #include "screening/ui/builtin_screening_pages.h"
+#include "screening/ui/hit_card.h"
+#include "screening/ui/target_pool_selector.h"
+#include "shell/ui/app_sidebar.h"
 #include "screening/ui/industry_filter_field.h"
 #include "widgets/ui/gradient_button.h"
 #include "net/api_client.h"
@@ -122,6 +127,9 @@ private Q_SLOTS:
     void parametersSurviveARestart();
     void rowMenu();
     void dividerStaysInRange();
+    void headerFitsEveryWidth_data();
+    void headerFitsEveryWidth();
+    void listColumnShowsTheNames();
     void fewBarsShowTheMaxim();
     void hapticsOfRunsAndSelections();
 
@@ -852,6 +860,86 @@ void TestScreeningPages::dividerStaysInRange()
     QVERIFY(UserData::stockListWidth <= 320);
     QVERIFY(UserData::stockListWidth >= 310);
     QTRY_COMPARE(page->resultList()->width(), int(std::lround(UserData::stockListWidth)));
+}
+
+// --- Window widths ---------------------------------------------------------------------------------
+
+namespace {
+// The page's width in a window of that width, beside the expanded sidebar.
+int pageWidthIn(int windowWidth)
+{
+    return windowWidth - AppSidebar::kExpandedWidth;
+}
+} // namespace
+
+void TestScreeningPages::headerFitsEveryWidth_data()
+{
+    QTest::addColumn<int>("page"); // the shell's slot
+    QTest::addColumn<int>("window");
+    const char* names[] = {"B1", "倍量", "异动", "打胜仗"};
+    for (int page = 0; page < 4; ++page)
+        for (const int window : {960, 1024, 1280, 1600})
+            QTest::addRow("%s at %d", names[page], window) << page << window;
+}
+
+void TestScreeningPages::headerFitsEveryWidth()
+{
+    QFETCH(int, page);
+    QFETCH(int, window);
+    UserData::stockListWidth = 226;
+    auto* p = qobject_cast<ScreeningPage*>(MainShellPages::instance().slotPages[size_t(page)]());
+    QVERIFY(p);
+    m_fx.window->setCentralWidget(p);
+    m_page = p;
+    p->show();
+    QVERIFY(waitIdle(p));
+    m_fx.window->resize(pageWidthIn(window), 700);
+    QTRY_COMPARE(p->width(), pageWidthIn(window));
+    QCoreApplication::processEvents();
+    ScreeningHeaderPanel* header = p->headerPanel();
+    // Every button and field whole and at the size it asks for: 查询 and 策略指南 too.
+    const QStringList cut = test::cutControls(header, {header->baseDateBar(), header->poolSelector(), header->queryButton()});
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    QVERIFY(header->queryButton()->isVisible());
+    QVERIFY(header->guideButton()->isVisible());
+    // The chart keeps most of the height.
+    QVERIFY2(p->chartArea()->height() >= 380, qPrintable(QString::number(p->chartArea()->height())));
+    if (window == 960 && page == 1)
+        test::saveScreenshot(m_fx.window.get(), QStringLiteral("screening_header_960"));
+}
+
+void TestScreeningPages::listColumnShowsTheNames()
+{
+    UserData::stockListWidth = 226;
+    auto* page = openPage<VolumeMultipleScreeningPage>();
+    QVERIFY(waitIdle(page));
+    ScreeningResultList* list = page->resultList();
+    // Some hit of the answer needs more than the default width.
+    QVERIFY2(list->widthToFitRows() > 226, qPrintable(QString::number(list->widthToFitRows())));
+    int before = 0;
+    for (const int window : {960, 1024, 1440, 1600}) {
+        m_fx.window->resize(pageWidthIn(window), 760);
+        QTRY_COMPARE(page->width(), pageWidthIn(window));
+        QCoreApplication::processEvents();
+        // Never narrower than the chosen width, never shrinking as the window grows.
+        QVERIFY(list->width() >= 226);
+        QVERIFY2(list->width() >= before, qPrintable(QStringLiteral("%1 after %2").arg(list->width()).arg(before)));
+        before = list->width();
+        if (window < 1440)
+            continue;
+        // From the default window up, every hit of the answer shows its rows whole.
+        const QRectF box = list->list()->rowContentBox(0);
+        for (const ScreeningHit& h : page->allHits()) {
+            HitTitleRow::Input in;
+            in.hit = h;
+            in.selected = true;
+            in.tagTable = page->tagNameMap();
+            in.period = page->period();
+            QVERIFY2(HitCard::naturalWidth(in) <= box.width() + 0.5,
+                     qPrintable(QStringLiteral("%1 needs %2 of %3 at %4").arg(h.name).arg(HitCard::naturalWidth(in)).arg(box.width()).arg(window)));
+        }
+    }
+    test::saveScreenshot(m_fx.window.get(), QStringLiteral("screening_list_names_1600"));
 }
 
 void TestScreeningPages::fewBarsShowTheMaxim()

@@ -65,6 +65,17 @@ double HitTitleRow::naturalHeight()
     return std::ceil(QFontMetricsF(nameFont(false)).height());
 }
 
+double HitTitleRow::naturalWidth(const Input& input)
+{
+    double change = input.wide ? kWideChangeBox : kChangeBox;
+    if (splitsChange(input))
+        change = std::ceil(QFontMetricsF(changeFont()).horizontalAdvance(changeText(input))) + 1 + kTitleBadgeGap +
+                 LatestChangeBadge::size({input.hit.latestInc, input.dark}).width();
+    // The bold face of a chosen row is the wider one.
+    const double name = std::ceil(QFontMetricsF(nameFont(true)).horizontalAdvance(localizeName(input.hit.name))) + 1;
+    return name + SignalTagBars::size(tagBars(input)).width() + kTitleGap + change;
+}
+
 HitTitleRow::Layout HitTitleRow::layout(const Input& input, const QRectF& box)
 {
     Layout l;

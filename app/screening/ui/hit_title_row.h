@@ -49,6 +49,8 @@ struct HitTitleRow {
     static bool splitsChange(const Input& input);
     static QString changeText(const Input& input);
     static Layout layout(const Input& input, const QRectF& box);
+    // The width at which the row shows its name on one line with nothing cut or scaled.
+    static double naturalWidth(const Input& input);
     static double naturalHeight();
     static void paint(QPainter& painter, const QRectF& box, const Input& input);
     // The tooltip over that point ("选中日涨跌幅: ..." / "最新日涨跌幅: ..."), empty elsewhere.
