@@ -1,5 +1,5 @@
-// The composite K-line painter and its layers, the overlay with the crosshair, and screenshots of
-// a fixture series in the light, dark and cyberpunk themes.
+// The composite K-line painter and its layers, the overlay with the crosshair, the axis values of
+// short panes, and screenshots of a fixture series in the light, dark and cyberpunk themes.
 #include "chart_fixtures.h"
 #include "charts/chart_layout.h"
 #include "charts/crosshair_tooltip.h"
@@ -98,6 +98,8 @@ private slots:
     void crosshairReportsCandle();
     void axisBoxesHideTheLabelsUnder_data();
     void axisBoxesHideTheLabelsUnder();
+    void shortPanesKeepTheirValuesApart_data();
+    void shortPanesKeepTheirValuesApart();
     void repaintTests();
     void dragRepaintsOnlyShownPanes_data();
     void dragRepaintsOnlyShownPanes();
@@ -467,6 +469,71 @@ void TstKlinePainters::dragRepaintsOnlyShownPanes()
         [&](const QRectF& r) { return r.left() <= 0 && r.right() >= after.plotWidth; });
     QCOMPARE(acrossThePlot, brickShown);
     QCOMPARE(reuse->axisColumn, brickShown);
+}
+
+void TstKlinePainters::shortPanesKeepTheirValuesApart_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::newRow("tall") << 600;
+    QTest::newRow("review box") << 300;
+    QTest::newRow("small window") << 220;
+}
+
+void TstKlinePainters::shortPanesKeepTheirValuesApart()
+{
+    QFETCH(int, height);
+    // The values over the price axis, read off the picture: each run of inked rows in the axis
+    // column is one value; two values written over each other make a run taller than one text,
+    // and a value that strays out of its pane crosses the pane's edge.
+    const CandleList all = fixtures::sampleCandles(200);
+    const ChartLayout l = fixtures::layoutOf(all, 80, 120, {900, double(height)}, makeChartStyle(false, false, false, ChartSettings{}));
+    QImage img(900, height, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        KlineCompositePainter(nullptr, l, [](const CandleData&) { return QStringLiteral("0"); },
+                              [](double v) { return formatFixed(v, 2); }, {}, {}, {})
+            .paint(p);
+    }
+    const double textHeight = layoutText(QStringLiteral("0.00"), l.style->axisLabelStyle)->height();
+    const int left = int(l.plotWidth) + 6;
+    auto inked = [&](int y) {
+        for (int x = left; x < img.width(); ++x)
+            if (img.pixel(x, y) != qRgb(255, 255, 255))
+                return true;
+        return false;
+    };
+    struct Pane {
+        const char* name;
+        double top, bottom;
+    };
+    const Pane panes[] = {{"volume", l.volumeTop, l.volumeTop + l.volumeHeight},
+                          {"macd", l.macdTop, l.macdTop + l.macdHeight},
+                          {"brick", l.brickTop, l.brickTop + l.brickHeight}};
+    for (const Pane& pane : panes) {
+        QVERIFY2(pane.bottom > pane.top, pane.name);
+        int runs = 0;
+        // A value of the pane above may reach over the edge: its run is that pane's.
+        int from = int(std::ceil(pane.top));
+        while (from < int(pane.bottom) && inked(from))
+            ++from;
+        for (int y = from; y < int(pane.bottom); ++y) {
+            if (!inked(y))
+                continue;
+            int end = y;
+            while (end + 1 < img.height() && inked(end + 1))
+                ++end;
+            QVERIFY2(end - y + 1 <= textHeight + 2, qPrintable(QStringLiteral("%1: values over each other at %2..%3").arg(pane.name).arg(y).arg(end)));
+            QVERIFY2(end < pane.bottom + 0.5, qPrintable(QStringLiteral("%1: a value past the pane's bottom at %2").arg(pane.name).arg(end)));
+            ++runs;
+            y = end;
+        }
+        // At least the high and the low; all three where there is room for them.
+        QVERIFY2(runs >= 1 && runs <= 3, qPrintable(QStringLiteral("%1: %2 values").arg(pane.name).arg(runs)));
+        if (pane.bottom - pane.top - 20 >= 4 * textHeight)
+            QCOMPARE(runs, 3);
+    }
+    img.save(test::screenshotDir() + QStringLiteral("/kline_short_panes_%1.png").arg(height));
 }
 
 void TstKlinePainters::repaintTests()

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <numeric>
+#include <tuple>
 
 namespace tavo {
 
@@ -60,7 +61,7 @@ bool sameRect(const QRectF& a, const QRectF& b, double dx)
 
 } // namespace
 
-FvgZonePlan planFvgZones(const ChartLayout& l)
+FvgZonePlan planFvgZones(const ChartLayout& l, const QRectF* avoid, int avoidCount)
 {
     FvgZonePlan plan;
     const ChartStyle& s = *l.style;
@@ -76,6 +77,8 @@ FvgZonePlan planFvgZones(const ChartLayout& l)
     const double leftLimit = -c - 2 * w;
     ChartTextStyle labelStyle{9, 0, 600, -0.2};
     QVarLengthArray<QRectF, 16> placed;
+    for (int k = 0; k < avoidCount; ++k)
+        placed.append(avoid[k]);
 
     const FvgZoneVector& zones = *l.fvgZones;
     // The zones whose middle candle lies where a zone can still reach the view, in list order
@@ -235,17 +238,19 @@ void FvgZoneLayer::paintPlanned(QPainter& p, const ChartLayout& l, const FvgZone
             colorWithAlpha(item.color, item.fillAlpha));
         if (!item.label1)
             continue;
+        // On the chart's surface first, so that candles under a label do not show through it.
+        const QColor surface = colorWithAlpha(l.style->isDark ? 0xFF18181B : 0xFFFFFFFF, 0.9);
         const QColor labelBg = colorWithAlpha(item.color, 0.16);
-        if (item.box1) {
+        p.setPen(Qt::NoPen);
+        for (const auto& [labelBox, label, at] : {std::tuple{item.box1, item.label1.get(), item.text1},
+                                                 std::tuple{item.box2, item.label2.get(), item.text2}}) {
+            if (!labelBox || !label)
+                continue;
+            p.setBrush(surface);
+            p.drawRoundedRect(*labelBox, 3, 3);
             p.setBrush(labelBg);
-            p.drawRoundedRect(*item.box1, 3, 3);
-            item.label1->draw(p, item.text1);
-        }
-        if (item.box2) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(labelBg);
-            p.drawRoundedRect(*item.box2, 3, 3);
-            item.label2->draw(p, item.text2);
+            p.drawRoundedRect(*labelBox, 3, 3);
+            label->draw(p, at);
         }
     }
     p.restore();
