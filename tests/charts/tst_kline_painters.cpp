@@ -1,5 +1,5 @@
 // The composite K-line painter and its layers, the overlay with the crosshair, the axis values of
-// short panes, and screenshots of a fixture series in the light, dark and cyberpunk themes.
+// short panes, the zones' labels at the pane's edges, and screenshots of a fixture series in the light, dark and cyberpunk themes.
 #include "chart_fixtures.h"
 #include "charts/chart_layout.h"
 #include "charts/crosshair_tooltip.h"
@@ -7,6 +7,7 @@
 #include "charts/ui/chart_drawing.h"
 #include "charts/ui/crosshair_painter.h"
 #include "charts/ui/kline_composite_painter.h"
+#include "charts/ui/kline_layer_painter.h"
 #include "text/formatters.h"
 #include "theme/theme_tokens.h"
 #include "ui_test_helpers.h"
@@ -100,6 +101,8 @@ private slots:
     void axisBoxesHideTheLabelsUnder();
     void shortPanesKeepTheirValuesApart_data();
     void shortPanesKeepTheirValuesApart();
+    void zoneLabelsStayInThePane();
+    void brickCountsKeepOffTheLegend();
     void repaintTests();
     void dragRepaintsOnlyShownPanes_data();
     void dragRepaintsOnlyShownPanes();
@@ -534,6 +537,76 @@ void TstKlinePainters::shortPanesKeepTheirValuesApart()
             QCOMPARE(runs, 3);
     }
     img.save(test::screenshotDir() + QStringLiteral("/kline_short_panes_%1.png").arg(height));
+}
+
+void TstKlinePainters::zoneLabelsStayInThePane()
+{
+    const CandleList all = fixtures::sampleCandles(200);
+    ChartLayout l = fixtures::layoutOf(all, 80, 120, {900, 300}, makeChartStyle(false, false, false, ChartSettings{}));
+    const double span = l.maxPrice - l.minPrice;
+    // A zone just over the low edge, one through the high edge, one wholly under the pane.
+    auto zones = std::make_shared<FvgZoneVector>();
+    const auto zone = [](int k2, bool support, double top, double bottom) {
+        FvgZone z;
+        z.k2 = k2;
+        z.isSupport = support;
+        z.top = top;
+        z.bottom = bottom;
+        return z;
+    };
+    zones->push_back(zone(100, true, l.minPrice + 0.01 * span, l.minPrice - 0.05 * span));
+    zones->push_back(zone(140, false, l.maxPrice + 0.05 * span, l.maxPrice - 0.01 * span));
+    zones->push_back(zone(170, true, l.minPrice - 0.2 * span, l.minPrice - 0.3 * span));
+    l.fvgZones = zones;
+    const double top = ChartLayout::kMainTop, bottom = top + l.mainHeight;
+    const FvgZonePlan plan = planFvgZones(l);
+    QCOMPARE(int(plan.items.size()), 3);
+    for (const FvgZonePlan::Item& item : plan.items)
+        for (const auto& box : {item.box1, item.box2})
+            QVERIFY2(!box || (box->top() >= top && box->bottom() <= bottom),
+                     qPrintable(QStringLiteral("zone %1: a label at %2..%3").arg(item.zone).arg(box->top()).arg(box->bottom())));
+    QVERIFY(plan.items[0].box1 && plan.items[1].box1);
+    QVERIFY(!plan.items[2].box1 && !plan.items[2].box2);
+    // A marker box where the first zone's label would stand: the label gives way.
+    const QRectF marker = *plan.items[0].box1;
+    const FvgZonePlan under = planFvgZones(l, &marker, 1);
+    QVERIFY(!under.items[0].box1);
+    QVERIFY(under.items[1].box1);
+}
+
+void TstKlinePainters::brickCountsKeepOffTheLegend()
+{
+    // Bricks that rise to the pane's high, four in a row at the end: the count over the last one
+    // would stand in the legend row.
+    CandleVector v;
+    for (int k = 0; k < 12; ++k) {
+        CandleData c = *candle(10, 11, 11, 10, 3);
+        c.zxt = k;
+        c.zth = 1;
+        c.zxh = k < 8 ? 1 : k - 7;
+        v.push_back(makeCandle(c));
+    }
+    const auto list = makeCandleList(std::move(v));
+    const auto paintBricks = [&list](bool counts) {
+        ChartSettings settings;
+        settings.brick4x4 = counts;
+        const ChartLayout l = fixtures::layoutOf(list, 0, 12, {650, 300}, makeChartStyle(false, false, false, settings));
+        QImage img(650, 300, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.translate(l.firstBarCenterX, 0);
+        BrickPaneLayer layer;
+        for (int i = 0; i < 12; ++i)
+            layer.paintCandle(p, l, i);
+        return std::pair{img, l};
+    };
+    const auto [img, l] = paintBricks(true);
+    QVERIFY(l.brickHeight > 40);
+    for (int y = int(l.brickTop); y < int(l.brickTop) + 18; ++y)
+        for (int x = 0; x < img.width(); ++x)
+            QVERIFY2(img.pixel(x, y) == qRgb(255, 255, 255), qPrintable(QStringLiteral("ink in the legend row at %1,%2").arg(x).arg(y)));
+    // The count is written all the same (under its brick).
+    QVERIFY(img != paintBricks(false).first);
 }
 
 void TstKlinePainters::repaintTests()

@@ -140,11 +140,21 @@ FvgZonePlan planFvgZones(const ChartLayout& l, const QRectF* avoid, int avoidCou
         if (yBottom - yTop < 2.5)
             yBottom = yTop + 2.5;
         item.box = QRectF(QPointF(left, yTop), QPointF(right, yBottom));
-        if (labelled) {
+        // The labels stay inside the price pane (a zone at its edge has them moved in), and a zone
+        // wholly outside it has none.
+        const double paneTop = ChartLayout::kMainTop;
+        const double paneBottom = paneTop + l.mainHeight;
+        if (labelled && (yBottom < paneTop || yTop > paneBottom)) {
+            item.label1.reset();
+            item.label2.reset();
+        } else if (labelled) {
             const LaidOutText& label1 = *item.label1;
             const LaidOutText& label2 = *item.label2;
+            const auto inPane = [paneTop, paneBottom](double y, double height) {
+                return std::clamp(y, paneTop + 1.5, std::max(paneTop + 1.5, paneBottom - height - 1.5));
+            };
             const double pad = (yBottom - yTop < label1.height() + label2.height() + 6) ? 1.5 : 2.5;
-            const QPointF t1(left + 6, yTop + pad);
+            const QPointF t1(left + 6, inPane(yTop + pad, label1.height()));
             const QRectF box1(t1.x() - 3.5, t1.y() - 1.5, label1.width() + 7, label1.height() + 3);
             bool drew1 = false;
             if (!overlapsAny(box1, placed)) {
@@ -157,6 +167,7 @@ FvgZonePlan planFvgZones(const ChartLayout& l, const QRectF* avoid, int avoidCou
                 double y2 = yBottom - label2.height() - pad;
                 if (drew1 && y2 < box1.bottom() + 2)
                     y2 = box1.bottom() + 2;
+                y2 = inPane(y2, label2.height());
                 const QPointF t2(right - label2.width() - 6, y2);
                 const QRectF box2(t2.x() - 3.5, t2.y() - 1.5, label2.width() + 7, label2.height() + 3);
                 if (!overlapsAny(box2, placed)) {

@@ -332,8 +332,15 @@ void BrickPaneLayer::paintCandle(QPainter& p, const ChartLayout& l, int i)
         const ChartTextStyle& base = s.axisLabelStyle;
         const auto t = layoutText(QString::number(count), base.withSize((base.size > 0 ? base.size : 12) - 2));
         const double x = i * l.barWidth - t->width() / 2;
-        const double y = c->zxh > 0 ? r.top() - 2 - t->height() : r.bottom() + 2;
-        t->draw(p, QPointF(x, y), color);
+        // Over a rising brick, under a falling one; on the other side where that would leave the
+        // bricks' room (into the legend row, or past the pane's bottom), and not at all in a pane
+        // too short for either.
+        const double above = r.top() - 2 - t->height();
+        const double below = r.bottom() + 2;
+        const bool fitsAbove = above >= l.brickTop + kLegendRow;
+        const bool fitsBelow = below + t->height() <= l.brickTop + l.brickHeight;
+        if (fitsAbove || fitsBelow)
+            t->draw(p, QPointF(x, (c->zxh > 0 ? fitsAbove : !fitsBelow) ? above : below), color);
     }
 }
 
