@@ -31,6 +31,7 @@
 #include "store/user_data.h"
 #include "test_server.h"
 #include "tools/devserver/dev_screening.h"
+#include "theme/theme_tokens.h"
 #include "ui_test_helpers.h"
 #include "widgets/ui/selectable_list.h"
 #include "widgets/ui/signal_tag_hover_chip.h"
@@ -876,16 +877,22 @@ void TestScreeningPages::headerFitsEveryWidth_data()
 {
     QTest::addColumn<int>("page"); // the shell's slot
     QTest::addColumn<int>("window");
+    QTest::addColumn<double>("textScale");
     const char* names[] = {"B1", "倍量", "异动", "打胜仗"};
-    for (int page = 0; page < 4; ++page)
+    for (int page = 0; page < 4; ++page) {
         for (const int window : {960, 1024, 1280, 1600})
-            QTest::addRow("%s at %d", names[page], window) << page << window;
+            QTest::addRow("%s at %d", names[page], window) << page << window << 1.0;
+        QTest::addRow("%s at 960, large text", names[page]) << page << 960 << 1.2;
+    }
 }
 
 void TestScreeningPages::headerFitsEveryWidth()
 {
     QFETCH(int, page);
     QFETCH(int, window);
+    QFETCH(double, textScale);
+    test::setTestTheme(false, ThemeScheme::Standard, textScale);
+    const auto plainText = qScopeGuard([] { test::setTestTheme(false); });
     UserData::stockListWidth = 226;
     auto* p = qobject_cast<ScreeningPage*>(MainShellPages::instance().slotPages[size_t(page)]());
     QVERIFY(p);
@@ -905,7 +912,7 @@ void TestScreeningPages::headerFitsEveryWidth()
     // The chart keeps most of the height.
     QVERIFY2(p->chartArea()->height() >= 380, qPrintable(QString::number(p->chartArea()->height())));
     if (window == 960 && page == 1)
-        test::saveScreenshot(m_fx.window.get(), QStringLiteral("screening_header_960"));
+        test::saveScreenshot(m_fx.window.get(), QStringLiteral("screening_header_960_%1").arg(textScale));
 }
 
 void TestScreeningPages::listColumnShowsTheNames()
@@ -925,9 +932,6 @@ void TestScreeningPages::listColumnShowsTheNames()
         QVERIFY(list->width() >= 226);
         QVERIFY2(list->width() >= before, qPrintable(QStringLiteral("%1 after %2").arg(list->width()).arg(before)));
         before = list->width();
-        if (window < 1440)
-            continue;
-        // From the default window up, every hit of the answer shows its rows whole.
         const QRectF box = list->list()->rowContentBox(0);
         for (const ScreeningHit& h : page->allHits()) {
             HitTitleRow::Input in;
@@ -935,6 +939,13 @@ void TestScreeningPages::listColumnShowsTheNames()
             in.selected = true;
             in.tagTable = page->tagNameMap();
             in.period = page->period();
+            // At every width the name is whole (the tag bars give way to it).
+            const double name = QFontMetricsF(ThemeTokens::current().bodyFont(HitTitleRow::kNameSize, 700)).horizontalAdvance(h.name);
+            QVERIFY2(HitTitleRow::layout(in, HitCard::titleRect(box)).name.width() >= name,
+                     qPrintable(QStringLiteral("%1 cut at %2").arg(h.name).arg(window)));
+            if (window < 1440)
+                continue;
+            // From the default window up, every hit of the answer shows its rows whole.
             QVERIFY2(HitCard::naturalWidth(in) <= box.width() + 0.5,
                      qPrintable(QStringLiteral("%1 needs %2 of %3 at %4").arg(h.name).arg(HitCard::naturalWidth(in)).arg(box.width()).arg(window)));
         }

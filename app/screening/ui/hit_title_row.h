@@ -37,6 +37,7 @@ struct HitTitleRow {
         QRectF change;                // the base day's change
         std::optional<QRectF> latest; // the latest day's badge
         double changeScale = 1;       // below 1 when the change part is squeezed
+        int tagBars = -1;             // fewer tag bars than the hit has, so the name stays whole
     };
 
     // Hosts set the flag for a base date that is not today.
