@@ -17,7 +17,6 @@
 #include "base/json_reader.h"
 #include "chart_screen_fixture.h"
 #include "platform/clock.h"
-#include "shell/ui/app_sidebar.h"
 #include "shell/ui/main_shell_pages.h"
 #include "stock_list_fixture.h"
 #include "stocks/stock_data_service.h"
@@ -804,21 +803,27 @@ void TstBacktestSetup::startUpFillsTheHooks()
 void TstBacktestSetup::setupFitsEveryWidth_data()
 {
     QTest::addColumn<int>("layout");
-    QTest::addColumn<int>("width"); // the view's: in the workbench, right of the sidebar and the list column
-    const auto workbench = [](int window, int list) {
-        return window - AppSidebar::kExpandedWidth - list - SplitPaneDivider::kBoxWidth;
-    };
+    QTest::addColumn<int>("width"); // the view's: in the workbench, right of the list column
+    QTest::addColumn<double>("textScale");
+    const auto workbench = [](int window, int list) { return window - list - SplitPaneDivider::kBoxWidth; };
+    const int list = int(kStrategyListDefaultWidth);
     for (const int window : {960, 1024, 1280, 1440, 1600})
-        QTest::addRow("workbench in %d", window) << int(BacktestLayout::Workbench) << workbench(window, int(kStrategyListDefaultWidth));
-    QTest::addRow("workbench in 960, widest list") << int(BacktestLayout::Workbench) << workbench(960, int(kStrategyListMaxWidth));
+        QTest::addRow("workbench in %d", window) << int(BacktestLayout::Workbench) << workbench(window, list) << 1.0;
+    QTest::addRow("workbench in 960, widest list") << int(BacktestLayout::Workbench) << workbench(960, int(kStrategyListMaxWidth)) << 1.0;
+    QTest::addRow("workbench in 960, widest list, large text") << int(BacktestLayout::Workbench)
+                                                               << workbench(960, int(kStrategyListMaxWidth)) << 1.2;
+    QTest::addRow("workbench in 1280, large text") << int(BacktestLayout::Workbench) << workbench(1280, list) << 1.2;
     for (const int window : {960, 1440})
-        QTest::addRow("editor in %d", window) << int(BacktestLayout::Editor) << window;
+        QTest::addRow("editor in %d", window) << int(BacktestLayout::Editor) << window << 1.0;
+    QTest::addRow("editor in 960, large text") << int(BacktestLayout::Editor) << 960 << 1.2;
 }
 
 void TstBacktestSetup::setupFitsEveryWidth()
 {
     QFETCH(int, layout);
     QFETCH(int, width);
+    QFETCH(double, textScale);
+    test::setTestTheme(false, ThemeScheme::Standard, textScale);
     seedSetup({{"stockCodes", Json::array({"600519", "000001", "300750", "000002"})}});
     BacktestView* v = makeView(BacktestLayout(layout), strategy(kSid, QStringLiteral("双均线趋势跟踪")));
     m_fx.window->resize(width, 640);
@@ -845,7 +850,7 @@ void TstBacktestSetup::setupFitsEveryWidth()
     }
     QVERIFY(chips->isShownWhole(chips->chips().last()));
     QVERIFY(close->visibleRegion().boundingRect() == close->rect());
-    test::saveScreenshot(m_fx.window.get(), QStringLiteral("backtest_setup_%1_%2").arg(layout).arg(width));
+    test::saveScreenshot(m_fx.window.get(), QStringLiteral("backtest_setup_%1_%2_%3").arg(layout).arg(width).arg(textScale));
     click(close);
     QCOMPARE(v->state().stockCodes(), (QStringList{"600519", "000001", "300750"}));
 }
