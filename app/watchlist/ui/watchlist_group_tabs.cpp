@@ -9,10 +9,10 @@
 #include "watchlist/ui/move_stocks_in_dialog.h"
 #include "watchlist/ui/new_group_dialog.h"
 #include "watchlist/ui/rename_group_dialog.h"
-#include "watchlist/ui/watchlist_glyphs.h"
 #include "widgets/ui/arrow_scroll_strip.h"
 #include "widgets/ui/confirm_dialog.h"
 #include "widgets/ui/icon_button.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/progress_spinner.h"
 
 #include <QHBoxLayout>
@@ -43,7 +43,7 @@ QColor blend(const QColor& a, const QColor& b, qreal t)
 // A round button with one of the watchlist glyphs.
 class GlyphButton : public QAbstractButton {
 public:
-    GlyphButton(WatchGlyph glyph, QWidget* parent) : QAbstractButton(parent), m_glyph(glyph)
+    GlyphButton(MaterialIconName glyph, QWidget* parent) : QAbstractButton(parent), m_glyph(glyph)
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
@@ -64,17 +64,17 @@ protected:
             p.setBrush(withOpacity(t.text, isDown() ? 0.12 : 0.07));
             p.drawEllipse(centre, side / 2, side / 2);
         }
-        drawWatchGlyph(p, QRectF(centre - QPointF(8, 8), QSizeF(16, 16)), m_glyph, t.textMuted);
+        paintMaterialIcon(p, QRectF(centre - QPointF(8, 8), QSizeF(16, 16)), m_glyph, t.textMuted);
     }
 
 private:
-    WatchGlyph m_glyph;
+    MaterialIconName m_glyph;
 };
 
 // One entry of the group menu: 36 high, its own ink (deleting is red); a click or Enter picks it.
 class GroupMenuRow : public QWidget {
 public:
-    GroupMenuRow(const QString& value, WatchGlyph glyph, const QString& label, bool danger, std::function<void()> pick)
+    GroupMenuRow(const QString& value, MaterialIconName glyph, const QString& label, bool danger, std::function<void()> pick)
         : m_glyph(glyph), m_label(label), m_danger(danger), m_pick(std::move(pick))
     {
         setObjectName(QStringLiteral("groupMenuRow_") + value);
@@ -102,7 +102,7 @@ protected:
             p.setBrush(withOpacity(ink, 0.10));
             p.drawRoundedRect(QRectF(rect()).adjusted(2, 1, -2, -1), 6, 6);
         }
-        drawWatchGlyph(p, QRectF(12, height() / 2.0 - 8, 16, 16), m_glyph, ink);
+        paintMaterialIcon(p, QRectF(12, height() / 2.0 - 8, 16, 16), m_glyph, ink);
         p.setPen(ink);
         p.setFont(t.bodyFont(13, 500));
         p.drawText(QRectF(38, 0, width() - 44, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
@@ -121,7 +121,7 @@ protected:
     }
 
 private:
-    WatchGlyph m_glyph;
+    MaterialIconName m_glyph;
     QString m_label;
     bool m_danger;
     std::function<void()> m_pick;
@@ -237,7 +237,8 @@ void GroupTab::paintEvent(QPaintEvent*)
     }
     if (showsArrow()) {
         QPainter::RenderHints hints = p.renderHints();
-        drawWatchGlyph(p, QRectF(x + 1, height() / 2.0 - 7, 14, 14), WatchGlyph::DropDown, withOpacity(ink, m_progress));
+        // The font's triangle is small in its square: a larger square keeps it as wide as before.
+        paintMaterialIcon(p, QRectF(x - 1, height() / 2.0 - 9, 18, 18), "arrow_drop_down", withOpacity(ink, m_progress));
         p.setRenderHints(hints);
     }
 }
@@ -312,7 +313,7 @@ WatchlistGroupTabs::WatchlistGroupTabs(WatchlistGroupTabsCallbacks callbacks, QW
     m_strip->setFixedHeight(kTabHeight);
     row->addWidget(m_strip, 1, Qt::AlignVCenter);
 
-    auto* allGroups = new GlyphButton(WatchGlyph::DropDown, this);
+    auto* allGroups = new GlyphButton("arrow_drop_down", this);
     allGroups->setObjectName(QStringLiteral("groupTabsAll"));
     allGroups->setFixedSize(24, 30);
     m_allGroups = allGroups;
@@ -321,7 +322,7 @@ WatchlistGroupTabs::WatchlistGroupTabs(WatchlistGroupTabsCallbacks callbacks, QW
     connect(allGroups, &QAbstractButton::clicked, this, [this] { showAllGroupsMenu(); });
     connect(m_strip, &ArrowScrollStrip::overflowChanged, this, [this](bool overflows) { m_allGroups->setVisible(overflows); });
 
-    auto* newGroup = new GlyphButton(WatchGlyph::NewFolder, this);
+    auto* newGroup = new GlyphButton("create_new_folder", this);
     newGroup->setObjectName(QStringLiteral("groupTabsNewGroup"));
     m_newGroup = newGroup;
     row->addWidget(newGroup);
@@ -333,7 +334,7 @@ WatchlistGroupTabs::WatchlistGroupTabs(WatchlistGroupTabsCallbacks callbacks, QW
         });
     });
 
-    auto* reload = new IconButton(LineIcon::Refresh, 30, 16, this);
+    auto* reload = new IconButton("refresh", 30, 16, this);
     reload->setObjectName(QStringLiteral("groupTabsReload"));
     m_reload = reload;
     row->addWidget(reload);
@@ -487,7 +488,7 @@ void WatchlistGroupTabs::showGroupMenu(const QString& group, const QPoint& globa
     menu->setObjectName(QStringLiteral("groupMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     auto chosen = std::make_shared<QString>();
-    auto add = [&](const QString& value, WatchGlyph glyph, const QString& label, bool danger) {
+    auto add = [&](const QString& value, MaterialIconName glyph, const QString& label, bool danger) {
         auto* action = new QWidgetAction(menu);
         action->setData(value);
         action->setText(localizeText(label));
@@ -500,9 +501,9 @@ void WatchlistGroupTabs::showGroupMenu(const QString& group, const QPoint& globa
         menu->addAction(action);
     };
     if (!m_entries.isEmpty())
-        add(QStringLiteral("add_stocks"), WatchGlyph::ListCheck, QStringLiteral("移入股票"), false);
-    add(QStringLiteral("rename"), WatchGlyph::Edit, QStringLiteral("重命名"), false);
-    add(QStringLiteral("delete"), WatchGlyph::Trash, QStringLiteral("删除分组"), true);
+        add(QStringLiteral("add_stocks"), "playlist_add_check", QStringLiteral("移入股票"), false);
+    add(QStringLiteral("rename"), "edit", QStringLiteral("重命名"), false);
+    add(QStringLiteral("delete"), "delete_outline", QStringLiteral("删除分组"), true);
     // The action runs once the menu has gone, and only while the bar is there.
     connect(menu, &QMenu::aboutToHide, this, [this, chosen, group] {
         QTimer::singleShot(0, this, [this, chosen, group] {

@@ -3,7 +3,7 @@
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/sideways_wheel.h"
 
 #include <QAbstractButton>
@@ -54,14 +54,8 @@ protected:
             p.drawEllipse(disc);
         }
         const QColor ink = isEnabled() ? t.text : withOpacity(t.textMuted, 0.35);
-        const QRectF icon(disc.center() - QPointF(7, 7), QSizeF(14, 14));
-        if (m_left) {
-            // The one chevron of the icon set, mirrored.
-            p.translate(icon.center());
-            p.scale(-1, 1);
-            p.translate(-icon.center());
-        }
-        drawLineIcon(p, icon, LineIcon::ChevronRight, ink);
+        const QRectF icon(disc.center() - QPointF(8, 8), QSizeF(16, 16));
+        paintMaterialIcon(p, icon, m_left ? MaterialIconName("chevron_left") : MaterialIconName("chevron_right"), ink);
     }
 
 private:
