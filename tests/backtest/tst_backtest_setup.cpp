@@ -805,17 +805,23 @@ void TstBacktestSetup::setupFitsEveryWidth_data()
     QTest::addColumn<int>("layout");
     QTest::addColumn<int>("width"); // the view's: in the workbench, right of the list column
     QTest::addColumn<double>("textScale");
+    QTest::addColumn<int>("stocks");
     const auto workbench = [](int window, int list) { return window - list - SplitPaneDivider::kBoxWidth; };
     const int list = int(kStrategyListDefaultWidth);
+    const int widest = int(kStrategyListMaxWidth);
+    const int bench = int(BacktestLayout::Workbench);
     for (const int window : {960, 1024, 1280, 1440, 1600})
-        QTest::addRow("workbench in %d", window) << int(BacktestLayout::Workbench) << workbench(window, list) << 1.0;
-    QTest::addRow("workbench in 960, widest list") << int(BacktestLayout::Workbench) << workbench(960, int(kStrategyListMaxWidth)) << 1.0;
-    QTest::addRow("workbench in 960, widest list, large text") << int(BacktestLayout::Workbench)
-                                                               << workbench(960, int(kStrategyListMaxWidth)) << 1.2;
-    QTest::addRow("workbench in 1280, large text") << int(BacktestLayout::Workbench) << workbench(1280, list) << 1.2;
+        QTest::addRow("workbench in %d", window) << bench << workbench(window, list) << 1.0 << 4;
+    QTest::addRow("workbench in 960, widest list") << bench << workbench(960, widest) << 1.0 << 4;
+    QTest::addRow("workbench in 960, widest list, large text") << bench << workbench(960, widest) << 1.2 << 4;
+    QTest::addRow("workbench in 1280, large text") << bench << workbench(1280, list) << 1.2 << 4;
+    // More chips than room: they scroll behind the arrows.
+    QTest::addRow("workbench in 960, eight stocks") << bench << workbench(960, list) << 1.0 << 8;
+    QTest::addRow("workbench in 1600, eight stocks") << bench << workbench(1600, list) << 1.0 << 8;
     for (const int window : {960, 1440})
-        QTest::addRow("editor in %d", window) << int(BacktestLayout::Editor) << window << 1.0;
-    QTest::addRow("editor in 960, large text") << int(BacktestLayout::Editor) << 960 << 1.2;
+        QTest::addRow("editor in %d", window) << int(BacktestLayout::Editor) << window << 1.0 << 4;
+    QTest::addRow("editor in 960, large text") << int(BacktestLayout::Editor) << 960 << 1.2 << 4;
+    QTest::addRow("editor in 960, eight stocks") << int(BacktestLayout::Editor) << 960 << 1.0 << 8;
 }
 
 void TstBacktestSetup::setupFitsEveryWidth()
@@ -823,8 +829,13 @@ void TstBacktestSetup::setupFitsEveryWidth()
     QFETCH(int, layout);
     QFETCH(int, width);
     QFETCH(double, textScale);
+    QFETCH(int, stocks);
     test::setTestTheme(false, ThemeScheme::Standard, textScale);
-    seedSetup({{"stockCodes", Json::array({"600519", "000001", "300750", "000002"})}});
+    const QStringList codes = QStringList{"600519", "000001", "300750", "000002", "601318", "000858", "600036", "600900"}.mid(0, stocks);
+    Json seeded = Json::array();
+    for (const QString& code : codes)
+        seeded.push_back(code.toStdString());
+    seedSetup({{"stockCodes", seeded}});
     BacktestView* v = makeView(BacktestLayout(layout), strategy(kSid, QStringLiteral("双均线趋势跟踪")));
     m_fx.window->resize(width, 640);
     QTRY_COMPARE(v->width(), width);
@@ -840,19 +851,21 @@ void TstBacktestSetup::setupFitsEveryWidth()
         ElidedLabel* name = static_cast<WorkbenchBacktestView*>(v)->panel()->strategyName();
         QVERIFY2(name->visibleLines().value(0).size() >= 6, qPrintable(name->visibleLines().value(0)));
     }
-    // The fourth stock's × is reached through the arrows and removes it.
+    // The last stock's × is reached (through the arrows where they stand) and removes it.
     auto* chips = v->findChild<BacktestStockChips*>();
-    QCOMPARE(chips->chips().size(), 4);
+    QCOMPARE(chips->chips().size(), stocks);
+    if (stocks > 4)
+        QVERIFY(chips->overflows());
     SetupPill* close = chips->closeButtons().last();
-    for (int step = 0; step < 6 && !chips->isShownWhole(chips->chips().last()); ++step) {
+    for (int step = 0; step < 10 && !chips->isShownWhole(chips->chips().last()); ++step) {
         QVERIFY(chips->rightArrow()->isVisible());
         click(chips->rightArrow());
     }
     QVERIFY(chips->isShownWhole(chips->chips().last()));
     QVERIFY(close->visibleRegion().boundingRect() == close->rect());
-    test::saveScreenshot(m_fx.window.get(), QStringLiteral("backtest_setup_%1_%2_%3").arg(layout).arg(width).arg(textScale));
+    test::saveScreenshot(m_fx.window.get(), QStringLiteral("backtest_setup_%1_%2_%3_%4").arg(layout).arg(width).arg(textScale).arg(stocks));
     click(close);
-    QCOMPARE(v->state().stockCodes(), (QStringList{"600519", "000001", "300750"}));
+    QCOMPARE(v->state().stockCodes(), codes.mid(0, stocks - 1));
 }
 
 void TstBacktestSetup::screenshots()
