@@ -30,6 +30,8 @@ constexpr const Codepoint* findCodepoint(std::string_view name)
 
 class MaterialIconName {
 public:
+    // No icon: draws nothing.
+    constexpr MaterialIconName() = default;
     // A literal name, checked against the font's list while compiling.
     consteval MaterialIconName(const char* name) : m_code(checked(name)) {}
 
@@ -43,6 +45,7 @@ public:
     }
 
     constexpr char16_t codepoint() const { return m_code; }
+    constexpr bool isNull() const { return m_code == 0; }
     friend constexpr bool operator==(MaterialIconName, MaterialIconName) = default;
 
 private:
@@ -55,7 +58,7 @@ private:
         return entry ? entry->code : u'\0';
     }
 
-    char16_t m_code;
+    char16_t m_code = 0;
 };
 
 } // namespace tavo

@@ -58,6 +58,7 @@ private Q_SLOTS:
     void strategySeedRoute_data();
     void strategySeedRoute();
     void strategyScanFollowsPoolAndBuyRule();
+    void deviceRoutesPerUserAndToken();
     void keptAcrossRestart();
     void killedServerLosesNothingConfirmed();
 
@@ -450,6 +451,43 @@ void TstDevServer::strategyScanFollowsPoolAndBuyRule()
 // Everything a user made outlives the server: a second server on the same data folder knows the
 // account, its session, its strategy and its watchlist group; a revoked session stays revoked;
 // the demo account keeps what was changed in its watchlist instead of getting its first one again.
+// Devices are kept per user and token; a test push needs the token registered for that user.
+void TstDevServer::deviceRoutesPerUserAndToken()
+{
+    const QByteArray demo = signIn(DevUsers::demoPhone(), DevUsers::demoPassword());
+    DevUser& other = m_server->users().create(QStringLiteral("13900002222"), QString(), QStringLiteral("secret-2"));
+    const QByteArray otherToken = m_server->users().issueToken(other.id).toUtf8();
+    Json device{{"deviceToken", "abc123"}, {"platform", "macos"}, {"bundleId", "com.qelmora.zentraDesk"}, {"deviceName", "macOS"},
+                {"appVersion", "1.0.0"}, {"environment", "prod"}, {"lang", "zh-Hant"}};
+    const auto code = [](const RawAnswer& a) { return JsonReader(a.body).integerOr("code", -1); };
+
+    Json missing = device;
+    missing.erase("lang");
+    QCOMPARE(code(call("POST", QStringLiteral("app/user/device/register"), demo, missing)), qint64(400));
+    Json numeric = device;
+    numeric["appVersion"] = 1;
+    QCOMPARE(code(call("POST", QStringLiteral("app/user/device/register"), demo, numeric)), qint64(400));
+    QCOMPARE(call("POST", QStringLiteral("app/user/device/register"), {}, device).status, 401);
+    QCOMPARE(code(call("POST", QStringLiteral("app/user/device/test"), demo, Json{{"deviceToken", "abc123"}})), qint64(404));
+
+    QCOMPARE(code(call("POST", QStringLiteral("app/user/device/register"), demo, device)), qint64(0));
+    QCOMPARE(code(call("POST", QStringLiteral("app/user/device/test"), demo, Json{{"deviceToken", "abc123"}})), qint64(0));
+    // Another account cannot test that device.
+    QCOMPARE(code(call("POST", QStringLiteral("app/user/device/test"), otherToken, Json{{"deviceToken", "abc123"}})), qint64(404));
+
+    const RawAnswer listed = raw("GET", QStringLiteral("dev/devices"), {}, {});
+    QCOMPARE(listed.status, 200);
+    const Json& rows = listed.body["data"];
+    QCOMPARE(rows.size(), size_t(1));
+    QCOMPARE(rows[0].value("phone", std::string()), DevUsers::demoPhone().toStdString());
+    QCOMPARE(rows[0].value("lang", std::string()), std::string("zh-Hant"));
+    QCOMPARE(rows[0].value("testsSent", 0), 1);
+
+    QCOMPARE(code(call("POST", QStringLiteral("app/user/device/unregister"), demo, Json{{"deviceToken", "abc123"}})), qint64(0));
+    QCOMPARE(raw("GET", QStringLiteral("dev/devices"), {}, {}).body["data"].size(), size_t(0));
+    QCOMPARE(code(call("POST", QStringLiteral("app/user/device/test"), demo, Json{{"deviceToken", "abc123"}})), qint64(404));
+}
+
 void TstDevServer::keptAcrossRestart()
 {
     QTemporaryDir home;

@@ -1,4 +1,5 @@
 #include "widgets/ui/material_icon.h"
+#include "theme/theme_palette.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -63,6 +64,7 @@ private Q_SLOTS:
     void iconIsCentredInTheBox();
     void pixmapsAreCachedPerKey();
     void iconFollowsSizeScaleAndMode();
+    void noIconDrawsNothing();
     void buttonShowsTheIcon();
 };
 
@@ -88,6 +90,9 @@ void TstMaterialIcon::namesAreFoundByHalves()
         QVERIFY2(found && found->codepoint() == entry.code, entry.name.data());
     }
     QVERIFY(!MaterialIconName::find("no_such_icon"));
+    // Names kept as text below the widgets: the theme schemes' icons.
+    for (ThemeScheme scheme : allThemeSchemes())
+        QVERIFY2(MaterialIconName::find(themeSchemeIconName(scheme).toStdString()), qPrintable(themeSchemeIconName(scheme)));
     QVERIFY(!MaterialIconName::find(""));
     QCOMPARE(MaterialIconName("add").codepoint(), u'\xe145');
 }
@@ -186,6 +191,18 @@ void TstMaterialIcon::iconFollowsSizeScaleAndMode()
     QCOMPARE(small.size(), QSize(12, 12));
     const QPixmap disabled = icon.pixmap(QSize(18, 18), 2.0, QIcon::Disabled);
     QVERIFY(maxAlpha(disabled.toImage()) < maxAlpha(normal.toImage()) / 2);
+}
+
+void TstMaterialIcon::noIconDrawsNothing()
+{
+    QImage image = blankImage({24, 24});
+    QPainter painter(&image);
+    paintMaterialIcon(painter, QRectF(0, 0, 24, 24), MaterialIconName(), Qt::black);
+    painter.end();
+    QVERIFY(inkBounds(image).isEmpty());
+    QVERIFY(materialIcon(MaterialIconName(), Qt::black).isNull());
+    QVERIFY(MaterialIconName().isNull());
+    QVERIFY(!MaterialIconName("add").isNull());
 }
 
 void TstMaterialIcon::buttonShowsTheIcon()

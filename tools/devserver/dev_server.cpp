@@ -109,10 +109,14 @@ DevServer::DevServer(Options options, QObject* parent)
     registerMarketRoutes(*this);
     registerStrategyRoutes(*this);
     registerFavoriteRoutes(*this);
+    registerDeviceRoutes(*this);
+    registerReminderRoutes(*this);
     registerVariantRoutes(*this);
     registerScreeningRoutes(*this);
-    if (newDemo)
+    if (newDemo) {
         seedDemoWatchlist(*this);
+        seedDemoReminders(*this);
+    }
 }
 
 void DevServer::saveWatchlist(qint64 userId)
@@ -300,12 +304,19 @@ HttpResponse DevServer::render(const DevReply& reply, bool acceptsBrotli) const
     if (reply.rawBody) {
         r.body = reply.body;
     } else {
-        Json env = Json::object();
-        env["code"] = reply.code;
-        env["msg"] = reply.msg.toStdString();
-        env["data"] = reply.data;
-        env["success"] = reply.code == 0 || reply.code == 200;
-        r.body = dumpJson(env);
+        // The envelope {"code","msg","data","success"} around the data's text, which is not
+        // copied into an envelope value first.
+        const QByteArray dumped = reply.dataText.empty() ? dumpJson(reply.data) : QByteArray();
+        const QByteArrayView data = reply.dataText.empty() ? QByteArrayView(dumped) : QByteArrayView(reply.dataText);
+        const QByteArray msg = dumpJson(Json(reply.msg.toStdString()));
+        r.body.reserve(data.size() + msg.size() + 64);
+        r.body += "{\"code\":";
+        r.body += QByteArray::number(reply.code);
+        r.body += ",\"msg\":";
+        r.body += msg;
+        r.body += ",\"data\":";
+        r.body += data;
+        r.body += reply.code == 0 || reply.code == 200 ? ",\"success\":true}" : ",\"success\":false}";
         r.setHeader("Content-Type", "application/json; charset=utf-8");
     }
     for (const auto& h : fingerprintHeaders())
@@ -419,8 +430,10 @@ void DevServer::handle(const HttpRequest& req, HttpServer::Respond respond)
     }
     if (fault && fault->fault == Fault::Slow)
         reply.delayMs += fault->delayMs;
-    if (fault && fault->fault == Fault::NonObject && reply.httpStatus == 200 && reply.code == 0 && !reply.rawBody)
+    if (fault && fault->fault == Fault::NonObject && reply.httpStatus == 200 && reply.code == 0 && !reply.rawBody) {
         reply.data = "unexpected";
+        reply.dataText.clear();
+    }
     if (fault && fault->fault == Fault::NewToken && dreq.user)
         reply.headers.append({"x-new-token", m_users.issueToken(dreq.user->id).toLatin1()});
     finish(reply);

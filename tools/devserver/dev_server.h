@@ -47,6 +47,7 @@ struct DevReply {
     qint64 code = 0;
     QString msg = QStringLiteral("success");
     Json data;                // null: "data" is null
+    std::string dataText;     // when set, "data" is this JSON text (a large answer written directly)
     HeaderList headers;
     int delayMs = 0;
     bool rawBody = false;     // send body as it is, without the envelope
@@ -200,5 +201,8 @@ void registerStrategyRoutes(DevServer& server); // routes_strategy.cpp: strategy
 void registerFavoriteRoutes(DevServer& server); // routes_favorite.cpp: app/favorite...
 void seedDemoWatchlist(DevServer& server);     // routes_favorite.cpp: the demo account's first watchlist
 void registerVariantRoutes(DevServer& server); // routes_variant.cpp: dev/variant (unsigned)
+void registerDeviceRoutes(DevServer& server);  // routes_device.cpp: app/user/device/..., dev/devices
+void registerReminderRoutes(DevServer& server); // routes_reminder.cpp: app/reminder, app/reminder/logs
+void seedDemoReminders(DevServer& server);      // routes_reminder.cpp: the demo account's first rules
 
 } // namespace tavo::dev

@@ -12,8 +12,9 @@
 #include "theme/colors.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/progress_spinner.h"
+#include "widgets/ui/pixel_cache.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -209,7 +210,7 @@ void ReviewTradeChip::paint(QPainter& p, const QRectF& box, const Input& input)
     p.setFont(tradeChipFont());
     p.drawText(QRectF(textX, box.top(), textW + 1, box.height()), Qt::AlignVCenter | Qt::AlignLeft, input.text);
     if (input.info)
-        drawLineIcon(p, QRectF(textX + textW + 3, box.center().y() - 5, 10, 10), LineIcon::Info, input.color);
+        paintMaterialIcon(p, QRectF(textX + textW + 3, box.center().y() - 5, 10, 10), "info_outline", input.color);
     p.restore();
 }
 
@@ -237,6 +238,11 @@ QSize ReviewTradeChipWidget::sizeHint() const { return m_size; }
 
 void ReviewTradeChipWidget::paintEvent(QPaintEvent*)
 {
+    QPainter p(this);
+    if (!paintsOnPixels(p)) {
+        ReviewTradeChip::paint(p, QRectF(rect()), m_input);
+        return;
+    }
     const qreal dpr = devicePixelRatioF();
     if (m_picture.isNull() || m_picture.size() != size() * dpr || m_picture.devicePixelRatio() != dpr) {
         m_picture = QPixmap(size() * dpr);
@@ -245,7 +251,6 @@ void ReviewTradeChipWidget::paintEvent(QPaintEvent*)
         QPainter cp(&m_picture);
         ReviewTradeChip::paint(cp, QRectF(rect()), m_input);
     }
-    QPainter p(this);
     p.drawPixmap(0, 0, m_picture);
 }
 
@@ -642,7 +647,7 @@ void BacktestKlineReview::sync()
             m_title->setText(localizeText(QStringLiteral("请选择个股")));
         } else {
             const QString name = m_state.stockNames().value(*code);
-            m_title->setText((name.isEmpty() ? localizeText(QStringLiteral("加载中...")) : name) + QStringLiteral(" (") + *code
+            m_title->setText((name.isEmpty() ? localizeText(QStringLiteral("加载中...")) : localizeName(name)) + QStringLiteral(" (") + *code
                              + QLatin1Char(')'));
         }
     }
@@ -687,7 +692,7 @@ void BacktestKlineReview::refresh()
     if (m_title) {
         m_title->setFont(t.titleFont(15, 700));
         m_title->setStyleSheet(QStringLiteral("color: %1;").arg(t.text.name()));
-        m_titleIcon->setPixmap(lineIcon(LineIcon::Candles, t.primary, 18).pixmap(18, 18));
+        m_titleIcon->setPixmap(materialIcon("candlestick_chart", t.primary).pixmap(18, 18));
     }
     sync();
 }

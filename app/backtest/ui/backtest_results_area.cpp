@@ -11,16 +11,18 @@
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tavo {
 
@@ -86,6 +88,14 @@ EquityCurveInput backtestEquityInput(const BacktestViewState& s, bool dark)
             in.selectedCodes << code;
     in.sentCodeCount = int(s.sentCodes().size());
     return in;
+}
+
+QSize BacktestPerformanceColumn::minimumSizeHint() const
+{
+    QSize size = QScrollArea::minimumSizeHint();
+    if (const QWidget* body = widget())
+        size.setWidth(std::max(size.width(), body->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth()));
+    return size;
 }
 
 BacktestPerformanceColumn::BacktestPerformanceColumn(BacktestViewState& state, QWidget* parent)
@@ -190,7 +200,7 @@ void BacktestPerformanceColumn::refresh()
     m_placeholder->setText(localizeText(QStringLiteral("无回测数据，请点击上方“开始回测”")));
     if (auto* link = qobject_cast<QPushButton*>(m_link)) {
         link->setFont(t.bodyFont(12, 600));
-        link->setIcon(lineIcon(LineIcon::Candles, t.primary, 14));
+        link->setIcon(materialIcon("candlestick_chart", t.primary));
         link->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 2px 4px; }"
                                            "QPushButton:hover { text-decoration: underline; }")
                                 .arg(t.primary.name()));

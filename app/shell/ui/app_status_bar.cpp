@@ -1,8 +1,10 @@
 #include "shell/ui/app_status_bar.h"
+#include "widgets/ui/material_icon.h"
 
 #include "config/app_config_store.h"
 #include "config/trading_time.h"
 #include "net/api_client.h"
+#include "net/connection_probe.h"
 #include "platform/app_version.h"
 #include "platform/clock.h"
 #include "shell/sentiment_level.h"
@@ -16,7 +18,6 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -62,50 +63,11 @@ QString twoDecimals(double v)
     return s + QString(2 - (s.size() - dot - 1), QLatin1Char('0'));
 }
 
-void drawClockIcon(QPainter& p, const QRectF& box, const QColor& c)
-{
-    p.save();
-    p.setPen(QPen(c, 1.2));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(box.adjusted(0.6, 0.6, -0.6, -0.6));
-    const QPointF m = box.center();
-    p.drawLine(m, m + QPointF(0, -box.height() * 0.28));
-    p.drawLine(m, m + QPointF(box.width() * 0.22, 0));
-    p.restore();
-}
-
-void drawWarningIcon(QPainter& p, const QRectF& box, const QColor& c)
-{
-    p.save();
-    QPainterPath tri;
-    tri.moveTo(box.center().x(), box.top() + 0.5);
-    tri.lineTo(box.right() - 0.5, box.bottom() - 0.5);
-    tri.lineTo(box.left() + 0.5, box.bottom() - 0.5);
-    tri.closeSubpath();
-    p.setPen(Qt::NoPen);
-    p.setBrush(c);
-    p.drawPath(tri);
-    p.setPen(QPen(Qt::white, 1.2, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(box.center().x(), box.top() + box.height() * 0.38), QPointF(box.center().x(), box.top() + box.height() * 0.66));
-    p.drawPoint(QPointF(box.center().x(), box.bottom() - box.height() * 0.2));
-    p.restore();
-}
-
-void drawRefreshIcon(QPainter& p, const QRectF& box, const QColor& c)
-{
-    p.save();
-    p.setPen(QPen(c, 1.2, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(box.adjusted(1, 1, -1, -1), 40 * 16, 280 * 16);
-    const QPointF tip(box.right() - 1.5, box.top() + box.height() * 0.3);
-    p.drawLine(tip, tip + QPointF(-3, 0.5));
-    p.drawLine(tip, tip + QPointF(0.5, 3));
-    p.restore();
-}
-
 } // namespace
 
 AppStatusBar::AppStatusBar(std::function<void()> onOpenMonitor, QWidget* parent)
-    : QWidget(parent), m_onOpenMonitor(std::move(onOpenMonitor)), m_clock(new ClockTimer(this)), m_poll(new ClockTimer(this))
+    : QWidget(parent), m_onOpenMonitor(std::move(onOpenMonitor)), m_clock(new ClockTimer(this)), m_poll(new ClockTimer(this)),
+      m_probe(new ConnectionProbe(this))
 {
     setObjectName(QStringLiteral("AppStatusBar"));
     setFixedHeight(kHeight);
@@ -205,6 +167,7 @@ void AppStatusBar::onApplicationStateChanged(Qt::ApplicationState state)
     case Qt::ApplicationActive: {
         const bool wasBackground = !m_foreground;
         m_foreground = true;
+        m_probe->setPaused(false);
         tickClock();
         if (wasBackground && (isTradingTime() || m_samples.isEmpty())) {
             ++m_pollFetches;
@@ -215,6 +178,7 @@ void AppStatusBar::onApplicationStateChanged(Qt::ApplicationState state)
     case Qt::ApplicationHidden:
     case Qt::ApplicationSuspended:
         m_foreground = false;
+        m_probe->setPaused(true);
         break;
     case Qt::ApplicationInactive:
         break;
@@ -352,7 +316,7 @@ void AppStatusBar::paintEvent(QPaintEvent*)
         const QString text = chipText();
         p.drawText(QRectF(x, 0, fm.horizontalAdvance(text) + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, text);
         x += fm.horizontalAdvance(text) + 4;
-        drawRefreshIcon(p, QRectF(x, mid - 6, 12, 12), t.textMuted);
+        paintMaterialIcon(p, QRectF(x, mid - 6, 12, 12), "refresh", t.textMuted);
         x += 12;
     } else {
         const QString lead = localizeText(QStringLiteral("市场情绪(沪): "));
@@ -380,7 +344,7 @@ void AppStatusBar::paintEvent(QPaintEvent*)
     const QString clock = m_clockText;
     const qreal clockW = fm.horizontalAdvance(QStringLiteral("00:00:00"));
     const qreal clockX = width() - kPad - clockW;
-    drawClockIcon(p, QRectF(clockX - 17, mid - 6, 12, 12), t.textMuted);
+    paintMaterialIcon(p, QRectF(clockX - 17, mid - 6, 12, 12), "schedule", t.textMuted);
     p.setPen(t.textMuted);
     p.setFont(t.numberFont(11.5));
     p.drawText(QRectF(clockX, 0, clockW + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, clock);
@@ -391,7 +355,7 @@ void AppStatusBar::paintEvent(QPaintEvent*)
     if (!note.isEmpty()) {
         const qreal noteW = fm.horizontalAdvance(note);
         const qreal nx = layout.noteBox.left();
-        drawWarningIcon(p, QRectF(nx, mid - 6, 12, 11), disconnectedColor(dark));
+        paintMaterialIcon(p, QRectF(nx, mid - 6, 12, 12), "warning", disconnectedColor(dark));
         p.setPen(t.textMuted);
         p.drawText(QRectF(nx + 17, 0, noteW + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, note);
     }

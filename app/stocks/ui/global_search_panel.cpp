@@ -6,7 +6,7 @@
 #include "theme/theme_tokens.h"
 #include "theme/ui/box_shadow_painter.h"
 #include "widgets/ui/etf_badge.h"
-#include "widgets/ui/glyphs.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/privacy_text.h"
 #include "widgets/ui/progress_spinner.h"
 
@@ -133,16 +133,13 @@ protected:
             p.setFont(nf);
             p.setPen(t.text);
             p.drawText(QRectF(x, r.top(), right - x, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                       QFontMetricsF(nf).elidedText(e.name, Qt::ElideRight, std::max<qreal>(0, right - x)));
+                       QFontMetricsF(nf).elidedText(localizeName(e.name), Qt::ElideRight, std::max<qreal>(0, right - x)));
             if (cw > 0) {
                 p.setFont(cf);
                 p.setPen(t.textMuted);
                 p.drawText(QRectF(right + 8, r.top(), cw, r.height()), Qt::AlignLeft | Qt::AlignVCenter, count);
             }
-            // Chevron.
-            p.setPen(QPen(t.textMuted, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            const QPointF c(width() - 20, r.center().y());
-            p.drawPolyline(QPolygonF{c + QPointF(-3, -5), c + QPointF(2, 0), c + QPointF(-3, 5)});
+            paintMaterialIcon(p, QRectF(width() - 28, r.center().y() - 8, 16, 16), "chevron_right", t.textMuted);
         }
         if (!stocks.isEmpty() && bothKinds())
             header(rowRect(b).top() - GlobalSearchPanel::kHeaderHeight, localizeText(QStringLiteral("匹配个股 / ETF")), {});
@@ -174,7 +171,7 @@ protected:
             const qreal nameRight = width() - 16 - (tagW > 0 ? tagW + 8 : 0);
             p.setFont(nameFont);
             p.setPen(t.text);
-            const QString name = QFontMetricsF(nameFont).elidedText(s.name, Qt::ElideRight, std::max<qreal>(0, nameRight - x));
+            const QString name = QFontMetricsF(nameFont).elidedText(localizeName(s.name), Qt::ElideRight, std::max<qreal>(0, nameRight - x));
             drawPrivacyText(p, QRectF(x, r.top(), std::max<qreal>(0, nameRight - x), r.height()),
                             Qt::AlignLeft | Qt::AlignVCenter, name);
             if (etf) {
@@ -235,9 +232,7 @@ protected:
         const ThemeTokens& t = ThemeTokens::current();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        drawSearchGlyph(p, QRectF(rect()).adjusted(3, 3, -3, -3), withOpacity(t.textMuted, 0.7), 2);
-        p.setPen(QPen(withOpacity(t.textMuted, 0.7), 2, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(5, 5), QPointF(29, 29));
+        paintMaterialIcon(p, QRectF(rect()), "search_off", withOpacity(t.textMuted, 0.7));
     }
 };
 

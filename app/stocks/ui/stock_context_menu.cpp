@@ -3,7 +3,7 @@
 #include "base/navigation_request_bus.h"
 #include "base/toast.h"
 #include "charts/ui/chart_export.h"
-#include "stocks/ui/stock_action_glyphs.h"
+#include "widgets/ui/material_icon.h"
 #include "stocks/ui/stock_screen_hooks.h"
 #include "text/localization.h"
 #include "theme/theme_tokens.h"
@@ -41,10 +41,10 @@ std::optional<QDate> parseStockMenuDate(const QString& text)
     return std::nullopt;
 }
 
-QAction* buildStockMenuItem(QWidget* context, QMenu& menu, StockActionGlyph icon, const QColor& iconColor,
+QAction* buildStockMenuItem(QWidget* context, QMenu& menu, MaterialIconName icon, const QColor& iconColor,
                             const QString& label, std::function<void()> action, const QString& value)
 {
-    return buildStockMenuItem(context, menu, stockActionIcon(icon, iconColor), label, std::move(action), value);
+    return buildStockMenuItem(context, menu, materialIcon(icon, iconColor), label, std::move(action), value);
 }
 
 QAction* buildStockMenuItem(QWidget* context, QMenu& menu, const QIcon& icon, const QString& label,
@@ -68,7 +68,7 @@ QAction* buildStockMenuItem(QWidget* context, QMenu& menu, const QIcon& icon, co
 QList<QAction*> buildCopyCodeMenuItems(QWidget* context, QMenu& menu, const QString& code)
 {
     QAction* copy = buildStockMenuItem(
-        context, menu, StockActionGlyph::Copy, ThemeTokens::current().text, QStringLiteral("复制代码"),
+        context, menu, "content_copy", ThemeTokens::current().text, QStringLiteral("复制代码"),
         [code] { QGuiApplication::clipboard()->setText(code); }, QStringLiteral("复制代码"));
     return {copy};
 }
@@ -76,7 +76,7 @@ QList<QAction*> buildCopyCodeMenuItems(QWidget* context, QMenu& menu, const QStr
 QAction* buildBacktestMenuItem(QWidget* context, QMenu& menu, const QString& code, const QString& name)
 {
     return buildStockMenuItem(
-        context, menu, StockActionGlyph::Strategy, ThemeTokens::current().primary, QStringLiteral("策略回测..."),
+        context, menu, "psychology", ThemeTokens::current().primary, QStringLiteral("策略回测..."),
         [code, name] { NavigationRequestBus::instance().post(NavigationRequest::make(QStringLiteral("backtest"), code, name)); },
         QStringLiteral("策略回测"));
 }
@@ -86,7 +86,7 @@ QAction* buildAddToTrackingMenuItem(QWidget* context, QMenu& menu, const QString
 {
     QPointer<QWidget> screen(context);
     return buildStockMenuItem(
-        context, menu, StockActionGlyph::Target, ThemeTokens::current().success, QStringLiteral("加入模拟跟踪..."),
+        context, menu, "track_changes", ThemeTokens::current().success, QStringLiteral("加入模拟跟踪..."),
         [screen, code, name, presetPrice, strategySource] {
             if (const auto& open = StockScreenHooks::instance().showTrackingEditDialog)
                 open(screen, code, name, strategySource, presetPrice, std::nullopt, {});
@@ -98,7 +98,7 @@ QAction* buildSetAlertMenuItem(QWidget* context, QMenu& menu, const QString& cod
 {
     QPointer<QWidget> screen(context);
     return buildStockMenuItem(
-        context, menu, StockActionGlyph::Bell, ThemeTokens::current().warning, QStringLiteral("提醒"),
+        context, menu, "notifications_none", ThemeTokens::current().warning, QStringLiteral("提醒"),
         [screen, code, name] {
             if (const auto& open = StockScreenHooks::instance().showReminderEditDialog)
                 open(screen, code, name, {});
@@ -111,7 +111,7 @@ QAction* buildMoveToGroupMenuItem(QWidget* context, QMenu& menu, const QString& 
 {
     QPointer<QWidget> screen(context);
     return buildStockMenuItem(
-        context, menu, StockActionGlyph::MoveFile, ThemeTokens::current().text, QStringLiteral("移动到分组..."),
+        context, menu, "drive_file_move", ThemeTokens::current().text, QStringLiteral("移动到分组..."),
         [screen, code, currentGroup, done] {
             if (const auto& open = StockScreenHooks::instance().showMoveToGroupDialog)
                 open(screen, QStringList{code}, currentGroup, done);
@@ -119,14 +119,14 @@ QAction* buildMoveToGroupMenuItem(QWidget* context, QMenu& menu, const QString& 
         QStringLiteral("移动分组"));
 }
 
-QAction* buildExportImageMenuItem(QWidget* context, QMenu& menu, QWidget* boundary, const QDate& date, bool hasData,
-                                  const QString& code, const QString& name)
+QAction* buildExportImageMenuItem(QWidget* context, QMenu& menu, QWidget* boundary, const QDate& date,
+                                  std::function<bool()> hasData, const QString& code, const QString& name)
 {
     QPointer<QWidget> target(boundary);
     return buildStockMenuItem(
-        context, menu, StockActionGlyph::Save, ThemeTokens::current().text, QStringLiteral("导出图片"),
-        [target, date, hasData, code, name] {
-            if (!hasData) {
+        context, menu, "save", ThemeTokens::current().text, QStringLiteral("导出图片"),
+        [target, date, hasData = std::move(hasData), code, name] {
+            if (!hasData || !hasData()) {
                 showInfoToast(localizeText(QStringLiteral("没有可导出的数据")));
                 return;
             }
@@ -139,7 +139,7 @@ QAction* buildExportImageMenuItem(QWidget* context, QMenu& menu, QWidget* bounda
 QAction* buildRemoveFromWatchlistMenuItem(QWidget* context, QMenu& menu, const QString& code, std::function<void()> removed)
 {
     return buildStockMenuItem(
-        context, menu, StockActionGlyph::BrokenHeart, kStockHeartColor, QStringLiteral("取消自选"),
+        context, menu, "heart_broken", kStockHeartColor, QStringLiteral("取消自选"),
         [code, removed] { FavoritesService::instance().removeFavorite(code, false, removed); }, QStringLiteral("取消自选"));
 }
 
@@ -147,7 +147,7 @@ QAction* buildAddToWatchlistMenuItem(QWidget* context, QMenu& menu, const QStrin
                                      const QString& industry, const QString& name, const QString& shape)
 {
     return buildStockMenuItem(
-        context, menu, StockActionGlyph::Heart, kStockHeartColor, QStringLiteral("添加自选"),
+        context, menu, "favorite", kStockHeartColor, QStringLiteral("添加自选"),
         [code, dateText, industry, name, shape] {
             FavoriteAddOptions options;
             options.date = parseStockMenuDate(dateText); // none: the service dates it today

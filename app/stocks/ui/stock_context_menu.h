@@ -4,6 +4,8 @@
 // chart, add to or remove from the watchlist. Each builder appends one entry to the menu (always
 // enabled; the value as the action's data, an icon, the label) and returns it. An entry's action
 // runs once the menu has closed, and only while the screen it was built for still lives.
+#include "widgets/material_icon_name.h"
+
 #include <QColor>
 #include <QDate>
 #include <QList>
@@ -18,9 +20,10 @@ class QWidget;
 
 namespace tavo {
 
-enum class StockActionGlyph;
+// The colour of the watchlist hearts, in the menu entries and on the action row alike.
+inline constexpr QRgb kStockHeartColor = 0xFFFB7185;
 
-QAction* buildStockMenuItem(QWidget* context, QMenu& menu, StockActionGlyph icon, const QColor& iconColor,
+QAction* buildStockMenuItem(QWidget* context, QMenu& menu, MaterialIconName icon, const QColor& iconColor,
                             const QString& label, std::function<void()> action, const QString& value);
 // The same with an icon of any kind.
 QAction* buildStockMenuItem(QWidget* context, QMenu& menu, const QIcon& icon, const QString& label,
@@ -38,9 +41,10 @@ QAction* buildSetAlertMenuItem(QWidget* context, QMenu& menu, const QString& cod
 // "移动到分组...": the move-to-group dialog for this one code; done follows a move.
 QAction* buildMoveToGroupMenuItem(QWidget* context, QMenu& menu, const QString& code, const QString& currentGroup,
                                   std::function<void()> done);
-// "导出图片": the chart inside boundary as a PNG, or "没有可导出的数据" without data.
-QAction* buildExportImageMenuItem(QWidget* context, QMenu& menu, QWidget* boundary, const QDate& date, bool hasData,
-                                  const QString& code, const QString& name);
+// "导出图片": the chart inside boundary as a PNG, or "没有可导出的数据" when hasData, asked when the
+// entry is chosen, says the chart holds nothing of this stock to export.
+QAction* buildExportImageMenuItem(QWidget* context, QMenu& menu, QWidget* boundary, const QDate& date,
+                                  std::function<bool()> hasData, const QString& code, const QString& name);
 // "取消自选": removes the stock without the loading overlay; removed follows success.
 QAction* buildRemoveFromWatchlistMenuItem(QWidget* context, QMenu& menu, const QString& code, std::function<void()> removed);
 // "添加自选": adds the stock without the loading overlay, dated by dateText (today when it does

@@ -108,7 +108,7 @@ QPixmap materialIconPixmap(MaterialIconName icon, int size, const QColor& color,
 void paintMaterialIcon(QPainter& painter, const QRectF& box, MaterialIconName icon, const QColor& color)
 {
     const qreal side = qMin(box.width(), box.height());
-    if (side <= 0 || color.alpha() == 0)
+    if (side <= 0 || color.alpha() == 0 || icon.isNull())
         return;
     const QPointF topLeft(box.center().x() - side / 2, box.center().y() - side / 2);
     // Under a scale or a rotation a cached pixmap would be resampled: the glyph is drawn as text.
@@ -128,6 +128,8 @@ void paintMaterialIcon(QPainter& painter, const QRectF& box, MaterialIconName ic
 
 QIcon materialIcon(MaterialIconName icon, const QColor& color)
 {
+    if (icon.isNull())
+        return {};
     return QIcon(new MaterialIconEngine(icon, color));
 }
 

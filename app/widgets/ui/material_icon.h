@@ -23,6 +23,7 @@ void paintMaterialIcon(QPainter& painter, const QRectF& box, MaterialIconName ic
 QPixmap materialIconPixmap(MaterialIconName icon, int size, const QColor& color, qreal devicePixelRatio);
 
 // An icon that draws the glyph at whatever size and scale it is asked for; disabled, at a fainter ink.
+// No icon for a null name.
 QIcon materialIcon(MaterialIconName icon, const QColor& color);
 
 } // namespace tavo

@@ -4,7 +4,7 @@
 #include "widgets/selectable_list_controller.h"
 #include "theme/ui/box_shadow_painter.h"
 #include "widgets/ui/delayed_tooltip.h"
-#include "widgets/ui/glyphs.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/line_edit_style.h"
 #include "widgets/ui/motion.h"
 #include "widgets/ui/text_input_focus_node.h"
@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -84,7 +85,7 @@ protected:
             p.setPen(QPen(focused ? themeAccentColor(t.dark, t.scheme) : t.border, w));
             p.setBrush(t.fieldFill);
             p.drawRoundedRect(box, t.radii.sm, t.radii.sm);
-            drawSearchGlyph(p, QRectF(9, (height() - 13) / 2.0, 13, 13), t.textMuted);
+            paintMaterialIcon(p, QRectF(9, (height() - 13) / 2.0, 13, 13), "search", t.textMuted);
         }
         QLineEdit::paintEvent(event);
     }
@@ -680,9 +681,22 @@ QAbstractScrollArea* SelectableList::rowsView() const
     return m_view;
 }
 
+int SelectableList::widthForRowContent(double contentWidth) const
+{
+    const int bar = m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view->verticalScrollBar());
+    const int frame = m_view->width() - m_view->viewport()->width() - (m_view->verticalScrollBar()->isVisible() ? bar : 0);
+    return int(std::ceil(contentWidth + 2 * kRowInsetH + kRowPadLeft + kRowPadRight)) + bar + std::max(0, frame) +
+           (width() - m_view->width());
+}
+
 QRectF SelectableList::highlightRect() const
 {
     return m_view->highlightBox();
+}
+
+QRectF SelectableList::rowContentBox(int row) const
+{
+    return m_view->contentBox(row);
 }
 
 QList<SelectableList::RowZone> SelectableList::rowZones(int row) const

@@ -2,7 +2,6 @@
 
 #include "base/toast.h"
 #include "market/boards/board_view_state.h"
-#include "stocks/ui/stock_action_glyphs.h"
 #include "stocks/ui/stock_context_menu.h"
 #include "text/localization.h"
 #include "theme/colors.h"

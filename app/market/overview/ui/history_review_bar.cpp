@@ -1,4 +1,5 @@
 #include "market/overview/ui/history_review_bar.h"
+#include "widgets/ui/material_icon.h"
 
 #include "base/ui_presenter.h"
 #include "market/overview/ui/refresh_icon_button.h"
@@ -35,8 +36,6 @@ QColor mix(const QColor& a, const QColor& b, qreal t)
 // A rounded chip with an icon and a text; its colours move between two looks over 200 ms.
 class ReviewChip : public QAbstractButton {
 public:
-    enum class Icon { Calendar, History, Close };
-
     explicit ReviewChip(QWidget* parent) : QAbstractButton(parent)
     {
         setCursor(Qt::PointingHandCursor);
@@ -51,7 +50,7 @@ public:
         });
     }
 
-    void setLook(Icon icon, bool highlighted, bool bold)
+    void setLook(MaterialIconName icon, bool highlighted, bool bold)
     {
         m_icon = icon;
         m_bold = bold;
@@ -95,24 +94,14 @@ protected:
         p.setPen(QPen(border, 0.9));
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
         const QRectF iconBox(10, (height() - 14) / 2.0, 14, 14);
-        paintMaterialIcon(p, iconBox, iconName(m_icon), iconColor);
+        paintMaterialIcon(p, iconBox, m_icon, iconColor);
         p.setPen(ink);
         p.setFont(t.bodyFont(12, m_bold ? 700 : 500));
         p.drawText(QRectF(30, 0, width() - 30 - 10, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
     }
 
 private:
-    static MaterialIconName iconName(Icon icon)
-    {
-        switch (icon) {
-        case Icon::Calendar: return "calendar_today";
-        case Icon::History: return "history";
-        case Icon::Close: break;
-        }
-        return "close";
-    }
-
-    Icon m_icon = Icon::Calendar;
+    MaterialIconName m_icon = "calendar_today";
     bool m_bold = false;
     qreal m_mix = 0;
     QVariantAnimation* m_anim = nullptr;
@@ -165,9 +154,9 @@ void HistoryReviewBar::refresh()
     const bool past = hasHistoryDate();
     m_dateChip->setText(past ? localizeText(QStringLiteral("复盘")) + QStringLiteral(": ") + formatCompactDate(*m_date)
                              : localizeText(QStringLiteral("历史复盘")));
-    m_dateChip->setLook(past ? ReviewChip::Icon::History : ReviewChip::Icon::Calendar, past, past);
+    m_dateChip->setLook(past ? MaterialIconName("history") : MaterialIconName("calendar_today"), past, past);
     m_latestChip->setText(localizeText(QStringLiteral("返回最新")));
-    m_latestChip->setLook(ReviewChip::Icon::Close, false, false);
+    m_latestChip->setLook(MaterialIconName("close"), false, false);
     m_latestChip->setVisible(past);
     m_refresh->setToolTip(localizeText(QStringLiteral("刷新数据")));
     update();

@@ -29,7 +29,7 @@ StrategyEditorPage::StrategyEditorPage(StrategyEditorPageConfig config, QWidget*
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(10, 8, 16, 8);
     row->setSpacing(8);
-    m_back = new IconButton(LineIcon::Back, 36, 20, bar);
+    m_back = new IconButton("arrow_back", 36, 20, bar);
     m_back->setObjectName(QStringLiteral("editorPageBack"));
     m_title = new QLabel(bar);
     m_title->setObjectName(QStringLiteral("editorPageTitle"));
@@ -65,11 +65,11 @@ FormStrategyEditor* StrategyEditorPage::editor() const
 
 QString StrategyEditorPage::title() const
 {
-    // The strategy's name is shown as the user typed it.
+    // The strategy's name is shown as a name: characters, never wording.
     if (!m_editing)
-        return m_current.name.isEmpty() ? localizeText(QStringLiteral("策略详情")) : m_current.name;
+        return m_current.name.isEmpty() ? localizeText(QStringLiteral("策略详情")) : localizeName(m_current.name);
     if (m_current.sid != 0)
-        return localizeText(QStringLiteral("编辑策略")) + QStringLiteral(": ") + m_current.name;
+        return localizeText(QStringLiteral("编辑策略")) + QStringLiteral(": ") + localizeName(m_current.name);
     return localizeText(QStringLiteral("新建自定义策略"));
 }
 

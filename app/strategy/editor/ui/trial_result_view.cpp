@@ -12,7 +12,7 @@
 #include "widgets/ui/elided_label.h"
 #include "widgets/ui/gradient_button.h"
 #include "widgets/ui/icon_button.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/surface_card.h"
 
 #include <QHBoxLayout>
@@ -31,17 +31,17 @@ constexpr int kTrialShadowRoom = 24;
 
 class TrialIcon : public QWidget {
 public:
-    TrialIcon(EditorIcon icon, int size, QWidget* parent) : QWidget(parent), m_icon(icon) { setFixedSize(size, size); }
+    TrialIcon(MaterialIconName icon, int size, QWidget* parent) : QWidget(parent), m_icon(icon) { setFixedSize(size, size); }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        drawEditorIcon(p, QRectF(rect()), m_icon, m_icon == EditorIcon::SearchOff ? ThemeTokens::current().hint : ThemeTokens::current().primary);
+        paintMaterialIcon(p, QRectF(rect()), m_icon, m_icon == "search_off" ? ThemeTokens::current().hint : ThemeTokens::current().primary);
     }
 
 private:
-    EditorIcon m_icon;
+    MaterialIconName m_icon;
 };
 
 // The list's rows stand at their full height; the frame around them scrolls.
@@ -87,7 +87,7 @@ void TrialHitRow::paintEvent(QPaintEvent*)
         p.fillRect(rect(), withAlpha(t.primary, 0.05));
     double right = width() - 6.0;
     if (!m_canvas) {
-        drawEditorIcon(p, QRectF(right - 16, height() / 2.0 - 8, 16, 16), EditorIcon::ChevronRight, t.hint);
+        paintMaterialIcon(p, QRectF(right - 16, height() / 2.0 - 8, 16, 16), "chevron_right", t.hint);
         right -= 22;
     }
     // The change chip at the right, coloured by its sign.
@@ -111,9 +111,10 @@ void TrialHitRow::paintEvent(QPaintEvent*)
     const QFontMetricsF codeFm(codeFont);
     const double codeW = codeFm.horizontalAdvance(m_hit.code);
     const QFont industryFont = t.bodyFont(11, 500);
-    const double industryW = m_hit.industry.isEmpty() ? 0 : QFontMetricsF(industryFont).horizontalAdvance(m_hit.industry) + 12;
+    const QString industry = localizeName(m_hit.industry);
+    const double industryW = industry.isEmpty() ? 0 : QFontMetricsF(industryFont).horizontalAdvance(industry) + 12;
     const double nameRoom = std::max(30.0, right - x - codeW - 10 - (industryW > 0 ? industryW + 8 : 0));
-    const QString name = nameFm.elidedText(m_hit.name, Qt::ElideRight, nameRoom);
+    const QString name = nameFm.elidedText(localizeName(m_hit.name), Qt::ElideRight, nameRoom);
     p.setFont(nameFont);
     p.setPen(t.text);
     const double nameW = nameFm.horizontalAdvance(name);
@@ -131,7 +132,7 @@ void TrialHitRow::paintEvent(QPaintEvent*)
         p.drawRoundedRect(box, 5, 5);
         p.setFont(industryFont);
         p.setPen(ink);
-        p.drawText(box, Qt::AlignCenter, m_hit.industry);
+        p.drawText(box, Qt::AlignCenter, industry);
     }
     p.setPen(QPen(t.divider, 1));
     p.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));
@@ -150,7 +151,7 @@ TrialResultView::TrialResultView(const QList<TrialHit>& hits, const QString& rul
 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(new TrialIcon(EditorIcon::Target, 20, this));
+    header->addWidget(new TrialIcon("track_changes", 20, this));
     auto* title = new QLabel(localizeText(QStringLiteral("策略选股试算结果")), this);
     title->setObjectName(QStringLiteral("trialTitle"));
     title->setFont(t.titleFont(16, 700));
@@ -169,7 +170,7 @@ TrialResultView::TrialResultView(const QList<TrialHit>& hits, const QString& rul
     chip.fontSize = 12;
     chip.weight = 700;
     m_count->setLook(chip);
-    m_count->setContent(EditorIcon::None, localizeText(QStringLiteral("命中")) + QLatin1Char(' ') + QString::number(hits.size())
+    m_count->setContent(MaterialIconName(), localizeText(QStringLiteral("命中")) + QLatin1Char(' ') + QString::number(hits.size())
                                               + QLatin1Char(' ') + localizeText(QStringLiteral("只")));
     header->addWidget(m_count);
     header->addStretch(1);
@@ -181,10 +182,10 @@ TrialResultView::TrialResultView(const QList<TrialHit>& hits, const QString& rul
     rl.padding = 8;
     rl.fontSize = 12;
     rerun->setLook(rl);
-    rerun->setContent(EditorIcon::Refresh, localizeText(QStringLiteral("重新试算")));
+    rerun->setContent("refresh", localizeText(QStringLiteral("重新试算")));
     m_rerun = rerun;
     header->addWidget(rerun);
-    auto* close = new IconButton(LineIcon::Close, 30, 16, this);
+    auto* close = new IconButton("close", 30, 16, this);
     close->setObjectName(QStringLiteral("trialClose"));
     close->setToolTip(localizeText(QStringLiteral("关闭")));
     m_close = close;
@@ -195,7 +196,7 @@ TrialResultView::TrialResultView(const QList<TrialHit>& hits, const QString& rul
     m_rule->setObjectName(QStringLiteral("trialRule"));
     m_rule->setTextFont(t.bodyFont(12));
     m_rule->setColor(t.textMuted);
-    m_rule->setText(localizeText(QStringLiteral("规则")) + QStringLiteral(": ") + rule);
+    m_rule->setText(localizeText(QStringLiteral("规则")) + QStringLiteral(": ") + localizeText(rule));
     column->addWidget(m_rule);
     auto* divider = new QWidget(this);
     divider->setFixedHeight(1);
@@ -208,7 +209,7 @@ TrialResultView::TrialResultView(const QList<TrialHit>& hits, const QString& rul
         auto* e = new QVBoxLayout(m_empty);
         e->setContentsMargins(10, 28, 10, 28);
         e->setSpacing(8);
-        e->addWidget(new TrialIcon(EditorIcon::SearchOff, 40, m_empty), 0, Qt::AlignHCenter);
+        e->addWidget(new TrialIcon("search_off", 40, m_empty), 0, Qt::AlignHCenter);
         auto* first = new QLabel(localizeText(QStringLiteral("当前规则在最新交易日未命中标的")), m_empty);
         first->setFont(t.bodyFont(14, 600));
         first->setStyleSheet(QStringLiteral("color: %1;").arg(t.text.name()));
@@ -250,7 +251,7 @@ TrialResultView::TrialResultView(const QList<TrialHit>& hits, const QString& rul
 
     if (!canvas) {
         GradientButton::Options o;
-        o.icon = paintedIcon(18, [](QPainter& p, const QRectF& box) { drawEditorIcon(p, box, EditorIcon::Search, Qt::white); });
+        o.icon = materialIcon("search", Qt::white);
         o.label = QStringLiteral("进入选股页查看全量与行业分布");
         o.height = 40.0;
         o.onPressed = [this] { Q_EMIT screenRequested(); };
@@ -272,7 +273,7 @@ TrialResultView::TrialResultView(const QList<TrialHit>& hits, const QString& rul
         m_tune = tune;
         foot->addWidget(tune);
         GradientButton::Options o;
-        o.icon = paintedIcon(18, [](QPainter& p, const QRectF& box) { drawEditorIcon(p, box, EditorIcon::Search, Qt::white); });
+        o.icon = materialIcon("search", Qt::white);
         o.label = QStringLiteral("应用并载入选股列表");
         o.height = 38.0;
         o.onPressed = [this] { Q_EMIT applyRequested(); };
