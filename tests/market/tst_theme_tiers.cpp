@@ -842,6 +842,8 @@ void TestThemeTiers::screenshots()
     dialog->closeNow();
     test::setTestTheme(false);
     m_fx.window->resize(560, 780);
+    QTRY_COMPARE(m_fx.window->size(), QSize(560, 780));
+    QCoreApplication::processEvents();
     ThemeLadderPanel* panel = openPanel(QString(), QStringLiteral("算力"));
     QVERIFY(panel);
     QTest::qWait(400);

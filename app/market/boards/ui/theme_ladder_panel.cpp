@@ -666,6 +666,11 @@ void ThemeLadderPanel::refresh()
     rebuild();
 }
 
+QSize ThemeLadderPanel::sizeHint() const
+{
+    return QSize(kMaxWidth, 10000);
+}
+
 AdaptiveSheetDialog* showThemeLadderPanel(QWidget* context, const QString& symbol, const QString& name,
                                           const std::optional<QString>& date)
 {

@@ -73,6 +73,8 @@ public:
     void setSelectedTier(int tier);
 
     void fetchTierLadder(bool silent = false);
+    // As tall as the sheet allows: the tier list fills the height, whatever it holds.
+    QSize sizeHint() const override;
     // What an answer of the request does (the request's callback; tests hand it made-up answers).
     void applyAnswer(const ThemeTierOutcome& outcome);
     QList<ThemeTierStock> walkList() const;
