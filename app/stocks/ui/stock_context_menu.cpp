@@ -44,7 +44,13 @@ std::optional<QDate> parseStockMenuDate(const QString& text)
 QAction* buildStockMenuItem(QWidget* context, QMenu& menu, MaterialIconName icon, const QColor& iconColor,
                             const QString& label, std::function<void()> action, const QString& value)
 {
-    QAction* entry = menu.addAction(materialIcon(icon, iconColor), localizeText(label));
+    return buildStockMenuItem(context, menu, materialIcon(icon, iconColor), label, std::move(action), value);
+}
+
+QAction* buildStockMenuItem(QWidget* context, QMenu& menu, const QIcon& icon, const QString& label,
+                            std::function<void()> action, const QString& value)
+{
+    QAction* entry = menu.addAction(icon, localizeText(label));
     entry->setData(value);
     entry->setEnabled(true);
     // After the menu has gone: a dialog opened from inside its trigger would sit under a closing menu.
@@ -113,14 +119,14 @@ QAction* buildMoveToGroupMenuItem(QWidget* context, QMenu& menu, const QString& 
         QStringLiteral("移动分组"));
 }
 
-QAction* buildExportImageMenuItem(QWidget* context, QMenu& menu, QWidget* boundary, const QDate& date, bool hasData,
-                                  const QString& code, const QString& name)
+QAction* buildExportImageMenuItem(QWidget* context, QMenu& menu, QWidget* boundary, const QDate& date,
+                                  std::function<bool()> hasData, const QString& code, const QString& name)
 {
     QPointer<QWidget> target(boundary);
     return buildStockMenuItem(
         context, menu, "save", ThemeTokens::current().text, QStringLiteral("导出图片"),
-        [target, date, hasData, code, name] {
-            if (!hasData) {
+        [target, date, hasData = std::move(hasData), code, name] {
+            if (!hasData || !hasData()) {
                 showInfoToast(localizeText(QStringLiteral("没有可导出的数据")));
                 return;
             }

@@ -14,6 +14,7 @@
 #include <optional>
 
 class QAction;
+class QIcon;
 class QMenu;
 class QWidget;
 
@@ -24,6 +25,9 @@ inline constexpr QRgb kStockHeartColor = 0xFFFB7185;
 
 QAction* buildStockMenuItem(QWidget* context, QMenu& menu, MaterialIconName icon, const QColor& iconColor,
                             const QString& label, std::function<void()> action, const QString& value);
+// The same with an icon of any kind.
+QAction* buildStockMenuItem(QWidget* context, QMenu& menu, const QIcon& icon, const QString& label,
+                            std::function<void()> action, const QString& value);
 
 // "复制代码": the code to the clipboard, without a toast.
 QList<QAction*> buildCopyCodeMenuItems(QWidget* context, QMenu& menu, const QString& code);
@@ -37,9 +41,10 @@ QAction* buildSetAlertMenuItem(QWidget* context, QMenu& menu, const QString& cod
 // "移动到分组...": the move-to-group dialog for this one code; done follows a move.
 QAction* buildMoveToGroupMenuItem(QWidget* context, QMenu& menu, const QString& code, const QString& currentGroup,
                                   std::function<void()> done);
-// "导出图片": the chart inside boundary as a PNG, or "没有可导出的数据" without data.
-QAction* buildExportImageMenuItem(QWidget* context, QMenu& menu, QWidget* boundary, const QDate& date, bool hasData,
-                                  const QString& code, const QString& name);
+// "导出图片": the chart inside boundary as a PNG, or "没有可导出的数据" when hasData, asked when the
+// entry is chosen, says the chart holds nothing of this stock to export.
+QAction* buildExportImageMenuItem(QWidget* context, QMenu& menu, QWidget* boundary, const QDate& date,
+                                  std::function<bool()> hasData, const QString& code, const QString& name);
 // "取消自选": removes the stock without the loading overlay; removed follows success.
 QAction* buildRemoveFromWatchlistMenuItem(QWidget* context, QMenu& menu, const QString& code, std::function<void()> removed);
 // "添加自选": adds the stock without the loading overlay, dated by dateText (today when it does
