@@ -111,6 +111,7 @@ DevServer::DevServer(Options options, QObject* parent)
     registerFavoriteRoutes(*this);
     registerDeviceRoutes(*this);
     registerReminderRoutes(*this);
+    registerWebhookRoutes(*this);
     registerVariantRoutes(*this);
     registerScreeningRoutes(*this);
     if (newDemo) {
@@ -355,7 +356,10 @@ void DevServer::handle(const HttpRequest& req, HttpServer::Respond respond)
     // Control paths, the web site's files and the open platform are not API calls: no
     // signature, no faults.
     static const QStringList unsignedPrefixes = {QStringLiteral("dev/"), QStringLiteral("updates/"), QStringLiteral("wechat/")};
-    static const QStringList sitePages = {QString(), QStringLiteral("agreement"), QStringLiteral("privacy")};
+    // The WeChat Work authorisation is a page the browser opens, with the session in its query.
+    static const QStringList sitePages = {QString(), QStringLiteral("agreement"), QStringLiteral("privacy"),
+                                          QStringLiteral("webhook-guide"), QStringLiteral("wework-join"),
+                                          QStringLiteral("app/wework/authorize")};
     bool control = sitePages.contains(path);
     for (const QString& prefix : unsignedPrefixes)
         control = control || path.startsWith(prefix);

@@ -204,5 +204,8 @@ void registerVariantRoutes(DevServer& server); // routes_variant.cpp: dev/varian
 void registerDeviceRoutes(DevServer& server);  // routes_device.cpp: app/user/device/..., dev/devices
 void registerReminderRoutes(DevServer& server); // routes_reminder.cpp: app/reminder, app/reminder/logs
 void seedDemoReminders(DevServer& server);      // routes_reminder.cpp: the demo account's first rules and records
+void registerWebhookRoutes(DevServer& server);  // routes_webhook.cpp: app/user/webhook..., app/user/wework/reset, app/wework/authorize, dev/webhook/sink
+// routes_webhook.cpp: the user's ten channel values (blank ones when none were saved), in their order.
+Json channelValues(DevServer& server, qint64 userId);
 
 } // namespace tavo::dev
