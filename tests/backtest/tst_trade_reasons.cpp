@@ -4,6 +4,7 @@
 #include "backtest/trigger_explanation.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QtTest>
 
 using namespace tavo;
@@ -13,6 +14,7 @@ class TestTradeReasons : public QObject {
 private Q_SLOTS:
     void explain_data();
     void explain();
+    void nestedValuesStayLinear();
     void conditionLines_data();
     void conditionLines();
     void rowTexts_data();
@@ -59,6 +61,28 @@ void TestTradeReasons::explain()
     QFETCH(QString, desc);
     QFETCH(QString, expected);
     QCOMPARE(explainExpressionTrigger(desc), expected);
+}
+
+void TestTradeReasons::nestedValuesStayLinear()
+{
+    // Eight names, each value holding the next shorter name ten times: attaching values to what
+    // was attached before would multiply the text by ten per level.
+    QStringList pieces;
+    qsizetype valuesLength = 0;
+    for (int level = 8; level >= 1; --level) {
+        const QString name(level, QLatin1Char('K'));
+        const QString value = level == 1 ? QStringLiteral("1") : QStringList(10, QString(level - 1, QLatin1Char('K'))).join(' ');
+        pieces << name + QLatin1Char(':') + value;
+        valuesLength += value.size();
+    }
+    const QString desc = QStringLiteral("KKKKKKKK > 1 && K < 2 (") + pieces.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QElapsedTimer timer;
+    timer.start();
+    const QString explained = explainExpressionTrigger(desc);
+    QVERIFY2(timer.elapsed() < 10, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(explained, QStringLiteral("需同时满足以下全部条件：\n  • KKKKKKKK(") + QStringList(10, QStringLiteral("KKKKKKK")).join(' ')
+                            + QStringLiteral(") > 1\n  • K(1) < 2"));
+    QVERIFY(explained.size() <= desc.size() + valuesLength + 64);
 }
 
 void TestTradeReasons::conditionLines_data()
