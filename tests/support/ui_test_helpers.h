@@ -41,6 +41,15 @@ void deleteTopLevel()
         delete w.data();
 }
 
+// What a label or tooltip given this text shows: a text Qt takes for rich text read through a
+// document (its markup gone, what it escapes shown), any other as it is.
+QString renderedText(const QString& text);
+// Moves the pointer onto the widget at pos and waits for the tooltip that shows there; what it
+// shows (renderedText), or a null string when none came within the time.
+QString hoverToolTip(QWidget* widget, const QPoint& pos, int timeoutMs = 3000);
+// A name made to be taken for markup: bold, an image, a link and a table.
+QString markupName();
+
 // Grabs the widget (at device pixel ratio 2 for crisp detail) to <dir>/<name>.png; returns the path.
 QString saveScreenshot(QWidget* widget, const QString& name);
 

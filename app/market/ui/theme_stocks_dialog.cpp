@@ -177,7 +177,9 @@ public:
         col->setContentsMargins(24, 20, 24, 16);
         col->setSpacing(10);
         auto* head = new QHBoxLayout;
-        auto* title = new QLabel(localizeName(series.themeName), this);
+        auto* title = new QLabel(this);
+        title->setTextFormat(Qt::PlainText);
+        title->setText(localizeName(series.themeName));
         title->setObjectName(QStringLiteral("themeStocksTitle"));
         title->setFont(t.titleFont(18, 700));
         title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.text.name()));
@@ -200,6 +202,7 @@ public:
         head->addWidget(done);
         col->addLayout(head);
         m_status = new QLabel(this);
+        m_status->setTextFormat(Qt::PlainText);
         m_status->setAlignment(Qt::AlignCenter);
         m_status->setFont(t.bodyFont(13));
         m_status->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.textMuted.name()));

@@ -7,6 +7,7 @@
 #include "widgets/ui/delayed_tooltip.h"
 #include "widgets/ui/line_icons.h"
 #include "widgets/ui/progress_spinner.h"
+#include "text/shown_name.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -98,12 +99,13 @@ QString CustomStrategyChip::toolTipFor(const std::optional<StrategyRecord>& stra
     if (!strategy)
         return localizeText(QStringLiteral("当前选股策略"));
     const QString summary = strategySummaryText(*strategy);
-    return summary.isEmpty() ? strategy->name : strategy->name + localizeText(QStringLiteral("：") + summary);
+    const QString name = tavo::shownName(strategy->name);
+    return summary.isEmpty() ? name : name + localizeText(QStringLiteral("：") + summary);
 }
 
 QString CustomStrategyChip::shownName() const
 {
-    const QString name = m_strategy ? m_strategy->name : localizeText(nameText());
+    const QString name = m_strategy ? tavo::shownName(m_strategy->name) : localizeText(nameText());
     return QFontMetrics(chipFont()).elidedText(name, Qt::ElideRight, kMaxNameWidth);
 }
 

@@ -13,6 +13,7 @@
 #include "widgets/ui/elided_label.h"
 #include "widgets/ui/icon_button.h"
 #include "widgets/ui/thin_divider.h"
+#include "text/shown_name.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -171,7 +172,7 @@ void ApplyStrategyRow::refresh()
     m_name->setTextFont(t.bodyFont(14.5, 700));
     m_name->setColor(t.text);
     // A strategy's own name is shown as it is; only the stand-in for none is a text of ours.
-    m_name->setText(m_text.unnamed ? localizeText(m_text.name) : m_text.name);
+    m_name->setText(m_text.unnamed ? localizeText(m_text.name) : shownName(m_text.name));
     const QFont badgeFont = t.bodyFont(10.5, 600);
     asBadge(m_official)->set(localizeText(QStringLiteral("官方")), m_primary, badgeFont);
     if (m_text.radarMinutes)

@@ -6,6 +6,7 @@
 #include "theme/theme_tokens.h"
 #include "widgets/ui/icon_button.h"
 #include "widgets/ui/page_navigator.h"
+#include "text/shown_name.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,6 +33,7 @@ StrategyEditorPage::StrategyEditorPage(StrategyEditorPageConfig config, QWidget*
     m_back = new IconButton(LineIcon::Back, 36, 20, bar);
     m_back->setObjectName(QStringLiteral("editorPageBack"));
     m_title = new QLabel(bar);
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setObjectName(QStringLiteral("editorPageTitle"));
     row->addWidget(m_back);
     row->addWidget(m_title, 1);
@@ -67,9 +69,9 @@ QString StrategyEditorPage::title() const
 {
     // The strategy's name is shown as the user typed it.
     if (!m_editing)
-        return m_current.name.isEmpty() ? localizeText(QStringLiteral("策略详情")) : m_current.name;
+        return m_current.name.isEmpty() ? localizeText(QStringLiteral("策略详情")) : shownName(m_current.name);
     if (m_current.sid != 0)
-        return localizeText(QStringLiteral("编辑策略")) + QStringLiteral(": ") + m_current.name;
+        return localizeText(QStringLiteral("编辑策略")) + QStringLiteral(": ") + shownName(m_current.name);
     return localizeText(QStringLiteral("新建自定义策略"));
 }
 
