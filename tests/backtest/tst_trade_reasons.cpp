@@ -130,6 +130,11 @@ void TestTradeReasons::rowTexts_data()
                                        << QStringList{"¥11.00", "+¥5", "+0.00%"};
     QTest::newRow("a fund's three decimals") << "S" << qint64(100) << 1.2345 << 1.0 << 23.45 << "510300"
                                              << QStringList{"¥1.235", "+¥23", "+23.45%"};
+    // Numbers at the edges of double: a price of 1e308 overflows its total to infinity.
+    QTest::newRow("a buy at the edge of double") << "B" << qint64(1000) << 1e308 << 0.0 << 0.0 << "600519"
+                                                 << QStringList{"--", "--", ""};
+    QTest::newRow("a profit at the edge of double") << "S" << qint64(1000) << 10.0 << 10.0 << 1e308 << "600519"
+                                                    << QStringList{"¥10.00", "--", "--"};
 }
 
 void TestTradeReasons::rowTexts()
