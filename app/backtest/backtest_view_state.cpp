@@ -417,6 +417,9 @@ void BacktestViewState::runBacktest()
     m_running = true;
     m_results.clear();
     m_sentCodes.clear();
+    // The totals go with the curve: a run that fails shows neither, never the figures of an
+    // earlier run beside an empty curve.
+    m_totals = {};
     m_mergedNetValues.clear();
     m_dateLabels.clear();
     m_reviewCandles = makeCandleList(CandleVector{});
