@@ -10,6 +10,7 @@
 #include "stocks/stock_data_service.h"
 #include "store/user_data.h"
 #include "text/localization.h"
+#include "strategy/model/pending_backtest_setup.h"
 
 #include <QFutureWatcher>
 #include <QPointer>
@@ -89,7 +90,7 @@ BacktestViewState::~BacktestViewState() = default;
 
 QString BacktestViewState::configKey(std::int64_t sid)
 {
-    return QString::fromLatin1(kConfigKeyPrefix) + QString::number(sid);
+    return backtestSetupKey(sid);
 }
 
 QString BacktestViewState::formatSetupDateTime(const QDateTime& t)
