@@ -5,6 +5,8 @@
 #include "tools/devserver/dev_server.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <signal.h>
 
 class TstProgram : public QObject {
     Q_OBJECT
@@ -19,6 +22,8 @@ private Q_SLOTS:
     void init();
     void reachesItsFirstFrame();
     void quitsAtItsFirstFrameAgainAndAgain();
+    void quitsOnTerminationSignals_data();
+    void quitsOnTerminationSignals();
     void opensItsWebPageWindow();
 
 private:
@@ -126,6 +131,48 @@ void TstProgram::quitsAtItsFirstFrameAgainAndAgain()
     QTRY_VERIFY_WITH_TIMEOUT(finished == kStarts, 240000);
     qInfo("%d starts, %d at a time, in %.1f s", kStarts, atOnce, timer.elapsed() / 1000.0);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+}
+
+void TstProgram::quitsOnTerminationSignals_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM (the session ends)") << int(SIGTERM);
+    QTest::newRow("SIGINT (Ctrl+C)") << int(SIGINT);
+}
+
+// The signal quits the program as closing its window does: it ends normally, with its
+// settings written, rather than dying of the signal.
+void TstProgram::quitsOnTerminationSignals()
+{
+    QFETCH(int, signal);
+    tavo::dev::DevServer::Options o = tavo::dev::DevServer::defaultOptions();
+    o.logRequests = false;
+    tavo::dev::DevServer server(o);
+    QVERIFY(server.listen(0));
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcessEnvironment env = environment(home);
+    env.insert(QStringLiteral("TAVO_FIRST_PAINT_PROBE"), QStringLiteral("report"));
+    env.insert(QStringLiteral("TAVO_DEV_PORT"), QString::number(server.port()));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(m_program, {QStringLiteral("--dev-server")});
+    QByteArray out;
+    QElapsedTimer timer;
+    timer.start();
+    // The server answers in this process: the loop runs while the program starts.
+    while (!out.contains("first-paint\n") && p.state() != QProcess::NotRunning && timer.elapsed() < 60000) {
+        QTest::qWait(50);
+        out += p.readAllStandardOutput();
+    }
+    QVERIFY2(out.contains("first-paint\n"), qPrintable(QString::fromUtf8(p.readAllStandardError().right(2000))));
+    QVERIFY(::kill(pid_t(p.processId()), signal) == 0);
+    QTRY_VERIFY_WITH_TIMEOUT(p.state() == QProcess::NotRunning, 30000);
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QFile prefs(home.filePath(QStringLiteral("config/Tavo/TavoDesk/preferences.json")));
+    QVERIFY(prefs.open(QIODevice::ReadOnly));
+    QVERIFY(QJsonDocument::fromJson(prefs.readAll()).isObject());
 }
 
 void TstProgram::opensItsWebPageWindow()
