@@ -52,6 +52,8 @@ bool tradeHasReason(const BacktestTrade& trade)
 
 QString shortestDecimalText(double value)
 {
+    if (!isPrintableNumber(value))
+        return noNumberText();
     QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
     if (std::isfinite(value) && !text.contains(QLatin1Char('.')))
         text += QStringLiteral(".0");

@@ -94,6 +94,7 @@ void TestTradeReasons::conditionLines_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("empty desc, whole threshold") << "" << "Gte" << 3.0 << 2.5 << "• 条件: Gte 3.0 (计算值: 2.50)";
     QTest::newRow("empty desc, fraction") << "" << "Lt" << 0.25 << -1.005 << "• 条件: Lt 0.25 (计算值: -1.01)";
+    QTest::newRow("empty desc, numbers at the edge of double") << "" << "Gt" << 1e308 << -1e308 << "• 条件: Gt -- (计算值: --)";
     QTest::newRow("desc explained") << "表达式触发: A > 1 (A:2)" << "Gt" << 1.0 << 2.0 << "• A(2) > 1";
     QTest::newRow("desc of values only: a bare bullet") << "(MA5:10.2)" << "" << 0.0 << 0.0 << "• ";
 }
