@@ -15,6 +15,9 @@ inline QByteArray bytes(const std::uint8_t* data, std::size_t size)
     return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
 }
 
+// Aborts unless the name as shown is on one line with every isolate it opens closed.
+void checkShownName(const QString& name);
+
 inline QString text(const std::uint8_t* data, std::size_t size)
 {
     return QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
