@@ -8,7 +8,7 @@
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QAbstractScrollArea>
 #include <QCache>
@@ -390,7 +390,7 @@ void paintTradeRow(QPainter& p, const QRectF& box, const TradeRowLook& look, con
         p.setPen(QPen(withOpacity(c, 0.35), 1));
         p.setBrush(withOpacity(c, 0.10));
         p.drawRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-        drawLineIcon(p, QRectF(chip.left() + 6, chip.top() + (chip.height() - 10) / 2.0, 10, 10), LineIcon::Info, c);
+        paintMaterialIcon(p, QRectF(chip.left() + 6, chip.top() + (chip.height() - 10) / 2.0, 10, 10), "info_outline", c);
         text(QRectF(chip.left() + 19, chip.top(), chip.width() - 19, chip.height()), f.chip, c, f.chipLabel);
     }
     text(g.quantity, f.quantity, t.textMuted, look.quantity);
@@ -844,7 +844,7 @@ void BacktestTradeList::refresh()
     if (m_headerBar) {
         m_headerBar->setStyleSheet(QStringLiteral("#tradeSectionHeader { border-bottom: 1px solid %1; }").arg(rgba(t.border)));
         m_headerBar->setAttribute(Qt::WA_StyledBackground);
-        m_headerIcon->setPixmap(lineIcon(LineIcon::Ticket, t.textMuted, 16).pixmap(16, 16));
+        m_headerIcon->setPixmap(materialIcon("confirmation_number", t.textMuted).pixmap(16, 16));
         m_header->setFont(t.titleFont(14, 700));
         m_header->setStyleSheet(QStringLiteral("color: %1;").arg(t.text.name()));
     }

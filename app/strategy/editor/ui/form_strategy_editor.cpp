@@ -63,7 +63,7 @@ protected:
 
 class StatusIcon : public QWidget {
 public:
-    EditorIcon icon = EditorIcon::Info;
+    MaterialIconName icon = "info";
     QColor color;
     explicit StatusIcon(QWidget* parent) : QWidget(parent) { setFixedSize(18, 18); }
 
@@ -71,7 +71,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        drawEditorIcon(p, QRectF(rect()), icon, color);
+        paintMaterialIcon(p, QRectF(rect()), icon, color);
     }
 };
 
@@ -101,7 +101,7 @@ void FormConnector::setLogic(bool isOr, bool dark)
     l.fontSize = 11;
     l.radius = 12;
     m_chip->setLook(l);
-    m_chip->setContent(EditorIcon::None, isOr ? QStringLiteral("· 或 (OR) ·") : QStringLiteral("· 且 (AND) ·"), EditorIcon::Swap);
+    m_chip->setContent(MaterialIconName(), isOr ? QStringLiteral("· 或 (OR) ·") : QStringLiteral("· 且 (AND) ·"), "swap_horiz");
     m_chip->setToolTip(localizeText(isOr ? QStringLiteral("当前为任一满足 (或)，点击切换为同时满足 (且)")
                                          : QStringLiteral("当前为同时满足 (且)，点击切换为任一满足 (或)")));
     const QColor line = withAlpha(c, 0.35);
@@ -449,7 +449,7 @@ void FormStrategyEditor::syncSection(FormRuleSetSection* s)
     clear.height = 26;
     clear.border = Qt::transparent;
     s->m_clear->setLook(clear);
-    s->m_clear->setContent(EditorIcon::Broom, localizeText(QStringLiteral("清空")));
+    s->m_clear->setContent("cleaning_services", localizeText(QStringLiteral("清空")));
     s->m_clear->setVisible(!root->children.isEmpty());
     FormGroupView* view = syncGroup(root, nullptr, 0, set);
     if (s->m_root != view) {
@@ -516,26 +516,26 @@ FormGroupView* FormStrategyEditor::syncGroup(const LogicGroupPtr& group, const L
     logic.border = Qt::transparent;
     view->m_logic->setLook(logic);
     if (depth == 0)
-        view->m_logic->setContent(EditorIcon::None, localizeText(isOr ? QStringLiteral("满足任一条件 (或)") : QStringLiteral("满足所有条件 (且)")),
-                                  EditorIcon::Swap);
+        view->m_logic->setContent(MaterialIconName(), localizeText(isOr ? QStringLiteral("满足任一条件 (或)") : QStringLiteral("满足所有条件 (且)")),
+                                  "swap_horiz");
     else
-        view->m_logic->setContent(EditorIcon::Tree,
+        view->m_logic->setContent("account_tree",
                                   localizeText(isOr ? QStringLiteral("分支组 · 任一满足 (或)") : QStringLiteral("分支组 · 全部满足 (且)")),
-                                  EditorIcon::Swap);
+                                  "swap_horiz");
     EditorChipLook del = buttonLook(QColor::fromRgb(0xFFF44336), t.dark);
     del.border = Qt::transparent;
     del.height = 28;
     view->m_delete->setLook(del);
-    view->m_delete->setContent(EditorIcon::Trash, QString());
+    view->m_delete->setContent("delete_outline", QString());
     view->m_delete->setToolTip(localizeText(QStringLiteral("删除分支组")));
     EditorChipLook bookmark = del;
     bookmark.ink = a;
     view->m_bookmark->setLook(bookmark);
-    view->m_bookmark->setContent(EditorIcon::BookmarkAdd, QString());
+    view->m_bookmark->setContent("bookmark_add", QString());
     view->m_add->setLook(buttonLook(a, t.dark));
-    view->m_add->setContent(EditorIcon::Plus, localizeText(depth == 0 ? QStringLiteral("添加条件") : QStringLiteral("添加组内条件")));
+    view->m_add->setContent("add", localizeText(depth == 0 ? QStringLiteral("添加条件") : QStringLiteral("添加组内条件")));
     view->m_branch->setLook(buttonLook(a, t.dark));
-    view->m_branch->setContent(EditorIcon::Tree, localizeText(QStringLiteral("添加分支组")));
+    view->m_branch->setContent("account_tree", localizeText(QStringLiteral("添加分支组")));
     styleEditorLabel(view->m_empty, t.bodyFont(12), t.hint);
     view->m_empty->setText(localizeText(QStringLiteral("暂无规则，点击下方按钮添加条件")));
 
@@ -662,13 +662,13 @@ void FormStrategyEditor::syncStatus()
         m_status->m_trial->setBusy(m_state->trialRunning);
         m_status->m_trial->setInert(m_state->trialRunning);
         if (m_state->trialRunning)
-            m_status->m_trial->setContent(EditorIcon::None, localizeText(QStringLiteral("试算中")));
+            m_status->m_trial->setContent(MaterialIconName(), localizeText(QStringLiteral("试算中")));
         else if (m_state->trialResultCurrent())
-            m_status->m_trial->setContent(EditorIcon::Target, localizeText(QStringLiteral("命中")) + QLatin1Char(' ')
+            m_status->m_trial->setContent("track_changes", localizeText(QStringLiteral("命中")) + QLatin1Char(' ')
                                                                   + QString::number(m_state->hitCount()) + QLatin1Char(' ')
                                                                   + localizeText(QStringLiteral("只")));
         else
-            m_status->m_trial->setContent(EditorIcon::Bolt, localizeText(QStringLiteral("试算命中")));
+            m_status->m_trial->setContent("bolt", localizeText(QStringLiteral("试算命中")));
     }
     m_status->update();
 }

@@ -114,7 +114,7 @@ public:
     EditorChip* trialChip() const { return m_trial; }
     QWidget* explainArea() const { return m_area; }
     QColor statusColor() const { return m_color; }
-    EditorIcon statusIcon() const { return m_icon; }
+    MaterialIconName statusIcon() const { return m_icon; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -126,7 +126,7 @@ private:
     ElidedLabel* m_text;
     EditorChip* m_trial;
     QColor m_color;
-    EditorIcon m_icon = EditorIcon::Info;
+    MaterialIconName m_icon = "info";
 };
 
 class FormStrategyEditor : public QWidget, public Refreshable, public StrategyPaneView {

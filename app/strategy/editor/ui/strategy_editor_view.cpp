@@ -77,7 +77,7 @@ void CanvasConnector::setLogic(bool isOr, const QColor& accent, bool dark)
     l.radius = 11;
     l.mono = true;
     m_chip->setLook(l);
-    m_chip->setContent(EditorIcon::None, isOr ? QStringLiteral("或 (OR)") : QStringLiteral("且 (AND)"));
+    m_chip->setContent(MaterialIconName(), isOr ? QStringLiteral("或 (OR)") : QStringLiteral("且 (AND)"));
     const QColor line = withAlpha(accent, 0.45);
     if (line != m_line) {
         m_line = line;
@@ -602,7 +602,7 @@ void StrategyEditorView::sync()
         fab.padding = 13;
         m_strip->setCompact(m_compact);
         m_libraryButton->setLook(fab);
-        m_libraryButton->setContent(EditorIcon::Blocks, QString());
+        m_libraryButton->setContent("widgets", QString());
         for (auto it = m_views.begin(); it != m_views.end();) {
             if (it->generation != m_generation && !kept[std::size_t(int(it->set))]) {
                 if (it->view) {
@@ -635,7 +635,7 @@ void StrategyEditorView::syncCard(CanvasRuleSetCard* c)
     EditorChipLook clear = smallButton(t.textMuted, t.dark, false);
     clear.fill = Qt::transparent;
     c->m_clear->setLook(clear);
-    c->m_clear->setContent(EditorIcon::Broom, localizeText(QStringLiteral("清空")));
+    c->m_clear->setContent("cleaning_services", localizeText(QStringLiteral("清空")));
     c->m_clear->setVisible(!root->children.isEmpty());
     CanvasGroupView* view = syncGroup(root, nullptr, set);
     if (c->m_root != view) {
@@ -725,23 +725,23 @@ CanvasGroupView* StrategyEditorView::syncGroup(const LogicGroupPtr& group, const
     logic.height = 28;
     logic.fontSize = 12;
     view->m_logic->setLook(logic);
-    view->m_logic->setContent(EditorIcon::Swap, localizeText(isOr ? QStringLiteral("满足任一条件 (或) · 点击切为且")
+    view->m_logic->setContent("swap_horiz", localizeText(isOr ? QStringLiteral("满足任一条件 (或) · 点击切为且")
                                                                   : QStringLiteral("满足所有条件 (且) · 点击切为或")));
     view->m_addRow->setLook(smallButton(a, t.dark));
-    view->m_addRow->setContent(EditorIcon::Plus, localizeText(QStringLiteral("条件行")));
+    view->m_addRow->setContent("add", localizeText(QStringLiteral("条件行")));
     view->m_addGroup->setLook(smallButton(a, t.dark));
-    view->m_addGroup->setContent(EditorIcon::Tree, localizeText(QStringLiteral("子逻辑组")));
+    view->m_addGroup->setContent("account_tree", localizeText(QStringLiteral("子逻辑组")));
     view->m_bookmark->setLook(smallButton(a, t.dark, false));
-    view->m_bookmark->setContent(EditorIcon::BookmarkAdd, QString());
+    view->m_bookmark->setContent("bookmark_add", QString());
     view->m_delete->setLook(smallButton(QColor::fromRgb(0xFFF44336), t.dark, false));
-    view->m_delete->setContent(EditorIcon::Trash, QString());
+    view->m_delete->setContent("delete_outline", QString());
     styleEditorLabel(view->m_dropText, t.bodyFont(12), t.textMuted);
     view->m_dropText->setText(localizeText(QStringLiteral("从左侧拖入或双击积木，或")));
-    static_cast<EditorIconWidget*>(view->m_drop->findChild<QWidget*>(QStringLiteral("dropHandle")))->set(EditorIcon::DragHandle, t.hint);
+    static_cast<EditorIconWidget*>(view->m_drop->findChild<QWidget*>(QStringLiteral("dropHandle")))->set("drag_indicator", t.hint);
     EditorChipLook dropButton = smallButton(a, t.dark, false);
     dropButton.fill = Qt::transparent;
     view->m_dropButton->setLook(dropButton);
-    view->m_dropButton->setContent(EditorIcon::None, localizeText(QStringLiteral("+ 新建空白条件行")));
+    view->m_dropButton->setContent(MaterialIconName(), localizeText(QStringLiteral("+ 新建空白条件行")));
 
     QList<QWidget*> body;
     int connectors = 0;
@@ -911,7 +911,7 @@ void StrategyEditorView::syncStatus()
     if (m_strip->m_divider->styleSheet() != dividerCss)
         m_strip->m_divider->setStyleSheet(dividerCss);
     m_strip->m_bookIcon->setVisible(withBuy);
-    static_cast<EditorIconWidget*>(m_strip->m_bookIcon)->set(EditorIcon::Book, t.textMuted);
+    static_cast<EditorIconWidget*>(m_strip->m_bookIcon)->set("menu_book", t.textMuted);
     m_strip->m_buyText->setVisible(withBuy);
     m_strip->m_buyText->setTextFont(t.bodyFont(12));
     m_strip->m_buyText->setColor(t.textMuted);
@@ -922,15 +922,15 @@ void StrategyEditorView::syncStatus()
     m_strip->m_trial->setBusy(m_state->trialRunning);
     m_strip->m_trial->setInert(m_state->trialRunning);
     if (m_state->trialRunning)
-        m_strip->m_trial->setContent(EditorIcon::None, localizeText(QStringLiteral("试算中...")));
+        m_strip->m_trial->setContent(MaterialIconName(), localizeText(QStringLiteral("试算中...")));
     else if (m_state->trialResultCurrent())
-        m_strip->m_trial->setContent(EditorIcon::Target, localizeText(QStringLiteral("试算命中")) + QStringLiteral(" (")
+        m_strip->m_trial->setContent("track_changes", localizeText(QStringLiteral("试算命中")) + QStringLiteral(" (")
                                                              + QString::number(m_state->hitCount()) + localizeText(QStringLiteral("只"))
                                                              + QLatin1Char(')'));
     else
-        m_strip->m_trial->setContent(EditorIcon::Target, localizeText(QStringLiteral("试算命中")));
+        m_strip->m_trial->setContent("track_changes", localizeText(QStringLiteral("试算命中")));
     m_strip->m_explain->setLook(chip);
-    m_strip->m_explain->setContent(EditorIcon::Eye, localizeText(QStringLiteral("全景解读")));
+    m_strip->m_explain->setContent("visibility", localizeText(QStringLiteral("全景解读")));
 }
 
 void StrategyEditorView::addEmptyRow(const LogicGroupPtr& group)

@@ -142,7 +142,7 @@ public:
     EditorChip* trialChip() const { return m_trial; }
     EditorChip* explainChip() const { return m_explain; }
     QColor statusColor() const { return m_color; }
-    EditorIcon statusIcon() const { return m_icon; }
+    MaterialIconName statusIcon() const { return m_icon; }
     // Narrow: the chips go on a line under the message.
     void setCompact(bool compact);
 
@@ -164,7 +164,7 @@ private:
     EditorChip* m_explain;
     QColor m_color;
     bool m_dark = false;
-    EditorIcon m_icon = EditorIcon::Info;
+    MaterialIconName m_icon = "info";
 };
 
 class StrategyEditorView : public QWidget, public Refreshable, public StrategyPaneView {
