@@ -5,25 +5,17 @@
 // backtest route here answers the 20 000 trades.
 #include "backtest/backtest_view_state.h"
 #include "backtest/ui/backtest_trade_list.h"
+#include "dev_session.h"
 #include "floor_ratio.h"
-#include "net/api_client.h"
-#include "platform/app_paths.h"
-#include "platform/facilities.h"
-#include "platform/secret_store.h"
 #include "store/local_database.h"
-#include "store/session.h"
 #include "theme/theme_tokens.h"
 #include "theme/ui/app_theme.h"
-#include "tools/devserver/dev_server.h"
 #include "tools/devserver/dev_strategies.h"
-#include "tools/devserver/dev_users.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <random>
@@ -162,35 +154,23 @@ Fixture& fixture()
     return f;
 }
 
-bool waitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using bench::waitFor;
 
 bool setUp()
 {
     Fixture& f = fixture();
-    dev::DevServer::Options o = dev::DevServer::defaultOptions();
-    o.logRequests = false;
-    f.server = std::make_unique<dev::DevServer>(o);
-    if (!f.server->listen(0))
-        return false;
-    const dev::Json answer = tradeRows();
-    f.server->addRoute("POST", QStringLiteral("strategy/test"), [answer](dev::DevServer&, const dev::DevRequest&) {
-        return dev::DevReply::ok(answer);
-    });
-    const qint64 demo = f.server->users().ensureDemo().id;
-    ApiClient::setBaseUrl(f.server->baseUrl());
-    Session::setToken(f.server->users().issueToken(demo));
     StrategyRecord strategy;
-    for (const Json& r : f.server->strategies().list(demo, true))
-        if (strategy.sid <= 0)
-            strategy = StrategyRecord::fromMap(r);
-    if (strategy.sid <= 0)
+    f.server = bench::demoDevServer([&strategy](dev::DevServer& server, qint64 demo) {
+        const dev::Json answer = tradeRows();
+        server.addRoute("POST", QStringLiteral("strategy/test"), [answer](dev::DevServer&, const dev::DevRequest&) {
+            return dev::DevReply::ok(answer);
+        });
+        const QList<Json> list = server.strategies().list(demo, true);
+        if (!list.isEmpty())
+            strategy = StrategyRecord::fromMap(list.first());
+        return strategy.sid > 0;
+    });
+    if (!f.server)
         return false;
 
     BacktestViewParams p;
@@ -302,23 +282,18 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    Facilities::set<AppPaths>(std::make_shared<FixedAppPaths>(dir.path()));
-    Facilities::set<SecretStore>(std::make_shared<MemorySecretStore>());
+    const bench::ScratchFacilities facilities;
     AppTheme::instance().install(); // the app's style sheet: its scroll bars
     if (!setUp()) {
         std::fprintf(stderr, "bench_backtest_trade_list: the run did not bring its %d trades\n", kTrades);
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::printFloorTable();
+    const int rc = bench::runBenchmarksWithFloors(argc, argv);
     Fixture& f = fixture();
     f.window.reset();
     f.state->dispose();
     f.state.reset();
     f.server.reset();
     LocalDatabase::closeForTests();
-    return 0;
+    return rc;
 }

@@ -29,14 +29,7 @@ void checkFigure(const QString& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const auto doc = json::parse(fuzz::bytes(data, size));
-    if (!doc)
-        return 0;
-    QList<Json> rows;
-    if (doc->is_array())
-        rows = QList<Json>(doc->begin(), doc->end());
-    else
-        rows.append(*doc);
+    const QList<Json> rows = fuzz::jsonElements(data, size);
 
     BacktestResultList results;
     QStringList sent;

@@ -91,17 +91,9 @@ void readPreset(const Json& preset)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const auto doc = json::parse(fuzz::bytes(data, size));
-    if (!doc)
-        return 0;
-    if (doc->is_array()) {
-        for (const Json& e : *doc) {
-            readRecord(e);
-            readPreset(e);
-        }
-    } else {
-        readRecord(*doc);
-        readPreset(*doc);
+    for (const Json& e : fuzz::jsonElements(data, size)) {
+        readRecord(e);
+        readPreset(e);
     }
     return 0;
 }

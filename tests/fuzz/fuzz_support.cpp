@@ -1,5 +1,6 @@
 #include "fuzz_support.h"
 
+#include "base/json_reader.h"
 #include "platform/logger.h"
 #include "text/shown_name.h"
 
@@ -16,6 +17,16 @@ void setUp()
     static QCoreApplication* app = new QCoreApplication(argc, argv);
     Q_UNUSED(app);
     Log::setSink([](Log::Level, const QString&, const QString&) {});
+}
+
+QList<Json> jsonElements(const std::uint8_t* data, std::size_t size)
+{
+    const auto doc = json::parse(bytes(data, size));
+    if (!doc)
+        return {};
+    if (doc->is_array())
+        return QList<Json>(doc->begin(), doc->end());
+    return {*doc};
 }
 
 void checkShownName(const QString& name)

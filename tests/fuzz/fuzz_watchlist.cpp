@@ -14,14 +14,7 @@ using namespace tavo;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const auto doc = json::parse(fuzz::bytes(data, size));
-    if (!doc)
-        return 0;
-    QList<Json> elements;
-    if (doc->is_array())
-        elements = QList<Json>(doc->begin(), doc->end());
-    else
-        elements.append(*doc);
+    const QList<Json> elements = fuzz::jsonElements(data, size);
 
     QList<WatchItem> items;
     QSet<QString> groups{kAllFavoritesView};

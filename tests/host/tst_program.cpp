@@ -28,6 +28,10 @@ private Q_SLOTS:
 
 private:
     QProcessEnvironment environment(const QTemporaryDir& home) const;
+    // The program's environment against a development server of this process, with the first
+    // paint probe set to `probe`.
+    QProcessEnvironment devServerEnvironment(const QTemporaryDir& home, const tavo::dev::DevServer& server,
+                                             const QString& probe) const;
     QString m_program;
 };
 
@@ -50,6 +54,28 @@ QProcessEnvironment TstProgram::environment(const QTemporaryDir& home) const
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
     return env;
 }
+
+QProcessEnvironment TstProgram::devServerEnvironment(const QTemporaryDir& home, const tavo::dev::DevServer& server,
+                                                     const QString& probe) const
+{
+    QProcessEnvironment env = environment(home);
+    env.insert(QStringLiteral("TAVO_FIRST_PAINT_PROBE"), probe);
+    env.insert(QStringLiteral("TAVO_DEV_PORT"), QString::number(server.port()));
+    return env;
+}
+
+namespace {
+
+// A development server in this process that logs nothing.
+std::unique_ptr<tavo::dev::DevServer> quietDevServer()
+{
+    tavo::dev::DevServer::Options o = tavo::dev::DevServer::defaultOptions();
+    o.logRequests = false;
+    auto server = std::make_unique<tavo::dev::DevServer>(o);
+    return server->listen(0) ? std::move(server) : nullptr;
+}
+
+} // namespace
 
 // Several times over: an ordering fault between the start-up and its helper thread would show as
 // a crash or a hang.
@@ -74,15 +100,11 @@ void TstProgram::reachesItsFirstFrame()
 // never crash: 200 starts in a row against the development server, a few at a time.
 void TstProgram::quitsAtItsFirstFrameAgainAndAgain()
 {
-    tavo::dev::DevServer::Options o = tavo::dev::DevServer::defaultOptions();
-    o.logRequests = false;
-    tavo::dev::DevServer server(o);
-    QVERIFY(server.listen(0));
+    const std::unique_ptr<tavo::dev::DevServer> server = quietDevServer();
+    QVERIFY(server);
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    QProcessEnvironment env = environment(home);
-    env.insert(QStringLiteral("TAVO_FIRST_PAINT_PROBE"), QStringLiteral("exit"));
-    env.insert(QStringLiteral("TAVO_DEV_PORT"), QString::number(server.port()));
+    const QProcessEnvironment env = devServerEnvironment(home, *server, QStringLiteral("exit"));
 
     constexpr int kStarts = 200;
     const int atOnce = std::clamp(QThread::idealThreadCount() / 2, 1, 4);
@@ -145,17 +167,12 @@ void TstProgram::quitsOnTerminationSignals_data()
 void TstProgram::quitsOnTerminationSignals()
 {
     QFETCH(int, signal);
-    tavo::dev::DevServer::Options o = tavo::dev::DevServer::defaultOptions();
-    o.logRequests = false;
-    tavo::dev::DevServer server(o);
-    QVERIFY(server.listen(0));
+    const std::unique_ptr<tavo::dev::DevServer> server = quietDevServer();
+    QVERIFY(server);
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    QProcessEnvironment env = environment(home);
-    env.insert(QStringLiteral("TAVO_FIRST_PAINT_PROBE"), QStringLiteral("report"));
-    env.insert(QStringLiteral("TAVO_DEV_PORT"), QString::number(server.port()));
     QProcess p;
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(devServerEnvironment(home, *server, QStringLiteral("report")));
     p.start(m_program, {QStringLiteral("--dev-server")});
     QByteArray out;
     QElapsedTimer timer;
