@@ -1,13 +1,12 @@
 #include "backtest/backtest_setup_text.h"
 
 #include "text/localization.h"
-#include "text/shown_name.h"
 
 namespace tavo {
 
 QString setupStrategyName(const StrategyRecord& strategy)
 {
-    return strategy.name.isEmpty() ? localizeText(QStringLiteral("未命名策略")) : shownName(localizeText(strategy.name));
+    return strategy.name.isEmpty() ? localizeText(QStringLiteral("未命名策略")) : localizeName(strategy.name);
 }
 
 QString setupPeriodText(const QDateTime& start, const QDateTime& end, const QString& separator)
@@ -20,7 +19,8 @@ QString setupStocksText(const QStringList& codes, const QHash<QString, QString>&
 {
     if (codes.isEmpty())
         return localizeText(QStringLiteral("未选股"));
-    const QString first = shownName(names.value(codes.first(), codes.first()));
+    const QString name = names.value(codes.first());
+    const QString first = name.isEmpty() ? codes.first() : localizeName(name);
     if (codes.size() == 1)
         return first;
     return first + QLatin1Char(' ') + localizeText(QStringLiteral("等%1只").arg(codes.size()));

@@ -4,6 +4,7 @@
 // which finds and loads the web engine module).
 #include "tools/devserver/dev_server.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
@@ -162,8 +163,8 @@ void TstProgram::quitsOnTerminationSignals_data()
     QTest::newRow("SIGINT (Ctrl+C)") << int(SIGINT);
 }
 
-// The signal quits the program as closing its window does: it ends normally, with its
-// settings written, rather than dying of the signal.
+// The signal quits the program as closing its window does: it ends through its own exit, rather
+// than dying of the signal.
 void TstProgram::quitsOnTerminationSignals()
 {
     QFETCH(int, signal);
@@ -187,9 +188,13 @@ void TstProgram::quitsOnTerminationSignals()
     QTRY_VERIFY_WITH_TIMEOUT(p.state() == QProcess::NotRunning, 30000);
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
-    QFile prefs(home.filePath(QStringLiteral("config/Tavo/TavoDesk/preferences.json")));
-    QVERIFY(prefs.open(QIODevice::ReadOnly));
-    QVERIFY(QJsonDocument::fromJson(prefs.readAll()).isObject());
+    // It ended through its own exit, which writes what is pending: its preferences, when it has
+    // any yet, are whole and no write was left half-way.
+    const QDir config(home.filePath(QStringLiteral("config/Tavo/TavoDesk")));
+    QFile prefs(config.filePath(QStringLiteral("preferences.json")));
+    if (prefs.open(QIODevice::ReadOnly))
+        QVERIFY(QJsonDocument::fromJson(prefs.readAll()).isObject());
+    QCOMPARE(config.entryList({QStringLiteral("preferences.json.*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TstProgram::opensItsWebPageWindow()

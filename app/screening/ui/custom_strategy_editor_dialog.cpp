@@ -6,7 +6,6 @@
 #include "widgets/ui/dialog_close_button.h"
 #include "widgets/ui/material_icon.h"
 #include "widgets/ui/surface_card.h"
-#include "text/shown_name.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +26,7 @@ QString CustomStrategyEditorDialog::titleFor(const StrategyRecord& strategy)
 {
     if (strategy.sid == 0)
         return localizeText(QStringLiteral("新建自定义选股策略"));
-    return localizeText(QStringLiteral("编辑选股策略条件")) + QStringLiteral(" · ") + shownName(strategy.name);
+    return localizeText(QStringLiteral("编辑选股策略条件")) + QStringLiteral(" · ") + localizeName(strategy.name);
 }
 
 CustomStrategyEditorDialog::CustomStrategyEditorDialog(QWidget* context, StrategyEditorViewConfig config)

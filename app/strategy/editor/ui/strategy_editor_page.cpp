@@ -6,7 +6,6 @@
 #include "theme/theme_tokens.h"
 #include "widgets/ui/icon_button.h"
 #include "widgets/ui/page_navigator.h"
-#include "text/shown_name.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,11 +66,11 @@ FormStrategyEditor* StrategyEditorPage::editor() const
 
 QString StrategyEditorPage::title() const
 {
-    // The strategy's name is shown as the user typed it.
+    // The strategy's name is shown as a name: characters, never wording.
     if (!m_editing)
-        return m_current.name.isEmpty() ? localizeText(QStringLiteral("策略详情")) : shownName(m_current.name);
+        return m_current.name.isEmpty() ? localizeText(QStringLiteral("策略详情")) : localizeName(m_current.name);
     if (m_current.sid != 0)
-        return localizeText(QStringLiteral("编辑策略")) + QStringLiteral(": ") + shownName(m_current.name);
+        return localizeText(QStringLiteral("编辑策略")) + QStringLiteral(": ") + localizeName(m_current.name);
     return localizeText(QStringLiteral("新建自定义策略"));
 }
 
