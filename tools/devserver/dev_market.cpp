@@ -7,6 +7,7 @@
 #include <QTime>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tavo::dev {
 
@@ -334,6 +335,8 @@ Json DevMarket::dragonTiger(const QDate& day, const QDate& today)
     const QString key = QStringLiteral("lhb|") + compact(day);
     if (auto it = m_built.find(key); it != m_built.end())
         return *it;
+    // Some days the listed seats bought every stock on balance: nothing is sold net.
+    const bool noNetSelling = devUnit(QStringLiteral("lhb-outflow"), dayKey(day)) < 0.2;
     QList<Json> entries;
     double totalBuy = 0, totalSell = 0;
     for (const QString& code : std::as_const(m_stocks)) {
@@ -348,14 +351,29 @@ Json DevMarket::dragonTiger(const QDate& day, const QDate& today)
         const double share = 0.1 + 0.3 * devUnit(code, dayKey(day, 35));
         const double lhbAmount = std::round(s.amount * share);
         const double tilt = (s.pct > 0 ? 0.15 : -0.15) + (devUnit(code, dayKey(day, 37)) - 0.5) * 0.5;
-        const double buy = std::round(lhbAmount * (0.5 + tilt / 2));
-        const double sell = lhbAmount - buy;
+        double buy = std::round(lhbAmount * (0.5 + tilt / 2));
+        double sell = lhbAmount - buy;
+        // The first listed stock of the day is bought and sold alike.
+        if (entries.isEmpty()) {
+            buy = std::round(lhbAmount / 2);
+            sell = buy;
+        }
+        if (noNetSelling && sell > buy)
+            std::swap(buy, sell);
         totalBuy += buy;
         totalSell += sell;
+        // The exchanges' reasons; some listings carry none, some a text the usual kinds do not cover.
         Json reasons = Json::array();
-        reasons.push_back(kListingReasons[s.pct >= 0 ? 0 : 1]);
-        if (devUnit(code, dayKey(day, 39)) < 0.4)
-            reasons.push_back(kListingReasons[2 + int(devUnit(code, dayKey(day, 40)) * 3) % 3]);
+        const double kind = devUnit(code, dayKey(day, 41));
+        if (kind >= 0.22) {
+            reasons.push_back(kListingReasons[s.pct >= 0 ? 0 : 1]);
+            if (devUnit(code, dayKey(day, 39)) < 0.4)
+                reasons.push_back(kListingReasons[2 + int(devUnit(code, dayKey(day, 40)) * 3) % 3]);
+        } else if (kind >= 0.16) {
+            reasons.push_back("无价格涨跌幅限制的证券");
+        } else if (kind >= 0.1) {
+            reasons.push_back("严重异常波动");
+        }
         Json o = Json::object();
         o["code"] = s8(s.code);
         o["name"] = s8(s.name);

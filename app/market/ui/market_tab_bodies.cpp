@@ -1,5 +1,6 @@
 #include "market/ui/market_tab_bodies.h"
 
+#include "market/boards/ui/dragon_tiger_panel.h"
 #include "market/overview/market_page_state.h"
 #include "market/ui/market_breadth_panel.h"
 #include "market/ui/market_tab_placeholder.h"
@@ -87,9 +88,11 @@ QWidget* createLimitLadderTabBody(MarketPageState& state)
 
 QWidget* createDragonTigerTabBody(MarketPageState& state)
 {
-    auto* panel = new MarketTabPlaceholder(QStringLiteral("DragonTigerPanel"), QStringLiteral("龙虎榜"),
-                                           QStringLiteral("龙虎榜净买入、净卖出与博弈个股即将在这里按所选交易日展示。"), "leaderboard");
-    followBoardRecord(panel, state, &MarketPageState::dragonTiger, &MarketPageState::dragonTigerLoading);
+    auto* panel = new DragonTigerPanel;
+    panel->setOnRefresh([&state] { state.fetchDragonTiger(false); });
+    const auto sync = [panel, &state] { panel->setData(state.dragonTiger(), state.dragonTigerLoading()); };
+    QObject::connect(&state, &MarketPageState::changed, panel, sync);
+    sync();
     return panel;
 }
 
