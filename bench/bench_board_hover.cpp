@@ -1,12 +1,15 @@
 // Hover steps over the market boards' tables, beside their floor. Ours: the pointer moves onto the
-// next row of a 200-row dragon-tiger table in its wide layout (the board's hover state changes, the
-// row left and the row entered are repainted), until the window is painted. The floor: the texts of
-// those two rows drawn with a bare QPainter at the same fonts and places.
+// next row of a 200-row dragon-tiger table in its wide layout, or of a limit-up ladder of 150 stocks
+// in 8 tiers (the board's hover state changes, the row left and the row entered are repainted),
+// until the window is painted. The floor: the texts of those two rows drawn with a bare QPainter at
+// the same fonts and places.
 #include "floor_ratio.h"
 #include "market/boards/board_view_state.h"
 #include "market/boards/ui/board_rows_view.h"
 #include "market/boards/ui/board_table_card.h"
 #include "market/boards/ui/dragon_tiger_panel.h"
+#include "market/boards/ui/ladder_tier_card.h"
+#include "market/boards/ui/limit_up_board.h"
 #include "platform/app_paths.h"
 #include "platform/facilities.h"
 
@@ -76,6 +79,61 @@ QList<FloorText> floorTextsOf(const BoardRowsView& view, int entry)
     return out;
 }
 
+// A row of a board on screen.
+struct HoverRow {
+    BoardRowsView* view;
+    int entry;
+};
+
+// The pointer moves from row to row of the sweep (ours) beside the floor of drawing the texts of
+// the row left and the row entered, in the window's coordinates.
+void sweepHover(benchmark::State& state, QWidget& window, const QList<HoverRow>& sweep, const BoardViewState& board,
+                const char* path)
+{
+    if (sweep.size() < 4) {
+        state.SkipWithError("too few rows on screen");
+        return;
+    }
+    int step = 0;
+    auto ours = [&] {
+        const HoverRow& row = sweep[step++ % sweep.size()];
+        const QPoint at = row.view->rowRect(row.entry).center();
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), row.view->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(row.view, &move);
+        QCoreApplication::processEvents();
+    };
+    QList<QList<FloorText>> texts;
+    for (const HoverRow& row : sweep) {
+        QList<FloorText> t = floorTextsOf(*row.view, row.entry);
+        const QPoint offset = row.view->mapTo(&window, QPoint(0, 0));
+        for (FloorText& f : t)
+            f.rect.translate(offset);
+        texts << t;
+    }
+    QImage canvas(window.size() * window.devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(window.devicePixelRatio());
+    int floorStep = 0;
+    auto floor = [&] {
+        const int i = floorStep++ % int(sweep.size());
+        QPainter p(&canvas);
+        for (int k : {(i + int(sweep.size()) - 1) % int(sweep.size()), i})
+            for (const FloorText& t : texts[k]) {
+                p.setFont(t.font);
+                p.setPen(t.color);
+                p.drawText(t.rect, Qt::AlignLeft | Qt::AlignTop, t.text);
+            }
+    };
+    ours();
+    if (!board.hoveredCode()) {
+        state.SkipWithError("the pointer hovers no row");
+        return;
+    }
+    bench::compareWithFloor(state,
+                            {.path = path, .floorName = "the two rows' texts drawn with a bare QPainter", .goal = 3.0, .extra = {}},
+                            40, ours, floor);
+}
+
 void BM_DragonTigerHover(benchmark::State& state)
 {
     static QMainWindow& window = *new QMainWindow;
@@ -91,49 +149,71 @@ void BM_DragonTigerHover(benchmark::State& state)
         return;
     }
     // The rows on screen, in the order the pointer sweeps them.
-    QList<int> sweep;
+    QList<HoverRow> sweep;
     const int visible = panel->table()->scrollArea()->viewport()->height();
     for (int e = 0; e < view->rows().count && view->rowRect(e).bottom() < visible; ++e)
-        sweep << e;
-    if (sweep.size() < 4) {
-        state.SkipWithError("too few rows on screen");
-        return;
-    }
-    int step = 0;
-    auto ours = [&] {
-        const QPoint at = view->rowRect(sweep[step++ % sweep.size()]).center();
-        QMouseEvent move(QEvent::MouseMove, QPointF(at), view->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(view, &move);
-        QCoreApplication::processEvents();
-    };
-    QList<QList<FloorText>> texts;
-    for (int e : sweep)
-        texts << floorTextsOf(*view, e);
-    QImage canvas(window.size() * window.devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
-    canvas.setDevicePixelRatio(window.devicePixelRatio());
-    int floorStep = 0;
-    auto floor = [&] {
-        const int i = floorStep++ % int(sweep.size());
-        QPainter p(&canvas);
-        for (int k : {(i + int(sweep.size()) - 1) % int(sweep.size()), i})
-            for (const FloorText& t : texts[k]) {
-                p.setFont(t.font);
-                p.setPen(t.color);
-                p.drawText(t.rect, Qt::AlignLeft | Qt::AlignTop, t.text);
-            }
-    };
-    ours();
-    if (!panel->state().hoveredCode()) {
-        state.SkipWithError("the pointer hovers no row");
-        return;
-    }
-    bench::compareWithFloor(state,
-                            {.path = "a hover step over a 200-row wide table",
-                             .floorName = "the two rows' texts drawn with a bare QPainter", .goal = 3.0, .extra = {}},
-                            40, ours, floor);
+        sweep.append({view, e});
+    sweepHover(state, window, sweep, panel->state(), "a hover step over a 200-row wide table");
     window.hide();
 }
 BENCHMARK(BM_DragonTigerHover)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+LimitPool largeLadder()
+{
+    LimitPool p;
+    p.date = QStringLiteral("2026-12-09");
+    const int sizes[] = {2, 3, 5, 8, 12, 20, 40, 60}; // heights 8 down to 1: 150 stocks
+    int code = 0;
+    for (int k = 0; k < 8; ++k) {
+        LadderTier t;
+        t.height = 8 - k;
+        for (int i = 0; i < sizes[k]; ++i, ++code) {
+            LimitUpStock s;
+            s.code = QStringLiteral("%1.SH").arg(600000 + code, 6, 10, QLatin1Char('0'));
+            s.name = QStringLiteral("样本股份%1").arg(code % 10);
+            s.firstTime = QStringLiteral("09:3%1:00").arg(code % 10);
+            s.lastTime = QStringLiteral("10:1%1:00").arg(code % 10);
+            s.openTimes = code % 3;
+            s.fdAmount = 5e7 + code * 3e6;
+            s.price = 8 + code * 0.21;
+            s.pctChg = 10.01;
+            s.amount = 4e8 + code * 1e6;
+            s.reason = code % 2 ? QStringLiteral("人工智能+算力；年报预增") : QStringLiteral("机器人+减速器+汽车零部件");
+            t.stocks << s;
+        }
+        p.ladderGroups << t;
+        p.stats.limitUpCount += sizes[k];
+    }
+    p.stats.maxHeight = 8;
+    return p;
+}
+
+void BM_LadderHover(benchmark::State& state)
+{
+    static QMainWindow& window = *new QMainWindow;
+    window.resize(1440, 900);
+    auto* board = new LimitUpBoard;
+    window.setCentralWidget(board);
+    board->setData(largeLadder(), false);
+    window.show();
+    QCoreApplication::processEvents();
+    if (board->tierCards().size() != 8 || !board->tierCards().last()->isWide()) {
+        state.SkipWithError("the ladder is not in its wide layout");
+        return;
+    }
+    // The rows on screen, tier after tier, in the order the pointer sweeps them.
+    QList<HoverRow> sweep;
+    QWidget* viewport = board->ladderScroll()->viewport();
+    for (LadderTierCard* card : board->tierCards()) {
+        BoardRowsView* view = card->view();
+        for (int e = 0; e < view->rows().count; ++e)
+            if (view->mapTo(viewport, view->rowRect(e).bottomLeft()).y() < viewport->height())
+                sweep.append({view, e});
+    }
+    sweepHover(state, window, sweep, board->state(), "a hover step over a ladder of 150 stocks in 8 tiers");
+    window.hide();
+}
+BENCHMARK(BM_LadderHover)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace
 

@@ -3,8 +3,9 @@
 # it), the demo account signs in and opens 行情: the money-flow tab with the breadth card, then each
 # tab in turn; on 连板天梯 the history bar's date chip opens the sentiment calendar, a past day is
 # picked and the page returns to the latest day; on 龙虎榜 the lists, a reason block, the stock menu
-# and the K-line dialog with its walking; last, the dark theme chosen in the settings and each tab
-# again. A screenshot of the whole screen at every step.
+# and the K-line dialog with its walking; on 连板天梯 the ladder, a tier chip, a reason block, a
+# folded tier, the broken boards with the K-line dialog and the stock menu, and 题材梯队全景; last,
+# the dark theme chosen in the settings and each tab again. A screenshot of the whole screen at every step.
 #   bash scripts/e2e_market.sh [screenshot folder, default /tmp/e2e-market]
 # Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
 # The run is a list of steps (at the end); a step is a function that may take shots.
@@ -37,6 +38,17 @@ DT_TABS_Y=210
 DT_TAB0_X=88 DT_TAB1_X=228
 DT_ROW_Y=300
 DT_TOGGLE_X=670 DT_RIGHT_X=750
+
+# On 连板天梯: the centres of the board's list tabs (130 wide) and of its tier chips (80 wide), the
+# 题材梯队全景 button, the first tier's header, the first row of the 2连板 tier alone (its reason
+# toggle at the end of its left half) and, on 今日炸板, the first row.
+LU_TABS_Y=210
+LU_TAB0_X=84 LU_TAB1_X=214
+LU_ALL_X=470 LU_TWO_X=711
+LU_HOT_X=1147
+LU_TIER_Y=264
+LU_ROW_Y=349 LU_TOGGLE_X=670
+LU_FLAT_ROW_Y=320 LU_FLAT_ROW_X=300
 
 tab_names=(money_flow limit_ladder dragon_tiger daily_wrap)
 # A tab of the market page by its position (0 to 3); a shot of it unless a name is given as "-".
@@ -139,6 +151,56 @@ step_dragon_tiger() {
   sleep 1
 }
 
-steps=(step_sign_in step_open_market step_each_tab step_history_day step_dragon_tiger step_dark)
+# 连板天梯: the ladder, the 2连板 tier alone and its first row's reason block, the first tier folded,
+# 今日炸板 with its first row into the K-line dialog and ↓ to the next stock, the stock menu of a
+# row, and 题材梯队全景.
+step_limit_ladder() {
+  open_tab 1 -
+  shot limit_ladder
+  # shellcheck disable=SC2046
+  click $(at "$LU_TWO_X" "$LU_TABS_Y")
+  sleep 1
+  shot limit_ladder_two_boards
+  # shellcheck disable=SC2046
+  click $(at "$LU_TOGGLE_X" "$LU_ROW_Y")
+  sleep 0.8
+  shot limit_ladder_reasons
+  # shellcheck disable=SC2046
+  click $(at "$LU_ALL_X" "$LU_TABS_Y")
+  sleep 1
+  # shellcheck disable=SC2046
+  click $(at 300 "$LU_TIER_Y")
+  sleep 0.8
+  shot limit_ladder_folded
+  # shellcheck disable=SC2046
+  click $(at 300 "$LU_TIER_Y")
+  sleep 0.5
+  # shellcheck disable=SC2046
+  click $(at "$LU_TAB1_X" "$LU_TABS_Y")
+  sleep 1
+  shot limit_ladder_broken
+  # shellcheck disable=SC2046
+  click $(at "$LU_FLAT_ROW_X" "$LU_FLAT_ROW_Y")
+  sleep 3
+  shot limit_ladder_kline
+  key Down
+  sleep 2.5
+  shot limit_ladder_kline_next
+  key Escape
+  sleep 1
+  # shellcheck disable=SC2046
+  right_click $(at "$LU_FLAT_ROW_X" "$LU_FLAT_ROW_Y")
+  shot limit_ladder_menu
+  key Escape
+  sleep 0.5
+  # shellcheck disable=SC2046
+  click $(at "$LU_HOT_X" "$LU_TABS_Y")
+  sleep 2
+  shot limit_ladder_theme_matrix
+  key Escape
+  sleep 1
+}
+
+steps=(step_sign_in step_open_market step_each_tab step_history_day step_dragon_tiger step_limit_ladder step_dark)
 for s in "${steps[@]}"; do "$s"; done
 e2e_finish_app

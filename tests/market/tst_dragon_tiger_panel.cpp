@@ -158,25 +158,15 @@ void TestDragonTigerPanel::cleanup()
 
 DragonTigerPanel* TestDragonTigerPanel::openTab()
 {
-    m_fx.createPage();
-    if (!m_fx.waitIdle())
-        return nullptr;
-    clickSegment(m_fx.page->header()->tabs(), 2);
-    [&] { QTRY_VERIFY_WITH_TIMEOUT(!m_fx.page->state().tabSwitchRunning(), 5000); }();
-    auto* page = m_fx.page->body()->builtPage(QStringLiteral("tab_market_dragon_tiger"));
-    auto* panel = page ? page->findChild<DragonTigerPanel*>() : nullptr;
-    if (panel)
-        QTest::qWait(50);
-    return panel;
+    QWidget* body = m_fx.openTab(2, QStringLiteral("tab_market_dragon_tiger"));
+    return body ? body->findChild<DragonTigerPanel*>() : nullptr;
 }
 
 DragonTigerPanel* TestDragonTigerPanel::standalone(const std::optional<DragonTigerBoard>& board, bool loading)
 {
     auto* panel = new DragonTigerPanel;
-    m_fx.window->setCentralWidget(panel);
     panel->setData(board, loading);
-    panel->show();
-    QCoreApplication::processEvents();
+    m_fx.showAlone(panel);
     return panel;
 }
 

@@ -235,7 +235,9 @@ QString DevMarket::levelOf(int score)
 Json DevMarket::limitUpStock(const StockDay& s, const QString& type, int streak, const QDate& day) const
 {
     Json o = Json::object();
-    o["code"] = s8(s.code);
+    // Most codes carry their exchange, a few in lower case, a few none.
+    const double codeRoll = devUnit(s.code, dayKey(day, 27));
+    o["code"] = s8(codeRoll < 0.12 ? s.code : (codeRoll < 0.22 ? withSuffix(s.code).toLower() : withSuffix(s.code)));
     o["name"] = s8(s.name);
     o["type"] = s8(type);
     o["limit_times"] = streak;
@@ -253,17 +255,35 @@ Json DevMarket::limitUpStock(const StockDay& s, const QString& type, int streak,
     const QStringList concepts = conceptsOf(s.code);
     const QString tail = QString::fromUtf8(kReasonTails[int(devUnit(s.code, dayKey(day, 23)) * 8) % 8]);
     const double roll = devUnit(s.code, dayKey(day, 25));
-    // The sources write reasons in their own ways; some stocks have none.
+    // The sources write reasons in their own ways; some stocks have none. The short reason sometimes
+    // leads with a company announcement or a long phrase before its themes; the detailed one comes
+    // as numbered short items, as lines, or as long numbered sentences.
+    const double shape = devUnit(s.code, dayKey(day, 29));
     if (roll < 0.08) {
         o["reason"] = "";
     } else {
-        o["reason"] = s8(concepts.join(QLatin1Char('+')) + QStringLiteral("；") + tail);
+        QString lead;
+        if (shape < 0.15)
+            lead = QStringLiteral("公司公告签订大额合同+");
+        else if (shape < 0.3)
+            lead = concepts.first() + QStringLiteral("产业链国产替代加速、");
+        o["reason"] = s8(lead + concepts.join(QLatin1Char('+')) + QStringLiteral("；") + tail);
         if (roll < 0.5)
             o["reason_kpl"] = s8(concepts.join(QStringLiteral("、")));
         if (roll > 0.3)
             o["reason_xgb"] = s8(tail + QStringLiteral("，") + concepts.first());
-        if (roll > 0.6)
-            o["reason_jygs"] = s8(QStringLiteral("1、%1 2、%2").arg(concepts.first(), tail));
+        if (roll > 0.6) {
+            if (shape < 0.4)
+                o["reason_jygs"] = s8(QStringLiteral("1、%1 2、%2").arg(concepts.first(), tail));
+            else if (shape < 0.7)
+                o["reason_jygs"] = s8(QStringLiteral("公司主营%1相关业务，受益于行业景气度提升带动订单增长\n%2，"
+                                                     "近期经营情况良好")
+                                          .arg(concepts.first(), tail));
+            else
+                o["reason_jygs"] = s8(QStringLiteral("（1）%1概念持续发酵，板块内多股涨停形成合力；（2）公司近期%2，"
+                                                     "基本面改善预期强烈")
+                                          .arg(concepts.first(), tail));
+        }
     }
     Json chips = Json::array();
     if (roll > 0.4)
@@ -313,8 +333,11 @@ Json DevMarket::limitPool(const QDate& day, const QDate& today)
     Json groups = Json::array();
     for (auto it = tiers.end(); it != tiers.begin();) {
         --it;
+        // Some days leave some tiers untitled.
+        const bool titled = devUnit(QString::number(it.key()), dayKey(day, 31)) >= 0.35;
         groups.push_back(Json{{"height", it.key()},
-                              {"title", s8(it.key() == 1 ? QStringLiteral("首板") : QStringLiteral("%1连板").arg(it.key()))},
+                              {"title", titled ? s8(it.key() == 1 ? QStringLiteral("首板") : QStringLiteral("%1连板").arg(it.key()))
+                                               : std::string()},
                               {"stocks", it.value()}});
     }
     Json stats = Json::object();

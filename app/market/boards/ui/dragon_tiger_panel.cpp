@@ -2,6 +2,7 @@
 
 #include "market/boards/dragon_tiger_format.h"
 #include "market/boards/ui/board_palette.h"
+#include "market/boards/ui/board_panel_parts.h"
 #include "market/boards/ui/board_stock_actions.h"
 #include "market/boards/ui/board_table_card.h"
 #include "market/overview/ui/refresh_icon_button.h"
@@ -28,7 +29,6 @@ namespace {
 
 constexpr int kSummaryPad = 8;
 constexpr int kGap = 10;
-constexpr int kRefreshTipMs = 500;
 
 QFont summaryValueFont()
 {
@@ -42,14 +42,6 @@ void setLabelInk(QLabel* label, const QColor& color)
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, color);
     label->setPalette(pal);
-}
-
-QLabel* plainLabel(const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    return l;
 }
 
 } // namespace
@@ -185,14 +177,14 @@ DragonTigerDetailBlock::DragonTigerDetailBlock(const DragonTigerEntry& e, QWidge
     col->setSpacing(4);
     auto* reasonRow = new QHBoxLayout;
     reasonRow->setSpacing(6);
-    auto* label = plainLabel(localizeText(QStringLiteral("上榜原因: ")), this);
+    auto* label = makeBoardPlainLabel(localizeText(QStringLiteral("上榜原因: ")), this);
     label->setFont(t.bodyFont(11, 600));
     setLabelInk(label, boardSecondaryGrey(t.dark));
     reasonRow->addWidget(label, 0, Qt::AlignTop);
     auto* bullets = new QVBoxLayout;
     bullets->setSpacing(1);
     for (const QString& r : e.reasons) {
-        auto* line = plainLabel(QStringLiteral("• ") + r, this);
+        auto* line = makeBoardPlainLabel(QStringLiteral("• ") + r, this);
         line->setWordWrap(true);
         line->setFont(t.bodyFont(11));
         setLabelInk(line, boardReasonInk(t.dark));
@@ -210,7 +202,7 @@ DragonTigerDetailBlock::DragonTigerDetailBlock(const DragonTigerEntry& e, QWidge
                  {QStringLiteral("上榜卖出: ¥") + formatDragonTigerAmount(e.lhbSell), downColor(t.dark)},
                  {QStringLiteral("全天成交: ¥") + formatDragonTigerAmount(e.totalAmount), boardSecondaryGrey(t.dark)}};
     for (const auto& part : parts) {
-        auto* l = plainLabel(part.text, this);
+        auto* l = makeBoardPlainLabel(part.text, this);
         l->setFont(t.monoFont(10.5));
         setLabelInk(l, part.ink);
         amounts->addWidget(l);
@@ -260,28 +252,20 @@ DragonTigerPanel::DragonTigerPanel(QWidget* parent) : QWidget(parent)
     auto* tabRow = new QHBoxLayout;
     tabRow->setContentsMargins(0, 0, 0, 0);
     tabRow->setSpacing(0);
-    SegmentedTabs::Options o;
-    o.options = {{0, tabLabel(0)}, {1, tabLabel(1)}, {2, tabLabel(2)}};
-    o.selected = 0;
-    o.onChanged = [this](const QVariant& v) { selectTab(v.toInt()); };
-    o.segmentWidth = kSegmentWidth;
-    o.height = kSegmentHeight;
-    o.fontSize = 12;
-    m_tabs = new SegmentedTabs(o, this);
+    m_tabs = makeBoardListTabs({{0, tabLabel(0)}, {1, tabLabel(1)}, {2, tabLabel(2)}}, kSegmentWidth,
+                               [this](int tab) { selectTab(tab); }, this);
     m_tabs->setObjectName(QStringLiteral("dragonTigerTabs"));
     tabRow->addWidget(m_tabs);
     tabRow->addStretch(1);
-    m_date = plainLabel(QString(), this);
+    m_date = makeBoardPlainLabel(QString(), this);
     m_date->setObjectName(QStringLiteral("dragonTigerDate"));
     tabRow->addWidget(m_date);
     tabRow->addSpacing(8);
-    m_refresh = new RefreshIconButton(32, 16, 2, this);
-    m_refresh->setObjectName(QStringLiteral("dragonTigerRefresh"));
-    DelayedToolTip::install(m_refresh, kRefreshTipMs, [] { return localizeText(QStringLiteral("刷新龙虎榜数据")); });
-    connect(m_refresh, &QAbstractButton::clicked, this, [this] {
+    m_refresh = makeBoardRefreshButton(QStringLiteral("刷新龙虎榜数据"), [this] {
         if (m_onRefresh)
             m_onRefresh();
-    });
+    }, this);
+    m_refresh->setObjectName(QStringLiteral("dragonTigerRefresh"));
     tabRow->addWidget(m_refresh);
     col->addLayout(tabRow);
     col->addSpacing(kGap);
@@ -291,12 +275,9 @@ DragonTigerPanel::DragonTigerPanel(QWidget* parent) : QWidget(parent)
     m_stack->addWidget(m_table);
     m_empty = new BoardEmptyBox(m_stack);
     m_stack->addWidget(m_empty);
-    m_spinnerBox = new QWidget(m_stack);
-    auto* spinnerCol = new QVBoxLayout(m_spinnerBox);
-    m_spinner = new ProgressSpinner(28, m_spinnerBox);
-    spinnerCol->addWidget(m_spinner, 0, Qt::AlignCenter);
+    m_spinnerBox = makeBoardSpinnerBox(&m_spinner, m_stack);
     m_stack->addWidget(m_spinnerBox);
-    m_noData = plainLabel(QString(), m_stack);
+    m_noData = makeBoardPlainLabel(QString(), m_stack);
     m_noData->setAlignment(Qt::AlignCenter);
     m_stack->addWidget(m_noData);
     col->addWidget(m_stack, 1);
