@@ -25,16 +25,6 @@ QString noBuyRulesWarning()
     return QStringLiteral("请先添加至少 1 条买入/选股条件");
 }
 
-// The names the validation messages begin with, in the order the save checks the sets.
-struct ValidatedSet {
-    RuleSet set;
-    const char* name;
-};
-constexpr std::array<ValidatedSet, 4> kSaveValidationOrder = {{{RuleSet::Buy, "买入条件"},
-                                                               {RuleSet::Sell, "卖出条件"},
-                                                               {RuleSet::TakeProfit, "止盈条件"},
-                                                               {RuleSet::StopLoss, "止损条件"}}};
-
 QString trimmedFormulaOf(const LogicGroupPtr& root)
 {
     return root ? root->toFormulaText().trimmed() : QString();
@@ -104,16 +94,11 @@ void EditorStateBase::save(SaveOptions options, SaveDone done)
         return refuse(QStringLiteral("策略名称请精简在 50 个字以内（选股条件请在下方添加）"));
 
     RowErrors errors;
-    std::optional<QString> message;
-    for (const ValidatedSet& v : kSaveValidationOrder) {
-        message = validateRuleGroups(*trees.root(v.set), localizeText(QString::fromUtf8(v.name)), errors);
-        if (message)
-            break;
-    }
+    const std::optional<RuleTreeFault> fault = validateRuleTrees(trees, &errors);
     rowErrors = std::move(errors);
     Q_EMIT changed();
-    if (message) {
-        showWarningToast(*message);
+    if (fault) {
+        showWarningToast(fault->message);
         finish(std::nullopt);
         return;
     }

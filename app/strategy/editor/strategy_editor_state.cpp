@@ -53,7 +53,14 @@ void EditorStateBase::close()
 
 BuyRuleStatus EditorStateBase::buyStatus() const
 {
-    return judgeBuyRules(m_layout, *trees.buy, !rowErrors.isEmpty());
+    BuyRuleStatus s = judgeBuyRules(m_layout, *trees.buy, !rowErrors.isEmpty());
+    // The save's own checks, marking no row: what it would refuse never reads as valid.
+    if (s.state == BuyRuleState::Valid)
+        if (const std::optional<RuleTreeFault> fault = validateRuleTrees(trees)) {
+            s.fault = fault->message;
+            s.state = fault->emptyRow ? BuyRuleState::Incomplete : BuyRuleState::Erroneous;
+        }
+    return s;
 }
 
 int EditorStateBase::hitCount() const
