@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace tavo {
@@ -48,12 +49,19 @@ public:
     // opens its backtest view on the stock; a code runs it at once.
     void handleBacktestRequest(std::optional<std::int64_t> sid, const QString& code, const QString& name);
 
+    // Asked before a change that takes the editor of the selected strategy away (another strategy,
+    // a new one, the backtest view); the change is made once `proceed` runs. None: at once.
+    using LeaveGuard = std::function<void(std::function<void()> proceed)>;
+    void setLeaveGuard(LeaveGuard guard) { m_leaveGuard = std::move(guard); }
+
 Q_SIGNALS:
     // Any field changed: the page rebuilds.
     void changed();
 
 private:
     void openBacktest(const StrategyRecord* chosen, const QString& code, const QString& name);
+    // Runs apply at once, or through the guard when it would take the editor away.
+    void leaveEditorThen(std::optional<std::int64_t> nextSid, bool nextEditing, std::function<void()> apply);
 
     std::optional<StrategyRecord> m_selected;
     bool m_editing = false;
@@ -63,6 +71,7 @@ private:
     std::optional<QString> m_requestedName;
     int m_pendingLoads = 0;
     bool m_started = false;
+    LeaveGuard m_leaveGuard;
 };
 
 } // namespace tavo

@@ -25,7 +25,11 @@
 #include "strategy/ui/strategy_workbench_page.h"
 #include "test_env.h"
 #include "ui_test_helpers.h"
+#include "widgets/ui/confirm_dialog.h"
 #include "widgets/ui/delayed_tooltip.h"
+#include "widgets/ui/gradient_button.h"
+#include "widgets/selectable_list_controller.h"
+#include "widgets/ui/selectable_list.h"
 #include "widgets/ui/icon_button.h"
 #include "widgets/ui/elided_label.h"
 
@@ -137,6 +141,8 @@ private Q_SLOTS:
     void pageModes();
     void pageSameSidRebuild();
     void workbenchPane();
+    void unsavedChangesAsk_data();
+    void unsavedChangesAsk();
     void screenshots();
 
 private:
@@ -609,6 +615,88 @@ void TstStrategyEditorLayouts::workbenchPane()
     auto* view = static_cast<StrategyEditorView*>(page->paneView());
     QVERIFY(view->state()->trees.buy->children.isEmpty());
     QCOMPARE(view->statusStrip()->message()->text(), QStringLiteral("请至少配置 1 条买入条件以支持选股与回测"));
+}
+
+void TstStrategyEditorLayouts::unsavedChangesAsk_data()
+{
+    QTest::addColumn<bool>("fresh");
+    QTest::addColumn<int>("change");
+    QTest::addColumn<bool>("asks");
+    // change: 0 none, 1 a row added, 2 a row added and a save that failed, 3 a row added and saved.
+    QTest::newRow("stored, untouched") << false << 0 << false;
+    QTest::newRow("stored, edited") << false << 1 << true;
+    QTest::newRow("stored, edited, failed save") << false << 2 << true;
+    QTest::newRow("stored, edited, saved") << false << 3 << false;
+    QTest::newRow("new, untouched") << true << 0 << false;
+    QTest::newRow("new, edited") << true << 1 << true;
+}
+
+void TstStrategyEditorLayouts::unsavedChangesAsk()
+{
+    QFETCH(bool, fresh);
+    QFETCH(int, change);
+    QFETCH(bool, asks);
+    m_fx.server->strategies().seed(m_userId, QStringLiteral("starter"));
+    auto* page = new StrategyWorkbenchPage;
+    m_fx.window->setCentralWidget(page);
+    page->show();
+    m_editor = page;
+    QTRY_VERIFY(!page->panel()->state()->loading());
+    const QList<StrategyRecord> list = page->panel()->state()->strategies();
+    QVERIFY(list.size() >= 2);
+    if (fresh)
+        page->panel()->createButton()->click();
+    else
+        page->panel()->editStrategy(list.first());
+    QTRY_VERIFY(qobject_cast<StrategyEditorView*>(page->paneView()));
+    auto* view = static_cast<StrategyEditorView*>(page->paneView());
+    SelectableListController* selection = page->panel()->state()->selection();
+    // The highlight follows the editor: the strategy's row, none for a new one.
+    QCOMPARE(selection->selectedIndex(), fresh ? -1 : 0);
+    QVERIFY(!view->hasUnsavedChanges());
+    StrategyEditorState* st = view->state();
+    if (change >= 1) {
+        st->name = QStringLiteral("改过的策略");
+        st->appendRow(*st->trees.buy, buildZxTrendCondition());
+        QVERIFY(view->hasUnsavedChanges());
+    }
+    if (change == 2 || change == 3) {
+        if (change == 2)
+            m_fx.server->addFault(dev::DevServer::Fault::ErrorEnvelope, 1, 0, QStringLiteral("strategy$"));
+        std::optional<bool> done;
+        st->save({}, [&done](std::optional<StrategyRecord> saved) { done = saved.has_value(); });
+        QTRY_VERIFY_WITH_TIMEOUT(done.has_value(), 8000);
+        QCOMPARE(*done, change == 3);
+    }
+    // Another strategy from the list: the real click on its row.
+    const int target = fresh ? 0 : 1;
+    SelectableList* rows = page->panel()->list();
+    const double extent = rows->rowExtent();
+    const QPoint at(40, int(target * extent + extent / 2));
+    QTest::mouseClick(rows->rowsView()->viewport(), Qt::LeftButton, {}, at);
+    if (!asks) {
+        QTRY_VERIFY(qobject_cast<BacktestViewPlaceholder*>(page->paneView()));
+        QCOMPARE(page->state()->selectedStrategy()->sid, list.at(target).sid);
+        QVERIFY(!test::shownDialog<ConfirmDialog>());
+        return;
+    }
+    ConfirmDialog* ask = nullptr;
+    QTRY_VERIFY((ask = test::shownDialog<ConfirmDialog>()));
+    QCOMPARE(ask->confirmButton()->text(), QStringLiteral("放弃修改"));
+    QCOMPARE(ask->cancelButton()->text(), QStringLiteral("继续编辑"));
+    // Keep editing: the editor with its edits, the highlight back on what it shows.
+    ask->cancelButton()->click();
+    QTRY_VERIFY(!test::shownDialog<ConfirmDialog>());
+    QCOMPARE(page->paneView(), static_cast<QWidget*>(view));
+    QCOMPARE(st->name, QStringLiteral("改过的策略"));
+    QCOMPARE(selection->selectedIndex(), fresh ? -1 : 0);
+    // Asked again, discard: the other strategy's backtest view.
+    QTest::mouseClick(rows->rowsView()->viewport(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY((ask = test::shownDialog<ConfirmDialog>()));
+    ask->confirmButton()->click();
+    QTRY_VERIFY(qobject_cast<BacktestViewPlaceholder*>(page->paneView()));
+    QCOMPARE(page->state()->selectedStrategy()->sid, list.at(target).sid);
+    QCOMPARE(selection->selectedIndex(), target);
 }
 
 void TstStrategyEditorLayouts::screenshots()

@@ -175,11 +175,15 @@ void EditorStateBase::storeRecord(const SaveOptions& options, std::function<void
     }
     const bool sentRadar = record.radarOn;
     const bool sentPinned = record.isPinnedToHome();
+    // What the server gets counts as saved once it has answered, edits made meanwhile not.
+    Json sent = editedValues();
+    sent["radarOn"] = sentRadar;
+    sent["pinnedToHome"] = sentPinned;
     const std::optional<QString> codes = importedStockCodes;
     const ImportedTradingSettings trading{buyFee, sellFee, buyPercent, sellPercent, tpPercent, slPercent};
     const bool canvas = layout() == EditorLayout::Canvas;
     // No context: a save that reached the server still keeps its set-up when the editor has closed.
-    service.saveStrategy(record, nullptr, [self, options, sentRadar, sentPinned, codes, trading, canvas, finish,
+    service.saveStrategy(record, nullptr, [self, options, sentRadar, sentPinned, sent, codes, trading, canvas, finish,
                                            fail](std::optional<StrategyRecord> saved) {
         try {
             const bool open = self && self->isOpen();
@@ -193,8 +197,10 @@ void EditorStateBase::storeRecord(const SaveOptions& options, std::function<void
                 finish(std::nullopt);
                 return;
             }
-            if (self)
+            if (self) {
                 self->strategyId = saved->sid;
+                self->m_saved = sent;
+            }
             if (open && (self->pinnedToHome != sentPinned || self->radarOn != sentRadar)) {
                 self->pinnedToHome = sentPinned;
                 self->radarOn = sentRadar;

@@ -1,5 +1,6 @@
 #include "strategy/editor/strategy_editor_state.h"
 
+#include "base/json_reader.h"
 #include "base/toast.h"
 #include "platform/haptics.h"
 #include "platform/logger.h"
@@ -49,6 +50,37 @@ void EditorStateBase::setHostStrategy(const StrategyRecord& strategy)
 void EditorStateBase::close()
 {
     m_open = false;
+}
+
+Json EditorStateBase::editedValues() const
+{
+    Json v = Json::object();
+    v["name"] = json::ss(name.trimmed());
+    Json roots = Json::array();
+    for (RuleSet set : kRuleSets) {
+        const LogicGroupPtr& root = trees.root(set);
+        roots.push_back(root ? root->toJson() : Json(nullptr));
+    }
+    v["trees"] = std::move(roots);
+    v["radarOn"] = radarOn;
+    v["radarInterval"] = radarInterval;
+    v["pinnedToHome"] = pinnedToHome;
+    v["importedStockCodes"] = importedStockCodes ? Json(json::ss(*importedStockCodes)) : Json(nullptr);
+    Json trading = Json::array();
+    for (const std::optional<double>& x : {buyFee, sellFee, buyPercent, sellPercent, tpPercent, slPercent})
+        trading.push_back(x ? Json(*x) : Json(nullptr));
+    v["trading"] = std::move(trading);
+    return v;
+}
+
+void EditorStateBase::markSaved()
+{
+    m_saved = editedValues();
+}
+
+bool EditorStateBase::hasUnsavedChanges() const
+{
+    return editedValues() != m_saved;
 }
 
 BuyRuleStatus EditorStateBase::buyStatus() const
@@ -218,6 +250,7 @@ FormStrategyEditorState::FormStrategyEditorState(const StrategyRecord& strategy,
     trialFormula = QString();
     commonCombinations = presetCommonCombinations();
     loadCommonCombinations();
+    markSaved();
 }
 
 void FormStrategyEditorState::reload(const StrategyRecord& strategy)
@@ -228,6 +261,7 @@ void FormStrategyEditorState::reload(const StrategyRecord& strategy)
     trialFormula = QString();
     name = strategy.name;
     loadTrees(strategy);
+    markSaved();
 }
 
 StrategyEditorState::StrategyEditorState(const StrategyRecord& strategy, QObject* parent)
@@ -248,6 +282,7 @@ StrategyEditorState::StrategyEditorState(const StrategyRecord& strategy, QObject
     }
     if (!categories.isEmpty())
         libraryCategory = categories.first();
+    markSaved();
 }
 
 StrategyEditorState::~StrategyEditorState()
@@ -302,6 +337,7 @@ void StrategyEditorState::reload(const StrategyRecord& strategy)
     name = strategy.name;
     loadTrees(strategy);
     copyFlags(strategy);
+    markSaved();
 }
 
 } // namespace tavo

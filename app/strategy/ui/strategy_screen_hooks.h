@@ -41,11 +41,13 @@ using WorkbenchBacktestViewConfig = BacktestViewConfig;
 using EditorBacktestViewConfig = BacktestViewConfig;
 
 // A pane view the workbench keeps while its identity stays the same is handed the workbench's
-// newer copy of the strategy (a record of the same id) instead of being made again.
+// newer copy of the strategy (a record of the same id) instead of being made again. Before a view
+// with unsaved changes is replaced, the workbench asks.
 class StrategyPaneView {
 public:
     virtual ~StrategyPaneView() = default;
     virtual void setHostStrategy(const StrategyRecord& strategy) = 0;
+    virtual bool hasUnsavedChanges() const { return false; }
 };
 
 // The strategy editor page: a full page of its own, in the editor or in the backtest view.

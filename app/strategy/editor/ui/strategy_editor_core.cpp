@@ -96,6 +96,11 @@ void StrategyEditorCore::setHostStrategy(const StrategyRecord& strategy)
     m_state->setHostStrategy(strategy);
 }
 
+bool StrategyEditorCore::hasUnsavedChanges() const
+{
+    return m_state && m_state->isOpen() && m_state->hasUnsavedChanges();
+}
+
 void StrategyEditorCore::refresh()
 {
     m_syncAll = true;

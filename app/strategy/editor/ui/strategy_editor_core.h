@@ -39,6 +39,7 @@ public:
 
     // A rebuild by the host: the same sid keeps everything, another reloads.
     void setHostStrategy(const StrategyRecord& strategy) override;
+    bool hasUnsavedChanges() const override;
     void refresh() override;
     // Re-reads the state into the views (after every change of it).
     void sync();
