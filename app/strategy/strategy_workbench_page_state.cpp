@@ -48,6 +48,13 @@ void StrategyWorkbenchPageState::leaveEditorThen(std::optional<std::int64_t> nex
 void StrategyWorkbenchPageState::select(const StrategyRecord& strategy, std::optional<bool> edit)
 {
     const bool editing = edit.value_or(false);
+    // The strategy shown, chosen again for the same view: it stays as it is, with its stock and
+    // results; only a newer copy of its record is taken.
+    if (m_selected && m_selected->sid == strategy.sid && m_editing == editing) {
+        m_selected = strategy;
+        Q_EMIT changed();
+        return;
+    }
     leaveEditorThen(strategy.sid, editing, [this, strategy, editing] {
         m_selected = strategy;
         m_editing = editing;
