@@ -20,6 +20,7 @@
 #include "strategy/ui/my_strategies_panel.h"
 #include "strategy/ui/strategy_workbench_page.h"
 #include "ui_test_helpers.h"
+#include "widgets/selectable_list_controller.h"
 #include "widgets/ui/gradient_button.h"
 #include "widgets/ui/selectable_list.h"
 #include "widgets/ui/split_pane_divider.h"
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void createThenSelect();
     void reselectKeepsTheView_data();
     void reselectKeepsTheView();
+    void highlightFollowsThePane();
     void saveEndings_data();
     void saveEndings();
     void backtestViewHandlers();
@@ -392,6 +394,28 @@ void TstStrategyWorkbenchPage::reselectKeepsTheView()
     // Another row still opens that strategy's own view.
     clickRow(2);
     QCOMPARE(backtestView()->config().strategy.sid, strategies()[2].sid);
+}
+
+void TstStrategyWorkbenchPage::highlightFollowsThePane()
+{
+    seed(QStringLiteral("starter"));
+    makePage();
+    QVERIFY(waitPanel());
+    SelectableListController* selection = m_page->panel()->state()->selection();
+    // The maxim: no row.
+    QCOMPARE(selection->selectedIndex(), -1);
+    clickRow(1);
+    QCOMPARE(selection->selectedIndex(), 1);
+    // A new strategy in the editor is in no row: none stays highlighted.
+    QTest::mouseClick(m_page->panel()->createButton(), Qt::LeftButton);
+    QVERIFY(editorView());
+    QCOMPARE(selection->selectedIndex(), -1);
+    clickRow(2);
+    QCOMPARE(selection->selectedIndex(), 2);
+    // The strategy shown has gone: the maxim, and no row.
+    m_page->state()->removed(strategies()[2]);
+    QVERIFY(m_page->emptyState()->isVisible());
+    QCOMPARE(selection->selectedIndex(), -1);
 }
 
 void TstStrategyWorkbenchPage::saveEndings_data()

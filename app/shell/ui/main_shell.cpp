@@ -139,6 +139,14 @@ MainShell::MainShell(QWidget* parent) : QWidget(parent)
             [this](const NavigationRequest& request) { applyNavigationRequest(request); });
 
     connect(&UserData::userRevision(), &ChangeNotifier::changed, this, [this] { loadPinnedStrategies(); });
+    // The custom page chose another strategy itself (from its own list): the highlight follows.
+    connect(&shownCustomStrategy(), &ChangeNotifier::changed, this, [this] {
+        const std::int64_t sid = shownCustomStrategy().value();
+        if (sid < 1 || m_selectedPinnedSid == sid)
+            return;
+        m_selectedPinnedSid = sid;
+        m_sidebar->setSelectedIndex(sidebarSelectedIndex());
+    });
     // Every change of any kind reloads the pinned entries.
     StrategyChangeBus::instance().subscribe(this, [this](const StrategyChangeEvent&) { loadPinnedStrategies(); });
 
