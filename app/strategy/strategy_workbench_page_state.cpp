@@ -78,6 +78,19 @@ void StrategyWorkbenchPageState::create()
     });
 }
 
+void StrategyWorkbenchPageState::restoreEdits(const StrategyRecord& strategy, std::shared_ptr<const Json> edits)
+{
+    leaveEditorThen(strategy.sid, true, [this, strategy, edits = std::move(edits)] {
+        m_selected = strategy;
+        m_editing = true;
+        m_autoRun = false;
+        m_requestedCode.reset();
+        m_requestedName.reset();
+        m_restoredEdits = edits;
+        Q_EMIT changed();
+    });
+}
+
 void StrategyWorkbenchPageState::removed(const StrategyRecord& strategy)
 {
     if (!m_selected || m_selected->sid != strategy.sid)

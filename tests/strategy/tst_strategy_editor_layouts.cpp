@@ -8,6 +8,7 @@
 #include "shell/ui/strategy_view_placeholders.h"
 #include "store/preferences_store.h"
 #include "store/session.h"
+#include "strategy/editor/kept_strategy_edit.h"
 #include "strategy/editor/strategy_editor_state.h"
 #include "strategy/editor/ui/editor_chip.h"
 #include "strategy/editor/ui/form_strategy_editor.h"
@@ -143,6 +144,8 @@ private Q_SLOTS:
     void workbenchPane();
     void unsavedChangesAsk_data();
     void unsavedChangesAsk();
+    void editsKeptAtTheSessionEnd_data();
+    void editsKeptAtTheSessionEnd();
     void screenshots();
 
 private:
@@ -178,6 +181,8 @@ void TstStrategyEditorLayouts::cleanup()
     StrategyService::resetForTests();
     StrategySchema::resetForTests();
     Session::setToken(QString());
+    Session::setCurrentUser(std::nullopt);
+    KeptStrategyEdits::drop();
     editorDragActive().setValue(false);
 }
 
@@ -697,6 +702,96 @@ void TstStrategyEditorLayouts::unsavedChangesAsk()
     QTRY_VERIFY(qobject_cast<BacktestViewPlaceholder*>(page->paneView()));
     QCOMPARE(page->state()->selectedStrategy()->sid, list.at(target).sid);
     QCOMPARE(selection->selectedIndex(), target);
+}
+
+void TstStrategyEditorLayouts::editsKeptAtTheSessionEnd_data()
+{
+    QTest::addColumn<bool>("form");
+    QTest::addColumn<bool>("olderEdited"); // a second editor opened before the one shown
+    QTest::addColumn<bool>("newerEdited");
+    QTest::addColumn<int>("kept"); // 0 none, 1 the older editor's, 2 the newer's
+    QTest::addColumn<bool>("sameAccount"); // who signs in next
+    for (bool form : {true, false}) {
+        const char* layout = form ? "form" : "canvas";
+        QTest::addRow("%s, newer edited", layout) << form << false << true << 2 << true;
+        QTest::addRow("%s, both edited: the newer", layout) << form << true << true << 2 << true;
+        QTest::addRow("%s, only the older edited", layout) << form << true << false << 1 << true;
+        QTest::addRow("%s, nothing edited", layout) << form << false << false << 0 << true;
+        QTest::addRow("%s, another account signs in", layout) << form << false << true << 0 << false;
+    }
+}
+
+void TstStrategyEditorLayouts::editsKeptAtTheSessionEnd()
+{
+    QFETCH(bool, form);
+    QFETCH(bool, olderEdited);
+    QFETCH(bool, newerEdited);
+    QFETCH(int, kept);
+    QFETCH(bool, sameAccount);
+    const QList<StrategyRecord> list = seeded();
+    QVERIFY(list.size() >= 2);
+    UserInfo user;
+    user.id = m_userId;
+    user.phone = QStringLiteral("13800138000");
+    Session::setCurrentUser(user);
+    StrategyEditorViewConfig c;
+    c.strategy = list[1];
+    std::unique_ptr<QWidget> older(form ? static_cast<QWidget*>(new FormStrategyEditor(c)) : static_cast<QWidget*>(new StrategyEditorView(c)));
+    QWidget* newer = makeEditor(form, list[0]);
+    EditorStateBase* olderState = stateOf(older.get());
+    EditorStateBase* newerState = stateOf(newer);
+    if (olderEdited)
+        olderState->name = QStringLiteral("旧编辑器的修改");
+    if (newerEdited) {
+        newerState->name = QStringLiteral("新编辑器的修改");
+        newerState->appendRow(*newerState->trees.buy, buildMaCrossCondition());
+        newerState->radarOn = !newerState->radarOn;
+    }
+    const Json olderValues = olderState->editedValues();
+    const Json newerValues = newerState->editedValues();
+
+    Session::announceEnding(true);
+    // Every editor has closed: a save asked for now sends nothing.
+    QVERIFY(!olderState->isOpen() && !newerState->isOpen());
+    int posts = 0;
+    connect(m_fx.server.get(), &dev::DevServer::requestServed, this, [&posts](const QString& method, const QString& path, const Json&) {
+        if (path.startsWith(QLatin1String("strategy")) && method != QLatin1String("GET"))
+            ++posts;
+    });
+    newerState->save({});
+    QTest::qWait(100);
+    QCOMPARE(posts, 0);
+
+    UserInfo next = user;
+    if (!sameAccount)
+        next.id = m_userId + 1;
+    const std::optional<KeptStrategyEdit> edit = KeptStrategyEdits::pendingFor(next);
+    QCOMPARE(edit.has_value(), kept != 0);
+    if (!sameAccount) {
+        // Dropped for good: not offered to the first account either.
+        QVERIFY(!KeptStrategyEdits::pendingFor(user));
+        return;
+    }
+    if (!edit)
+        return;
+    const StrategyRecord& from = kept == 1 ? list[1] : list[0];
+    QCOMPARE(edit->strategy.sid, from.sid);
+    QCOMPARE(edit->edits, kept == 1 ? olderValues : newerValues);
+    QCOMPARE(edit->name(), kept == 1 ? QStringLiteral("旧编辑器的修改") : QStringLiteral("新编辑器的修改"));
+
+    // A new editor given the edits holds them as unsaved changes to the strategy.
+    delete m_editor;
+    older.reset();
+    StrategyEditorViewConfig again;
+    again.strategy = edit->strategy;
+    again.restoredEdits = std::make_shared<const Json>(edit->edits);
+    QWidget* restored = form ? static_cast<QWidget*>(new FormStrategyEditor(again)) : static_cast<QWidget*>(new StrategyEditorView(again));
+    m_fx.window->setCentralWidget(restored);
+    m_editor = restored;
+    EditorStateBase* st = stateOf(restored);
+    QCOMPARE(st->editedValues(), edit->edits);
+    QVERIFY(st->hasUnsavedChanges());
+    QCOMPARE(st->strategyId, from.sid);
 }
 
 void TstStrategyEditorLayouts::screenshots()

@@ -63,8 +63,9 @@ void reportSaveException(std::exception_ptr error)
 void EditorStateBase::save(SaveOptions options, SaveDone done)
 {
     // The saving flag comes only after the checks and the confirmation: without this guard a
-    // second click during the rule check could create the strategy twice.
-    if (m_saveRunning) {
+    // second click during the rule check could create the strategy twice. A closed editor (its
+    // session ended) saves nothing.
+    if (m_saveRunning || !m_open) {
         if (done)
             done(std::nullopt);
         return;

@@ -5,7 +5,9 @@
 #include "platform/haptics.h"
 #include "platform/logger.h"
 #include "strategy/editor/component_library.h"
+#include "strategy/editor/kept_strategy_edit.h"
 #include "strategy/model/condition_templates.h"
+#include "strategy/model/strategy_format_error.h"
 #include "strategy/model/strategy_schema.h"
 #include "text/localization.h"
 
@@ -22,6 +24,7 @@ ValueNotifier<bool>& editorDragActive()
 EditorStateBase::EditorStateBase(EditorLayout layout, const StrategyRecord& strategy, QObject* parent)
     : QObject(parent), m_strategy(strategy), m_layout(layout)
 {
+    KeptStrategyEdits::track(this);
 }
 
 void EditorStateBase::loadTrees(const StrategyRecord& strategy)
@@ -71,6 +74,35 @@ Json EditorStateBase::editedValues() const
         trading.push_back(x ? Json(*x) : Json(nullptr));
     v["trading"] = std::move(trading);
     return v;
+}
+
+void EditorStateBase::restoreEdits(const Json& edits)
+{
+    const JsonReader r(edits);
+    name = r.stringOr("name", name);
+    if (const Json* roots = r.array("trees"); roots && roots->size() == kRuleSets.size()) {
+        for (std::size_t i = 0; i < kRuleSets.size(); ++i) {
+            const Json& stored = (*roots)[i];
+            if (!stored.is_object())
+                continue;
+            try {
+                const RuleSet set = kRuleSets[i];
+                if (auto group = std::dynamic_pointer_cast<LogicGroup>(ConditionNode::fromJson(stored, ruleSetIdPrefix(set))))
+                    trees.root(set) = group;
+            } catch (const StrategyFormatError&) {
+            }
+        }
+    }
+    radarOn = r.boolOr("radarOn", radarOn);
+    radarInterval = int(r.integerOr("radarInterval", radarInterval));
+    pinnedToHome = r.boolOr("pinnedToHome", pinnedToHome);
+    importedStockCodes = r.string("importedStockCodes");
+    if (const Json* trading = r.array("trading"); trading && trading->size() == 6) {
+        std::optional<double>* fields[] = {&buyFee, &sellFee, &buyPercent, &sellPercent, &tpPercent, &slPercent};
+        for (std::size_t i = 0; i < 6; ++i)
+            *fields[i] = (*trading)[i].is_number() ? std::optional<double>((*trading)[i].get<double>()) : std::nullopt;
+    }
+    Q_EMIT changed();
 }
 
 void EditorStateBase::markSaved()

@@ -42,6 +42,12 @@ public:
     // Whether what a save would send differs from the strategy as loaded or last saved: the name
     // (without blanks around it), the four trees, radar, interval, pin and an import's values.
     bool hasUnsavedChanges() const;
+    // The values hasUnsavedChanges compares, as JSON: the name, the four roots, radar, interval,
+    // pin, the imported codes and trading settings.
+    Json editedValues() const;
+    // Takes such values over (edits kept from an earlier session): the editor then holds them as
+    // unsaved changes to the strategy it was opened on; a tree that cannot be read stays as it is.
+    void restoreEdits(const Json& edits);
 
     // Buy-rule status and the trial chip.
     BuyRuleStatus buyStatus() const;
@@ -148,8 +154,6 @@ protected:
     StrategyRecord m_strategy;
 
 private:
-    // The values hasUnsavedChanges compares.
-    Json editedValues() const;
     void storeRecord(const SaveOptions& options, std::function<void(std::optional<StrategyRecord>)> finish);
     void handOver(const SavedHandler& handler, const StrategyRecord& saved);
 

@@ -127,7 +127,8 @@ void StrategyWorkbenchPage::rebuildPane()
     if (selected)
         key = m_state->editing() ? QStringLiteral("editor_%1").arg(selected->sid)
                                  : QStringLiteral("backtest_%1_%2").arg(selected->sid).arg(m_state->requestedCode().value_or(QString()));
-    if (key == m_viewKey && (key.isEmpty() || m_view)) {
+    // Restored edits always get an editor of their own.
+    if (key == m_viewKey && (key.isEmpty() || m_view) && !(m_state->editing() && m_state->hasRestoredEdits())) {
         if (auto* view = dynamic_cast<StrategyPaneView*>(m_view.data()))
             view->setHostStrategy(*selected);
         return;
@@ -164,6 +165,7 @@ void StrategyWorkbenchPage::rebuildPane()
                 state->savedThenScreen(r);
         };
         c.openedFromScreening = false;
+        c.restoredEdits = m_state->takeRestoredEdits();
         if (hooks.editorView)
             view = hooks.editorView(c);
     } else {

@@ -85,6 +85,8 @@ void StrategyEditorCore::finishSetup(QAbstractButton* trialChip)
         connect(s->combinationStrip(), &CommonCombinationStrip::deleteRequested, this,
                 [this](int index) { m_state->deleteCommonCombination(index); });
     }
+    if (m_config.restoredEdits)
+        m_state->restoreEdits(*m_config.restoredEdits);
     connect(m_state, &EditorStateBase::changed, this, &StrategyEditorCore::sync);
     RefreshHub::instance().add(this, this);
     sync();
