@@ -31,6 +31,8 @@ QString windowEventName(WindowEvent event)
     case WindowEvent::Unmaximize: return QStringLiteral("unmaximize");
     case WindowEvent::Minimize: return QStringLiteral("minimize");
     case WindowEvent::Restore: return QStringLiteral("restore");
+    case WindowEvent::Hide: return QStringLiteral("hide");
+    case WindowEvent::Show: return QStringLiteral("show");
     case WindowEvent::Resize: return QStringLiteral("resize");
     case WindowEvent::Resized: return QStringLiteral("resized");
     case WindowEvent::Move: return QStringLiteral("move");
@@ -111,6 +113,10 @@ protected:
             break;
         case QEvent::Show:
             QTimer::singleShot(0, this, [this] { reapplyHints(); });
+            emitEvent(WindowEvent::Show);
+            break;
+        case QEvent::Hide:
+            emitEvent(WindowEvent::Hide);
             break;
         case QEvent::WindowActivate:
             emitEvent(WindowEvent::Focus);

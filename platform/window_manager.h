@@ -23,6 +23,8 @@ enum class WindowEvent {
     Unmaximize,
     Minimize,
     Restore,
+    Hide,     // the window was hidden (not minimised)
+    Show,     // the window was shown again
     Resize,   // while a resize goes on
     Resized,  // a resize has ended
     Move,     // while a move goes on

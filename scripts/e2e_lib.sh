@@ -41,10 +41,11 @@ e2e_free_port() {
 }
 
 # run.sh, the development server, the app and its helpers in a process group of their own, so
-# that the end takes all of them, also inside a display that outlives this script.
+# that the end takes all of them, also inside a display that outlives this script. The log is
+# app.log in the screenshot folder, or the name given.
 e2e_start_app() {
   port="${TAVO_DEV_PORT:-$(e2e_free_port)}"
-  log="$out/app.log"
+  log="$out/${1:-app}.log"
   TAVO_DEV_PORT="$port" setsid bash "$here/scripts/run.sh" > "$log" 2>&1 &
   app_pid=$!
   trap e2e_stop_app EXIT
@@ -60,6 +61,7 @@ e2e_finish_app() {
   fi
   echo "$e2e_name: done; every process it started has ended; screenshots in $out"
 }
+# With "keep", the throw-away home stays for another start.
 e2e_stop_app() {
   e2e_stop_restarted_server
   kill -TERM -- "-$app_pid" 2>/dev/null || true
@@ -72,7 +74,16 @@ e2e_stop_app() {
     kill -KILL -- "-$app_pid" 2>/dev/null || true
   fi
   wait "$app_pid" 2>/dev/null || true
-  rm -rf "$scratch"
+  [ "${1:-}" = keep ] || rm -rf "$scratch"
+}
+# The app and its server ended, then run.sh started again on the same home and port, as a user
+# starts it the next day; its log is app_2.log (then app_3.log, ...).
+app_run=1
+e2e_restart_app() {
+  e2e_stop_app keep
+  e2e_group_alive && fail "processes of the first run are still running"
+  app_run=$((app_run + 1))
+  TAVO_DEV_PORT="$port" e2e_start_app "app_$app_run"
 }
 
 # The development server restarted on the same port, as during development: the tokens it gave
@@ -200,6 +211,23 @@ e2e_main_window() {
   cx=$((X + WIDTH / 2))
   cy=$((Y + HEIGHT / 2))
   xdotool mousemove "$cx" "$cy"
+}
+
+# Window-relative places of the main window (text scale 1, after e2e_main_window): the top bar's
+# tabs (tab_x N, N from 0); the strategy list's first row; the canvas top bar (right of the 226
+# list column): the name field, the radar pill, the trial pill and the two save buttons.
+e2e_strategy_places() {
+  tab_x() { echo $((X + 111 + 82 * $1)); }
+  tab_y=$((Y + 28))
+  row_x=$((X + 80))
+  row_y=$((Y + 212))
+  : "${BAR_Y:=80}"
+  : "${NAME_X:=390}"
+  : "${TRIAL_X:=759}"
+  : "${RADAR_X:=970}"
+  : "${INTERVAL_X:=1072}"
+  : "${SAVE_ONLY_X:=1197}"
+  : "${SAVE_MAIN_X:=1316}"
 }
 
 # A control path of the development server (dev/..., unsigned): POST with a JSON body.

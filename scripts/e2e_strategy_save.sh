@@ -25,20 +25,7 @@ e2e_main_window
 dev_post dev/strategies/seed '{"set": "save"}' || fail "the development server did not take the strategy set"
 e2e_sign_in_demo
 
-# Window-relative places (text scale 1): the top bar's tabs; the strategy list's first row; the
-# canvas top bar (right of the 226 list column): the name field, the radar pill, the trial pill
-# and the two save buttons; the form page's template row, trial chip and first hit.
-tab_x() { echo $((X + 111 + 82 * $1)); }
-tab_y=$((Y + 28))
-row_x=$((X + 80))
-row_y=$((Y + 212))
-: "${BAR_Y:=80}"
-: "${NAME_X:=390}"
-: "${TRIAL_X:=759}"
-: "${RADAR_X:=970}"
-: "${INTERVAL_X:=1072}"
-: "${SAVE_ONLY_X:=1197}"
-: "${SAVE_MAIN_X:=1316}"
+e2e_strategy_places
 
 # An item of the pop-up menu just opened, found from the menu window's geometry: the items share
 # its height evenly, the frame's margins alike above and below.

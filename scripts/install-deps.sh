@@ -10,6 +10,8 @@ PACKAGES=(
   libgl1-mesa-dev libxkbcommon-dev libxcb1-dev libfontconfig-dev qt6-translations-l10n
   libssl-dev libbrotli-dev zlib1g-dev nlohmann-json3-dev libsimdjson-dev libqrencode-dev
   unicode-data fonts-noto-cjk fonts-noto-color-emoji fonts-dejavu-core fonts-arphic-ukai
+  # The icon font: the build compiles its font file and name list into the app.
+  fonts-material-design-icons-iconfont
   xvfb xauth dbus dbus-x11 xdotool imagemagick openbox xclip
   libgtest-dev googletest libbenchmark-dev
   clang libclang-rt-dev lld

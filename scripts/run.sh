@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds, starts the development server on 127.0.0.1 (port $TAVO_DEV_PORT,
-# 8082 by default) and opens the app on it.
+# 8082 by default) and opens the app on it. The server keeps accounts, sessions, strategies and
+# watchlists in $XDG_DATA_HOME/Tavo/devserver (~/.local/share/Tavo/devserver by default), so the
+# next start finds them; delete that folder (with the server stopped) to start afresh.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
@@ -38,7 +40,10 @@ if listening; then
   exit 1
 fi
 
-"$build_dir/bin/devserver" --port "$port" &
+# XDG: an unset, empty or relative XDG_DATA_HOME means the default.
+data_home="${XDG_DATA_HOME:-}"
+[[ "$data_home" == /* ]] || data_home="$HOME/.local/share"
+"$build_dir/bin/devserver" --port "$port" --data-dir "$data_home/Tavo/devserver" &
 server_pid=$!
 trap 'kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true' EXIT
 

@@ -16,9 +16,9 @@ using U = UserData;
 
 void bump() { U::chartSettingsRevision().bump(); }
 
-ChartToggleOption boolOption(const char* title, const char* subtitle, const char* icon, const char* key, bool* field)
+ChartToggleOption boolOption(const char* title, const char* subtitle, MaterialIconName icon, const char* key, bool* field)
 {
-    return ChartToggleOption{QString::fromUtf8(title), QString::fromUtf8(subtitle), QString::fromLatin1(icon),
+    return ChartToggleOption{QString::fromUtf8(title), QString::fromUtf8(subtitle), icon,
         QString::fromLatin1(key), [field] { return *field; }, [field](bool v) { *field = v; }};
 }
 
@@ -33,36 +33,36 @@ void storeHiddenTags(QList<int> bits)
 
 ChartToggleOption rsiOption()
 {
-    return boolOption("RSI 指标", "", "rsi", "global_show_rsi", &U::showRsi);
+    return boolOption("RSI 指标", "", "show_chart", "global_show_rsi", &U::showRsi);
 }
 
 ChartToggleOption shortWashoutOption()
 {
-    return boolOption("短线洗盘", "", "washout", "global_show_zl", &U::showShakeoutMarks);
+    return boolOption("短线洗盘", "", "waves", "global_show_zl", &U::showShakeoutMarks);
 }
 
 ChartToggleOption macdZxStyleOption()
 {
-    return boolOption("知行样式", "DIFF穿0轴", "macd", "global_show_macd_zx_style", &U::macdZhixingStyle);
+    return boolOption("知行样式", "DIFF穿0轴", "bar_chart", "global_show_macd_zx_style", &U::macdZhixingStyle);
 }
 
 ChartToggleOption brick4x4Option()
 {
-    return boolOption("4x4模式", "倍数显示", "grid", "global_show_zxt_4x4", &U::brick4x4Mode);
+    return boolOption("4x4模式", "倍数显示", "grid_4x4", "global_show_zxt_4x4", &U::brick4x4Mode);
 }
 
 ChartToggleOption brickTurnOption()
 {
-    return boolOption("砖型转折", "高于前值2/3", "turn", "global_show_zxt_signal", &U::showBrickTurns);
+    return boolOption("砖型转折", "高于前值2/3", "swap_vert", "global_show_zxt_signal", &U::showBrickTurns);
 }
 
 const QList<ChartToggleOption>& markerOptions()
 {
     static const QList<ChartToggleOption> options{
-        boolOption("单针标记", "", "needle", "global_show_dzhit", &U::showSingleNeedleMarks),
-        boolOption("FVG 价值缺口", "待回补的价格缺口区间", "gap", "global_show_fvg", &U::showFvg),
+        boolOption("单针标记", "", "diamond", "global_show_dzhit", &U::showSingleNeedleMarks),
+        boolOption("FVG 价值缺口", "待回补的价格缺口区间", "space_bar", "global_show_fvg", &U::showFvg),
         boolOption("历史 FVG", "已回补的历史缺口", "history", "global_show_history_fvg", &U::showHistoryFvg),
-        boolOption("活跃市值标记", "0AMV波段反转", "amv", "global_show_amv_hit", &U::showAmvMarks),
+        boolOption("活跃市值标记", "0AMV波段反转", "insights", "global_show_amv_hit", &U::showAmvMarks),
     };
     return options;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The chart display settings' changes: each stores the preference, sets the UserData value and
 // bumps the chart-settings revision exactly once, so every open chart follows at once.
+#include "widgets/material_icon_name.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -12,7 +14,7 @@ namespace tavo {
 struct ChartToggleOption {
     QString title;
     QString subtitle; // empty: none
-    QString icon;     // icon name, drawn by the menu row
+    MaterialIconName icon; // drawn by the menu row
     QString preferenceKey;
     std::function<bool()> read;
     std::function<void(bool)> write;

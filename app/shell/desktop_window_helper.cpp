@@ -1,5 +1,6 @@
 #include "shell/desktop_window_helper.h"
 
+#include "base/app_lifecycle.h"
 #include "store/preferences.h"
 #include "platform/facilities.h"
 #include "platform/logger.h"
@@ -96,6 +97,8 @@ void DesktopWindowHelper::showMainWindow(const std::optional<WindowLayout>& layo
 
     auto listener = std::make_shared<AppWindowListener>(*window);
     window->addListener([listener](WindowEvent e) { listener->onWindowEvent(e); });
+    // The screens that poll stop while the window is minimised or hidden.
+    AppLifecycle::instance().follow(*window);
 }
 
 void DesktopWindowHelper::saveWindowBounds(const QSizeF& size, const std::optional<QPointF>& position)

@@ -2,6 +2,7 @@
 
 #include "platform/app_paths.h"
 #include "platform/logger.h"
+#include "platform/owner_only_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -95,28 +96,18 @@ const char* const kSchema[] = {
 
 // The stock universe and the stored set-ups are the user's own, like the preferences: the folder
 // and every file of the database (SQLite gives -wal and -shm the main file's mode) are owner only.
-constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions kOwnerFolder = kOwnerFile | QFileDevice::ExeOwner;
-
-bool openToOthers(const QString& path)
-{
-    constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                                | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    return (QFile::permissions(path) & others) != 0;
-}
-
 // Creates the main file owner-only before SQLite does, and narrows the files an older run left.
 bool prepareOwnerOnlyFiles(const QString& path)
 {
     for (const QString& f : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm"),
                              path + QStringLiteral("-journal")})
-        if (QFileInfo::exists(f) && openToOthers(f) && !QFile::setPermissions(f, kOwnerFile))
+        if (QFileInfo::exists(f) && openToOthers(f) && !QFile::setPermissions(f, kOwnerOnlyFile))
             Log::error(kTag, QStringLiteral("cannot make %1 owner-only").arg(f));
     if (QFileInfo::exists(path))
         return true;
     QFile file(path);
     // An empty file is an empty database to SQLite.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerFile))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnlyFile))
         return QFileInfo::exists(path);
     file.close();
     return true;
@@ -202,7 +193,7 @@ DbResult<std::unique_ptr<LocalDatabase>> LocalDatabase::open(const QString& dir,
         return Result::failure(QStringLiteral("no application data folder"));
     if (!QDir().mkpath(dir))
         return Result::failure(QStringLiteral("cannot create the folder %1").arg(dir));
-    if (openToOthers(dir) && !QFile::setPermissions(dir, kOwnerFolder))
+    if (openToOthers(dir) && !QFile::setPermissions(dir, kOwnerOnlyFolder))
         Log::error(kTag, QStringLiteral("cannot make the folder %1 owner-only").arg(dir));
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
         return Result::failure(QStringLiteral("the SQLite driver of QtSql is missing"));

@@ -42,16 +42,16 @@ constexpr ThemePalette kPalettes[] = {
 struct SchemeInfo {
     const char* name;
     const char16_t* label;
-    const char* icon;
+    const char* icon; // a Material icon name
 };
 
 constexpr SchemeInfo kSchemes[] = {
     {"standard", u"经典蓝", "water_drop"},
-    {"amethyst", u"紫罗兰", "sparkles"},
-    {"sunset", u"赤霞橙", "sunset"},
-    {"sakura", u"樱花粉", "heart"},
-    {"emerald", u"翡翠绿", "leaf"},
-    {"rose", u"玫瑰红", "flower"},
+    {"amethyst", u"紫罗兰", "auto_awesome"},
+    {"sunset", u"赤霞橙", "wb_twilight"},
+    {"sakura", u"樱花粉", "favorite"},
+    {"emerald", u"翡翠绿", "eco"},
+    {"rose", u"玫瑰红", "local_florist"},
     {"cyberpunk", u"量子科技", "bolt"},
 };
 

@@ -28,6 +28,14 @@ QFont ThemeTokens::numberFont(double size, int weight) const
     return numberStyle.withSize(size).withWeight(weight).toFont(textScale);
 }
 
+QFont ThemeTokens::monoFont(double size, int weight) const
+{
+    QFont f = numberFont(size, weight);
+    f.setStyleHint(QFont::Monospace);
+    f.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
+    return f;
+}
+
 ThemeTokens ThemeTokens::make(bool dark, ThemeScheme scheme, double textScale)
 {
     ThemeTokens t;

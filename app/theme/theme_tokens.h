@@ -62,6 +62,8 @@ struct ThemeTokens {
     QFont titleFont(double size, std::optional<int> weight = std::nullopt) const;
     QFont bodyFont(double size, int weight = 400) const;
     QFont numberFont(double size, int weight = 400) const;
+    // The number style in a monospace face (digits that line up, times that do not jitter).
+    QFont monoFont(double size, int weight = 400) const;
     QFont font(const ThemeTextStyle& style) const { return style.toFont(textScale); }
     // A logical text size under the text scale.
     double scaled(double size) const { return size * textScale; }

@@ -770,7 +770,7 @@ void TstSignInPages::appleCancelled()
 
 void TstSignInPages::authFieldFollowsFocus()
 {
-    AuthTextField field({QStringLiteral("密码"), QStringLiteral("请输入密码"), LineIcon::Lock, true, AuthTextField::Keyboard::Text, nullptr},
+    AuthTextField field({QStringLiteral("密码"), QStringLiteral("请输入密码"), "lock_outline", true, AuthTextField::Keyboard::Text, nullptr},
                         m_host.get());
     QLineEdit other(m_host.get());
     field.show();
@@ -797,7 +797,7 @@ void TstSignInPages::authFieldFollowsFocus()
 // field).
 void TstSignInPages::authFieldDestroyedWithTheFocus()
 {
-    auto* field = new AuthTextField({QStringLiteral("密码"), QStringLiteral("请输入密码"), LineIcon::Lock, true,
+    auto* field = new AuthTextField({QStringLiteral("密码"), QStringLiteral("请输入密码"), "lock_outline", true,
                                      AuthTextField::Keyboard::Text, nullptr},
                                     m_host.get());
     field->show();

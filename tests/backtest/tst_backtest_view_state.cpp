@@ -73,6 +73,7 @@ private Q_SLOTS:
     void runSavesThenTests();
     void demoCrossBuysOnCrosses();
     void codeWithoutBarsIsCash();
+    void lateListingMergesDayByDay();
     void autoRunsOnTheStoredSetup();
     void failedRuns_data();
     void failedRuns();
@@ -403,10 +404,12 @@ void TestBacktestViewState::demoCrossBuysOnCrosses()
             while (i < qsizetype(bars.size()) && QString::fromStdString(bars[i]["d"].get<std::string>()) != day)
                 ++i;
             QVERIFY2(i > 0 && i < qsizetype(bars.size()), qPrintable(r.code + " " + day));
+            // The rule compares the averages at full precision; the bars show them to 0.001, so
+            // a cross by less than that shows as a tie.
             const Json& now = bars[i]["ti"];
             const Json& before = bars[i - 1]["ti"];
-            QVERIFY2(now["m5"].get<double>() > now["m20"].get<double>(), qPrintable(r.code + " " + day));
-            QVERIFY2(before["m5"].get<double>() < before["m20"].get<double>(), qPrintable(r.code + " " + day));
+            QVERIFY2(now["m5"].get<double>() >= now["m20"].get<double>(), qPrintable(r.code + " " + day));
+            QVERIFY2(before["m5"].get<double>() <= before["m20"].get<double>(), qPrintable(r.code + " " + day));
             QCOMPARE(t.created, day + QStringLiteral(" 15:00:00"));
             QVERIFY(t.quantity % 100 == 0);
             ++buys;
@@ -448,6 +451,34 @@ void TestBacktestViewState::codeWithoutBarsIsCash()
     QVERIFY(answered);
     QTest::qWait(100);
     QCOMPARE(served("strategy/test").size(), 1);
+}
+
+void TestBacktestViewState::lateListingMergesDayByDay()
+{
+    // 301000 lists on 2024-09-18: its series still covers every trading day, as cash before, so
+    // the merged curve adds the two stocks' values of the same day.
+    useDevServer();
+    auto state = makeState(demoStrategy(QStringLiteral("均线金叉")));
+    state->start();
+    state->setStockCodes({"600519", "301000"});
+    state->setPeriod(QDateTime(QDate(2024, 1, 2), QTime(9, 0)), QDateTime(QDate(2024, 12, 31), QTime(9, 0)));
+    QVERIFY(runToEnd(*state));
+    const BacktestResult* a = findBacktestResult(state->results(), QStringLiteral("600519"));
+    const BacktestResult* late = findBacktestResult(state->results(), QStringLiteral("301000"));
+    QVERIFY(a && late);
+    QCOMPARE(late->netValues.size(), a->netValues.size());
+    QCOMPARE(late->benchmarkValues.size(), a->benchmarkValues.size());
+    QCOMPARE(state->mergedNetValues().size(), a->netValues.size());
+    const QDate today = QDateTime::fromMSecsSinceEpoch(m_server->nowMs()).date();
+    const qsizetype listed = qsizetype(dev::devKline().bars(QStringLiteral("301000"), today, 0, QStringLiteral("2024-01-02"),
+                                                            QStringLiteral("2024-12-31"), QString(), false).size());
+    const qsizetype before = a->netValues.size() - listed;
+    QVERIFY(before > 100);
+    for (qsizetype j = 0; j < a->netValues.size(); ++j) {
+        if (j < before)
+            QCOMPARE(late->netValues[j], 100000.0);
+        QCOMPARE(state->mergedNetValues()[j], a->netValues[j] + late->netValues[j]);
+    }
 }
 
 void TestBacktestViewState::autoRunsOnTheStoredSetup()

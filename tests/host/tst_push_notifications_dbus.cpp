@@ -5,6 +5,7 @@
 #include "platform/logger.h"
 #include "platform/method_channel.h"
 #include "platform/notifications.h"
+#include "support/notification_service_standin.h"
 #include "support/reexec.h"
 
 #include <QApplication>
@@ -20,62 +21,7 @@ using namespace tavo;
 namespace {
 const char* kInsideBus = "TAVO_TEST_PRIVATE_BUS";
 
-struct Shown {
-    quint32 id;
-    QString appName, summary, body;
-    QStringList actions;
-};
-
-// The desktop's notification service, as far as the client uses it. It has a bus connection of
-// its own, as a separate program would.
-class NotificationServer : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    explicit NotificationServer(const QString& connectionName)
-        : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName))
-    {
-    }
-    ~NotificationServer() override
-    {
-        m_bus.unregisterService(FreedesktopNotifier::kService);
-        QDBusConnection::disconnectFromBus(m_bus.name());
-    }
-    bool start()
-    {
-        return m_bus.registerObject(FreedesktopNotifier::kPath, this, QDBusConnection::ExportAllSlots)
-            && m_bus.registerService(FreedesktopNotifier::kService);
-    }
-    void emitSignal(const QString& name, const QVariantList& args)
-    {
-        QDBusMessage sig = QDBusMessage::createSignal(FreedesktopNotifier::kPath, "org.freedesktop.Notifications", name);
-        sig.setArguments(args);
-        m_bus.send(sig);
-    }
-    QDBusConnection& bus() { return m_bus; }
-
-    QList<Shown> shown;
-
-public Q_SLOTS:
-    uint Notify(const QString& appName, uint, const QString&, const QString& summary, const QString& body,
-                const QStringList& actions, const QVariantMap&, int)
-    {
-        const quint32 id = quint32(shown.size() + 7);
-        shown.append(Shown{id, appName, summary, body, actions});
-        return id;
-    }
-    QString GetServerInformation(QString& vendor, QString& version, QString& specVersion)
-    {
-        vendor = "Tavo tests";
-        version = "1";
-        specVersion = "1.2";
-        return "stand-in";
-    }
-    QStringList GetCapabilities() { return {"actions", "body"}; }
-
-private:
-    QDBusConnection m_bus;
-};
+using NotificationServer = test::NotificationServiceStandIn;
 } // namespace
 
 class TstPushNotificationsDbus : public QObject {

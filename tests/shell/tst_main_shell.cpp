@@ -83,6 +83,8 @@ private Q_SLOTS:
     void navigationTargets_data();
     void navigationTargets();
     void profileOpensTheAccountCentreWithItsTab();
+    void shellMadeAnewAnswersAFreshRequest_data();
+    void shellMadeAnewAnswersAFreshRequest();
     void flatIndexMapping_data();
     void flatIndexMapping();
     void customSlotHighlight();
@@ -286,6 +288,34 @@ void TstMainShell::navigationTargets()
     QCOMPARE(NavigationRequestBus::instance().pending().has_value(),
              target != QLatin1String("backtest") && target != QLatin1String("custom_strategy"));
     QVERIFY(shell->page(pageSlot));
+    NavigationRequestBus::instance().take(target);
+}
+
+void TstMainShell::shellMadeAnewAnswersAFreshRequest_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("ageMs");
+    QTest::addColumn<int>("topTab");
+    QTest::addColumn<int>("pageSlot");
+    QTest::newRow("market, just posted") << "market" << 0 << 1 << 0;
+    QTest::newRow("portfolio, 4 s old") << "portfolio" << 4000 << 0 << 6;
+    QTest::newRow("portfolio, 6 s old") << "portfolio" << 6000 << 0 << 0;
+}
+
+// A shell made after the request went out (a sign-in, new text overrides) still answers it.
+void TstMainShell::shellMadeAnewAnswersAFreshRequest()
+{
+    QFETCH(QString, target);
+    QFETCH(int, ageMs);
+    QFETCH(int, topTab);
+    QFETCH(int, pageSlot);
+    NavigationRequest request = NavigationRequest::make(target);
+    request.createdAtMs -= ageMs;
+    NavigationRequestBus::instance().post(request);
+    QTest::qWait(20);
+    MainShell* shell = makeShell();
+    QCOMPARE(shell->topTab(), topTab);
+    QCOMPARE(shell->pageSlot(), pageSlot);
     NavigationRequestBus::instance().take(target);
 }
 

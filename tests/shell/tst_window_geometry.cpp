@@ -1,3 +1,4 @@
+#include "base/app_lifecycle.h"
 #include "fake_window.h"
 #include "store/preferences.h"
 #include "store/preferences_store.h"
@@ -318,7 +319,13 @@ void TstWindowGeometry::startupPlacesAndRecordsChangedBounds()
     QCOMPARE(*UserData::windowX, 480.0);
     QCOMPARE(m_prefs->getDouble("window_x"), std::optional<double>(480));
     QCOMPARE(m_prefs->getDouble("window_width"), std::optional<double>(1440));
-    QCOMPARE(m_window->listenerCount(), 1);
+    // One listener records the bounds, one tells the app whether it is in front.
+    QCOMPARE(m_window->listenerCount(), 2);
+    AppLifecycle::instance().resetForTests();
+    m_window->send(WindowEvent::Minimize);
+    QCOMPARE(AppLifecycle::instance().state(), AppLifecycleState::Hidden);
+    m_window->send(WindowEvent::Restore);
+    QCOMPARE(AppLifecycle::instance().state(), AppLifecycleState::Resumed);
 
     // A bounds change within a pixel is no change: nothing is written.
     init();

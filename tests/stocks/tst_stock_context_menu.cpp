@@ -5,7 +5,7 @@
 #include "base/navigation_request_bus.h"
 #include "chart_screen_fixture.h"
 #include "platform/clock.h"
-#include "stocks/ui/stock_action_glyphs.h"
+#include "widgets/ui/material_icon.h"
 #include "stocks/ui/stock_action_row.h"
 #include "stocks/ui/stock_context_menu.h"
 #include "stocks/ui/stock_screen_hooks.h"

@@ -136,11 +136,11 @@ void TstStrategyBuilderGuide::titlesAndIcons_data()
     QTest::addColumn<bool>("canvas");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("icon");
-    QTest::newRow("0 form") << 0 << false << "语义槽位条件配置" << int(BuilderGuideIcon::Touch);
-    QTest::newRow("0 canvas") << 0 << true << "策略组件拼装与调参" << int(BuilderGuideIcon::Puzzle);
-    QTest::newRow("1") << 1 << false << "逻辑关系与分支嵌套" << int(BuilderGuideIcon::Tree);
-    QTest::newRow("2") << 2 << true << "策略试算与雷达盯盘" << int(BuilderGuideIcon::Radar);
-    QTest::newRow("other") << 5 << false << "策略编写引导" << int(BuilderGuideIcon::Tune);
+    QTest::newRow("0 form") << 0 << false << "语义槽位条件配置" << int(MaterialIconName("touch_app").codepoint());
+    QTest::newRow("0 canvas") << 0 << true << "策略组件拼装与调参" << int(MaterialIconName("extension").codepoint());
+    QTest::newRow("1") << 1 << false << "逻辑关系与分支嵌套" << int(MaterialIconName("account_tree").codepoint());
+    QTest::newRow("2") << 2 << true << "策略试算与雷达盯盘" << int(MaterialIconName("radar").codepoint());
+    QTest::newRow("other") << 5 << false << "策略编写引导" << int(MaterialIconName("tune").codepoint());
 }
 
 void TstStrategyBuilderGuide::titlesAndIcons()
@@ -150,7 +150,7 @@ void TstStrategyBuilderGuide::titlesAndIcons()
     QFETCH(QString, title);
     QFETCH(int, icon);
     QCOMPARE(strategyGuideStepTitle(step, canvas), title);
-    QCOMPARE(int(strategyGuideStepIcon(step, canvas)), icon);
+    QCOMPARE(int(strategyGuideStepIcon(step, canvas).codepoint()), icon);
 }
 
 void TstStrategyBuilderGuide::pressPointsOnTheirControls_data()

@@ -122,12 +122,12 @@ void TstStrategyDescription::builtInTexts_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("icon");
-    QTest::newRow("zxt") << "zxt" << int(StrategyDescriptionIcon::Medal);
-    QTest::newRow("b1") << "b1" << int(StrategyDescriptionIcon::TrendingUp);
-    QTest::newRow("bl") << "bl" << int(StrategyDescriptionIcon::BarChart);
-    QTest::newRow("yd") << "yd" << int(StrategyDescriptionIcon::Bolt);
+    QTest::newRow("zxt") << "zxt" << int(MaterialIconName("military_tech").codepoint());
+    QTest::newRow("b1") << "b1" << int(MaterialIconName("trending_up").codepoint());
+    QTest::newRow("bl") << "bl" << int(MaterialIconName("bar_chart").codepoint());
+    QTest::newRow("yd") << "yd" << int(MaterialIconName("bolt").codepoint());
     // The fixed texts of a user's strategy, whatever the key.
-    QTest::newRow("custom") << "custom" << int(StrategyDescriptionIcon::Sparkle);
+    QTest::newRow("custom") << "custom" << int(MaterialIconName("auto_awesome").codepoint());
 }
 
 void TstStrategyDescription::builtInTexts()
@@ -143,7 +143,7 @@ void TstStrategyDescription::builtInTexts()
         QCOMPARE(d.principle, e.principle);
     }
     QCOMPARE(d.tag, e.tag);
-    QCOMPARE(int(d.icon), icon);
+    QCOMPARE(int(d.icon.codepoint()), icon);
     QCOMPARE(d.accentColor.rgba(), e.accent);
     QCOMPARE(d.summary, e.summary);
     QCOMPARE(d.rules, e.rules);

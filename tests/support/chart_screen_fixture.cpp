@@ -19,9 +19,10 @@
 
 namespace tavo::test {
 
-bool ChartScreenFixture::setUp(const QSize& windowSize)
+bool ChartScreenFixture::setUp(const QSize& windowSize, const std::optional<QDateTime>& now)
 {
     env = std::make_unique<TestEnv>();
+    clock = now ? &env->useManualClock(now->toMSecsSinceEpoch()) : nullptr;
     presenter = RecordingPresenter::install();
     Facilities::set<PlatformBrightness>(std::make_shared<FixedPlatformBrightness>(false));
     AppTheme::instance().install();
@@ -33,6 +34,11 @@ bool ChartScreenFixture::setUp(const QSize& windowSize)
     UserData::resetToDefaults();
     dev::DevServer::Options o = dev::DevServer::defaultOptions();
     o.logRequests = false;
+    if (now) {
+        // The server's clock keeps running from the test's time; the test may move its own far.
+        o.clockSkewSec = (now->toMSecsSinceEpoch() - QDateTime::currentMSecsSinceEpoch()) / 1000;
+        o.timestampWindowSec = 400 * 86400;
+    }
     server = std::make_unique<dev::DevServer>(o);
     if (!server->listen(0))
         return false;
@@ -58,6 +64,7 @@ void ChartScreenFixture::tearDown()
     RecordingPresenter::uninstall();
     LocalDatabase::closeForTests();
     env.reset();
+    clock = nullptr;
 }
 
 } // namespace tavo::test

@@ -31,6 +31,8 @@ private Q_SLOTS:
     void everyPathPassesTheReaders();
     void limitUpsClosedAtTheLimit();
     void switches();
+    void latestDaySoFar_data();
+    void latestDaySoFar();
 
 private:
     struct Outcome {
@@ -226,6 +228,66 @@ void TestDevMarket::switches()
     LimitPool holiday;
     o = get(pool, Json{{"date", "20241001"}}, [&holiday](const Json& v) { holiday = LimitPool::fromJson(v); });
     QCOMPARE(holiday.date, QStringLiteral("2024-09-30"));
+}
+
+void TestDevMarket::latestDaySoFar_data()
+{
+    QTest::addColumn<QDateTime>("serverNow");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<QString>("lastTime");
+    QTest::addColumn<QString>("tradeTime"); // its start
+    const QDate wednesday(2026, 12, 9);
+    QTest::newRow("between two points") << QDateTime(wednesday, QTime(10, 7, 30)) << "" << 9 << "10:07" << "10:07:";
+    QTest::newRow("on a point") << QDateTime(wednesday, QTime(13, 15, 10)) << "" << 29 << "13:15" << "13:15:";
+    QTest::newRow("lunch break") << QDateTime(wednesday, QTime(12, 10)) << "" << 25 << "11:30" << "11:30:00";
+    QTest::newRow("after the close") << QDateTime(wednesday, QTime(16, 0)) << "" << 50 << "15:00" << "15:00:00";
+    QTest::newRow("before the open") << QDateTime(wednesday, QTime(9, 0)) << "" << 50 << "15:00" << "15:00:00";
+    QTest::newRow("a day asked for") << QDateTime(wednesday, QTime(10, 7)) << "20261208" << 50 << "15:00" << "15:00:00";
+    QTest::newRow("saturday") << QDateTime(QDate(2026, 12, 12), QTime(10, 7)) << "" << 50 << "15:00" << "15:00:00";
+}
+
+void TestDevMarket::latestDaySoFar()
+{
+    QFETCH(QDateTime, serverNow);
+    QFETCH(QString, date);
+    QFETCH(int, points);
+    QFETCH(QString, lastTime);
+    QFETCH(QString, tradeTime);
+    // A server whose clock reads that time; the client's stays as it is.
+    dev::DevServer::Options options = dev::DevServer::defaultOptions();
+    options.logRequests = false;
+    options.clockSkewSec = (serverNow.toMSecsSinceEpoch() - QDateTime::currentMSecsSinceEpoch()) / 1000;
+    options.timestampWindowSec = 400 * 86400;
+    dev::DevServer server(options);
+    QVERIFY(server.listen(0));
+    ApiClient::setBaseUrl(server.baseUrl());
+    const Json query = date.isEmpty() ? Json::object() : Json{{"date", date.toStdString()}};
+
+    MoneyFlowTimeline timeline;
+    Outcome o = get(QStringLiteral("app/numcat/moneyflow/timeline"), query,
+                    [&timeline](const Json& v) { timeline = MoneyFlowTimeline::fromJson(v); });
+    ApiClient::setBaseUrl(m_server->baseUrl());
+    QVERIFY(o.data);
+    QCOMPARE(timeline.times.size(), points);
+    QCOMPARE(timeline.times.last(), lastTime);
+    QVERIFY(!timeline.themes.isEmpty());
+    for (const ThemeFlowSeries& t : std::as_const(timeline.themes)) {
+        QCOMPARE(t.series.size(), points);
+        QCOMPARE(t.latestNetAmount, t.series.last());
+    }
+
+    ApiClient::setBaseUrl(server.baseUrl());
+    UpDownStats stats;
+    o = get(QStringLiteral("app/market/updown/stats"), query, [&stats](const Json& v) { stats = UpDownStats::fromJson(v); });
+    ApiClient::setBaseUrl(m_server->baseUrl());
+    QVERIFY(o.data);
+    QVERIFY2(stats.tradeTime && stats.tradeTime->startsWith(tradeTime), qPrintable(stats.tradeTime.value_or(QString())));
+    QCOMPARE(stats.upCount + stats.downCount + stats.flatCount, stats.totalCount);
+    const ChangeDistribution& d = stats.distribution;
+    QCOMPARE(d.limitUp + d.up7ToLimit + d.up5To7 + d.up2To5 + d.up0To2 + d.flat + d.down0To2 + d.down2To5 + d.down5To7
+                 + d.down7ToLimit + d.limitDown,
+             stats.totalCount);
 }
 
 QTEST_MAIN(TestDevMarket)

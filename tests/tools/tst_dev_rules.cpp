@@ -21,6 +21,8 @@ DevIndicatedBars fixture()
     const double m5[] = {9.8, 9.7, 10.4, 10.9, 11.2};
     const double m20[] = {10.0, 9.9, 10.2, 10.3, 10.4};
     const unsigned dvh[] = {0, 1, 2, 5, 10};
+    for (std::vector<double>& column : b.table.columns)
+        column.assign(5, std::numeric_limits<double>::quiet_NaN());
     for (int i = 0; i < 5; ++i) {
         DevBar bar;
         bar.date = QDate(2024, 3, 4).addDays(i);
@@ -32,14 +34,12 @@ DevIndicatedBars fixture()
         bar.volume = 1000 * (i + 1);
         bar.limitUp = i == 3;
         b.bars.append(bar);
-        nlohmann::ordered_json t;
-        t["m5"] = m5[i];
-        t["m20"] = m20[i];
-        t["vm5"] = 1500.0;
-        t["r1"] = 20.0 + 10 * i;
-        t["tag"] = i == 2 ? 32 | 2 : 0;
-        t["dvh"] = dvh[i];
-        b.blocks.append(t);
+        b.table[DevBlockField::M5][i] = m5[i];
+        b.table[DevBlockField::M20][i] = m20[i];
+        b.table[DevBlockField::Vm5][i] = 1500.0;
+        b.table[DevBlockField::R1][i] = 20.0 + 10 * i;
+        b.table[DevBlockField::Tag][i] = i == 2 ? 32 | 2 : 0;
+        b.table[DevBlockField::Dvh][i] = dvh[i];
     }
     return b;
 }

@@ -15,9 +15,13 @@
 #include "tools/devserver/dev_screening.h"
 #include "tools/devserver/dev_stock_universe.h"
 
+#include <QDeadlineTimer>
 #include <QMessageAuthenticationCode>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tavo;
@@ -54,17 +58,24 @@ private Q_SLOTS:
     void strategySeedRoute_data();
     void strategySeedRoute();
     void strategyScanFollowsPoolAndBuyRule();
+    void deviceRoutesPerUserAndToken();
+    void keptAcrossRestart();
+    void killedServerLosesNothingConfirmed();
 
 private:
     RawAnswer raw(const QByteArray& method, const QString& path, const QByteArray& timestamp, const QByteArray& signature,
                   const QByteArray& token = QByteArray(), const QByteArray& body = QByteArray());
     QByteArray sign(const QByteArray& timestamp, const QByteArray& path, const QByteArray& token) const;
+    // A signed API call (path without the leading "/") to the server at m_base.
+    RawAnswer call(const QByteArray& method, const QString& path, const QByteArray& token = {}, const Json& body = nullptr);
+    QByteArray signIn(const QString& account, const QString& password);
     void signInDemo(bool remember);
 
     std::unique_ptr<test::TestEnv> m_env;
     std::unique_ptr<DevServer> m_server;
     std::shared_ptr<test::RecordingPresenter> m_presenter;
     QNetworkAccessManager m_nam;
+    QString m_base; // the server raw() and call() speak to
 };
 
 void TstDevServer::initTestCase()
@@ -93,6 +104,7 @@ void TstDevServer::init()
     ApiClient::instance().resetForTests();
     ApiClient::setBaseUrl(m_server->baseUrl());
     AuthService::installReLoginCallback();
+    m_base = m_server->baseUrl();
 }
 
 void TstDevServer::cleanup()
@@ -110,7 +122,7 @@ QByteArray TstDevServer::sign(const QByteArray& timestamp, const QByteArray& pat
 RawAnswer TstDevServer::raw(const QByteArray& method, const QString& path, const QByteArray& timestamp,
                             const QByteArray& signature, const QByteArray& token, const QByteArray& body)
 {
-    QNetworkRequest req(QUrl(m_server->baseUrl() + path));
+    QNetworkRequest req(QUrl(m_base + path));
     if (!timestamp.isEmpty())
         req.setRawHeader("X-Client-Timestamp", timestamp);
     if (!signature.isEmpty())
@@ -128,6 +140,20 @@ RawAnswer TstDevServer::raw(const QByteArray& method, const QString& path, const
     a.date = reply->rawHeader("date");
     reply->deleteLater();
     return a;
+}
+
+RawAnswer TstDevServer::call(const QByteArray& method, const QString& path, const QByteArray& token, const Json& body)
+{
+    const QByteArray ts = QByteArray::number(QDateTime::currentSecsSinceEpoch());
+    const QByteArray signedPath = '/' + path.section(QLatin1Char('?'), 0, 0).toUtf8();
+    return raw(method, path, ts, sign(ts, signedPath, token), token, body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump()));
+}
+
+QByteArray TstDevServer::signIn(const QString& account, const QString& password)
+{
+    const RawAnswer a = call("POST", QStringLiteral("app/user/login"), {},
+                             Json{{"account", account.toStdString()}, {"password", password.toStdString()}});
+    return QByteArray::fromStdString(JsonReader(a.body).reader("data").stringOr("token").toStdString());
 }
 
 void TstDevServer::signatureChecked_data()
@@ -420,6 +446,192 @@ void TstDevServer::strategyScanFollowsPoolAndBuyRule()
     setDevScanSize(*m_server, std::nullopt);
 
     QVERIFY(!scan(999999, QStringLiteral("stock")));
+}
+
+// Everything a user made outlives the server: a second server on the same data folder knows the
+// account, its session, its strategy and its watchlist group; a revoked session stays revoked;
+// the demo account keeps what was changed in its watchlist instead of getting its first one again.
+// Devices are kept per user and token; a test push needs the token registered for that user.
+void TstDevServer::deviceRoutesPerUserAndToken()
+{
+    const QByteArray demo = signIn(DevUsers::demoPhone(), DevUsers::demoPassword());
+    DevUser& other = m_server->users().create(QStringLiteral("13900002222"), QString(), QStringLiteral("secret-2"));
+    const QByteArray otherToken = m_server->users().issueToken(other.id).toUtf8();
+    Json device{{"deviceToken", "abc123"}, {"platform", "macos"}, {"bundleId", "com.qelmora.zentraDesk"}, {"deviceName", "macOS"},
+                {"appVersion", "1.0.0"}, {"environment", "prod"}, {"lang", "zh-Hant"}};
+    const auto code = [](const RawAnswer& a) { return JsonReader(a.body).integerOr("code", -1); };
+
+    Json missing = device;
+    missing.erase("lang");
+    QCOMPARE(code(call("POST", QStringLiteral("app/user/device/register"), demo, missing)), qint64(400));
+    Json numeric = device;
+    numeric["appVersion"] = 1;
+    QCOMPARE(code(call("POST", QStringLiteral("app/user/device/register"), demo, numeric)), qint64(400));
+    QCOMPARE(call("POST", QStringLiteral("app/user/device/register"), {}, device).status, 401);
+    QCOMPARE(code(call("POST", QStringLiteral("app/user/device/test"), demo, Json{{"deviceToken", "abc123"}})), qint64(404));
+
+    QCOMPARE(code(call("POST", QStringLiteral("app/user/device/register"), demo, device)), qint64(0));
+    QCOMPARE(code(call("POST", QStringLiteral("app/user/device/test"), demo, Json{{"deviceToken", "abc123"}})), qint64(0));
+    // Another account cannot test that device.
+    QCOMPARE(code(call("POST", QStringLiteral("app/user/device/test"), otherToken, Json{{"deviceToken", "abc123"}})), qint64(404));
+
+    const RawAnswer listed = raw("GET", QStringLiteral("dev/devices"), {}, {});
+    QCOMPARE(listed.status, 200);
+    const Json& rows = listed.body["data"];
+    QCOMPARE(rows.size(), size_t(1));
+    QCOMPARE(rows[0].value("phone", std::string()), DevUsers::demoPhone().toStdString());
+    QCOMPARE(rows[0].value("lang", std::string()), std::string("zh-Hant"));
+    QCOMPARE(rows[0].value("testsSent", 0), 1);
+
+    QCOMPARE(code(call("POST", QStringLiteral("app/user/device/unregister"), demo, Json{{"deviceToken", "abc123"}})), qint64(0));
+    QCOMPARE(raw("GET", QStringLiteral("dev/devices"), {}, {}).body["data"].size(), size_t(0));
+    QCOMPARE(code(call("POST", QStringLiteral("app/user/device/test"), demo, Json{{"deviceToken", "abc123"}})), qint64(404));
+}
+
+void TstDevServer::keptAcrossRestart()
+{
+    QTemporaryDir home;
+    DevServer::Options o = DevServer::defaultOptions();
+    o.logRequests = false;
+    o.dataDir = home.filePath(QStringLiteral("data/Tavo/devserver"));
+    m_server = std::make_unique<DevServer>(o);
+    QVERIFY(m_server->storeError().isEmpty());
+    QVERIFY(m_server->listen(0));
+    m_base = m_server->baseUrl();
+
+    const QString phone = QStringLiteral("13900001111");
+    QCOMPARE(JsonReader(call("POST", QStringLiteral("app/user/register"), {},
+                             Json{{"phone", phone.toStdString()}, {"password", "secret-1"}})
+                            .body)
+                 .integerOr("code", -1),
+             qint64(0));
+    const QByteArray token = signIn(phone, QStringLiteral("secret-1"));
+    const QByteArray revoked = signIn(phone, QStringLiteral("secret-1"));
+    QVERIFY(!token.isEmpty() && !revoked.isEmpty() && token != revoked);
+    m_server->addFault(DevServer::Fault::Unauthorized, 1, 0, QStringLiteral("app/user/info"));
+    QCOMPARE(call("GET", QStringLiteral("app/user/info"), revoked).status, 401);
+
+    const RawAnswer created = call("POST", QStringLiteral("strategy"), token, Json{{"name", "重启之后"}, {"buyExpr", "MA5 > MA20"}});
+    const qint64 sid = JsonReader(created.body).reader("data").integerOr("sid", 0);
+    QVERIFY(sid > 0);
+    QCOMPARE(call("POST", QStringLiteral("app/favorite"), token, Json{{"code", "600519"}, {"name", "贵州茅台"}}).status, 200);
+    QCOMPARE(call("POST", QStringLiteral("app/favorite"), token, Json{{"code", "000001"}, {"name", "平安银行"}}).status, 200);
+    QCOMPARE(JsonReader(call("POST", QStringLiteral("app/favorite/move"), token,
+                             Json{{"codes", Json::array({"600519"})}, {"targetGroup", "长线"}})
+                            .body)
+                 .reader("data")
+                 .integerOr("moved", 0),
+             qint64(1));
+    const QByteArray demo = signIn(DevUsers::demoPhone(), DevUsers::demoPassword());
+    QCOMPARE(call("DELETE", QStringLiteral("app/favorite?code=000858"), demo).status, 200);
+
+    // The same folder, another server (and port).
+    m_server.reset();
+    m_server = std::make_unique<DevServer>(o);
+    QVERIFY(m_server->storeError().isEmpty());
+    QVERIFY(m_server->listen(0));
+    m_base = m_server->baseUrl();
+
+    const RawAnswer info = call("GET", QStringLiteral("app/user/info"), token);
+    QCOMPARE(info.status, 200);
+    QCOMPARE(JsonReader(info.body).reader("data").stringOr("phone"), phone);
+    QCOMPARE(call("GET", QStringLiteral("app/user/info"), revoked).status, 401);
+    QVERIFY(!signIn(phone, QStringLiteral("secret-1")).isEmpty()); // the password's hash and salt
+
+    const Json strategies = call("GET", QStringLiteral("strategy/list"), token).body["data"];
+    QCOMPARE(strategies.size(), size_t(1));
+    QCOMPARE(strategies[0]["sid"], Json(sid));
+    QCOMPARE(strategies[0]["name"], Json("重启之后"));
+    QCOMPARE(strategies[0]["buyExpr"], Json("MA5 > MA20"));
+    const RawAnswer next = call("POST", QStringLiteral("strategy"), token, Json{{"name", "新的"}, {"buyExpr", "Close > MA60"}});
+    QVERIFY(JsonReader(next.body).reader("data").integerOr("sid", 0) > sid); // no sid handed out twice
+
+    const Json entries = call("POST", QStringLiteral("app/favorite/list"), token).body["data"];
+    QCOMPARE(entries.size(), size_t(2));
+    QCOMPARE(entries[0]["code"], Json("600519"));
+    QCOMPARE(entries[0]["groupName"], Json("长线"));
+    QCOMPARE(entries[1]["code"], Json("000001"));
+    const Json groups = call("GET", QStringLiteral("app/favorite/groups"), token).body["data"];
+    QCOMPARE(groups, (Json::array({Json{{"name", "默认"}, {"count", 1}}, Json{{"name", "长线"}, {"count", 1}}})));
+
+    QCOMPARE(m_server->store().users().size(), 2); // the demo account was not made again
+    const Json demoEntries = call("POST", QStringLiteral("app/favorite/list"), demo).body["data"];
+    QCOMPARE(demoEntries.size(), size_t(10));
+    for (const Json& e : demoEntries)
+        QVERIFY(e["code"] != Json("000858"));
+    m_server.reset(); // while its folder is there
+}
+
+// A server killed (SIGKILL) while strategies are being saved has every save it confirmed, and
+// starts again on its file without finding it unreadable.
+void TstDevServer::killedServerLosesNothingConfirmed()
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/devserver");
+    if (!QFileInfo::exists(program))
+        QSKIP("devserver is not built beside the tests");
+    QTemporaryDir home;
+    const QString dataDir = home.filePath(QStringLiteral("devserver"));
+    const auto start = [&](QProcess& p) {
+        p.start(program, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet"), QStringLiteral("--data-dir"), dataDir});
+        QByteArray err;
+        QRegularExpressionMatch m;
+        const QRegularExpression listening(QStringLiteral("listening on (http://127\\.0\\.0\\.1:\\d+/)"));
+        QDeadlineTimer deadline(20000);
+        while (!(m = listening.match(QString::fromUtf8(err))).hasMatch() && !deadline.hasExpired() && p.state() != QProcess::NotRunning) {
+            p.waitForReadyRead(200);
+            err += p.readAllStandardError();
+        }
+        m_base = m.captured(1);
+        return err;
+    };
+
+    QProcess first;
+    start(first);
+    QVERIFY(!m_base.isEmpty());
+    const QByteArray token = signIn(DevUsers::demoPhone(), DevUsers::demoPassword());
+    QVERIFY(!token.isEmpty());
+
+    // Many saves in flight at once; the kill comes while the rest are still arriving.
+    constexpr int kSaves = 120;
+    QSet<QString> confirmed;
+    int finished = 0;
+    const QByteArray ts = QByteArray::number(QDateTime::currentSecsSinceEpoch());
+    for (int i = 0; i < kSaves; ++i) {
+        const QString name = QStringLiteral("s%1").arg(i);
+        QNetworkRequest req(QUrl(m_base + QStringLiteral("strategy")));
+        req.setRawHeader("X-Client-Timestamp", ts);
+        req.setRawHeader("X-Client-Signature", sign(ts, "/strategy", token));
+        req.setRawHeader("Authorization", "Bearer " + token);
+        req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        QNetworkReply* reply = m_nam.post(req, QByteArray::fromStdString(Json{{"name", name.toStdString()}, {"buyExpr", "MA5 > MA20"}}.dump()));
+        connect(reply, &QNetworkReply::finished, this, [&, reply, name] {
+            const auto body = json::parse(reply->readAll());
+            if (reply->error() == QNetworkReply::NoError && body && JsonReader(*body).integerOr("code", -1) == 0)
+                confirmed.insert(name);
+            ++finished;
+            if (finished == kSaves / 3)
+                first.kill();
+            reply->deleteLater();
+        });
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(finished, kSaves, 30000);
+    QVERIFY(first.state() == QProcess::NotRunning || first.waitForFinished(10000));
+    QCOMPARE(first.exitStatus(), QProcess::CrashExit);
+    QVERIFY(confirmed.size() >= kSaves / 3 - 1);
+    QVERIFY(confirmed.size() < kSaves);
+
+    QProcess second;
+    const QByteArray log = start(second);
+    QVERIFY2(!m_base.isEmpty(), log.constData());
+    QVERIFY2(!log.contains("cannot be read"), log.constData());
+    const Json list = call("GET", QStringLiteral("strategy/list"), token).body["data"];
+    QSet<QString> kept;
+    for (const Json& r : list)
+        kept.insert(QString::fromStdString(r["name"].get<std::string>()));
+    for (const QString& name : confirmed)
+        QVERIFY2(kept.contains(name), qPrintable(name));
+    second.terminate();
+    QVERIFY(second.waitForFinished(10000));
 }
 
 QTEST_GUILESS_MAIN(TstDevServer)

@@ -82,6 +82,8 @@ private Q_SLOTS:
     void lastRemovalOutrunsAnOlderAnswer();
     void navigationRequestsOfAnyTarget_data();
     void navigationRequestsOfAnyTarget();
+    void pageMadeForAFreshRequestShowsIt_data();
+    void pageMadeForAFreshRequestShowsIt();
     void rowTapCountsAReselectionBeforeLoading();
     void groupsFilterTheRows();
     void rowSecondLine_data();
@@ -452,6 +454,49 @@ void TestWatchlistPage::navigationRequestsOfAnyTarget()
     QCOMPARE(page->listController().selectedIndex(), index);
     QCOMPARE(page->listController().reselectCount(), reselects + 1);
     QCOMPARE(page->chartHeader()->code(), code);
+}
+
+void TestWatchlistPage::pageMadeForAFreshRequestShowsIt_data()
+{
+    QTest::addColumn<QString>("target"); // empty: none
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("ageMs");
+    QTest::addColumn<QString>("slow");   // the path answered late
+    QTest::addColumn<int>("index");      // the chosen row afterwards
+    QTest::addColumn<QString>("chart");
+    QTest::newRow("a shown row, the list first") << QString() << QStringLiteral("002594") << 0 << QStringLiteral("app/day/his") << 5
+                                                << QStringLiteral("002594");
+    QTest::newRow("not in the watchlist, the list first") << QString() << QStringLiteral("600519") << 0 << QStringLiteral("app/day/his")
+                                                         << -1 << QStringLiteral("600519");
+    QTest::newRow("not in the watchlist, the chart first") << QString() << QStringLiteral("600519") << 0
+                                                          << QStringLiteral("app/favorite/list") << -1 << QStringLiteral("600519");
+    QTest::newRow("older than 5 s") << QString() << QStringLiteral("600519") << 6000 << QString() << 0 << QStringLiteral("000858");
+    QTest::newRow("meant for the shell's backtest page") << QStringLiteral("backtest") << QStringLiteral("600519") << 0 << QString()
+                                                         << 0 << QStringLiteral("000858");
+}
+
+// The request that made the shell open this page went out before the page listened.
+void TestWatchlistPage::pageMadeForAFreshRequestShowsIt()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, code);
+    QFETCH(int, ageMs);
+    QFETCH(QString, slow);
+    QFETCH(int, index);
+    QFETCH(QString, chart);
+    if (!slow.isEmpty())
+        m_fx.server->addFault(dev::DevServer::Fault::Slow, 1, 500, slow);
+    NavigationRequest request =
+        NavigationRequest::make(target.isEmpty() ? std::nullopt : std::optional<QString>(target), code, QStringLiteral("名"));
+    request.createdAtMs -= ageMs;
+    NavigationRequestBus::instance().post(request);
+    QTest::qWait(20); // the broadcast went out before the page exists
+    WatchlistPage* page = openPage();
+    QVERIFY(waitLoaded(page));
+    QVERIFY(waitChart(page, chart));
+    QTest::qWait(100);
+    QCOMPARE(page->loader().shownCode().value_or(QString()), chart);
+    QCOMPARE(page->listController().selectedIndex(), index);
 }
 
 void TestWatchlistPage::rowTapCountsAReselectionBeforeLoading()

@@ -362,7 +362,8 @@ void TstListDetailLayout::placeholder()
         QVERIFY2(iconInk > 200, qPrintable(QString::number(iconInk)));
         int maxIconAlpha = 0;
         for (int y = int(icon.top()); y < int(icon.bottom()); ++y)
-            maxIconAlpha = std::max(maxIconAlpha, qAlpha(image.pixel(int(icon.center().x()), y)));
+            for (int x = int(icon.left()); x < int(icon.right()); ++x)
+                maxIconAlpha = std::max(maxIconAlpha, qAlpha(image.pixel(x, y)));
         QVERIFY(std::abs(maxIconAlpha - p.iconColor().alpha()) <= 2);
         fillWithPage(p);
         test::saveScreenshot(&p, dark ? QStringLiteral("select_stock_placeholder_dark") : QStringLiteral("select_stock_placeholder"));

@@ -232,13 +232,19 @@ void TstSmallControls::segmentedKeyboard()
     SegmentedTabs tabs(tabOptions(1, &seen));
     tabs.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tabs));
-    tabs.setFocus();
+    // Focus that a click or an opening page gives shows no ring; the keys bring it.
+    tabs.setFocus(Qt::MouseFocusReason);
+    QVERIFY(tabs.hasFocus() && !tabs.showsFocusRing());
     QTest::keyClick(&tabs, Qt::Key_Right);
+    QVERIFY(tabs.showsFocusRing());
     QTest::keyClick(&tabs, Qt::Key_Left);
     QCOMPARE(seen, (QList<QVariant>{2, 0}));
     tabs.setSelected(2);
     QTest::keyClick(&tabs, Qt::Key_Right); // at the end
     QCOMPARE(seen.size(), 2);
+    tabs.clearFocus();
+    tabs.setFocus(Qt::TabFocusReason);
+    QVERIFY(tabs.showsFocusRing());
 }
 
 void TstSmallControls::periodExplanations_data()

@@ -113,7 +113,7 @@ const QList<std::pair<const char*, DialogOpener>>& dialogOpeners()
          }},
         {"shell_placeholder", [](QMainWindow* w) -> BarrierDialog* {
              return openPlaceholderDialog(w, QStringLiteral("AccountCentreDialog"), QStringLiteral("账户中心"),
-                                          QStringLiteral("查看账户信息、安全设置与登录方式。"), ShellGlyph::Person);
+                                          QStringLiteral("查看账户信息、安全设置与登录方式。"), "person");
          }},
         {"settings", [](QMainWindow* w) -> BarrierDialog* {
              showSettingsDialog(w);

@@ -2,7 +2,8 @@
 
 #include "tools/devserver/dev_json.h"
 
-#include <QMap>
+#include <QHash>
+#include <map>
 #include <algorithm>
 #include <cmath>
 
@@ -31,8 +32,9 @@ std::vector<double> benchmarkSeries(const QList<QDate>& days, double capital, co
     if (!index || days.isEmpty())
         return out;
     const QList<DevDailyBar>& bars = index->bars;
-    auto it = bars.cbegin();
-    double close = 0, base = 0;
+    auto it = std::lower_bound(bars.cbegin(), bars.cend(), days.first(),
+                               [](const DevDailyBar& b, const QDate& d) { return b.date < d; });
+    double close = it != bars.cbegin() ? std::prev(it)->close : 0, base = 0;
     for (qsizetype j = 0; j < days.size(); ++j) {
         while (it != bars.cend() && it->date <= days[j]) {
             close = it->close;
@@ -42,6 +44,37 @@ std::vector<double> benchmarkSeries(const QList<QDate>& days, double capital, co
             base = close;
         out[std::size_t(j)] = base > 0 ? money(capital * close / base) : capital;
     }
+    return out;
+}
+
+// The trading days from start to end, up to today.
+QList<QDate> tradingDays(const QDate& start, const QDate& end, const QDate& today)
+{
+    QList<QDate> days;
+    const DevKline& kline = devKline();
+    for (QDate d = start; d <= end && d <= today; d = d.addDays(1))
+        if (kline.isTradingDay(d))
+            days.append(d);
+    return days;
+}
+
+// The rule columns of a code's day bars, kept beside the bars they were read from.
+std::shared_ptr<const DevRuleData> ruleDataOf(const QString& code, const QDate& today)
+{
+    constexpr qsizetype kKept = 16;
+    static QHash<QString, std::shared_ptr<const DevRuleData>> kept;
+    static QList<QString> order; // least recently used first
+    const std::shared_ptr<const DevIndicatedBars> bars = devKline().indicated(code, today, QStringLiteral("101"));
+    if (!bars)
+        return nullptr;
+    order.removeOne(code);
+    order.append(code);
+    std::shared_ptr<const DevRuleData>& slot = kept[code];
+    if (!slot || &slot->source() != bars.get())
+        slot = std::make_shared<const DevRuleData>(bars);
+    const std::shared_ptr<const DevRuleData> out = slot;
+    while (order.size() > kKept)
+        kept.remove(order.takeFirst());
     return out;
 }
 
@@ -75,234 +108,394 @@ double sharpeRatio(const std::vector<double>& values)
     return sd > 0 ? mean / sd * std::sqrt(252.0) : 0;
 }
 
-QString conditionText(const DevRule& rule, const DevRuleData& data, int index, const DevPosition& position)
+// The fields of one JSON object written in turn.
+class ObjectText {
+public:
+    explicit ObjectText(std::string& out) : m_out(out) { m_out += '{'; }
+    ~ObjectText() { m_out += '}'; }
+    ObjectText(const ObjectText&) = delete;
+    ObjectText& operator=(const ObjectText&) = delete;
+
+    std::string& key(const char* name)
+    {
+        if (!m_first)
+            m_out += ',';
+        m_first = false;
+        m_out += '"';
+        m_out += name;
+        m_out += "\":";
+        return m_out;
+    }
+    void integer(const char* name, qint64 v) { appendJsonInteger(key(name), v); }
+    void number(const char* name, double v) { appendJsonNumber(key(name), v); }
+    void money(const char* name, double v) { appendJsonMoney(key(name), v); }
+    void text(const char* name, std::string_view v) { appendJsonString(key(name), v); }
+
+private:
+    std::string& m_out;
+    bool m_first = true;
+};
+
+void appendDate(std::string& out, const QDate& day)
 {
-    const QString values = rule.valuesText(data, index, position);
-    QString text = QStringLiteral("表达式触发: ") + rule.text();
-    if (!values.isEmpty())
-        text += QStringLiteral(" (") + values + QLatin1Char(')');
-    return text;
+    int y = 0, m = 0, d = 0;
+    day.getDate(&y, &m, &d);
+    const char text[] = {char('0' + y / 1000 % 10), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10), '-',
+                         char('0' + m / 10), char('0' + m % 10), '-', char('0' + d / 10), char('0' + d % 10)};
+    out.append(text, sizeof text);
 }
 
-Json conditionJson(const DevRule& rule, const DevRuleData& data, int index, const DevPosition& position,
-                   const DevRuleTrigger& trigger)
+// The start of a trade reason's text as JSON, the opening quote and "表达式触发: " + the rule.
+std::string reasonStart(const DevRule& rule)
 {
-    Json c = Json::object();
-    c["desc"] = conditionText(rule, data, index, position).toStdString();
-    c["result"] = double(finiteOrZero(trigger.result));
-    c["operator"] = trigger.op.toStdString();
-    c["executeValue"] = double(finiteOrZero(trigger.executeValue));
-    return Json::array({std::move(c)});
+    std::string out;
+    appendJsonString(out, "表达式触发: " + rule.textUtf8());
+    out.pop_back();
+    return out;
+}
+
+// The trade's one condition: the rule that fired with the values it read, "(name:value, ...)".
+void appendConditions(std::string& out, const std::string& start, const DevRule& rule, const DevRuleData& data, int index,
+                      const DevPosition& position, const DevRuleTrigger& trigger)
+{
+    out += "[{\"desc\":";
+    out += start;
+    if (rule.namesAny()) {
+        out += " (";
+        rule.appendValuesText(out, data, index, position);
+        out += ')';
+    }
+    out += "\",\"result\":";
+    appendJsonNumber(out, finiteOrZero(trigger.result));
+    out += ",\"operator\":\"";
+    out += trigger.symbol;
+    out += "\",\"executeValue\":";
+    appendJsonNumber(out, finiteOrZero(trigger.executeValue));
+    out += "}]";
+}
+
+void appendSeries(std::string& out, const std::vector<double>& values)
+{
+    out += '[';
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        appendJsonMoney(out, values[i]);
+    }
+    out += ']';
 }
 
 struct Sale {
     const DevRule* rule;
     double percent;
     const char* type;
+    std::vector<char> over; // where a rule without position values holds, over the range
 };
 
-// One stock's run; nothing when it has no bars in the range.
-std::optional<Json> runOne(const DevBacktestSetup& setup, const QString& code, const QDate& today)
+// Enough for any share count the capital bound allows, far inside a qint64 (× 100).
+constexpr double kMaxLots = 1e13;
+
+// "ST…", "*ST…", and the older "SST…" and "S*ST…".
+bool isStName(const QString& name)
 {
-    const std::optional<DevIndicatedBars> indicated = devKline().indicated(code, today, QStringLiteral("101"));
-    if (!indicated)
-        return std::nullopt;
-    const DevRuleData data(*indicated);
-    int from = 0;
-    while (from < data.size() && data.bar(from).date < setup.start)
-        ++from;
+    QStringView n(name);
+    if (n.startsWith(u'S') && (n.mid(1).startsWith(u"ST") || n.mid(1).startsWith(u"*ST")))
+        n = n.mid(1);
+    if (n.startsWith(u'*'))
+        n = n.mid(1);
+    return n.startsWith(u"ST");
+}
+
+} // namespace
+
+int devLimitPercent(const QString& code, const QString& name, DevSecurityKind kind)
+{
+    if (kind == DevSecurityKind::Index)
+        return 0;
+    const int board = int(std::lround(DevKline::limitPctOf(code, kind) * 100));
+    // The growth boards and the Beijing exchange keep their limit for ST names.
+    if (board == 10 && kind == DevSecurityKind::Stock && isStName(name))
+        return 5;
+    return board;
+}
+
+bool devClosesAtLimit(double prevClose, double close, int percent, int decimals, bool up)
+{
+    if (percent <= 0 || !(prevClose > 0) || !std::isfinite(close))
+        return false;
+    const double scale = decimals >= 3 ? 1000 : 100;
+    const qint64 now = std::llround(close * scale);
+    const qint64 limit = std::llround(devLimitPrice(prevClose, percent, decimals, up) * scale);
+    return up ? now >= limit : now <= limit;
+}
+
+DevBacktestDays devBacktestDays(QList<QDate> days, std::vector<double> benchmark)
+{
+    DevBacktestDays out;
+    out.days = std::move(days);
+    out.benchmark = std::move(benchmark);
+    out.months.reserve(std::size_t(out.days.size()));
+    for (const QDate& d : out.days)
+        out.months.push_back(d.year() * 100 + d.month());
+    appendSeries(out.benchmarkText, out.benchmark);
+    return out;
+}
+
+bool devBacktestRow(const DevBacktestSetup& setup, const DevRuleData& data, const DevBacktestDays& calendar, std::string& out,
+                    bool fractionalCount)
+{
+    const QList<DevBar>& bars = data.source().bars;
+    const QList<QDate>& days = calendar.days;
+    const auto byDate = [](const DevBar& b, const QDate& d) { return b.date < d; };
+    const int from = int(std::lower_bound(bars.cbegin(), bars.cend(), setup.start, byDate) - bars.cbegin());
     int to = from; // one past the last
     while (to < data.size() && data.bar(to).date <= setup.end)
         ++to;
-    if (to <= from)
-        return std::nullopt;
+    if (to <= from || days.isEmpty())
+        return false;
+
+    const std::shared_ptr<const DevSeries>& series = data.source().series;
+    const QString code = series ? series->code : QString();
+    const DevSecurityKind kind = series ? series->kind : DevSecurityKind::Stock;
+    const int limitPercent = devLimitPercent(code, series ? series->name : QString(), kind);
+    const int decimals = kind == DevSecurityKind::Etf ? 3 : 2;
 
     const double capital = setup.initialCapital;
     double cash = capital;
     qint64 shares = 0;
     double cost = 0; // what the shares held cost, fees included
     int buyIndex = -1;
+    double lastClose = 0;
     double totalFee = 0, sumProfit = 0, winSum = 0, lossSum = 0, maxProfit = 0, maxLoss = 0;
     qint64 buys = 0, sells = 0, wins = 0, losses = 0, stopLosses = 0, fullDays = 0, emptyDays = 0;
     double maxPosition = 0, minPosition = 100;
-    Json trades = Json::array();
+    std::string trades = "[";
+    trades.reserve(32768);
     std::vector<double> net;
-    QList<QDate> days;
-    QMap<QString, std::pair<double, double>> months; // yyyy-MM → first and last value
+    net.reserve(std::size_t(days.size()));
+    std::vector<std::pair<int, std::pair<double, double>>> months; // year * 100 + month → first and last value
 
     const std::string codeText = code.toStdString();
+    const std::string reasonStarts[] = {reasonStart(setup.buy), reasonStart(setup.stopLoss), reasonStart(setup.takeProfit),
+                                        reasonStart(setup.sell)};
+    std::string created;
     const auto trade = [&](const char* type, qint64 quantity, double price, double avgPrice, double profit, double fee,
-                           const Json& conditions, const QDate& day) {
-        Json t = Json::object();
-        t["code"] = codeText;
-        t["type"] = type;
-        t["quantity"] = quantity;
-        t["price"] = double(price);
-        t["hold"] = shares;
-        t["created"] = (day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 15:00:00")).toStdString();
-        t["hour"] = "15:00";
-        t["avgPrice"] = double(money(avgPrice * 1000) / 1000);
-        t["profit"] = double(money(profit));
-        t["fee"] = double(money(fee));
-        t["earnings"] = double(money(profit));
-        t["sumEarnings"] = double(money(sumProfit));
-        t["canUse"] = setup.t0 ? shares : qint64(0);
-        t["conditions"] = conditions;
-        trades.push_back(std::move(t));
+                           const DevRule& rule, int index, const DevPosition& position, const DevRuleTrigger& trigger,
+                           const QDate& day) {
+        if (trades.size() > 1)
+            trades += ',';
+        created.clear();
+        appendDate(created, day);
+        created += " 15:00:00";
+        ObjectText t(trades);
+        t.text("code", codeText);
+        t.text("type", type);
+        t.integer("quantity", quantity);
+        t.number("price", price);
+        t.integer("hold", shares);
+        t.text("created", created);
+        t.text("hour", "15:00");
+        t.number("avgPrice", money(avgPrice * 1000) / 1000);
+        t.money("profit", money(profit));
+        t.money("fee", money(fee));
+        t.money("earnings", money(profit));
+        t.money("sumEarnings", money(sumProfit));
+        t.integer("canUse", setup.t0 ? shares : qint64(0));
+        appendConditions(t.key("conditions"), reasonStarts[&rule == &setup.buy ? 0 : &rule == &setup.stopLoss ? 1 : &rule == &setup.takeProfit ? 2 : 3],
+                         rule, data, index, position, trigger);
     };
 
-    const Sale saleRules[] = {
-        {&setup.stopLoss, setup.slPercent, "SL"}, {&setup.takeProfit, setup.tpPercent, "TP"}, {&setup.sell, setup.sellPercent, "S"}};
-    for (int i = from; i < to; ++i) {
-        const DevBar& bar = data.bar(i);
-        const double close = bar.close;
-        const auto position = [&]() {
-            DevPosition p;
-            if (shares > 0) {
-                p.costPrice = cost / double(shares);
-                p.profitRatio = p.costPrice > 0 ? std::round((close / p.costPrice - 1) * 10000) / 100 : 0;
-                p.quantity = double(shares);
-                p.holdDays = i - buyIndex;
+    // A rule that reads no position value is run over the whole range at once; the run of one
+    // day then tells only what made it true.
+    const auto over = [&](const DevRule& rule) { return rule.readsPosition() ? std::vector<char>() : rule.holdsOver(data, from, to); };
+    const auto holdsOn = [&](const DevRule& rule, const std::vector<char>& where, int index, const DevPosition& p, DevRuleTrigger* t) {
+        return (where.empty() || where[std::size_t(index - from)]) && rule.holds(data, index, p, t);
+    };
+    const std::vector<char> buyOver = over(setup.buy);
+    const Sale saleRules[] = {{&setup.stopLoss, setup.slPercent, "SL", over(setup.stopLoss)},
+                              {&setup.takeProfit, setup.tpPercent, "TP", over(setup.takeProfit)},
+                              {&setup.sell, setup.sellPercent, "S", over(setup.sell)}};
+    int i = from;
+    for (qsizetype j = 0; j < days.size(); ++j) {
+        const QDate& day = days[j];
+        while (i < to && data.bar(i).date < day)
+            ++i;
+        // A day without a bar: before the listing the share is cash, later the last close holds.
+        if (i < to && data.bar(i).date == day) {
+            const DevBar& bar = data.bar(i);
+            const double close = bar.close;
+            lastClose = close;
+            const auto position = [&]() {
+                DevPosition p;
+                if (shares > 0) {
+                    p.costPrice = cost / double(shares);
+                    p.profitRatio = p.costPrice > 0 ? (close / p.costPrice - 1) * 100 : 0;
+                    p.quantity = double(shares);
+                    p.holdDays = i - buyIndex;
+                }
+                return p;
+            };
+            DevRuleTrigger trigger;
+            // No buy at a close on the upper limit and no sale on the lower one: nobody sells
+            // into the one, nobody buys out of the other. The next day's rules decide afresh.
+            if (shares == 0 && close > 0) {
+                const DevPosition flat = position();
+                if (holdsOn(setup.buy, buyOver, i, flat, &trigger) && !devClosesAtLimit(bar.prevClose, close, limitPercent, decimals, true)) {
+                    const double budget = std::min(cash, capital * setup.buyPercent / 100);
+                    const double lots = std::min(std::floor(budget / (close * (1 + setup.buyFee)) / 100), kMaxLots);
+                    if (lots >= 1) {
+                        const qint64 quantity = qint64(lots) * 100;
+                        const double fee = money(double(quantity) * close * setup.buyFee);
+                        cash -= double(quantity) * close + fee;
+                        shares = quantity;
+                        cost = double(quantity) * close + fee;
+                        buyIndex = i;
+                        totalFee += fee;
+                        ++buys;
+                        trade("B", quantity, close, cost / double(shares), 0, fee, setup.buy, i, flat, trigger, day);
+                    }
+                }
             }
-            return p;
-        };
-        DevRuleTrigger trigger;
-        if (shares == 0 && close > 0) {
-            const DevPosition flat = position();
-            if (setup.buy.holds(data, i, flat, &trigger)) {
-                const double budget = std::min(cash, capital * setup.buyPercent / 100);
-                const qint64 lots = qint64(std::floor(budget / (close * (1 + setup.buyFee)) / 100));
-                if (lots > 0) {
-                    const qint64 quantity = lots * 100;
-                    const double fee = money(double(quantity) * close * setup.buyFee);
-                    cash -= double(quantity) * close + fee;
-                    shares = quantity;
-                    cost = double(quantity) * close + fee;
-                    buyIndex = i;
-                    totalFee += fee;
-                    ++buys;
-                    trade("B", quantity, close, cost / double(shares), 0, fee, conditionJson(setup.buy, data, i, flat, trigger), bar.date);
+            if (shares > 0 && (i != buyIndex || setup.t0)) {
+                const DevPosition held = position();
+                for (const Sale& sale : saleRules) {
+                    if (!holdsOn(*sale.rule, sale.over, i, held, &trigger))
+                        continue;
+                    if (devClosesAtLimit(bar.prevClose, close, limitPercent, decimals, false))
+                        break;
+                    qint64 quantity = qint64(std::floor(double(shares) * std::clamp(sale.percent, 0.0, 100.0) / 100 / 100)) * 100;
+                    if (quantity > 0 && shares - quantity < 100)
+                        quantity = shares;
+                    if (quantity > 0) {
+                        const double avg = cost / double(shares);
+                        const double fee = money(double(quantity) * close * setup.sellFee);
+                        const double proceeds = double(quantity) * close - fee;
+                        const double profit = proceeds - avg * double(quantity);
+                        cash += proceeds;
+                        cost -= avg * double(quantity);
+                        shares -= quantity;
+                        if (shares == 0) {
+                            cost = 0;
+                            buyIndex = -1;
+                        }
+                        totalFee += fee;
+                        sumProfit += profit;
+                        ++sells;
+                        if (profit > 0) {
+                            ++wins;
+                            winSum += profit;
+                        } else {
+                            ++losses;
+                            lossSum += -profit;
+                        }
+                        maxProfit = sells == 1 ? profit : std::max(maxProfit, profit);
+                        maxLoss = sells == 1 ? profit : std::min(maxLoss, profit);
+                        if (sale.rule == &setup.stopLoss)
+                            ++stopLosses;
+                        trade(sale.type, quantity, close, avg, profit, fee, *sale.rule, i, held, trigger, day);
+                    }
+                    break; // the first rule that holds decides the day
                 }
             }
         }
-        if (shares > 0 && (i != buyIndex || setup.t0)) {
-            const DevPosition held = position();
-            for (const Sale& sale : saleRules) {
-                if (!sale.rule->holds(data, i, held, &trigger))
-                    continue;
-                qint64 quantity = qint64(std::floor(double(shares) * std::clamp(sale.percent, 0.0, 100.0) / 100 / 100)) * 100;
-                if (quantity > 0 && shares - quantity < 100)
-                    quantity = shares;
-                if (quantity > 0) {
-                    const double avg = cost / double(shares);
-                    const double fee = money(double(quantity) * close * setup.sellFee);
-                    const double proceeds = double(quantity) * close - fee;
-                    const double profit = proceeds - avg * double(quantity);
-                    cash += proceeds;
-                    cost -= avg * double(quantity);
-                    shares -= quantity;
-                    if (shares == 0) {
-                        cost = 0;
-                        buyIndex = -1;
-                    }
-                    totalFee += fee;
-                    sumProfit += profit;
-                    ++sells;
-                    if (profit > 0) {
-                        ++wins;
-                        winSum += profit;
-                    } else {
-                        ++losses;
-                        lossSum += -profit;
-                    }
-                    maxProfit = sells == 1 ? profit : std::max(maxProfit, profit);
-                    maxLoss = sells == 1 ? profit : std::min(maxLoss, profit);
-                    if (sale.rule == &setup.stopLoss)
-                        ++stopLosses;
-                    trade(sale.type, quantity, close, avg, profit, fee, conditionJson(*sale.rule, data, i, held, trigger), bar.date);
-                }
-                break; // the first rule that holds decides the day
-            }
-        }
-        const double value = money(cash + double(shares) * close);
+        const double value = money(cash + double(shares) * lastClose);
         net.push_back(value);
-        days.append(bar.date);
-        const double positionPercent = value > 0 ? double(shares) * close / value * 100 : 0;
+        const double positionPercent = value > 0 ? double(shares) * lastClose / value * 100 : 0;
         maxPosition = std::max(maxPosition, positionPercent);
         minPosition = std::min(minPosition, positionPercent);
         (shares > 0 ? fullDays : emptyDays) += 1;
-        const QString month = bar.date.toString(QStringLiteral("yyyy-MM"));
-        auto m = months.find(month);
-        if (m == months.end())
-            months.insert(month, {net.size() > 1 ? net[net.size() - 2] : capital, value});
+        const int month = calendar.months[std::size_t(j)];
+        if (months.empty() || months.back().first != month)
+            months.push_back({month, {net.size() > 1 ? net[net.size() - 2] : capital, value}});
         else
-            m->second = value;
+            months.back().second.second = value;
     }
+    trades += ']';
 
     const double finalValue = net.back();
     const qint64 spanDays = days.first().daysTo(days.last());
     const double growth = capital > 0 ? finalValue / capital : 1;
     const double annualized = spanDays > 0 && growth > 0 ? (std::pow(growth, 365.0 / double(spanDays)) - 1) * 100 : 0;
-    Json monthMap = Json::object();
-    for (auto it = months.cbegin(); it != months.cend(); ++it)
-        monthMap[it.key().toStdString()] = double(it->first > 0 ? std::round((it->second / it->first - 1) * 10000) / 100 : 0);
     double maxValue = net.front(), minValue = net.front();
     for (double v : net) {
         maxValue = std::max(maxValue, v);
         minValue = std::min(minValue, v);
     }
-    Json netValues = Json::array(), benchmarkValues = Json::array();
-    for (double v : net)
-        netValues.push_back(double(v));
-    for (double v : benchmarkSeries(days, capital, today))
-        benchmarkValues.push_back(double(v));
 
-    Json r = Json::object();
-    r["sid"] = setup.sid;
-    r["code"] = codeText;
-    r["name"] = indicated->series->name.toStdString();
-    r["totalFee"] = double(money(totalFee));
-    r["transactionCount"] = buys + sells;
-    r["sellCount"] = sells;
-    r["success"] = wins;
-    r["fail"] = losses;
-    r["buyCount"] = buys;
-    r["stopLessCount"] = stopLosses;
-    r["winningRate"] = double(sells > 0 ? std::round(double(wins) / double(sells) * 10000) / 100 : 0);
-    r["rewardRatio"] = double(wins > 0 && losses > 0 && lossSum > 0 ? std::round(winSum / double(wins) / (lossSum / double(losses)) * 100) / 100 : 0);
-    r["totalReturnRate"] = double(capital > 0 ? std::round((finalValue / capital - 1) * 10000) / 100 : 0);
-    r["netValues"] = std::move(netValues);
-    r["benchmarkValues"] = std::move(benchmarkValues);
-    r["data"] = std::move(trades);
-    r["maxDrawdown"] = double(std::round(maxDrawdownPercent(net) * 100) / 100);
-    r["maxSingleProfit"] = double(money(maxProfit));
-    r["maxSingleLoss"] = double(money(maxLoss));
-    r["annualizedReturn"] = double(std::round(finiteOrZero(annualized) * 100) / 100);
-    r["sharpeRatio"] = double(std::round(finiteOrZero(sharpeRatio(net)) * 100) / 100);
-    r["expectedValue"] = double(sells > 0 ? money(sumProfit / double(sells)) : 0);
-    r["sumEarnings"] = double(money(sumProfit));
-    r["maxEarnings"] = double(money(maxValue - capital));
-    r["minEarnings"] = double(money(minValue - capital));
-    r["maxPosition"] = double(std::round(maxPosition * 100) / 100);
-    r["minPosition"] = double(std::round(minPosition * 100) / 100);
-    r["timingSuccRate"] = double(sells > 0 ? std::round(double(wins) / double(sells) * 10000) / 100 : 0);
-    r["timingSucc"] = wins;
-    r["timingFail"] = losses;
-    r["fullPositionDays"] = fullDays;
-    r["emptyPositionDays"] = emptyDays;
-    r["monthMap"] = std::move(monthMap);
-    return r;
+    ObjectText r(out);
+    r.integer("sid", setup.sid);
+    r.text("code", codeText);
+    r.text("name", series ? series->name.toStdString() : std::string());
+    r.money("totalFee", money(totalFee));
+    if (fractionalCount)
+        r.number("transactionCount", double(buys + sells));
+    else
+        r.integer("transactionCount", buys + sells);
+    r.integer("sellCount", sells);
+    r.integer("success", wins);
+    r.integer("fail", losses);
+    r.integer("buyCount", buys);
+    r.integer("stopLessCount", stopLosses);
+    r.number("winningRate", sells > 0 ? std::round(double(wins) / double(sells) * 10000) / 100 : 0);
+    r.number("rewardRatio", wins > 0 && losses > 0 && lossSum > 0 ? std::round(winSum / double(wins) / (lossSum / double(losses)) * 100) / 100 : 0);
+    r.number("totalReturnRate", capital > 0 ? std::round((finalValue / capital - 1) * 10000) / 100 : 0);
+    appendSeries(r.key("netValues"), net);
+    r.key("benchmarkValues") += calendar.benchmarkText;
+    r.key("data") += trades;
+    r.number("maxDrawdown", std::round(maxDrawdownPercent(net) * 100) / 100);
+    r.money("maxSingleProfit", money(maxProfit));
+    r.money("maxSingleLoss", money(maxLoss));
+    r.number("annualizedReturn", std::round(finiteOrZero(annualized) * 100) / 100);
+    r.number("sharpeRatio", std::round(finiteOrZero(sharpeRatio(net)) * 100) / 100);
+    r.money("expectedValue", sells > 0 ? money(sumProfit / double(sells)) : 0);
+    r.money("sumEarnings", money(sumProfit));
+    r.money("maxEarnings", money(maxValue - capital));
+    r.money("minEarnings", money(minValue - capital));
+    r.number("maxPosition", std::round(maxPosition * 100) / 100);
+    r.number("minPosition", std::round(minPosition * 100) / 100);
+    r.number("timingSuccRate", sells > 0 ? std::round(double(wins) / double(sells) * 10000) / 100 : 0);
+    r.integer("timingSucc", wins);
+    r.integer("timingFail", losses);
+    r.integer("fullPositionDays", fullDays);
+    r.integer("emptyPositionDays", emptyDays);
+    std::string& monthMap = r.key("monthMap");
+    monthMap += '{';
+    for (std::size_t m = 0; m < months.size(); ++m) {
+        const auto& [month, values] = months[m];
+        if (m > 0)
+            monthMap += ',';
+        const int y = month / 100, mm = month % 100;
+        const char key[] = {'"', char('0' + y / 1000 % 10), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10),
+                            '-', char('0' + mm / 10), char('0' + mm % 10), '"', ':'};
+        monthMap.append(key, sizeof key);
+        appendJsonNumber(monthMap, values.first > 0 ? std::round((values.second / values.first - 1) * 10000) / 100 : 0);
+    }
+    monthMap += '}';
+    return true;
 }
 
-} // namespace
-
-Json devBacktestRows(const DevBacktestSetup& setup, const QDate& today)
+std::string devBacktestRows(const DevBacktestSetup& setup, const QDate& today, bool fractionalFirstCount)
 {
-    Json rows = Json::array();
-    for (const QString& code : setup.codes)
-        if (std::optional<Json> row = runOne(setup, code, today))
-            rows.push_back(std::move(*row));
-    return rows;
+    std::string out = "[";
+    QList<QDate> days = tradingDays(setup.start, setup.end, today);
+    if (!days.isEmpty()) {
+        std::vector<double> benchmark = benchmarkSeries(days, setup.initialCapital, today);
+        const DevBacktestDays calendar = devBacktestDays(std::move(days), std::move(benchmark));
+        // About 30 bytes a day for each of the two series and a few kilobytes of trades.
+        out.reserve(std::size_t(setup.codes.size()) * (std::size_t(calendar.days.size()) * 24 + 16384));
+        for (const QString& code : setup.codes) {
+            const std::shared_ptr<const DevRuleData> data = ruleDataOf(code, today);
+            if (!data)
+                continue;
+            const std::size_t mark = out.size();
+            if (mark > 1)
+                out += ',';
+            if (!devBacktestRow(setup, *data, calendar, out, fractionalFirstCount && mark == 1))
+                out.resize(mark);
+        }
+    }
+    out += ']';
+    return out;
 }
 
 } // namespace tavo::dev

@@ -19,6 +19,30 @@ double blockRound(double v, double scale)
 double blockR2(double v) { return blockRound(v, 100); }
 double blockR3(double v) { return blockRound(v, 1000); }
 
+// How the block writes a value: rounded to 0.01 or 0.001, a rounded whole number kept as a
+// decimal, or a JSON integer.
+enum class Shown { R2, R3, Whole, Int, Rounded, Bits };
+
+struct BlockKey {
+    const char* key;
+    Shown shown;
+};
+
+// In the order of DevBlockField.
+constexpr BlockKey kBlockKeys[] = {
+    {"inc", Shown::R2}, {"vi", Shown::R2}, {"dif", Shown::R3}, {"dea", Shown::R3}, {"mcd", Shown::R3},
+    {"r1", Shown::R2}, {"k", Shown::R2}, {"d", Shown::R2}, {"j", Shown::R2}, {"zl", Shown::R2},
+    {"zxl", Shown::R3}, {"zxs", Shown::R3}, {"zsp", Shown::R2}, {"zlp", Shown::R2}, {"zsa", Shown::R3},
+    {"zla", Shown::R3}, {"zsh", Shown::Int}, {"zlh", Shown::Int}, {"dvc", Shown::Int}, {"dvh", Shown::Bits},
+    {"yds", Shown::Rounded}, {"yvr", Shown::R2}, {"dzh", Shown::Int}, {"tag", Shown::Int}, {"jsd", Shown::Int},
+    {"vl", Shown::Int}, {"jl", Shown::R2}, {"zxt", Shown::R2}, {"zxh", Shown::Int}, {"zth", Shown::R2},
+    {"amvp", Shown::R2}, {"amvp2", Shown::R2}, {"amvh", Shown::Int}, {"fvd", Shown::Int}, {"m5", Shown::R3},
+    {"m10", Shown::R3}, {"m20", Shown::R3}, {"m30", Shown::R3}, {"m60", Shown::R3}, {"m90", Shown::R3},
+    {"m120", Shown::R3}, {"m250", Shown::R3}, {"amp", Shown::R2}, {"e12", Shown::R3}, {"e26", Shown::R3},
+    {"zs", Shown::Int}, {"vm5", Shown::Whole}, {"v10", Shown::Whole}, {"vlc", Shown::R2},
+};
+static_assert(std::size(kBlockKeys) == std::size_t(DevBlockField::Count));
+
 // The usual indicator formulas over a bar list.
 struct Indicators {
     explicit Indicators(const QList<DevBar>& bars) : b(bars), n(int(bars.size())) {}
@@ -127,10 +151,11 @@ QList<DevBar> aggregateDevBars(const QList<DevDailyBar>& days, const QString& kl
     return out;
 }
 
-QList<Json> devIndicatorBlocks(const QList<DevBar>& bars, const QHash<qint64, DevAmvPoint>& amv)
+DevIndicatorTable devIndicatorTable(const QList<DevBar>& bars, const QHash<qint64, DevAmvPoint>& amv)
 {
-    QList<Json> out;
-    out.reserve(bars.size());
+    DevIndicatorTable out;
+    for (std::vector<double>& column : out.columns)
+        column.resize(std::size_t(bars.size()));
     Indicators ind(bars);
     const int n = ind.n;
     std::vector<double> c(n), h(n), l(n), o(n), v(n);
@@ -244,57 +269,57 @@ QList<Json> devIndicatorBlocks(const QList<DevBar>& bars, const QHash<qint64, De
             tag |= 2048; // 下引
 
         const DevAmvPoint a = amv.value(bar.date.toJulianDay());
-        Json t = Json::object();
-        t["inc"] = blockR2(inc[i]);
-        t["vi"] = blockR2(vi);
-        t["dif"] = blockR3(dif[i]);
-        t["dea"] = blockR3(dea[i]);
-        t["mcd"] = blockR3(macd);
-        t["r1"] = blockR2(rsi);
-        t["k"] = blockR2(k);
-        t["d"] = blockR2(d);
-        t["j"] = blockR2(j);
-        t["zl"] = blockR2(zl);
-        t["zxl"] = blockR3(zxl);
-        t["zxs"] = blockR3(zxs[i]);
-        t["zsp"] = blockR2(zxs[i] > 0 ? (c[i] / zxs[i] - 1) * 100 : 0);
-        t["zlp"] = blockR2(zxl > 0 ? (c[i] / zxl - 1) * 100 : 0);
-        t["zsa"] = blockR3(i > 0 ? zxs[i] - prevZxs : 0);
-        t["zla"] = blockR3(i > 0 && prevZxl > 0 ? zxl - prevZxl : 0);
-        t["zsh"] = l[i] <= zxs[i] && zxs[i] <= h[i] ? 1 : 0;
-        t["zlh"] = zxl > 0 && l[i] <= zxl && zxl <= h[i] ? 1 : 0;
-        t["dvc"] = std::popcount(dvh);
-        t["dvh"] = dvh;
-        t["yds"] = int(std::lround(yd));
-        t["yvr"] = blockR2(yd / 100.0);
-        t["dzh"] = dzh;
-        t["tag"] = tag;
-        t["jsd"] = jBelowDays;
-        t["vl"] = vl;
-        t["jl"] = blockR2(i > 0 ? j - prevJ : 0);
-        t["zxt"] = blockR2(brick);
-        t["zxh"] = brickTurn;
-        t["zth"] = blockR2(std::fabs(brick - prevBrick));
-        t["amvp"] = blockR2(a.pct);
-        t["amvp2"] = blockR2(a.pct2);
-        t["amvh"] = a.hit;
-        t["fvd"] = fvd;
-        t["m5"] = blockR3(m5[i]);
-        t["m10"] = blockR3(m10[i]);
-        t["m20"] = blockR3(m20[i]);
-        t["m30"] = blockR3(m30[i]);
-        t["m60"] = blockR3(m60[i]);
-        t["m90"] = blockR3(m90[i]);
-        t["m120"] = blockR3(m120[i]);
-        t["m250"] = blockR3(m250[i]);
-        t["amp"] = blockR2(pc > 0 ? (h[i] - l[i]) / pc * 100 : 0);
-        t["e12"] = blockR3(e12[i]);
-        t["e26"] = blockR3(e26[i]);
-        t["zs"] = 0;
-        t["vm5"] = std::round(vm5[i]);
-        t["v10"] = std::round(v10[i]);
-        t["vlc"] = blockR2(prevVm5 > 0 ? v[i] / prevVm5 : 0);
-        out.append(std::move(t));
+        const auto set = [&out, i](DevBlockField f, double v) { out[f][std::size_t(i)] = v; };
+        using F = DevBlockField;
+        set(F::Inc, inc[i]);
+        set(F::Vi, vi);
+        set(F::Dif, dif[i]);
+        set(F::Dea, dea[i]);
+        set(F::Mcd, macd);
+        set(F::R1, rsi);
+        set(F::K, k);
+        set(F::D, d);
+        set(F::J, j);
+        set(F::Zl, zl);
+        set(F::Zxl, zxl);
+        set(F::Zxs, zxs[i]);
+        set(F::Zsp, zxs[i] > 0 ? (c[i] / zxs[i] - 1) * 100 : 0);
+        set(F::Zlp, zxl > 0 ? (c[i] / zxl - 1) * 100 : 0);
+        set(F::Zsa, i > 0 ? zxs[i] - prevZxs : 0);
+        set(F::Zla, i > 0 && prevZxl > 0 ? zxl - prevZxl : 0);
+        set(F::Zsh, l[i] <= zxs[i] && zxs[i] <= h[i] ? 1 : 0);
+        set(F::Zlh, zxl > 0 && l[i] <= zxl && zxl <= h[i] ? 1 : 0);
+        set(F::Dvc, std::popcount(dvh));
+        set(F::Dvh, double(dvh));
+        set(F::Yds, yd);
+        set(F::Yvr, yd / 100.0);
+        set(F::Dzh, dzh);
+        set(F::Tag, tag);
+        set(F::Jsd, jBelowDays);
+        set(F::Vl, vl);
+        set(F::Jl, i > 0 ? j - prevJ : 0);
+        set(F::Zxt, brick);
+        set(F::Zxh, brickTurn);
+        set(F::Zth, std::fabs(brick - prevBrick));
+        set(F::Amvp, a.pct);
+        set(F::Amvp2, a.pct2);
+        set(F::Amvh, a.hit);
+        set(F::Fvd, fvd);
+        set(F::M5, m5[i]);
+        set(F::M10, m10[i]);
+        set(F::M20, m20[i]);
+        set(F::M30, m30[i]);
+        set(F::M60, m60[i]);
+        set(F::M90, m90[i]);
+        set(F::M120, m120[i]);
+        set(F::M250, m250[i]);
+        set(F::Amp, pc > 0 ? (h[i] - l[i]) / pc * 100 : 0);
+        set(F::E12, e12[i]);
+        set(F::E26, e26[i]);
+        set(F::Zs, 0);
+        set(F::Vm5, vm5[i]);
+        set(F::V10, v10[i]);
+        set(F::Vlc, prevVm5 > 0 ? v[i] / prevVm5 : 0);
 
         prevJ = j;
         prevZxl = zxl;
@@ -303,6 +328,28 @@ QList<Json> devIndicatorBlocks(const QList<DevBar>& bars, const QHash<qint64, De
         prevBrickTurn = brickTurn;
     }
     return out;
+}
+
+Json DevIndicatorTable::block(int i) const
+{
+    Json t = Json::object();
+    // Appended in order: every key is new, so no lookup of the ones before.
+    auto& fields = t.get_ref<Json::object_t&>();
+    fields.reserve(std::size(kBlockKeys));
+    for (std::size_t f = 0; f < std::size(kBlockKeys); ++f) {
+        const double v = columns[f][std::size_t(i)];
+        Json value;
+        switch (kBlockKeys[f].shown) {
+        case Shown::R2: value = blockR2(v); break;
+        case Shown::R3: value = blockR3(v); break;
+        case Shown::Whole: value = std::round(v); break;
+        case Shown::Int: value = int(v); break;
+        case Shown::Rounded: value = int(std::lround(v)); break;
+        case Shown::Bits: value = std::uint64_t(v); break;
+        }
+        fields.emplace_back(kBlockKeys[f].key, std::move(value));
+    }
+    return t;
 }
 
 } // namespace tavo::dev

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace tavo::dev {
 
@@ -15,6 +17,16 @@ using Json = nlohmann::ordered_json;
 std::optional<Json> parseJson(const QByteArray& bytes);
 // Compact UTF-8; invalid UTF-8 in strings is replaced.
 QByteArray dumpJson(const Json& value);
+// JSON text written directly, for answers too large to build as values first; the same text
+// dumpJson writes for the same values.
+void appendJsonString(std::string& out, std::string_view utf8); // valid UTF-8, written quoted and escaped
+void appendJsonInteger(std::string& out, std::int64_t value);
+// The shortest text that reads back as the value, with ".0" when it is whole; null when it is
+// not finite.
+void appendJsonNumber(std::string& out, double value);
+// An amount already rounded to the fen (0.01): its two decimals, without trailing zeros.
+void appendJsonMoney(std::string& out, double value);
+
 // A field of an object as text: strings as they are, numbers in decimal; empty otherwise.
 QString jsonText(const Json& object, const char* key);
 // An integer field (a JSON integer), else the fallback.

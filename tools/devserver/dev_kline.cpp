@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kHistoryYears = 21;
 constexpr int kCacheCapacity = 256;
+// A day series' block columns take about 2 MB.
+constexpr int kIndicatedCapacity = 48;
 
 std::uint64_t fnv(const QString& text, std::uint64_t salt = 0)
 {
@@ -310,6 +312,7 @@ std::shared_ptr<DevSeries> DevKline::generate(const QString& code, const QString
         price = std::clamp(price, 0.8, 5.0);
     price = roundTo(price, decimals);
     const double lim = s->limitPct;
+    const int limitPercent = int(std::lround(lim * 100));
     const double baseTurnover = kind == DevSecurityKind::Index ? 0.9 : (kind == DevSecurityKind::Etf ? 3.0 : 1.2 + 3 * uniform(rng));
 
     const EventOdds odds = eventOdds(code);
@@ -329,8 +332,8 @@ std::shared_ptr<DevSeries> DevKline::generate(const QString& code, const QString
         if (!isTradingDay(d))
             continue;
         const double prev = price;
-        const double upPrice = roundTo(prev * (1 + lim), decimals);
-        const double downPrice = roundTo(prev * (1 - lim), decimals);
+        const double upPrice = devLimitPrice(prev, limitPercent, decimals, true);
+        const double downPrice = devLimitPrice(prev, limitPercent, decimals, false);
         // Pulls the price back towards the code's level, keeping stocks within 2 to 2000.
         double drift = -0.02 * std::log(prev / target);
         if (kind == DevSecurityKind::Stock && prev < 2.6)
@@ -431,20 +434,28 @@ std::shared_ptr<DevSeries> DevKline::generate(const QString& code, const QString
     return s;
 }
 
-std::optional<DevIndicatedBars> DevKline::indicated(const QString& code, const QDate& today, const QString& klt)
+std::shared_ptr<const DevIndicatedBars> DevKline::indicated(const QString& code, const QDate& today, const QString& klt)
 {
+    const QString period = klt.isEmpty() ? QStringLiteral("101") : klt;
+    const QString key = period + QLatin1Char('|') + code;
+    if (const auto it = m_indicated.constFind(key); it != m_indicated.cend() && it->today == today) {
+        m_indicatedOrder.removeOne(key);
+        m_indicatedOrder.append(key);
+        return it->bars;
+    }
     const auto s = series(code, today);
     if (!s)
-        return std::nullopt;
-    DevIndicatedBars out;
-    out.series = s;
-    out.bars = aggregateDevBars(s->bars, klt.isEmpty() ? QStringLiteral("101") : klt);
-    for (qsizetype i = 1; i < out.bars.size(); ++i)
-        out.bars[i].prevClose = out.bars[i - 1].close;
+        return nullptr;
+    auto out = std::make_shared<DevIndicatedBars>();
+    out->series = s;
+    out->bars = aggregateDevBars(s->bars, period);
+    for (qsizetype i = 1; i < out->bars.size(); ++i)
+        out->bars[i].prevClose = out->bars[i - 1].close;
 
     QHash<qint64, DevAmvPoint> amv;
     if (const auto amvSeries = code == QLatin1String("0AMV") ? s : series(QStringLiteral("0AMV"), today)) {
         const QList<DevDailyBar>& b = amvSeries->bars;
+        amv.reserve(b.size());
         for (qsizetype i = 0; i < b.size(); ++i) {
             DevAmvPoint p;
             p.pct = b[i].prevClose > 0 ? (b[i].close / b[i].prevClose - 1) * 100 : 0;
@@ -453,20 +464,33 @@ std::optional<DevIndicatedBars> DevKline::indicated(const QString& code, const Q
             amv.insert(b[i].date.toJulianDay(), p);
         }
     }
-    out.blocks = devIndicatorBlocks(out.bars, amv);
+    out->table = devIndicatorTable(out->bars, amv);
+
+    m_indicatedOrder.removeOne(key);
+    m_indicatedOrder.append(key);
+    if (m_indicatedOrder.size() > kIndicatedCapacity)
+        m_indicated.remove(m_indicatedOrder.takeFirst());
+    m_indicated.insert(key, CachedIndicated{out, today});
     return out;
+}
+
+void DevKline::clearCache()
+{
+    m_cache.clear();
+    m_cacheOrder.clear();
+    m_indicated.clear();
+    m_indicatedOrder.clear();
 }
 
 Json DevKline::bars(const QString& code, const QDate& today, int limit, const QString& start, const QString& end,
                     const QString& klt, bool malformed)
 {
     Json out = Json::array();
-    std::optional<DevIndicatedBars> indicatedBars = indicated(code, today, klt);
+    const std::shared_ptr<const DevIndicatedBars> indicatedBars = indicated(code, today, klt);
     if (!indicatedBars)
         return out;
     const auto& s = indicatedBars->series;
     const QList<DevBar>& all = indicatedBars->bars;
-    QList<Json>& blocks = indicatedBars->blocks;
 
     qsizetype from = 0, to = all.size(); // [from, to)
     const QDate startDate = QDate::fromString(start, QStringLiteral("yyyy-MM-dd"));
@@ -499,10 +523,18 @@ Json DevKline::bars(const QString& code, const QDate& today, int limit, const QS
         bar["v"] = qint64(b.volume);
         bar["tun"] = klineRound2(b.turnover);
         bar["mc"] = b.marketCap;
-        bar["ti"] = std::move(blocks[i]);
+        bar["ti"] = indicatedBars->table.block(int(i));
         out.push_back(std::move(bar));
     }
     return out;
+}
+
+double devLimitPrice(double prevClose, int percent, int decimals, bool up)
+{
+    const double scale = decimals >= 3 ? 1000 : 100;
+    // In whole ticks: a half tick is exact there and rounds up.
+    const qint64 ticks = std::llround(prevClose * scale);
+    return double((ticks * (up ? 100 + percent : 100 - percent) + 50) / 100) / scale;
 }
 
 double devUnit(const QString& key, std::uint64_t salt)

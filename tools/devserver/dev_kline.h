@@ -46,8 +46,8 @@ struct DevSeries {
 // A series in one period with the indicator block of every bar, over its whole history.
 struct DevIndicatedBars {
     std::shared_ptr<const DevSeries> series;
-    QList<DevBar> bars;                     // oldest first; prevClose is the bar before's close
-    QList<nlohmann::ordered_json> blocks;   // same length and order
+    QList<DevBar> bars;      // oldest first; prevClose is the bar before's close
+    DevIndicatorTable table; // same length and order
 };
 
 class DevKline {
@@ -73,8 +73,11 @@ public:
     int limitUpStreak(const QString& code, const QDate& date) const;
 
     // The bars of a code in a period (klt as app/day/his takes it) with their indicator blocks;
-    // nothing for an unknown code.
-    std::optional<DevIndicatedBars> indicated(const QString& code, const QDate& today, const QString& klt);
+    // nothing for an unknown code. Kept for the latest codes asked (they are deterministic).
+    std::shared_ptr<const DevIndicatedBars> indicated(const QString& code, const QDate& today, const QString& klt);
+
+    // Forgets every series and block kept (a benchmark's cold start).
+    void clearCache();
 
     // The answer of app/day/his: klt "101" day, "102" week, "103" month bars. limit > 0 with empty
     // dates: the latest `limit` bars; limit 0: the bars from start to end; both: the latest `limit`
@@ -93,7 +96,17 @@ private:
     QSet<int> m_holidayMonthDays; // month * 100 + day
     QHash<QString, Cached> m_cache;
     QList<QString> m_cacheOrder;
+    struct CachedIndicated {
+        std::shared_ptr<const DevIndicatedBars> bars;
+        QDate today;
+    };
+    QHash<QString, CachedIndicated> m_indicated; // by klt + "|" + code
+    QList<QString> m_indicatedOrder;              // least recently used first
 };
+
+// A day's limit price: the previous close × (1 ± percent %), rounded half up to the tick (the fen
+// with 2 decimals, the li with 3), as the exchange rounds it.
+double devLimitPrice(double prevClose, int percent, int decimals, bool up);
 
 // A deterministic draw in [0, 1) from a text and a number (a date's julian day, a salt).
 double devUnit(const QString& key, std::uint64_t salt);

@@ -68,6 +68,29 @@ const char* const kWrapIndices[] = {"000001.SH", "399001.SZ", "399006.SZ", "0006
 
 } // namespace
 
+int DevMarket::sessionMinute(const QTime& time)
+{
+    const QTime t(time.hour(), time.minute());
+    if (t < QTime(9, 30))
+        return 0;
+    if (t <= QTime(11, 30))
+        return QTime(9, 30).secsTo(t) / 60;
+    if (t < QTime(13, 0))
+        return 120;
+    return std::min(kSessionMinutes, 120 + QTime(13, 0).secsTo(t) / 60);
+}
+
+std::optional<QTime> DevMarket::intradayAsOf(const QDateTime& now)
+{
+    const QTime t = now.time();
+    if (t < QTime(9, 30) || t >= QTime(15, 1))
+        return std::nullopt;
+    // Over the lunch break the morning stands.
+    if (t >= QTime(11, 31) && t < QTime(13, 0))
+        return QTime(11, 30);
+    return QTime(t.hour(), t.minute(), t.second());
+}
+
 DevMarket::DevMarket(DevKline& kline) : m_kline(kline)
 {
     const DevStockUniverse& universe = devStockUniverse();
@@ -370,17 +393,34 @@ Json DevMarket::dragonTiger(const QDate& day, const QDate& today)
     return board;
 }
 
-Json DevMarket::upDownStats(const QDate& day)
+Json DevMarket::upDownStats(const QDate& day, const std::optional<QTime>& asOf)
 {
+    const double progress = asOf ? sessionMinute(*asOf) / double(kSessionMinutes) : 1.0;
+    const int minute = asOf ? sessionMinute(*asOf) : kSessionMinutes;
     int up = 0, down = 0, flat = 0, limitUps = 0, limitDowns = 0;
     int bins[11] = {};
     for (const QString& code : std::as_const(m_stocks)) {
-        const double p = approxPct(code, day);
+        double p = approxPct(code, day);
         const auto e = m_kline.eventOf(code, day);
+        bool lu = e == DevKline::Event::LimitUp, ld = e == DevKline::Event::LimitDown;
+        if (asOf) {
+            // The day so far: a stock that closes at a limit reaches it at a time of its own; the
+            // others drift from a draw of this minute towards their close.
+            const double lim = DevKline::limitPctOf(code, DevSecurityKind::Stock) * 100;
+            if (lu || ld) {
+                const double reach = 0.05 + 0.9 * devUnit(code, dayKey(day, 81));
+                if (progress < reach) {
+                    p = p * (0.3 + 0.6 * progress / reach);
+                    lu = ld = false;
+                }
+            } else {
+                p = p * (0.35 + 0.65 * progress) + (devUnit(code, dayKey(day, 900 + minute)) - 0.5) * 1.2 * (1 - progress);
+                p = std::clamp(p, -lim + 0.3, lim - 0.3);
+            }
+        }
         up += p > 0.005;
         down += p < -0.005;
         flat += std::fabs(p) <= 0.005;
-        const bool lu = e == DevKline::Event::LimitUp, ld = e == DevKline::Event::LimitDown;
         limitUps += lu;
         limitDowns += ld;
         const int bin = lu ? 0 : ld ? 10 : p >= 7 ? 1 : p >= 5 ? 2 : p >= 2 ? 3 : p > 0.005 ? 4 : p >= -0.005 ? 5
@@ -394,7 +434,7 @@ Json DevMarket::upDownStats(const QDate& day)
         dist[keys[i]] = bins[i];
     Json o = Json::object();
     o["date"] = s8(dashed(day));
-    o["trade_time"] = "15:00:00";
+    o["trade_time"] = asOf ? s8(asOf->toString(QStringLiteral("HH:mm:ss"))) : std::string("15:00:00");
     o["total_count"] = m_stocks.size();
     o["up_count"] = up;
     o["down_count"] = down;
@@ -407,17 +447,30 @@ Json DevMarket::upDownStats(const QDate& day)
     return o;
 }
 
-Json DevMarket::moneyFlowTimeline(const QDate& day)
+Json DevMarket::moneyFlowTimeline(const QDate& day, const std::optional<QTime>& asOf)
 {
-    // Five-minute points of the two sessions.
-    Json times = Json::array();
-    QList<double> weights;
+    // Five-minute points of the two sessions; the day so far ends at the current minute.
+    QList<QTime> points;
     for (QTime t(9, 30); t <= QTime(15, 0); t = t.addSecs(300)) {
         if (t > QTime(11, 30) && t < QTime(13, 0))
             continue;
-        times.push_back(s8(t.toString(QStringLiteral("HH:mm"))));
-        weights << 0;
+        points << t;
     }
+    const qsizetype n = points.size();
+    const QTime now = asOf ? QTime(asOf->hour(), asOf->minute()) : QTime(15, 0);
+    qsizetype shown = 0;
+    while (shown < n && points[shown] <= now)
+        ++shown;
+    // The current minute between two points, drawn for that minute.
+    const bool between = asOf && shown > 0 && shown < n && points[shown - 1] != now;
+    Json times = Json::array();
+    for (qsizetype i = 0; i < shown; ++i)
+        times.push_back(s8(points[i].toString(QStringLiteral("HH:mm"))));
+    if (between)
+        times.push_back(s8(now.toString(QStringLiteral("HH:mm"))));
+    const int minute = sessionMinute(now);
+    const double progress = asOf ? std::max(0.02, minute / double(kSessionMinutes)) : 1.0;
+
     Json themes = Json::array();
     int index = 0;
     for (const Theme& t : std::as_const(m_themes)) {
@@ -425,27 +478,37 @@ Json DevMarket::moneyFlowTimeline(const QDate& day)
             continue;
         double net = 0, buy = 0;
         for (const QString& code : t.members) {
-            const double n = mainNet(code, day);
-            net += n;
-            buy += std::fabs(n) * 1.5 + 1e6;
+            const double v = mainNet(code, day);
+            net += v;
+            buy += std::fabs(v) * 1.5 + 1e6;
         }
-        Json series = Json::array();
-        const qsizetype n = weights.size();
+        QList<double> full;
         double walk = 0;
         for (qsizetype i = 0; i < n; ++i) {
             walk += devUnit(t.symbol, dayKey(day, 100 + i)) - 0.5;
             const double shape = double(i + 1) / n;
-            series.push_back(std::round(net * shape + walk * std::fabs(net) * 0.05));
+            full << std::round(net * shape + walk * std::fabs(net) * 0.05);
         }
-        series.back() = std::round(net);
+        full.back() = std::round(net);
+        Json series = Json::array();
+        for (qsizetype i = 0; i < shown; ++i)
+            series.push_back(full[i]);
+        if (between) {
+            const int a = sessionMinute(points[shown - 1]), b = sessionMinute(points[shown]);
+            const double k = b > a ? double(minute - a) / (b - a) : 0;
+            const double jitter = (devUnit(t.symbol, dayKey(day, 700 + minute)) - 0.5) * std::fabs(net) * 0.02;
+            series.push_back(std::round(full[shown - 1] + (full[shown] - full[shown - 1]) * k + jitter));
+        }
+        const double latest = series.empty() ? 0.0 : series.back().get<double>();
+        const double bought = std::round(buy * progress);
         Json o = Json::object();
         o["theme_symbol"] = s8(t.symbol);
         o["theme_name"] = s8(t.name);
         o["level"] = s8(t.level);
         o["p_symbol"] = s8(t.parentSymbol);
-        o["latest_net_amount"] = std::round(net);
-        o["latest_buy_amount"] = std::round(buy);
-        o["latest_sell_amount"] = std::round(buy - net);
+        o["latest_net_amount"] = latest;
+        o["latest_buy_amount"] = bought;
+        o["latest_sell_amount"] = std::round(bought - latest);
         o["series"] = std::move(series);
         // Some series carry their own date; others take the timeline's.
         if (index++ % 3 == 0)

@@ -7,6 +7,8 @@
 #include "tools/devserver/dev_kline.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QTime>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -27,8 +29,16 @@ public:
 
     Json limitPool(const QDate& day, const QDate& today);
     Json dragonTiger(const QDate& day, const QDate& today);
-    Json upDownStats(const QDate& day);
-    Json moneyFlowTimeline(const QDate& day);
+    // With asOf (a time of a trading session of that day), the day so far; else the whole day.
+    Json upDownStats(const QDate& day, const std::optional<QTime>& asOf = std::nullopt);
+    Json moneyFlowTimeline(const QDate& day, const std::optional<QTime>& asOf = std::nullopt);
+    // The time the latest day's answers stand at, when now lies in the trading hours (09:30 to
+    // 11:30 and 13:00 to 15:00; the lunch break keeps 11:30); nothing outside them. The caller
+    // checks that now's date is a trading day.
+    static std::optional<QTime> intradayAsOf(const QDateTime& now);
+    // Minutes of trading from 09:30 up to the time, the lunch break not counted: 0 to 240.
+    static int sessionMinute(const QTime& time);
+    static constexpr int kSessionMinutes = 240;
     // One market ("sh", "sz", "cy", "kc"): `limit` daily points up to the day, oldest first.
     Json sentiment(const QString& market, int limit, const QDate& day, const QDate& today);
     Json dailyWrap(const QDate& day, const QDate& today, const QString& asked);

@@ -4,6 +4,7 @@
 #include "tools/devserver/strategy_schema_document.h"
 
 #include <QHash>
+#include <charconv>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -14,14 +15,39 @@ namespace {
 
 constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
 
-double ruleRound(double v, double scale)
-{
-    return std::round(v * scale) / scale;
-}
-
 bool truthy(double v)
 {
     return !std::isnan(v) && v != 0;
+}
+
+// The binary operations, one definition for a rule run on a bar and on a column of bars. A
+// comparison with a missing value is false; so is "!=" (and "&" gives nothing).
+struct OpAdd { static double on(double a, double b) { return a + b; } };
+struct OpSub { static double on(double a, double b) { return a - b; } };
+struct OpMul { static double on(double a, double b) { return a * b; } };
+struct OpDiv { static double on(double a, double b) { return a / b; } };
+struct OpGt { static double on(double a, double b) { return a > b; } };
+struct OpGe { static double on(double a, double b) { return a >= b; } };
+struct OpLt { static double on(double a, double b) { return a < b; } };
+struct OpLe { static double on(double a, double b) { return a <= b; } };
+struct OpEq { static double on(double a, double b) { return a == b; } };
+struct OpNe { static double on(double a, double b) { return !std::isnan(a) && !std::isnan(b) && a != b; } };
+struct OpBitAnd {
+    static double on(double a, double b)
+    {
+        constexpr double kLimit = 9007199254740992.0; // 2^53
+        return !std::isnan(a) && !std::isnan(b) && std::fabs(a) < kLimit && std::fabs(b) < kLimit ? double(qint64(a) & qint64(b))
+                                                                                                     : kMissing;
+    }
+};
+struct OpAnd { static double on(double a, double b) { return truthy(a) & truthy(b); } };
+struct OpOr { static double on(double a, double b) { return truthy(a) | truthy(b); } };
+
+template <class Operation>
+void columnwise(double* out, const double* a, const double* b, std::size_t n)
+{
+    for (std::size_t k = 0; k < n; ++k)
+        out[k] = Operation::on(a[k], b[k]);
 }
 
 struct NamedValue {
@@ -124,72 +150,162 @@ std::vector<double> relativeStrength(const std::vector<double>& c, int len)
 
 } // namespace
 
+void appendDevRuleNumber(std::string& out, double value)
+{
+    if (!std::isfinite(value)) {
+        out += "NaN";
+        return;
+    }
+    char buf[48];
+    if (std::fabs(value) < 1e15 && value == std::round(value)) {
+        const auto end = std::to_chars(buf, buf + sizeof buf, qint64(value)).ptr;
+        out.append(buf, std::size_t(end - buf));
+        return;
+    }
+    std::size_t n = 0;
+    // Four decimals from the value in ten-thousandths, where that product cannot land on the
+    // wrong side of a half (far inside its precision); the exact formatting elsewhere.
+    const double scaled = std::fabs(value) * 10000;
+    const double fraction = scaled - std::floor(scaled);
+    if (scaled < 1e9 && std::fabs(fraction - 0.5) > 1e-6) {
+        const auto units = qint64(std::floor(scaled + 0.5));
+        char* p = buf;
+        if (value < 0)
+            *p++ = '-';
+        p = std::to_chars(p, buf + 32, units / 10000).ptr;
+        *p++ = '.';
+        const qint64 decimals = units % 10000;
+        *p++ = char('0' + decimals / 1000);
+        *p++ = char('0' + decimals / 100 % 10);
+        *p++ = char('0' + decimals / 10 % 10);
+        *p++ = char('0' + decimals % 10);
+        n = std::size_t(p - buf);
+    } else {
+        const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 4);
+        n = result.ec == std::errc() ? std::size_t(result.ptr - buf) : 0;
+    }
+    while (n > 0 && buf[n - 1] == '0')
+        --n;
+    if (n > 0 && buf[n - 1] == '.')
+        --n;
+    out.append(buf, n);
+}
+
 QString devRuleNumberText(double value)
 {
-    if (!std::isfinite(value))
-        return QStringLiteral("NaN");
-    if (std::fabs(value) < 1e15 && value == std::round(value))
-        return QString::number(qint64(value));
-    QString t = QString::number(value, 'f', 4);
-    while (t.endsWith(QLatin1Char('0')))
-        t.chop(1);
-    if (t.endsWith(QLatin1Char('.')))
-        t.chop(1);
-    return t;
+    std::string text;
+    appendDevRuleNumber(text, value);
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 // --- Data ---------------------------------------------------------------------------------------
 
-DevRuleData::DevRuleData(const DevIndicatedBars& bars) : m_bars(bars.bars), m_blocks(bars.blocks) {}
-
-std::vector<double> DevRuleData::blockColumn(const char* key) const
+DevRuleData::DevRuleData(std::shared_ptr<const DevIndicatedBars> bars)
+    : m_source(std::move(bars)), m_size(m_source ? int(m_source->bars.size()) : 0)
 {
-    std::vector<double> out(std::size_t(m_blocks.size()), kMissing);
-    for (qsizetype i = 0; i < m_blocks.size(); ++i) {
-        const auto it = m_blocks[i].find(key);
-        if (it != m_blocks[i].end() && it->is_number())
-            out[std::size_t(i)] = it->get<double>();
-    }
-    return out;
+    if (!m_source)
+        m_source = std::make_shared<const DevIndicatedBars>();
 }
 
-const std::vector<double>& DevRuleData::column(DevRuleValue value) const
+DevRuleData::DevRuleData(DevIndicatedBars bars) : DevRuleData(std::make_shared<const DevIndicatedBars>(std::move(bars))) {}
+
+const double* DevRuleData::fromTable(DevBlockField field) const
 {
-    auto& slot = m_columns[std::size_t(value)];
-    if (slot)
-        return *slot;
-    const std::size_t n = std::size_t(m_bars.size());
-    std::vector<double> c(n), h(n), l(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        c[i] = m_bars[qsizetype(i)].close;
-        h[i] = m_bars[qsizetype(i)].high;
-        l[i] = m_bars[qsizetype(i)].low;
-    }
+    const std::vector<double>& values = m_source->table[field];
+    if (int(values.size()) == m_size)
+        return values.data();
+    if (m_missing.size() != std::size_t(m_size)) // once: the pointers handed out stay valid
+        m_missing.assign(std::size_t(m_size), kMissing);
+    return m_missing.data();
+}
+
+const double* DevRuleData::keep(DevRuleValue value, std::vector<double> values) const
+{
+    std::vector<double>& slot = m_owned[std::size_t(value)];
+    slot = std::move(values);
+    m_pointers[std::size_t(value)] = slot.data();
+    return slot.data();
+}
+
+const double* DevRuleData::compute(DevRuleValue value) const
+{
+    const QList<DevBar>& bars = m_source->bars;
+    const std::size_t n = std::size_t(m_size);
     const auto fromBars = [&](auto get) {
         std::vector<double> out(n);
         for (std::size_t i = 0; i < n; ++i)
-            out[i] = get(m_bars[qsizetype(i)], i);
+            out[i] = get(bars[qsizetype(i)], i);
         return out;
     };
-    // Yesterday's value against today's of two columns: 1 where `above` fell below `line`.
-    const auto fellBelow = [&](const std::vector<double>& line) {
+    const auto table = [&](DevBlockField field) {
+        const double* p = fromTable(field);
+        m_pointers[std::size_t(value)] = p;
+        return p;
+    };
+    using F = DevBlockField;
+    switch (value) {
+    case DevRuleValue::Inc: return table(F::Inc);
+    case DevRuleValue::Ampl: return table(F::Amp);
+    case DevRuleValue::VolMA5: return table(F::Vm5);
+    case DevRuleValue::VolMA10: return table(F::V10);
+    case DevRuleValue::MA5: return table(F::M5);
+    case DevRuleValue::MA10: return table(F::M10);
+    case DevRuleValue::MA20: return table(F::M20);
+    case DevRuleValue::MA30: return table(F::M30);
+    case DevRuleValue::MA60: return table(F::M60);
+    case DevRuleValue::MA90: return table(F::M90);
+    case DevRuleValue::MA120: return table(F::M120);
+    case DevRuleValue::MA250: return table(F::M250);
+    case DevRuleValue::ZxShort: return table(F::Zxs);
+    case DevRuleValue::ZxLong: return table(F::Zxl);
+    case DevRuleValue::ZxShortP: return table(F::Zsp);
+    case DevRuleValue::ZxLongP: return table(F::Zlp);
+    case DevRuleValue::ZxShortHit: return table(F::Zsh);
+    case DevRuleValue::ZxLongHit: return table(F::Zlh);
+    case DevRuleValue::ZxSAngle: return table(F::Zsa);
+    case DevRuleValue::ZxLAngle: return table(F::Zla);
+    case DevRuleValue::ZxtHit: return table(F::Zxh);
+    case DevRuleValue::ZxtHeight: return table(F::Zxt);
+    case DevRuleValue::ZxtPrevWave: return table(F::Zth);
+    case DevRuleValue::RSI1: return table(F::R1);
+    case DevRuleValue::K: return table(F::K);
+    case DevRuleValue::D: return table(F::D);
+    case DevRuleValue::J: return table(F::J);
+    case DevRuleValue::ZShort: return table(F::Zl);
+    case DevRuleValue::DzHit: return table(F::Dzh);
+    case DevRuleValue::DIFF: return table(F::Dif);
+    case DevRuleValue::DEA: return table(F::Dea);
+    case DevRuleValue::MACD: return table(F::Mcd);
+    case DevRuleValue::DvHistory: return table(F::Dvc);
+    case DevRuleValue::YdTags: return table(F::Tag);
+    case DevRuleValue::YdScore: return table(F::Yds);
+    case DevRuleValue::YdVolRatio: return table(F::Yvr);
+    case DevRuleValue::AmvPct: return table(F::Amvp);
+    case DevRuleValue::AmvPct2d: return table(F::Amvp2);
+    case DevRuleValue::AmvHit: return table(F::Amvh);
+    case DevRuleValue::FvgDir: return table(F::Fvd);
+    default: break;
+    }
+
+    std::vector<double> c(n), h(n), l(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        c[i] = bars[qsizetype(i)].close;
+        h[i] = bars[qsizetype(i)].high;
+        l[i] = bars[qsizetype(i)].low;
+    }
+    // 1 where the close fell from above a line to below it.
+    const auto fellBelow = [&](const double* line) {
         std::vector<double> out(n, 0.0);
         for (std::size_t i = 1; i < n; ++i)
             out[i] = c[i - 1] > line[i - 1] && c[i] < line[i] ? 1 : 0;
         return out;
     };
-    const auto turned = [&](const std::vector<double>& x, bool up) {
+    const auto turned = [&](const double* x, bool up) {
         std::vector<double> out(n, 0.0);
         for (std::size_t i = 1; i < n; ++i)
             out[i] = (up ? x[i] > x[i - 1] : x[i] < x[i - 1]) ? 1 : 0;
         return out;
     };
-    const auto rounded = [](std::vector<double> x, double scale) {
-        for (double& v : x)
-            v = ruleRound(v, scale);
-        return x;
-    };
-
     std::vector<double> out;
     switch (value) {
     case DevRuleValue::Close: out = c; break;
@@ -197,57 +313,30 @@ const std::vector<double>& DevRuleData::column(DevRuleValue value) const
     case DevRuleValue::High: out = h; break;
     case DevRuleValue::Low: out = l; break;
     case DevRuleValue::PrevClose: out = fromBars([](const DevBar& b, std::size_t) { return b.prevClose; }); break;
-    case DevRuleValue::Tun: out = fromBars([](const DevBar& b, std::size_t) { return ruleRound(b.turnover, 100); }); break;
+    case DevRuleValue::Tun: out = fromBars([](const DevBar& b, std::size_t) { return b.turnover; }); break;
     case DevRuleValue::Volume: out = fromBars([](const DevBar& b, std::size_t) { return double(qint64(b.volume)); }); break;
     case DevRuleValue::VolumeR: out = fromBars([](const DevBar& b, std::size_t) { return b.amount; }); break;
     case DevRuleValue::VolInc:
-        out = fromBars([this](const DevBar& b, std::size_t i) {
-            const double prev = i > 0 ? m_bars[qsizetype(i) - 1].volume : 0;
-            return prev > 0 ? ruleRound((b.volume / prev - 1) * 100, 100) : 0.0;
+        out = fromBars([&bars](const DevBar& b, std::size_t i) {
+            const double prev = i > 0 ? bars[qsizetype(i) - 1].volume : 0;
+            return prev > 0 ? (b.volume / prev - 1) * 100 : 0.0;
         });
         break;
     case DevRuleValue::IsLimitUp: out = fromBars([](const DevBar& b, std::size_t) { return b.limitUp ? 1.0 : 0.0; }); break;
     case DevRuleValue::IsLimitDown: out = fromBars([](const DevBar& b, std::size_t) { return b.limitDown ? 1.0 : 0.0; }); break;
-    case DevRuleValue::Inc: out = blockColumn("inc"); break;
-    case DevRuleValue::Ampl: out = blockColumn("amp"); break;
-    case DevRuleValue::VolMA5: out = blockColumn("vm5"); break;
-    case DevRuleValue::VolMA10: out = blockColumn("v10"); break;
-    case DevRuleValue::MA5: out = blockColumn("m5"); break;
-    case DevRuleValue::MA10: out = blockColumn("m10"); break;
-    case DevRuleValue::MA20: out = blockColumn("m20"); break;
-    case DevRuleValue::MA30: out = blockColumn("m30"); break;
-    case DevRuleValue::MA60: out = blockColumn("m60"); break;
-    case DevRuleValue::MA90: out = blockColumn("m90"); break;
-    case DevRuleValue::MA120: out = blockColumn("m120"); break;
-    case DevRuleValue::MA250: out = blockColumn("m250"); break;
     case DevRuleValue::BBI: {
         const auto a = movingAverage(c, 3), b = movingAverage(c, 6), d = movingAverage(c, 12), e = movingAverage(c, 24);
         out.resize(n);
         for (std::size_t i = 0; i < n; ++i)
-            out[i] = ruleRound((a[i] + b[i] + d[i] + e[i]) / 4, 1000);
+            out[i] = (a[i] + b[i] + d[i] + e[i]) / 4;
         break;
     }
-    case DevRuleValue::EMA10: out = rounded(exponentialAverage(c, 10), 1000); break;
-    case DevRuleValue::EMA20: out = rounded(exponentialAverage(c, 20), 1000); break;
-    case DevRuleValue::ZxShort: out = blockColumn("zxs"); break;
-    case DevRuleValue::ZxLong: out = blockColumn("zxl"); break;
-    case DevRuleValue::ZxShortP: out = blockColumn("zsp"); break;
-    case DevRuleValue::ZxLongP: out = blockColumn("zlp"); break;
+    case DevRuleValue::EMA10: out = exponentialAverage(c, 10); break;
+    case DevRuleValue::EMA20: out = exponentialAverage(c, 20); break;
     case DevRuleValue::BreakWhiteLine: out = fellBelow(column(DevRuleValue::ZxShort)); break;
     case DevRuleValue::BreakYellowLine: out = fellBelow(column(DevRuleValue::ZxLong)); break;
-    case DevRuleValue::ZxShortHit: out = blockColumn("zsh"); break;
-    case DevRuleValue::ZxLongHit: out = blockColumn("zlh"); break;
-    case DevRuleValue::ZxSAngle: out = blockColumn("zsa"); break;
-    case DevRuleValue::ZxLAngle: out = blockColumn("zla"); break;
-    case DevRuleValue::ZxtHit: out = blockColumn("zxh"); break;
-    case DevRuleValue::ZxtHeight: out = blockColumn("zxt"); break;
-    case DevRuleValue::ZxtPrevWave: out = blockColumn("zth"); break;
-    case DevRuleValue::RSI1: out = blockColumn("r1"); break;
-    case DevRuleValue::RSI2: out = rounded(relativeStrength(c, 12), 100); break;
-    case DevRuleValue::RSI3: out = rounded(relativeStrength(c, 24), 100); break;
-    case DevRuleValue::K: out = blockColumn("k"); break;
-    case DevRuleValue::D: out = blockColumn("d"); break;
-    case DevRuleValue::J: out = blockColumn("j"); break;
+    case DevRuleValue::RSI2: out = relativeStrength(c, 12); break;
+    case DevRuleValue::RSI3: out = relativeStrength(c, 24); break;
     case DevRuleValue::JUp: out = turned(column(DevRuleValue::J), true); break;
     case DevRuleValue::JDown: out = turned(column(DevRuleValue::J), false); break;
     case DevRuleValue::ZLong: {
@@ -259,23 +348,10 @@ const std::vector<double>& DevRuleData::column(DevRuleValue value) const
                 lo = std::min(lo, l[k]);
                 hi = std::max(hi, c[k]);
             }
-            out[i] = ruleRound(hi > lo ? (c[i] - lo) / (hi - lo) * 100 : 50, 100);
+            out[i] = hi > lo ? (c[i] - lo) / (hi - lo) * 100 : 50;
         }
         break;
     }
-    case DevRuleValue::ZShort: out = blockColumn("zl"); break;
-    case DevRuleValue::DzHit: out = blockColumn("dzh"); break;
-    case DevRuleValue::DIFF: out = blockColumn("dif"); break;
-    case DevRuleValue::DEA: out = blockColumn("dea"); break;
-    case DevRuleValue::MACD: out = blockColumn("mcd"); break;
-    case DevRuleValue::DvHistory: out = blockColumn("dvc"); break;
-    case DevRuleValue::YdTags: out = blockColumn("tag"); break;
-    case DevRuleValue::YdScore: out = blockColumn("yds"); break;
-    case DevRuleValue::YdVolRatio: out = blockColumn("yvr"); break;
-    case DevRuleValue::AmvPct: out = blockColumn("amvp"); break;
-    case DevRuleValue::AmvPct2d: out = blockColumn("amvp2"); break;
-    case DevRuleValue::AmvHit: out = blockColumn("amvh"); break;
-    case DevRuleValue::FvgDir: out = blockColumn("fvd"); break;
     case DevRuleValue::FvgTouchCe:
     case DevRuleValue::FvgFillBear:
     case DevRuleValue::FvgBullCe:
@@ -307,46 +383,43 @@ const std::vector<double>& DevRuleData::column(DevRuleValue value) const
                 bearLo = h[i];
                 bearHi = l[i - 2];
             }
-            bullCe[i] = bull ? ruleRound((bullLo + bullHi) / 2, 1000) : 0;
+            bullCe[i] = bull ? (bullLo + bullHi) / 2 : 0;
             bullBot[i] = bull ? bullLo : 0;
-            bearCe[i] = bear ? ruleRound((bearLo + bearHi) / 2, 1000) : 0;
+            bearCe[i] = bear ? (bearLo + bearHi) / 2 : 0;
             bearTop[i] = bear ? bearHi : 0;
         }
-        m_columns[std::size_t(DevRuleValue::FvgTouchCe)] = std::move(touch);
-        m_columns[std::size_t(DevRuleValue::FvgFillBear)] = std::move(fill);
-        m_columns[std::size_t(DevRuleValue::FvgBullCe)] = std::move(bullCe);
-        m_columns[std::size_t(DevRuleValue::FvgBullBot)] = std::move(bullBot);
-        m_columns[std::size_t(DevRuleValue::FvgBearCe)] = std::move(bearCe);
-        m_columns[std::size_t(DevRuleValue::FvgBearTop)] = std::move(bearTop);
-        return *m_columns[std::size_t(value)];
+        keep(DevRuleValue::FvgTouchCe, std::move(touch));
+        keep(DevRuleValue::FvgFillBear, std::move(fill));
+        keep(DevRuleValue::FvgBullCe, std::move(bullCe));
+        keep(DevRuleValue::FvgBullBot, std::move(bullBot));
+        keep(DevRuleValue::FvgBearCe, std::move(bearCe));
+        keep(DevRuleValue::FvgBearTop, std::move(bearTop));
+        return m_pointers[std::size_t(value)];
     }
-    case DevRuleValue::RuntimeProfitRatio:
-    case DevRuleValue::RuntimeCostPrice:
-    case DevRuleValue::RuntimeHoldQty:
-    case DevRuleValue::RuntimeHoldDays:
-    case DevRuleValue::Count:
-        out.assign(n, kMissing); // position values come from the simulation
+    default: // the position values come from the simulation; the block's were read above
+        out.assign(n, kMissing);
         break;
     }
-    slot = std::move(out);
-    return *slot;
+    return keep(value, std::move(out));
 }
 
-double DevRuleData::at(DevRuleValue value, int index) const
+void DevRuleData::copy(DevRuleValue value, int first, int count, double* out) const
 {
-    if (index < 0 || index >= size())
-        return kMissing;
-    return column(value)[std::size_t(index)];
+    const double* values = column(value);
+    for (int k = 0; k < count; ++k) {
+        const int i = first + k;
+        out[k] = i >= 0 && i < m_size ? values[i] : kMissing;
+    }
 }
 
 double DevRuleData::dvCount(int index, int days, int offset) const
 {
     if (!m_doubleVolumeDays) {
         // Bit 0 of a bar's dvh is that bar itself being a double-volume day.
-        std::vector<int> running(std::size_t(m_blocks.size()) + 1, 0);
-        for (qsizetype i = 0; i < m_blocks.size(); ++i) {
-            const auto it = m_blocks[i].find("dvh");
-            const bool day = it != m_blocks[i].end() && it->is_number_unsigned() && (it->get<std::uint64_t>() & 1u);
+        const double* bits = fromTable(DevBlockField::Dvh);
+        std::vector<int> running(std::size_t(m_size) + 1, 0);
+        for (int i = 0; i < m_size; ++i) {
+            const bool day = bits[i] >= 0 && bits[i] < 9007199254740992.0 && (std::uint64_t(bits[i]) & 1u);
             running[std::size_t(i) + 1] = running[std::size_t(i)] + (day ? 1 : 0);
         }
         m_doubleVolumeDays = std::move(running);
@@ -476,7 +549,8 @@ private:
         m_rule.m_program.push_back(Instr{op, number, a, b});
         switch (op) {
         case Op::Number:
-        case Op::Name:
+        case Op::Column:
+        case Op::Position:
         case Op::DvCount: ++m_depth; break;
         case Op::Not:
         case Op::Negate: break;
@@ -653,10 +727,15 @@ private:
             if (m_rule.m_names[i].text == t.text)
                 index = i;
         if (index < 0) {
-            m_rule.m_names.append(Name{t.text, *value, shift});
+            m_rule.m_names.append(Name{t.text, *value, shift, t.text.toStdString()});
             index = m_rule.m_names.size() - 1;
         }
-        push(Op::Name, 0, int(index));
+        if (DevRule::isPositionValue(*value)) {
+            m_rule.m_readsPosition = true;
+            push(Op::Position, 0, int(*value));
+        }
+        else
+            push(Op::Column, 0, int(*value), shift);
         return true;
     }
 
@@ -683,6 +762,7 @@ std::optional<DevRule> DevRule::compile(const QString& text, QString* error)
 {
     DevRule rule;
     rule.m_text = text.trimmed();
+    rule.m_textUtf8 = rule.m_text.toStdString();
     if (rule.m_text.isEmpty())
         return rule;
     if (rule.m_text.size() > kMaxLength) {
@@ -696,86 +776,211 @@ std::optional<DevRule> DevRule::compile(const QString& text, QString* error)
     return rule;
 }
 
-double DevRule::nameValue(const Name& name, const DevRuleData& data, int index, const DevPosition& p) const
+bool DevRule::isPositionValue(DevRuleValue value)
 {
-    // A position has no history: an offset reads today's.
-    switch (name.value) {
+    return value == DevRuleValue::RuntimeProfitRatio || value == DevRuleValue::RuntimeCostPrice || value == DevRuleValue::RuntimeHoldQty
+        || value == DevRuleValue::RuntimeHoldDays;
+}
+
+double DevRule::positionValue(DevRuleValue value, const DevPosition& p)
+{
+    switch (value) {
     case DevRuleValue::RuntimeProfitRatio: return p.profitRatio;
     case DevRuleValue::RuntimeCostPrice: return p.costPrice;
     case DevRuleValue::RuntimeHoldQty: return p.quantity;
     case DevRuleValue::RuntimeHoldDays: return p.holdDays;
-    default: return data.at(name.value, index - name.shift);
+    default: return kMissing;
     }
 }
 
-double DevRule::run(const DevRuleData& data, int index, const DevPosition& position, DevRuleTrigger* trigger) const
+double DevRule::nameValue(const Name& name, const DevRuleData& data, int index, const DevPosition& p) const
 {
-    std::vector<double> stack;
-    stack.reserve(std::size_t(m_stackSize));
+    // A position has no history: an offset reads today's.
+    return isPositionValue(name.value) ? positionValue(name.value, p) : data.at(name.value, index - name.shift);
+}
+
+double DevRule::run(const DevRuleData& data, int index, const DevPosition& position, Comparison* trigger) const
+{
+    // Most rules need a few slots: those on the stack, longer chains on the heap.
+    constexpr int kLocal = 64;
+    double local[kLocal];
+    std::vector<double> heap;
+    double* stack = local;
+    if (m_stackSize > kLocal) {
+        heap.resize(std::size_t(m_stackSize));
+        stack = heap.data();
+    }
+    int top = -1; // the last value on the stack
     const std::size_t last = m_program.size() - 1;
     for (std::size_t pc = 0; pc < m_program.size(); ++pc) {
         const Instr& in = m_program[pc];
         switch (in.op) {
-        case Op::Number: stack.push_back(in.number); continue;
-        case Op::Name: stack.push_back(nameValue(m_names.at(in.a), data, index, position)); continue;
-        case Op::DvCount: stack.push_back(data.dvCount(index, in.a, in.b)); continue;
-        case Op::Not: stack.back() = std::isnan(stack.back()) ? 0 : (stack.back() == 0 ? 1 : 0); continue;
-        case Op::Negate: stack.back() = -stack.back(); continue;
+        case Op::Number: stack[++top] = in.number; continue;
+        case Op::Column: stack[++top] = data.at(DevRuleValue(in.a), index - in.b); continue;
+        case Op::Position: stack[++top] = positionValue(DevRuleValue(in.a), position); continue;
+        case Op::DvCount: stack[++top] = data.dvCount(index, in.a, in.b); continue;
+        case Op::Not: stack[top] = std::isnan(stack[top]) ? 0 : (stack[top] == 0 ? 1 : 0); continue;
+        case Op::Negate: stack[top] = -stack[top]; continue;
         default: break;
         }
-        const double b = stack.back();
-        stack.pop_back();
-        const double a = stack.back();
-        const bool known = !std::isnan(a) && !std::isnan(b);
-        double r = 0;
-        const char* symbol = nullptr;
-        switch (in.op) {
-        case Op::Add: r = a + b; break;
-        case Op::Sub: r = a - b; break;
-        case Op::Mul: r = a * b; break;
-        case Op::Div: r = a / b; break;
-        case Op::Gt: r = a > b; symbol = ">"; break;
-        case Op::Ge: r = a >= b; symbol = ">="; break;
-        case Op::Lt: r = a < b; symbol = "<"; break;
-        case Op::Le: r = a <= b; symbol = "<="; break;
-        case Op::Eq: r = a == b; symbol = "=="; break;
-        case Op::Ne: r = known && a != b; symbol = "!="; break;
-        case Op::BitAnd: {
-            constexpr double kLimit = 9007199254740992.0; // 2^53
-            r = known && std::fabs(a) < kLimit && std::fabs(b) < kLimit ? double(qint64(a) & qint64(b)) : kMissing;
-            break;
+        const double b = stack[top--];
+        const double a = stack[top];
+        if (pc == last && trigger) {
+            const char* symbol = nullptr;
+            switch (in.op) {
+            case Op::Gt: symbol = ">"; break;
+            case Op::Ge: symbol = ">="; break;
+            case Op::Lt: symbol = "<"; break;
+            case Op::Le: symbol = "<="; break;
+            case Op::Eq: symbol = "=="; break;
+            case Op::Ne: symbol = "!="; break;
+            default: break;
+            }
+            if (symbol)
+                *trigger = Comparison{a, b, symbol};
         }
-        case Op::And: r = truthy(a) && truthy(b); break;
-        case Op::Or: r = truthy(a) || truthy(b); break;
-        default: break;
-        }
-        if (pc == last && symbol && trigger) {
-            trigger->result = a;
-            trigger->op = QString::fromLatin1(symbol);
-            trigger->executeValue = b;
-        }
-        stack.back() = r;
+        stack[top] = binary(in.op, a, b);
     }
-    return stack.empty() ? kMissing : stack.back();
+    return top < 0 ? kMissing : stack[top];
+}
+
+double DevRule::binary(Op op, double a, double b)
+{
+    switch (op) {
+    case Op::Add: return OpAdd::on(a, b);
+    case Op::Sub: return OpSub::on(a, b);
+    case Op::Mul: return OpMul::on(a, b);
+    case Op::Div: return OpDiv::on(a, b);
+    case Op::Gt: return OpGt::on(a, b);
+    case Op::Ge: return OpGe::on(a, b);
+    case Op::Lt: return OpLt::on(a, b);
+    case Op::Le: return OpLe::on(a, b);
+    case Op::Eq: return OpEq::on(a, b);
+    case Op::Ne: return OpNe::on(a, b);
+    case Op::BitAnd: return OpBitAnd::on(a, b);
+    case Op::And: return OpAnd::on(a, b);
+    case Op::Or: return OpOr::on(a, b);
+    default: return kMissing;
+    }
+}
+
+std::vector<char> DevRule::holdsOver(const DevRuleData& data, int from, int to) const
+{
+    const std::size_t n = to > from ? std::size_t(to - from) : 0;
+    std::vector<char> out(n, 0);
+    if (isEmpty() || n == 0)
+        return out;
+    // Each place on the stack is a column of the range: the bars' own where they cover it,
+    // else one of its own.
+    const std::size_t places = std::size_t(std::max(m_stackSize, 1));
+    std::vector<double> own(places * n);
+    std::vector<const double*> stack(places, nullptr);
+    const auto ownColumn = [&](int k) { return own.data() + std::size_t(k) * n; };
+    int top = -1;
+    for (const Instr& in : m_program) {
+        double* x = nullptr;
+        switch (in.op) {
+        case Op::Number:
+            ++top;
+            std::fill_n(ownColumn(top), n, in.number);
+            stack[std::size_t(top)] = ownColumn(top);
+            continue;
+        case Op::Column:
+            ++top;
+            if (from - in.b >= 0 && to - in.b <= data.size()) {
+                stack[std::size_t(top)] = data.values(DevRuleValue(in.a)) + (from - in.b);
+            } else {
+                data.copy(DevRuleValue(in.a), from - in.b, int(n), ownColumn(top));
+                stack[std::size_t(top)] = ownColumn(top);
+            }
+            continue;
+        case Op::Position: // not asked for such rules
+            ++top;
+            std::fill_n(ownColumn(top), n, kMissing);
+            stack[std::size_t(top)] = ownColumn(top);
+            continue;
+        case Op::DvCount:
+            x = ownColumn(++top);
+            for (std::size_t k = 0; k < n; ++k)
+                x[k] = data.dvCount(from + int(k), in.a, in.b);
+            stack[std::size_t(top)] = x;
+            continue;
+        case Op::Not:
+        case Op::Negate: {
+            const double* a = stack[std::size_t(top)];
+            x = ownColumn(top);
+            if (in.op == Op::Not)
+                for (std::size_t k = 0; k < n; ++k)
+                    x[k] = std::isnan(a[k]) ? 0 : (a[k] == 0 ? 1 : 0);
+            else
+                for (std::size_t k = 0; k < n; ++k)
+                    x[k] = -a[k];
+            stack[std::size_t(top)] = x;
+            continue;
+        }
+        default: break;
+        }
+        const double* b = stack[std::size_t(top--)];
+        const double* a = stack[std::size_t(top)];
+        x = ownColumn(top);
+        switch (in.op) {
+        case Op::Add: columnwise<OpAdd>(x, a, b, n); break;
+        case Op::Sub: columnwise<OpSub>(x, a, b, n); break;
+        case Op::Mul: columnwise<OpMul>(x, a, b, n); break;
+        case Op::Div: columnwise<OpDiv>(x, a, b, n); break;
+        case Op::Gt: columnwise<OpGt>(x, a, b, n); break;
+        case Op::Ge: columnwise<OpGe>(x, a, b, n); break;
+        case Op::Lt: columnwise<OpLt>(x, a, b, n); break;
+        case Op::Le: columnwise<OpLe>(x, a, b, n); break;
+        case Op::Eq: columnwise<OpEq>(x, a, b, n); break;
+        case Op::Ne: columnwise<OpNe>(x, a, b, n); break;
+        case Op::BitAnd: columnwise<OpBitAnd>(x, a, b, n); break;
+        case Op::And: columnwise<OpAnd>(x, a, b, n); break;
+        case Op::Or: columnwise<OpOr>(x, a, b, n); break;
+        default: break;
+        }
+        stack[std::size_t(top)] = x;
+    }
+    const double* result = stack[std::size_t(top)];
+    for (std::size_t k = 0; k < n; ++k)
+        out[k] = truthy(result[k]) ? 1 : 0;
+    return out;
 }
 
 bool DevRule::holds(const DevRuleData& data, int index, const DevPosition& position, DevRuleTrigger* trigger) const
 {
     if (isEmpty())
         return false;
-    DevRuleTrigger found;
-    const bool yes = truthy(run(data, index, position, &found));
-    if (yes && trigger)
-        *trigger = found;
+    Comparison found;
+    const bool yes = truthy(run(data, index, position, trigger ? &found : nullptr));
+    if (yes && trigger) {
+        *trigger = DevRuleTrigger{};
+        if (found.symbol) {
+            trigger->result = found.left;
+            trigger->op = QString::fromLatin1(found.symbol);
+            trigger->executeValue = found.right;
+            trigger->symbol = found.symbol;
+        }
+    }
     return yes;
 }
 
 QString DevRule::valuesText(const DevRuleData& data, int index, const DevPosition& position) const
 {
-    QStringList parts;
-    for (const Name& n : m_names)
-        parts << n.text + QLatin1Char(':') + devRuleNumberText(nameValue(n, data, index, position));
-    return parts.join(QStringLiteral(", "));
+    std::string text;
+    appendValuesText(text, data, index, position);
+    return QString::fromStdString(text);
+}
+
+void DevRule::appendValuesText(std::string& out, const DevRuleData& data, int index, const DevPosition& position) const
+{
+    for (qsizetype i = 0; i < m_names.size(); ++i) {
+        if (i > 0)
+            out += ", ";
+        out += m_names[i].utf8;
+        out += ':';
+        appendDevRuleNumber(out, nameValue(m_names[i], data, index, position));
+    }
 }
 
 } // namespace tavo::dev

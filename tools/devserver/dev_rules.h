@@ -9,7 +9,10 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <limits>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tavo::dev {
@@ -37,26 +40,45 @@ struct DevPosition {
     double holdDays = 0;    // trading days since the buy
 };
 
-// The columns of one series that rules read, computed on first use. Values before the first bar
-// are not a number, so a comparison with them is false.
+// The columns of one series that rules read, at full precision, computed on first use. Values
+// before the first bar are not a number, so a comparison with them is false.
 class DevRuleData {
 public:
-    explicit DevRuleData(const DevIndicatedBars& bars);
+    explicit DevRuleData(std::shared_ptr<const DevIndicatedBars> bars);
+    explicit DevRuleData(DevIndicatedBars bars);
 
-    int size() const { return int(m_bars.size()); }
-    const DevBar& bar(int i) const { return m_bars.at(i); }
+    int size() const { return m_size; }
+    const DevBar& bar(int i) const { return m_source->bars[i]; }
+    const DevIndicatedBars& source() const { return *m_source; }
     // Not a number outside the series.
-    double at(DevRuleValue value, int index) const;
+    double at(DevRuleValue value, int index) const
+    {
+        if (index < 0 || index >= m_size)
+            return std::numeric_limits<double>::quiet_NaN();
+        return column(value)[index];
+    }
     // The double-volume days among the `days` bars that end `offset` bars before `index`.
     double dvCount(int index, int days, int offset) const;
+    // The values of bars first .. first + count - 1 into out; not a number outside the series.
+    void copy(DevRuleValue value, int first, int count, double* out) const;
+    // A value's whole column, one entry a bar.
+    const double* values(DevRuleValue value) const { return column(value); }
 
 private:
-    const std::vector<double>& column(DevRuleValue value) const;
-    std::vector<double> blockColumn(const char* key) const;
+    const double* column(DevRuleValue value) const
+    {
+        const double* p = m_pointers[std::size_t(value)];
+        return p ? p : compute(value);
+    }
+    const double* compute(DevRuleValue value) const;
+    const double* fromTable(DevBlockField field) const;
+    const double* keep(DevRuleValue value, std::vector<double> values) const;
 
-    QList<DevBar> m_bars;
-    QList<nlohmann::ordered_json> m_blocks;
-    mutable std::array<std::optional<std::vector<double>>, std::size_t(DevRuleValue::Count)> m_columns;
+    std::shared_ptr<const DevIndicatedBars> m_source;
+    int m_size = 0;
+    mutable std::array<const double*, std::size_t(DevRuleValue::Count)> m_pointers{};
+    mutable std::array<std::vector<double>, std::size_t(DevRuleValue::Count)> m_owned;
+    mutable std::vector<double> m_missing; // a column of nothing, for a table without the value
     mutable std::optional<std::vector<int>> m_doubleVolumeDays; // running count, one more entry
 };
 
@@ -65,6 +87,7 @@ struct DevRuleTrigger {
     double result = 1;
     QString op;
     double executeValue = 0;
+    const char* symbol = ""; // op as text
 };
 
 class DevRule {
@@ -82,38 +105,60 @@ public:
     const QString& text() const { return m_text; }
     // True when the rule holds on bar `index`.
     bool holds(const DevRuleData& data, int index, const DevPosition& position, DevRuleTrigger* trigger = nullptr) const;
-    // "name:value" of every named value on that bar, in order of first appearance.
+    // Whether a rule that reads no position value holds, for each bar from `from` to `to` (one
+    // past the last): the same answers as holds, a whole column at a time.
+    std::vector<char> holdsOver(const DevRuleData& data, int from, int to) const;
+    bool readsPosition() const { return m_readsPosition; }
+    // "name:value" of every named value on that bar, in order of first appearance, joined by ", ".
     QString valuesText(const DevRuleData& data, int index, const DevPosition& position) const;
+    // The same in UTF-8, appended (names are plain identifiers: nothing in it needs a JSON escape).
+    void appendValuesText(std::string& out, const DevRuleData& data, int index, const DevPosition& position) const;
+    const std::string& textUtf8() const { return m_textUtf8; }
+    bool namesAny() const { return !m_names.isEmpty(); }
 
     // The catalogue value a name stands for, after its alias; nothing when unknown.
     static std::optional<DevRuleValue> valueOf(const QString& name);
+    // The four values of the simulated position.
+    static bool isPositionValue(DevRuleValue value);
 
 private:
-    enum class Op { Number, Name, DvCount, Not, Negate, Add, Sub, Mul, Div, Gt, Ge, Lt, Le, Eq, Ne, BitAnd, And, Or };
+    // Column: a value of the bars, Position: one of the simulation's.
+    enum class Op { Number, Column, Position, DvCount, Not, Negate, Add, Sub, Mul, Div, Gt, Ge, Lt, Le, Eq, Ne, BitAnd, And, Or };
     struct Instr {
         Op op = Op::Number;
         double number = 0;
-        int a = 0; // Name: index into m_names; DvCount: days
-        int b = 0; // DvCount: offset
+        int a = 0; // Column, Position: the DevRuleValue; DvCount: days
+        int b = 0; // Column: bars back; DvCount: offset
     };
     struct Name {
         QString text;
         DevRuleValue value = DevRuleValue::Close;
         int shift = 0;
+        std::string utf8;
     };
     class Parser;
+    // The program's last operation when it is a comparison.
+    struct Comparison {
+        double left = 0, right = 0;
+        const char* symbol = nullptr;
+    };
 
-    double run(const DevRuleData& data, int index, const DevPosition& position, DevRuleTrigger* trigger) const;
+    double run(const DevRuleData& data, int index, const DevPosition& position, Comparison* trigger) const;
+    static double binary(Op op, double a, double b);
     double nameValue(const Name& name, const DevRuleData& data, int index, const DevPosition& position) const;
+    static double positionValue(DevRuleValue value, const DevPosition& position);
 
     QString m_text;
+    std::string m_textUtf8;
     std::vector<Instr> m_program;
     QList<Name> m_names;
     int m_stackSize = 0;
+    bool m_readsPosition = false;
 };
 
 // A value as the trade reasons show it: whole numbers without a point, others with up to four
 // decimals; "NaN" for a missing value.
 QString devRuleNumberText(double value);
+void appendDevRuleNumber(std::string& out, double value);
 
 } // namespace tavo::dev

@@ -71,11 +71,33 @@ DevServer::Options DevServer::defaultOptions()
     return o;
 }
 
-DevServer::DevServer(Options options, QObject* parent)
-    : QObject(parent), m_options(std::move(options)), m_http(new HttpServer(this)), m_random(m_options.seed), m_users(m_random),
-      m_strategies(std::make_unique<DevStrategies>(m_options.dataDir))
+namespace {
+// The data folder's database, or (when it cannot be used, with the reason in error) one in memory.
+std::unique_ptr<DevStore> openDevStore(const DevServer& server, const QString& dataDir, QString* error)
 {
+    const auto log = [&server](const QString& line) { server.log(line); };
+    if (auto store = DevStore::open(dataDir, log, error))
+        return store;
+    QString memoryError;
+    if (auto store = DevStore::open(QString(), log, &memoryError))
+        return store;
+    qFatal("devserver: no database at all: %s", qPrintable(memoryError));
+}
+} // namespace
+
+DevServer::DevServer(Options options, QObject* parent)
+    : QObject(parent), m_options(std::move(options)), m_store(openDevStore(*this, m_options.dataDir, &m_storeError)),
+      m_http(new HttpServer(this)), m_random(m_options.seed), m_users(m_random, *m_store),
+      m_strategies(std::make_unique<DevStrategies>(*m_store))
+{
+    // Made only when the database holds none, with its first watchlist; kept from then on.
+    const bool newDemo = !m_users.findByAccount(DevUsers::demoPhone());
     m_users.ensureDemo();
+    const QHash<qint64, DevWatchlist> watchlists = m_store->watchlists();
+    for (const auto& [userId, watchlist] : watchlists.asKeyValueRange()) {
+        m_favorites.insert(userId, watchlist.entries);
+        m_favoriteGroups.insert(userId, watchlist.groups);
+    }
     m_wechat = std::make_unique<DevWechat>(*this);
     m_http->setHandler([this](const HttpRequest& req, HttpServer::Respond respond) { handle(req, std::move(respond)); });
     registerAppRoutes(*this);
@@ -87,8 +109,23 @@ DevServer::DevServer(Options options, QObject* parent)
     registerMarketRoutes(*this);
     registerStrategyRoutes(*this);
     registerFavoriteRoutes(*this);
+    registerDeviceRoutes(*this);
     registerVariantRoutes(*this);
     registerScreeningRoutes(*this);
+    if (newDemo)
+        seedDemoWatchlist(*this);
+}
+
+void DevServer::saveWatchlist(qint64 userId)
+{
+    try {
+        m_store->putWatchlist(userId, {m_favorites.value(userId, Json::array()), m_favoriteGroups.value(userId)});
+    } catch (const DevStoreError&) {
+        const DevWatchlist kept = m_store->watchlist(userId);
+        m_favorites[userId] = kept.entries;
+        m_favoriteGroups[userId] = kept.groups;
+        throw;
+    }
 }
 
 DevServer::~DevServer()
@@ -264,12 +301,19 @@ HttpResponse DevServer::render(const DevReply& reply, bool acceptsBrotli) const
     if (reply.rawBody) {
         r.body = reply.body;
     } else {
-        Json env = Json::object();
-        env["code"] = reply.code;
-        env["msg"] = reply.msg.toStdString();
-        env["data"] = reply.data;
-        env["success"] = reply.code == 0 || reply.code == 200;
-        r.body = dumpJson(env);
+        // The envelope {"code","msg","data","success"} around the data's text, which is not
+        // copied into an envelope value first.
+        const QByteArray dumped = reply.dataText.empty() ? dumpJson(reply.data) : QByteArray();
+        const QByteArrayView data = reply.dataText.empty() ? QByteArrayView(dumped) : QByteArrayView(reply.dataText);
+        const QByteArray msg = dumpJson(Json(reply.msg.toStdString()));
+        r.body.reserve(data.size() + msg.size() + 64);
+        r.body += "{\"code\":";
+        r.body += QByteArray::number(reply.code);
+        r.body += ",\"msg\":";
+        r.body += msg;
+        r.body += ",\"data\":";
+        r.body += data;
+        r.body += reply.code == 0 || reply.code == 200 ? ",\"success\":true}" : ",\"success\":false}";
         r.setHeader("Content-Type", "application/json; charset=utf-8");
     }
     for (const auto& h : fingerprintHeaders())
@@ -383,8 +427,10 @@ void DevServer::handle(const HttpRequest& req, HttpServer::Respond respond)
     }
     if (fault && fault->fault == Fault::Slow)
         reply.delayMs += fault->delayMs;
-    if (fault && fault->fault == Fault::NonObject && reply.httpStatus == 200 && reply.code == 0 && !reply.rawBody)
+    if (fault && fault->fault == Fault::NonObject && reply.httpStatus == 200 && reply.code == 0 && !reply.rawBody) {
         reply.data = "unexpected";
+        reply.dataText.clear();
+    }
     if (fault && fault->fault == Fault::NewToken && dreq.user)
         reply.headers.append({"x-new-token", m_users.issueToken(dreq.user->id).toLatin1()});
     finish(reply);

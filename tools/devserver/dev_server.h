@@ -4,6 +4,7 @@
 // valid timestamp and signature, as the real server demands. Routes live in per-subsystem files
 // (routes_*.cpp); adding a path is one addRoute call there.
 #include "tools/devserver/dev_json.h"
+#include "tools/devserver/dev_store.h"
 #include "tools/devserver/dev_strategies.h"
 #include "tools/devserver/dev_users.h"
 #include "tools/devserver/dev_variants.h"
@@ -46,6 +47,7 @@ struct DevReply {
     qint64 code = 0;
     QString msg = QStringLiteral("success");
     Json data;                // null: "data" is null
+    std::string dataText;     // when set, "data" is this JSON text (a large answer written directly)
     HeaderList headers;
     int delayMs = 0;
     bool rawBody = false;     // send body as it is, without the envelope
@@ -77,7 +79,7 @@ public:
         int timestampWindowSec = 300;     // allowed distance between client and server clocks
         qint64 clockSkewSec = 0;          // the server's clock runs this far ahead (tests of the offset)
         bool logRequests = true;
-        QString dataDir;                  // where the strategy store is kept; empty: in memory only
+        QString dataDir;                  // the folder of the kept database; empty: in memory only
     };
     // The client's built-in signing key and signing fingerprints.
     static Options defaultOptions();
@@ -106,6 +108,11 @@ public:
     bool hasRoute(const QByteArray& method, const QString& path) const;
     void addDeferredRoute(const QByteArray& method, const QString& path, DevDeferredRoute handler);
 
+    // Why the data folder's database could not be used (the server then keeps everything in
+    // memory); empty when it is in use or none was asked for.
+    const QString& storeError() const { return m_storeError; }
+    // What outlives the server (with a data folder): see DevStore.
+    DevStore& store() { return *m_store; }
     // Sample data: everything random comes from here (fixed seed).
     std::mt19937_64& random() { return m_random; }
     DevUsers& users() { return m_users; }
@@ -113,10 +120,13 @@ public:
     DevStrategies& strategies() { return *m_strategies; }
     // Which sample documents the configuration routes serve (POST dev/variant).
     DevVariants& variants() { return m_variants; }
-    // Each user's watchlist entries (maps as the client sends them), kept while the server runs.
+    // Each user's watchlist entries (maps as the client sends them), read from the store at start.
     QHash<qint64, nlohmann::ordered_json>& favorites() { return m_favorites; }
     // Each user's watchlist group names in the order they were made (beside the entries' own).
     QHash<qint64, QStringList>& favoriteGroups() { return m_favoriteGroups; }
+    // Keeps one user's watchlist and groups as they now are in memory. When the store refuses,
+    // memory goes back to what is kept and the error goes on (an HTTP 500).
+    void saveWatchlist(qint64 userId);
     qint64 nowMs() const; // the server's clock (with the skew)
     void log(const QString& text) const;
 
@@ -163,6 +173,8 @@ private:
     HttpResponse render(const DevReply& reply, bool acceptsBrotli) const;
 
     Options m_options;
+    QString m_storeError;
+    std::unique_ptr<DevStore> m_store; // before everything that reads it at start
     HttpServer* m_http;
     std::unique_ptr<FingerprintSigner> m_signer;
     QHash<QString, DevRoute> m_routes;
@@ -186,7 +198,9 @@ void registerSiteRoutes(DevServer& server); // routes_site.cpp: updates/..., agr
 void registerWechatRoutes(DevServer& server); // routes_wechat.cpp: wechat/... open platform (unsigned), code exchange
 void registerMarketRoutes(DevServer& server); // routes_market.cpp: app/market/..., app/numcat/...
 void registerStrategyRoutes(DevServer& server); // routes_strategy.cpp: strategy/...
-void registerFavoriteRoutes(DevServer& server); // routes_favorite.cpp: app/favorite..., the demo watchlist
+void registerFavoriteRoutes(DevServer& server); // routes_favorite.cpp: app/favorite...
+void seedDemoWatchlist(DevServer& server);     // routes_favorite.cpp: the demo account's first watchlist
 void registerVariantRoutes(DevServer& server); // routes_variant.cpp: dev/variant (unsigned)
+void registerDeviceRoutes(DevServer& server);  // routes_device.cpp: app/user/device/..., dev/devices
 
 } // namespace tavo::dev

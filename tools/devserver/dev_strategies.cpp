@@ -1,10 +1,8 @@
 #include "tools/devserver/dev_strategies.h"
 
 #include "tools/devserver/dev_stock_universe.h"
+#include "tools/devserver/dev_store.h"
 
-#include <QDir>
-#include <QFile>
-#include <QSaveFile>
 #include <cmath>
 #include <functional>
 
@@ -88,13 +86,14 @@ bool isNumber(const QString& text, double* value)
 
 } // namespace
 
-DevStrategies::DevStrategies(QString dataDir)
+namespace {
+constexpr qint64 kFirstSid = 1001;
+const QString kSidSequence = QStringLiteral("strategy");
+} // namespace
+
+DevStrategies::DevStrategies(DevStore& store)
+    : m_store(store), m_byUser(store.strategies()), m_seen(store.strategyOwners())
 {
-    if (!dataDir.isEmpty()) {
-        QDir().mkpath(dataDir);
-        m_file = QDir(dataDir).filePath(QStringLiteral("strategies.json"));
-        load();
-    }
 }
 
 QList<Json> DevStrategies::starterStrategies()
@@ -310,19 +309,26 @@ bool DevStrategies::seed(qint64 userId, const QString& set)
         records = saveStrategies();
     else if (set != QLatin1String("none"))
         return false;
-    QMap<qint64, Json>& mine = m_byUser[userId];
-    mine.clear();
-    m_seen.insert(userId);
-    for (const Json& r : records) {
-        const qint64 sid = m_nextSid++;
-        Json stored = normalized(r, sid, userId);
-        // A record that names its owner keeps it (0: an official strategy shown to everyone).
-        if (r.contains("userId"))
-            stored["userId"] = r["userId"];
-        mine.insert(sid, std::move(stored));
-    }
-    save();
+    replaceAll(userId, records);
     return true;
+}
+
+void DevStrategies::replaceAll(qint64 userId, const QList<Json>& records)
+{
+    QMap<qint64, Json> mine;
+    m_store.transaction([&] {
+        for (const Json& r : records) {
+            const qint64 sid = m_store.nextId(kSidSequence, kFirstSid);
+            Json stored = normalized(r, sid, userId);
+            // A record that names its owner keeps it (0: an official strategy shown to everyone).
+            if (r.contains("userId"))
+                stored["userId"] = r["userId"];
+            mine.insert(sid, std::move(stored));
+        }
+        m_store.replaceStrategies(userId, mine);
+    });
+    m_byUser[userId] = std::move(mine);
+    m_seen.insert(userId);
 }
 
 Json DevStrategies::normalized(const Json& record, qint64 sid, qint64 userId)
@@ -340,11 +346,12 @@ Json DevStrategies::normalized(const Json& record, qint64 sid, qint64 userId)
 QList<Json> DevStrategies::list(qint64 userId, bool withStarters)
 {
     if (!m_seen.contains(userId)) {
-        m_seen.insert(userId);
-        if (withStarters && !m_byUser.contains(userId))
-            for (const Json& s : starterStrategies())
-                create(userId, s);
-        save();
+        if (withStarters && !m_byUser.contains(userId)) {
+            replaceAll(userId, starterStrategies());
+        } else {
+            m_store.addStrategyOwner(userId);
+            m_seen.insert(userId);
+        }
     }
     return m_byUser.value(userId).values();
 }
@@ -359,11 +366,15 @@ std::optional<Json> DevStrategies::get(qint64 userId, qint64 sid) const
 
 Json DevStrategies::create(qint64 userId, const Json& record)
 {
-    const qint64 sid = m_nextSid++;
-    Json stored = normalized(record, sid, userId);
-    m_byUser[userId].insert(sid, stored);
+    Json stored;
+    m_store.transaction([&] {
+        const qint64 sid = m_store.nextId(kSidSequence, kFirstSid);
+        stored = normalized(record, sid, userId);
+        m_store.putStrategy(userId, sid, stored);
+        m_store.addStrategyOwner(userId);
+    });
+    m_byUser[userId].insert(jsonInteger(stored, "sid", 0), stored);
     m_seen.insert(userId);
-    save();
     return stored;
 }
 
@@ -374,63 +385,19 @@ std::optional<Json> DevStrategies::update(qint64 userId, const Json& record)
     if (sid <= 0 || user == m_byUser.end() || !user->contains(sid))
         return std::nullopt;
     Json stored = normalized(record, sid, userId);
+    m_store.putStrategy(userId, sid, stored);
     user->insert(sid, stored);
-    save();
     return stored;
 }
 
 bool DevStrategies::remove(qint64 userId, qint64 sid)
 {
     auto user = m_byUser.find(userId);
-    if (user == m_byUser.end() || !user->remove(sid))
+    if (user == m_byUser.end() || !user->contains(sid))
         return false;
-    save();
+    m_store.removeStrategy(userId, sid);
+    user->remove(sid);
     return true;
-}
-
-void DevStrategies::load()
-{
-    QFile f(m_file);
-    if (!f.open(QIODevice::ReadOnly))
-        return;
-    const auto doc = parseJson(f.readAll());
-    if (!doc || !doc->is_object())
-        return;
-    m_nextSid = std::max<qint64>(1001, jsonInteger(*doc, "nextSid", 1001));
-    const auto users = doc->find("users");
-    if (users == doc->end() || !users->is_object())
-        return;
-    for (auto it = users->begin(); it != users->end(); ++it) {
-        const qint64 uid = QString::fromStdString(it.key()).toLongLong();
-        m_seen.insert(uid);
-        if (!it.value().is_array())
-            continue;
-        for (const Json& r : it.value()) {
-            const qint64 sid = jsonInteger(r, "sid", 0);
-            if (sid > 0) {
-                m_byUser[uid].insert(sid, r);
-                m_nextSid = std::max(m_nextSid, sid + 1);
-            }
-        }
-    }
-}
-
-void DevStrategies::save() const
-{
-    if (m_file.isEmpty())
-        return;
-    Json users = Json::object();
-    for (qint64 uid : m_seen) {
-        Json list = Json::array();
-        for (const Json& r : m_byUser.value(uid))
-            list.push_back(r);
-        users[QString::number(uid).toStdString()] = std::move(list);
-    }
-    QSaveFile f(m_file);
-    if (!f.open(QIODevice::WriteOnly))
-        return;
-    f.write(dumpJson(Json{{"nextSid", m_nextSid}, {"users", std::move(users)}}));
-    f.commit();
 }
 
 QStringList strategyWarnings(const Json& uiMeta)

@@ -1,6 +1,6 @@
 #pragma once
-// The development server's strategy store: each user's strategies, kept while the server runs and,
-// with a data folder, in "strategies.json" there. The demo account starts with a few strategies.
+// The development server's strategies: each user's, in memory and in the store (read once at
+// start). The demo account starts with a few strategies.
 #include "tools/devserver/dev_json.h"
 
 #include <QList>
@@ -11,10 +11,12 @@
 
 namespace tavo::dev {
 
+class DevStore;
+
 class DevStrategies {
 public:
-    // dataDir empty: in memory only.
-    explicit DevStrategies(QString dataDir = QString());
+    // Reads the store's strategies.
+    explicit DevStrategies(DevStore& store);
 
     // In sid order. withStarters: a user seen for the first time gets the starter strategies.
     QList<Json> list(qint64 userId, bool withStarters);
@@ -47,13 +49,12 @@ public:
     static QList<Json> presetStrategies();
 
 private:
-    void load();
-    void save() const;
+    // Replaces the user's strategies with these records, each under a new sid.
+    void replaceAll(qint64 userId, const QList<Json>& records);
 
-    QString m_file;
-    qint64 m_nextSid = 1001;
+    DevStore& m_store;
     QMap<qint64, QMap<qint64, Json>> m_byUser;
-    QSet<qint64> m_seen;
+    QSet<qint64> m_seen; // users whose strategies were set up
 };
 
 // Semantic warnings for a few recognisable mistakes in the four trees of a validation request's

@@ -1,6 +1,10 @@
 #include "tools/devserver/dev_users.h"
 
+#include "tools/devserver/dev_store.h"
+
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <openssl/evp.h>
 
 namespace tavo::dev {
@@ -9,12 +13,22 @@ namespace {
 constexpr int kIterations = 20000;
 }
 
-QByteArray DevUsers::randomBytes(int n)
+DevUsers::DevUsers(std::mt19937_64& random, DevStore& store)
+    : m_random(random), m_store(store), m_users(store.users()), m_tokens(store.sessions())
+{
+}
+
+QByteArray DevUsers::secretBytes(int n)
 {
     QByteArray out(n, Qt::Uninitialized);
     for (int i = 0; i < n; ++i)
-        out[i] = char(m_random() & 0xFF);
+        out[i] = char((m_store.persistent() ? QRandomGenerator::system()->generate() : m_random()) & 0xFF);
     return out;
+}
+
+QByteArray DevUsers::tokenHash(const QString& token)
+{
+    return QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256);
 }
 
 QByteArray DevUsers::hash(const QByteArray& salt, const QString& password) const
@@ -34,6 +48,7 @@ DevUser& DevUsers::ensureDemo()
     DevUser& u = create(demoPhone(), demoEmail(), demoPassword());
     u.nickname = QStringLiteral("演示用户");
     u.createdAt = QStringLiteral("2024-03-18 09:30:00");
+    save(u);
     return u;
 }
 
@@ -59,22 +74,30 @@ DevUser* DevUsers::findById(qint64 id)
 DevUser& DevUsers::create(const QString& phone, const QString& email, const QString& password)
 {
     DevUser u;
-    u.id = m_nextId++;
+    u.id = m_store.nextId(QStringLiteral("user"), 10001);
     u.phone = phone;
     u.email = email;
     u.nickname = phone.isEmpty() ? email.section(QLatin1Char('@'), 0, 0) : QStringLiteral("用户") + phone.right(4);
     u.createdAt = QDateTime::currentDateTimeUtc().toOffsetFromUtc(8 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!password.isEmpty()) {
-        u.salt = randomBytes(16);
+        u.salt = secretBytes(16);
         u.passwordHash = hash(u.salt, password);
     }
+    m_store.putUser(u);
     m_users.append(u);
     return m_users.last();
 }
 
+void DevUsers::save(const DevUser& user)
+{
+    m_store.putUser(user);
+}
+
 void DevUsers::remove(qint64 id)
 {
+    m_store.removeUser(id);
     m_users.removeIf([id](const DevUser& u) { return u.id == id; });
+    m_tokens.removeIf([id](const auto& session) { return session.value() == id; });
 }
 
 bool DevUsers::checkPassword(const DevUser& user, const QString& password) const
@@ -93,16 +116,24 @@ bool DevUsers::checkPassword(const DevUser& user, const QString& password) const
 
 QString DevUsers::issueToken(qint64 userId)
 {
-    const QString token = QString::fromLatin1(randomBytes(24).toHex());
-    m_tokens.insert(token, userId);
+    const QString token = QString::fromLatin1(secretBytes(24).toHex());
+    m_store.putSession(tokenHash(token), userId);
+    m_tokens.insert(tokenHash(token), userId);
     return token;
 }
 
 DevUser* DevUsers::userForToken(const QString& token)
 {
-    if (token.isEmpty() || !m_tokens.contains(token))
+    if (token.isEmpty())
         return nullptr;
-    return findById(m_tokens.value(token));
+    const auto it = m_tokens.constFind(tokenHash(token));
+    return it == m_tokens.cend() ? nullptr : findById(*it);
+}
+
+void DevUsers::revokeToken(const QString& token)
+{
+    m_store.removeSession(tokenHash(token));
+    m_tokens.remove(tokenHash(token));
 }
 
 QString DevUsers::issueEmailCode(const QString& email, const QString& purpose)

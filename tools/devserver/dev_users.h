@@ -1,6 +1,7 @@
 #pragma once
 // Accounts, sessions and e-mail codes of the development server. Passwords are kept only as
-// salted PBKDF2 hashes.
+// salted PBKDF2 hashes, sessions only as the SHA-256 of their token. Accounts and sessions live in
+// memory and in the store (read once at start); e-mail codes only in memory.
 #include "tools/devserver/dev_json.h"
 
 #include <QByteArray>
@@ -10,6 +11,8 @@
 #include <random>
 
 namespace tavo::dev {
+
+class DevStore;
 
 struct DevUser {
     qint64 id = 0;
@@ -25,9 +28,10 @@ struct DevUser {
 
 class DevUsers {
 public:
-    explicit DevUsers(std::mt19937_64& random) : m_random(random) {}
+    // Reads the store's accounts and sessions.
+    DevUsers(std::mt19937_64& random, DevStore& store);
 
-    // The demo account, created on first call.
+    // The demo account, created (and kept) on the first call that finds none.
     static QString demoPhone() { return QStringLiteral("13800138000"); }
     static QString demoEmail() { return QStringLiteral("demo@tavo.dev"); }
     static QString demoPassword() { return QStringLiteral("tavo1234"); }
@@ -36,13 +40,15 @@ public:
     DevUser* findByAccount(const QString& account); // phone or e-mail
     DevUser* findById(qint64 id);
     DevUser& create(const QString& phone, const QString& email, const QString& password);
+    // Keeps a changed account (nickname, password, settings) in the store.
+    void save(const DevUser& user);
     void remove(qint64 id);
     bool checkPassword(const DevUser& user, const QString& password) const;
 
     QString issueToken(qint64 userId);
     DevUser* userForToken(const QString& token);
-    void revokeToken(const QString& token) { m_tokens.remove(token); }
-    bool tokenKnown(const QString& token) const { return m_tokens.contains(token); }
+    void revokeToken(const QString& token);
+    bool tokenKnown(const QString& token) const { return m_tokens.contains(tokenHash(token)); }
 
     QString issueEmailCode(const QString& email, const QString& purpose);
     // True once for a matching code; the code is used up.
@@ -54,14 +60,17 @@ public:
 
 private:
     QByteArray hash(const QByteArray& salt, const QString& password) const;
-    QByteArray randomBytes(int n);
+    static QByteArray tokenHash(const QString& token);
+    // Salts and tokens. From the seeded generator only while nothing is kept: it starts over at
+    // every run, so a kept database would see the tokens of an earlier run handed out again.
+    QByteArray secretBytes(int n);
 
     std::mt19937_64& m_random;
+    DevStore& m_store;
     QList<DevUser> m_users;
-    QHash<QString, qint64> m_tokens;
+    QHash<QByteArray, qint64> m_tokens; // SHA-256 of the token -> user
     QHash<QString, QString> m_codes;    // "email|purpose" -> code
     QHash<QString, QString> m_lastCode; // email -> last code
-    qint64 m_nextId = 10001;
 };
 
 } // namespace tavo::dev

@@ -65,6 +65,8 @@ public:
     ~HttpServer() override;
 
     void setHandler(Handler handler) { m_handler = std::move(handler); }
+    // The handler itself: a benchmark serves a request in the same process without the socket.
+    const Handler& handler() const { return m_handler; }
     // From now on every connection speaks TLS with this certificate and key.
     void setTls(const QSslCertificate& certificate, const QSslKey& key);
     // Certificates sent after the server's own one (a chain up to an issuer).

@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -66,7 +67,9 @@ int main(int argc, char** argv)
                        "32-byte seed as 64 hexadecimal digits)."),
         QStringLiteral("key"));
     QCommandLineOption dataDirOpt(QStringLiteral("data-dir"),
-                                  QStringLiteral("Keep the users' strategies in strategies.json in this folder."),
+                                  QStringLiteral("Keep accounts, sessions, strategies and watchlists in this folder "
+                                                 "(devserver.db, SQLite) and read them back at the next start; without it "
+                                                 "everything lasts only while the server runs."),
                                   QStringLiteral("dir"));
     parser.addOptions({portOpt, seedOpt, faultOpt, skewOpt, quietOpt, fingerprintKeyOpt, dataDirOpt});
     parser.process(args);
@@ -80,6 +83,10 @@ int main(int argc, char** argv)
     options.dataDir = parser.value(dataDirOpt);
 
     DevServer server(options);
+    if (!server.storeError().isEmpty()) {
+        std::fprintf(stderr, "devserver: %s\n", qPrintable(server.storeError()));
+        return 1;
+    }
     for (const QString& text : parser.values(faultOpt)) {
         const QStringList parts = text.split(QLatin1Char(':'));
         const auto fault = DevServer::faultFromName(parts.value(0));
@@ -113,6 +120,15 @@ int main(int argc, char** argv)
         return 1;
     }
     server.log(QStringLiteral("listening on %1 (seed %2)").arg(server.baseUrl()).arg(options.seed));
+    if (server.store().persistent()) {
+        server.log(QStringLiteral("keeping its data in %1").arg(server.store().filePath()));
+        // An earlier version kept only strategies there, under account numbers that did not
+        // survive a restart: they cannot be given back to their owners.
+        if (QFile::exists(QDir(options.dataDir).filePath(QStringLiteral("strategies.json"))))
+            server.log(QStringLiteral("strategies.json of an earlier version is not read; delete it when it is not needed"));
+    } else {
+        server.log(QStringLiteral("keeping its data in memory only (--data-dir DIR keeps it)"));
+    }
     server.log(QStringLiteral("demo account: %1 / %2 (or %3)")
                    .arg(DevUsers::demoPhone(), DevUsers::demoPassword(), DevUsers::demoEmail()));
     return app.exec();

@@ -1,6 +1,7 @@
 // The watchlist of the signed-in user: list, add, remove, and its named groups (list with counts,
 // move, create, rename, delete). Each user's group names are kept in the order they were made;
-// an entry with an empty group belongs to "默认". The demo account starts with a small watchlist.
+// an entry with an empty group belongs to "默认". Every change is kept in the store. The demo
+// account starts with a small watchlist.
 #include "tools/devserver/dev_kline.h"
 #include "tools/devserver/dev_server.h"
 
@@ -137,6 +138,7 @@ DevReply addFavorite(DevServer& server, const DevRequest& req)
     entry["mcap"] = marketCapOf(code, todayOf(server));
     list.push_back(entry);
     rememberGroup(server, *req.user, groupOfEntry(entry));
+    server.saveWatchlist(req.user->id);
     server.log(QStringLiteral("favorite added: %1").arg(code));
     return DevReply::ok(entry);
 }
@@ -152,6 +154,7 @@ DevReply removeFavorite(DevServer& server, const DevRequest& req)
         if (textOf(entry, "code") != code)
             kept.push_back(entry);
     list = std::move(kept);
+    server.saveWatchlist(req.user->id);
     return DevReply::ok();
 }
 
@@ -184,6 +187,7 @@ DevReply moveToGroup(DevServer& server, const DevRequest& req)
         return DevReply::refuse(kBadRequest, QStringLiteral("不能使用系统保留分组名称"));
     rememberGroup(server, *req.user, target); // a new name makes the group
     const int moved = moveEntries(server, *req.user, *codes, target);
+    server.saveWatchlist(req.user->id);
     return DevReply::ok(Json{{"moved", moved}});
 }
 
@@ -206,6 +210,7 @@ DevReply createGroup(DevServer& server, const DevRequest& req)
     }
     rememberGroup(server, *req.user, name);
     const int moved = codes ? moveEntries(server, *req.user, *codes, name) : 0;
+    server.saveWatchlist(req.user->id);
     return DevReply::ok(Json{{"name", name.toStdString()}, {"moved", moved}});
 }
 
@@ -233,6 +238,7 @@ DevReply renameGroup(DevServer& server, const DevRequest& req)
     for (Json& entry : listOf(server, *req.user))
         if (groupOfEntry(entry) == from)
             entry["groupName"] = to.toStdString();
+    server.saveWatchlist(req.user->id);
     return DevReply::ok();
 }
 
@@ -247,8 +253,11 @@ DevReply deleteGroup(DevServer& server, const DevRequest& req)
     for (Json& entry : listOf(server, *req.user))
         if (groupOfEntry(entry) == name)
             entry["groupName"] = kDefaultGroup.toStdString();
+    server.saveWatchlist(req.user->id);
     return DevReply::ok();
 }
+
+} // namespace
 
 // Stocks, an ETF and an index in three groups, added over the last weeks.
 void seedDemoWatchlist(DevServer& server)
@@ -286,9 +295,8 @@ void seedDemoWatchlist(DevServer& server)
     }
     server.favorites()[demo.id] = std::move(list);
     server.favoriteGroups()[demo.id] = {QStringLiteral("短线观察"), QStringLiteral("长线底仓")};
+    server.saveWatchlist(demo.id);
 }
-
-} // namespace
 
 void registerFavoriteRoutes(DevServer& server)
 {
@@ -300,7 +308,6 @@ void registerFavoriteRoutes(DevServer& server)
     server.addRoute("POST", QStringLiteral("app/favorite/group"), createGroup);
     server.addRoute("POST", QStringLiteral("app/favorite/group/rename"), renameGroup);
     server.addRoute("DELETE", QStringLiteral("app/favorite/group"), deleteGroup);
-    seedDemoWatchlist(server);
 }
 
 } // namespace tavo::dev

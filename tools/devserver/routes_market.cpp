@@ -59,6 +59,22 @@ DevRoute marketRoute(Build build)
     };
 }
 
+// The latest day's breadth and money flow: inside the trading hours of a trading day, the day
+// so far by the server's clock.
+using IntradayBuild = std::function<Json(DevMarket&, const QDate& day, const std::optional<QTime>& asOf)>;
+DevRoute intradayRoute(IntradayBuild build)
+{
+    return [build = std::move(build)](DevServer& server, const DevRequest& request) {
+        const QDateTime now = QDateTime::fromMSecsSinceEpoch(server.nowMs());
+        const bool latest = request.query(QStringLiteral("date")).trimmed().isEmpty();
+        return marketRoute([&](DevMarket& m, const DevRequest&, const QDate& day, const QDate&) {
+            // The latest trading day is today only when today trades.
+            const std::optional<QTime> asOf = latest && day == now.date() ? DevMarket::intradayAsOf(now) : std::nullopt;
+            return std::optional<Json>(build(m, day, asOf));
+        })(server, request);
+    };
+}
+
 int limitOf(const DevRequest& r, int fallback)
 {
     bool ok = false;
@@ -76,11 +92,11 @@ void registerMarketRoutes(DevServer& server)
     server.addRoute("GET", QStringLiteral("app/market/dragon-tiger"), marketRoute([](DevMarket& m, const DevRequest&, const QDate& d, const QDate& t) {
         return std::optional<Json>(m.dragonTiger(d, t));
     }));
-    server.addRoute("GET", QStringLiteral("app/market/updown/stats"), marketRoute([](DevMarket& m, const DevRequest&, const QDate& d, const QDate&) {
-        return std::optional<Json>(m.upDownStats(d));
+    server.addRoute("GET", QStringLiteral("app/market/updown/stats"), intradayRoute([](DevMarket& m, const QDate& d, const std::optional<QTime>& at) {
+        return m.upDownStats(d, at);
     }));
-    server.addRoute("GET", QStringLiteral("app/numcat/moneyflow/timeline"), marketRoute([](DevMarket& m, const DevRequest&, const QDate& d, const QDate&) {
-        return std::optional<Json>(m.moneyFlowTimeline(d));
+    server.addRoute("GET", QStringLiteral("app/numcat/moneyflow/timeline"), intradayRoute([](DevMarket& m, const QDate& d, const std::optional<QTime>& at) {
+        return m.moneyFlowTimeline(d, at);
     }));
     // One market: its series. "all": the latest point of every market, keyed by market.
     server.addRoute("GET", QStringLiteral("app/market/sentiment"), marketRoute([](DevMarket& m, const DevRequest& r, const QDate& d, const QDate& t) {

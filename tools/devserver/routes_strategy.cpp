@@ -100,6 +100,8 @@ DevReply backtest(DevServer& s, const DevRequest& r)
     const std::optional<double> capital = bodyNumber(body, "initialCapital");
     if (!capital || *capital <= 0)
         return DevReply::refuse(400, QStringLiteral("初始资金应大于 0"));
+    if (*capital > DevBacktestSetup::kMaxInitialCapital)
+        return DevReply::refuse(400, QStringLiteral("初始资金过大"));
     setup.initialCapital = *capital;
     const std::optional<double> buyFee = body.contains("buyFee") ? bodyNumber(body, "buyFee") : std::optional(0.0);
     const std::optional<double> sellFee = body.contains("sellFee") ? bodyNumber(body, "sellFee") : std::optional(0.0);
@@ -124,11 +126,11 @@ DevReply backtest(DevServer& s, const DevRequest& r)
         *rule = std::move(*compiled);
     }
 
-    Json rows = devBacktestRows(setup, QDateTime::fromMSecsSinceEpoch(s.nowMs()).date());
-    // One whole number written with a fraction, which the client must refuse.
-    if (r.dataFault == DevDataFault::WrongType && !rows.empty())
-        rows[0]["transactionCount"] = double(jsonInteger(rows[0], "transactionCount", 0));
-    return DevReply::ok(std::move(rows));
+    // Written as text: the series are long. wrong-type writes one whole number with a fraction,
+    // which the client must refuse.
+    DevReply reply;
+    reply.dataText = devBacktestRows(setup, QDateTime::fromMSecsSinceEpoch(s.nowMs()).date(), r.dataFault == DevDataFault::WrongType);
+    return reply;
 }
 
 } // namespace

@@ -176,7 +176,7 @@ void AuthTextField::paintEvent(QPaintEvent*)
     p.drawRoundedRect(box, kRadius, kRadius);
 
     const QRectF iconBox(kPadLeft, (height() - kIconSize) / 2.0, kIconSize, kIconSize);
-    drawLineIcon(p, iconBox, m_options.icon, iconColor());
+    paintMaterialIcon(p, iconBox, m_options.icon, iconColor());
 
     const qreal left = kPadLeft + kIconSize + kGap;
     QFont labelFont = t.bodyFont(labelFloats() ? 12 : 14);

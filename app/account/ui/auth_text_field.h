@@ -3,7 +3,7 @@
 // label and a hint inside, an optional trailing control and optional obscuring. Its look follows
 // the keyboard focus over 200 ms (border and icon take the scheme colour, with a soft glow).
 #include "base/refresh_hub.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QWidget>
 
@@ -21,7 +21,7 @@ public:
     struct Options {
         QString label; // simplified; shown through localizeText
         QString hint;
-        LineIcon icon = LineIcon::Person;
+        MaterialIconName icon = "person_outline";
         bool obscure = false;
         Keyboard keyboard = Keyboard::Text;
         QWidget* suffix = nullptr; // taken over by the field

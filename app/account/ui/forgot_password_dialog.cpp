@@ -6,7 +6,7 @@
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/overlay_host.h"
 
 #include <QHBoxLayout>
@@ -65,7 +65,7 @@ ForgotPasswordDialog::ForgotPasswordDialog(QWidget* context)
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(24, 20, 18, 24);
     col->setSpacing(16);
-    auto* header = new DialogHeader(LineIcon::LockReset, [] { return ThemeTokens::current().primary; },
+    auto* header = new DialogHeader("lock_reset", [] { return ThemeTokens::current().primary; },
                                           QStringLiteral("找回密码"), QStringLiteral("关闭"), card);
     m_close = header->closeButton();
     connect(header, &DialogHeader::closeRequested, this, [this] { dismiss(); });

@@ -158,16 +158,16 @@ LoginPage::LoginPage(QWidget* parent)
     col->addWidget(m_tagline);
     col->addSpacing(26);
 
-    m_account = new AuthTextField({QStringLiteral("手机号 / 安全邮箱"), QStringLiteral("请输入手机号或安全邮箱"), LineIcon::Person, false,
+    m_account = new AuthTextField({QStringLiteral("手机号 / 安全邮箱"), QStringLiteral("请输入手机号或安全邮箱"), "person_outline", false,
                                    AuthTextField::Keyboard::Email, nullptr},
                                   card);
     m_account->setObjectName(QStringLiteral("accountField"));
     col->addWidget(m_account);
     col->addSpacing(14);
-    m_eye = new IconButton(LineIcon::EyeOff, 32, 18);
+    m_eye = new IconButton("visibility_off", 32, 18);
     m_eye->setObjectName(QStringLiteral("eyeButton"));
     m_eye->setPressedScale(0.82);
-    m_password = new AuthTextField({QStringLiteral("密码"), QStringLiteral("请输入密码"), LineIcon::Lock, true,
+    m_password = new AuthTextField({QStringLiteral("密码"), QStringLiteral("请输入密码"), "lock_outline", true,
                                     AuthTextField::Keyboard::Text, m_eye},
                                    card);
     m_password->setObjectName(QStringLiteral("passwordField"));
@@ -336,7 +336,7 @@ void LoginPage::refresh()
     for (auto* f : findChildren<QFrame*>(QStringLiteral("loginDividerLine")))
         setInk(f, t.border);
     m_remember->setToolTip(AuthService::canRememberPassword() ? QString() : AuthService::rememberPasswordUnavailableText());
-    m_eye->setIcon(m_showPassword ? LineIcon::Eye : LineIcon::EyeOff);
+    m_eye->setIcon(m_showPassword ? MaterialIconName("visibility") : MaterialIconName("visibility_off"));
     m_eye->setToolTip(localizeText(m_showPassword ? QStringLiteral("隐藏密码") : QStringLiteral("显示密码")));
     auto* version = static_cast<VersionButton*>(m_version);
     version->setFont(t.bodyFont(12));

@@ -99,7 +99,7 @@ RegisterPage::RegisterPage(QWidget* parent)
     root->setSpacing(0);
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(16, 12, 16, 0);
-    m_back = new IconButton(LineIcon::Back, 40, 20, this);
+    m_back = new IconButton("arrow_back", 40, 20, this);
     m_back->setObjectName(QStringLiteral("backButton"));
     m_back->setFilled(true);
     m_back->setInk([] { return ThemeTokens::current().text; });
@@ -158,7 +158,7 @@ RegisterPage::RegisterPage(QWidget* parent)
     auto* phoneTab = new QWidget;
     auto* phoneCol = new QVBoxLayout(phoneTab);
     phoneCol->setContentsMargins(0, 0, 0, 0);
-    m_phone = new AuthTextField({QStringLiteral("手机号"), QStringLiteral("请输入常用手机号"), LineIcon::Phone, false,
+    m_phone = new AuthTextField({QStringLiteral("手机号"), QStringLiteral("请输入常用手机号"), "phone_android", false,
                                  AuthTextField::Keyboard::Phone, nullptr},
                                 phoneTab);
     m_phone->setObjectName(QStringLiteral("phoneField"));
@@ -168,14 +168,14 @@ RegisterPage::RegisterPage(QWidget* parent)
     auto* emailCol = new QVBoxLayout(emailTab);
     emailCol->setContentsMargins(0, 0, 0, 0);
     emailCol->setSpacing(12);
-    m_email = new AuthTextField({QStringLiteral("注册邮箱"), QStringLiteral("请输入您的常用邮箱"), LineIcon::Mail, false,
+    m_email = new AuthTextField({QStringLiteral("注册邮箱"), QStringLiteral("请输入您的常用邮箱"), "mail_outline", false,
                                  AuthTextField::Keyboard::Email, nullptr},
                                 emailTab);
     m_email->setObjectName(QStringLiteral("emailField"));
     emailCol->addWidget(m_email);
     auto* codeRow = new QHBoxLayout;
     codeRow->setSpacing(10);
-    m_code = new AuthTextField({QStringLiteral("邮箱验证码"), QStringLiteral("6 位数字"), LineIcon::Shield, false,
+    m_code = new AuthTextField({QStringLiteral("邮箱验证码"), QStringLiteral("6 位数字"), "shield", false,
                                 AuthTextField::Keyboard::Digits, nullptr},
                                emailTab);
     m_code->setObjectName(QStringLiteral("codeField"));
@@ -195,9 +195,9 @@ RegisterPage::RegisterPage(QWidget* parent)
     col->addWidget(m_sections);
     col->addSpacing(12);
 
-    m_eye = new IconButton(LineIcon::EyeOff, 32, 18);
+    m_eye = new IconButton("visibility_off", 32, 18);
     m_eye->setObjectName(QStringLiteral("eyeButton"));
-    m_password = new AuthTextField({QStringLiteral("设置密码"), QStringLiteral("密码长度至少为 6 位"), LineIcon::Lock, true,
+    m_password = new AuthTextField({QStringLiteral("设置密码"), QStringLiteral("密码长度至少为 6 位"), "lock_outline", true,
                                     AuthTextField::Keyboard::Text, m_eye},
                                    card);
     m_password->setObjectName(QStringLiteral("passwordField"));
@@ -209,7 +209,7 @@ RegisterPage::RegisterPage(QWidget* parent)
     });
     col->addWidget(m_password);
     col->addSpacing(12);
-    m_confirm = new AuthTextField({QStringLiteral("确认密码"), QStringLiteral("请再次输入密码进行确认"), LineIcon::LockClock, true,
+    m_confirm = new AuthTextField({QStringLiteral("确认密码"), QStringLiteral("请再次输入密码进行确认"), "lock_clock", true,
                                    AuthTextField::Keyboard::Text, nullptr},
                                   card);
     m_confirm->setObjectName(QStringLiteral("confirmField"));
@@ -383,7 +383,7 @@ void RegisterPage::refresh()
     m_agreeText->setText(localizeText(QStringLiteral("我已阅读并同意")));
     style(m_andText, 12.5, t.textMuted);
     m_andText->setText(localizeText(QStringLiteral("与")));
-    m_eye->setIcon(m_showPassword ? LineIcon::Eye : LineIcon::EyeOff);
+    m_eye->setIcon(m_showPassword ? MaterialIconName("visibility") : MaterialIconName("visibility_off"));
     m_eye->setToolTip(localizeText(m_showPassword ? QStringLiteral("隐藏密码") : QStringLiteral("显示密码")));
     m_back->setToolTip(localizeText(QStringLiteral("返回")));
     static_cast<CodeButton*>(m_codeButton)->sync();

@@ -6,7 +6,7 @@
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/page_navigator.h"
 #include "widgets/ui/pressed_shrink.h"
 
@@ -99,7 +99,7 @@ void ProviderSignInButton::paintEvent(QPaintEvent*)
     const qreal iconS = 22;
     const qreal total = iconS + 8 + textW;
     const qreal x = r.center().x() - total / 2;
-    drawIcon(p, QRectF(x, r.center().y() - iconS / 2, iconS, iconS));
+    paintMaterialIcon(p, QRectF(x, r.center().y() - iconS / 2, iconS, iconS), icon(), Qt::white);
     p.setPen(Qt::white);
     p.drawText(QRectF(x + iconS + 8, r.top(), textW + 2, r.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
 }
@@ -117,10 +117,7 @@ QString WechatLoginButton::idleLabel() const { return QStringLiteral("微信一�
 QString WechatLoginButton::busyLabel() const { return QStringLiteral("跳转中..."); }
 QColor WechatLoginButton::fill() const { return QColor(0x07, 0xC1, 0x60); }
 
-void WechatLoginButton::drawIcon(QPainter& p, const QRectF& box) const
-{
-    drawLineIcon(p, box, LineIcon::Wechat, Qt::white);
-}
+MaterialIconName WechatLoginButton::icon() const { return "wechat"; }
 
 void WechatLoginButton::openQrLogin()
 {
@@ -161,10 +158,7 @@ QString AppleSignInButton::idleLabel() const { return QStringLiteral("通过 App
 QString AppleSignInButton::busyLabel() const { return QStringLiteral("处理中..."); }
 QColor AppleSignInButton::fill() const { return QColor(0, 0, 0); }
 
-void AppleSignInButton::drawIcon(QPainter& p, const QRectF& box) const
-{
-    drawLineIcon(p, box.adjusted(1, 0, -1, -2), LineIcon::Apple, Qt::white);
-}
+MaterialIconName AppleSignInButton::icon() const { return "apple"; }
 
 void AppleSignInButton::signIn()
 {

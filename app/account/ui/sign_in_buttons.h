@@ -5,6 +5,7 @@
 // page for the main shell.
 #include "account/social_login.h"
 #include "base/refresh_hub.h"
+#include "widgets/material_icon_name.h"
 
 #include <QAbstractButton>
 
@@ -23,7 +24,7 @@ protected:
     virtual QString idleLabel() const = 0;
     virtual QString busyLabel() const = 0;
     virtual QColor fill() const = 0;
-    virtual void drawIcon(QPainter& painter, const QRectF& box) const = 0;
+    virtual MaterialIconName icon() const = 0;
     virtual void activate() = 0;
     void setBusy(bool busy);
     // After an exchange: into the main shell on success, idle again after a failure.
@@ -49,7 +50,7 @@ protected:
     QString idleLabel() const override;
     QString busyLabel() const override;
     QColor fill() const override;
-    void drawIcon(QPainter& painter, const QRectF& box) const override;
+    MaterialIconName icon() const override;
     void activate() override { openQrLogin(); }
 };
 
@@ -63,7 +64,7 @@ protected:
     QString idleLabel() const override;
     QString busyLabel() const override;
     QColor fill() const override;
-    void drawIcon(QPainter& painter, const QRectF& box) const override;
+    MaterialIconName icon() const override;
     void activate() override { signIn(); }
 };
 

@@ -7,7 +7,7 @@
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/overlay_host.h"
 
 #include <QHBoxLayout>
@@ -76,14 +76,14 @@ protected:
         }
         case WechatQrStatus::Ready:
             if (m_dialog->m_imageFailed) {
-                drawLineIcon(p, QRectF(c.x() - 28, c.y() - 28, 56, 56), LineIcon::BrokenImage, QColor(0xA0, 0xAE, 0xC0));
+                paintMaterialIcon(p, QRectF(c.x() - 28, c.y() - 28, 56, 56), "broken_image", QColor(0xA0, 0xAE, 0xC0));
             } else if (!m_dialog->m_image.isNull()) {
                 const QSizeF s = QSizeF(m_dialog->m_image.size()).scaled(r.size() - QSizeF(12, 12), Qt::KeepAspectRatio);
                 p.drawImage(QRectF(c.x() - s.width() / 2, c.y() - s.height() / 2, s.width(), s.height()), m_dialog->m_image);
                 p.setPen(Qt::NoPen);
                 p.setBrush(Qt::white);
                 p.drawEllipse(c, 20, 20);
-                drawLineIcon(p, QRectF(c.x() - 13, c.y() - 13, 26, 26), LineIcon::Wechat, kWechatGreen);
+                paintMaterialIcon(p, QRectF(c.x() - 13, c.y() - 13, 26, 26), "wechat", kWechatGreen);
             } else {
                 drawSpinner(p, c, 14, withOpacity(kWechatGreen, 0.6), 3, m_dialog->m_spin);
             }
@@ -96,7 +96,7 @@ protected:
             p.setPen(Qt::NoPen);
             p.setBrush(withOpacity(kWechatGreen, 0.12));
             p.drawEllipse(QPointF(0, 0), 34, 34);
-            drawLineIcon(p, QRectF(-18, -18, 36, 36), LineIcon::PhoneLink, kWechatGreen);
+            paintMaterialIcon(p, QRectF(-18, -18, 36, 36), "phonelink", kWechatGreen);
             p.restore();
             p.setPen(QColor(0x2D, 0x37, 0x48));
             p.setFont(ThemeTokens::current().bodyFont(15, 700));
@@ -107,7 +107,7 @@ protected:
             break;
         }
         case WechatQrStatus::Success:
-            drawLineIcon(p, QRectF(c.x() - 30, c.y() - 48, 60, 60), LineIcon::CheckCircle, kWechatGreen);
+            paintMaterialIcon(p, QRectF(c.x() - 30, c.y() - 48, 60, 60), "check_circle", kWechatGreen);
             p.setPen(QColor(0x2D, 0x37, 0x48));
             p.drawText(QRectF(0, c.y() + 20, width(), 24), Qt::AlignCenter, localizeText(QStringLiteral("授权成功，正在登录...")));
             break;
@@ -122,7 +122,7 @@ protected:
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(255, 255, 255, 46));
             p.drawEllipse(QPointF(c.x(), c.y() - 34), 26, 26);
-            drawLineIcon(p, QRectF(c.x() - 15, c.y() - 49, 30, 30), LineIcon::Refresh, Qt::white);
+            paintMaterialIcon(p, QRectF(c.x() - 15, c.y() - 49, 30, 30), "refresh", Qt::white);
             p.setPen(Qt::white);
             p.setFont(ThemeTokens::current().bodyFont(14, 600));
             const QString message = login.errorMessage().value_or(QStringLiteral("二维码已过期"));
@@ -162,7 +162,7 @@ WechatQrLoginDialog::WechatQrLoginDialog(QWidget* context)
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(22, 18, 18, 22);
     col->setSpacing(0);
-    auto* header = new DialogHeader(LineIcon::Wechat, [] { return kWechatGreen; }, QStringLiteral("微信扫码登录"),
+    auto* header = new DialogHeader("wechat", [] { return kWechatGreen; }, QStringLiteral("微信扫码登录"),
                                           QStringLiteral("关闭 (Esc)"), card);
     m_close = header->closeButton();
     connect(header, &DialogHeader::closeRequested, this, [this] { dismiss(); });
@@ -179,7 +179,7 @@ WechatQrLoginDialog::WechatQrLoginDialog(QWidget* context)
     m_status->setWordWrap(true);
     m_statusIcon = new QLabel(card);
     m_statusIcon->setFixedSize(16, 16);
-    m_statusIcon->setPixmap(lineIcon(LineIcon::QrScan, kWechatGreen, 14).pixmap(14, 14));
+    m_statusIcon->setPixmap(materialIcon("qr_code_scanner", kWechatGreen).pixmap(14, 14));
     auto* statusRow = new QHBoxLayout;
     statusRow->setSpacing(6);
     statusRow->addStretch(1);

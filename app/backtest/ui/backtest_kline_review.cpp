@@ -12,7 +12,7 @@
 #include "theme/colors.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/progress_spinner.h"
 
 #include <QFontMetricsF>
@@ -209,7 +209,7 @@ void ReviewTradeChip::paint(QPainter& p, const QRectF& box, const Input& input)
     p.setFont(tradeChipFont());
     p.drawText(QRectF(textX, box.top(), textW + 1, box.height()), Qt::AlignVCenter | Qt::AlignLeft, input.text);
     if (input.info)
-        drawLineIcon(p, QRectF(textX + textW + 3, box.center().y() - 5, 10, 10), LineIcon::Info, input.color);
+        paintMaterialIcon(p, QRectF(textX + textW + 3, box.center().y() - 5, 10, 10), "info_outline", input.color);
     p.restore();
 }
 
@@ -687,7 +687,7 @@ void BacktestKlineReview::refresh()
     if (m_title) {
         m_title->setFont(t.titleFont(15, 700));
         m_title->setStyleSheet(QStringLiteral("color: %1;").arg(t.text.name()));
-        m_titleIcon->setPixmap(lineIcon(LineIcon::Candles, t.primary, 18).pixmap(18, 18));
+        m_titleIcon->setPixmap(materialIcon("candlestick_chart", t.primary).pixmap(18, 18));
     }
     sync();
 }

@@ -11,7 +11,7 @@
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -190,7 +190,7 @@ void BacktestPerformanceColumn::refresh()
     m_placeholder->setText(localizeText(QStringLiteral("无回测数据，请点击上方“开始回测”")));
     if (auto* link = qobject_cast<QPushButton*>(m_link)) {
         link->setFont(t.bodyFont(12, 600));
-        link->setIcon(lineIcon(LineIcon::Candles, t.primary, 14));
+        link->setIcon(materialIcon("candlestick_chart", t.primary));
         link->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 2px 4px; }"
                                            "QPushButton:hover { text-decoration: underline; }")
                                 .arg(t.primary.name()));

@@ -101,7 +101,7 @@ void BacktestStockChips::refresh()
         closeLook.padding = 1;
         SetupPill* close = m_closes.at(i);
         close->setLook(closeLook);
-        close->setLeadingIcon(BacktestIcon::Close);
+        close->setLeadingIcon(MaterialIconName("close"));
         close->setFixedWidth(kClose);
         const QSize hint = m_chips.at(i)->sizeHint();
         m_chips.at(i)->setFixedWidth(hint.width());

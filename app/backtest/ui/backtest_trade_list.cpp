@@ -7,7 +7,7 @@
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -134,7 +134,7 @@ void TradeReasonChip::paintEvent(QPaintEvent*)
     p.setPen(QPen(withOpacity(c, 0.35), 1));
     p.setBrush(withOpacity(c, 0.10));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    drawLineIcon(p, QRectF(6, (height() - 10) / 2.0, 10, 10), LineIcon::Info, c);
+    paintMaterialIcon(p, QRectF(6, (height() - 10) / 2.0, 10, 10), "info_outline", c);
     p.setPen(c);
     p.setFont(t.titleFont(10, 600));
     p.drawText(QRectF(19, 0, width() - 19, height()), Qt::AlignVCenter | Qt::AlignLeft, localizeText(QStringLiteral("理由")));
@@ -442,7 +442,7 @@ void BacktestTradeList::refresh()
     if (m_headerBar) {
         m_headerBar->setStyleSheet(QStringLiteral("#tradeSectionHeader { border-bottom: 1px solid %1; }").arg(rgba(t.border)));
         m_headerBar->setAttribute(Qt::WA_StyledBackground);
-        m_headerIcon->setPixmap(lineIcon(LineIcon::Ticket, t.textMuted, 16).pixmap(16, 16));
+        m_headerIcon->setPixmap(materialIcon("confirmation_number", t.textMuted).pixmap(16, 16));
         m_header->setFont(t.titleFont(14, 700));
         m_header->setStyleSheet(QStringLiteral("color: %1;").arg(t.text.name()));
     }

@@ -1,6 +1,6 @@
 #include "backtest/ui/date_range_calendar_dialog.h"
 
-#include "backtest/ui/backtest_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "text/language_controller.h"
 #include "text/localization.h"
 #include "theme/theme_palette.h"
@@ -287,12 +287,12 @@ void DateRangeCalendarDialog::refresh()
                                              "QCalendarWidget QSpinBox { color: %2; background: %1; }"
                                              "QCalendarWidget #qt_calendar_navigationbar { background: transparent; }")
                                   .arg(t.surface.name(), t.text.name(), withOpacity(t.primary, 0.12).name(QColor::HexArgb)));
-    // The month arrows in the dialog's own line style.
-    const std::pair<const char*, BacktestIcon> arrows[] = {{"qt_calendar_prevmonth", BacktestIcon::ChevronLeft},
-                                                           {"qt_calendar_nextmonth", BacktestIcon::ChevronRight}};
+    // The month arrows as the app's own icons.
+    const std::pair<const char*, MaterialIconName> arrows[] = {{"qt_calendar_prevmonth", MaterialIconName("chevron_left")},
+                                                           {"qt_calendar_nextmonth", MaterialIconName("chevron_right")}};
     for (const auto& [name, icon] : arrows) {
         if (auto* b = m_calendar->findChild<QToolButton*>(QLatin1String(name))) {
-            b->setIcon(backtestIcon(icon, t.text, 18));
+            b->setIcon(materialIcon(icon, t.text));
             b->setIconSize(QSize(18, 18));
             b->setCursor(Qt::PointingHandCursor);
         }

@@ -71,7 +71,7 @@ void EditorBacktestSetupPanel::buildCard()
     nameRow->addWidget(m_name, 0, Qt::AlignVCenter);
     m_edit = new SetupPill(m_card);
     m_edit->setObjectName(QStringLiteral("setupEditStrategy"));
-    m_edit->setLeadingIcon(BacktestIcon::Pencil);
+    m_edit->setLeadingIcon(MaterialIconName("edit"));
     connect(m_edit, &QAbstractButton::clicked, this, [this] { m_view->editStrategy(); });
     nameRow->addWidget(m_edit, 0, Qt::AlignVCenter);
     nameRow->addStretch(1);
@@ -79,7 +79,7 @@ void EditorBacktestSetupPanel::buildCard()
     top->addLayout(who, 1);
     m_collapse = new SetupPill(m_card);
     m_collapse->setObjectName(QStringLiteral("setupCollapse"));
-    m_collapse->setLeadingIcon(BacktestIcon::ArrowUp);
+    m_collapse->setLeadingIcon(MaterialIconName("arrow_upward"));
     connect(m_collapse, &QAbstractButton::clicked, this, [this] {
         hapticLightImpact();
         m_view->state().setSetupExpanded(false);
@@ -87,7 +87,7 @@ void EditorBacktestSetupPanel::buildCard()
     top->addWidget(m_collapse, 0, Qt::AlignVCenter);
     GradientButton::Options start;
     start.label = QStringLiteral("开始回测");
-    start.icon = backtestIcon(BacktestIcon::Play, Qt::white, 16);
+    start.icon = materialIcon("play_arrow", Qt::white);
     start.height = 38;
     start.onPressed = [this] { m_view->runBacktest(); };
     m_start = new GradientButton(start, m_card);
@@ -101,7 +101,7 @@ void EditorBacktestSetupPanel::buildCard()
     m_periodLabel = new QLabel(m_card);
     m_period = new SetupPill(m_card);
     m_period->setObjectName(QStringLiteral("setupPeriod"));
-    m_period->setTrailingIcon(BacktestIcon::Calendar);
+    m_period->setTrailingIcon(MaterialIconName("calendar_today"));
     connect(m_period, &QAbstractButton::clicked, this, [this] { m_view->openDateRangeDialog(); });
     mid->addLayout(captionedField(m_periodLabel, m_period), 3);
     m_capitalLabel = new QLabel(m_card);
@@ -122,7 +122,7 @@ void EditorBacktestSetupPanel::buildCard()
     bottom->setSpacing(8);
     m_add = new SetupPill(m_card);
     m_add->setObjectName(QStringLiteral("setupAddStock"));
-    m_add->setLeadingIcon(BacktestIcon::AddCircle);
+    m_add->setLeadingIcon(MaterialIconName("add_circle_outline"));
     connect(m_add, &QAbstractButton::clicked, this, [this] { m_view->promptAddStock(); });
     bottom->addWidget(m_add);
     m_risk = new PositionRiskChip(&m_view->state(), m_card);
@@ -163,12 +163,12 @@ void EditorBacktestSetupPanel::buildSummary()
     row->addWidget(m_summaryArea, 1);
     m_tune = new SetupPill(m_summary);
     m_tune->setObjectName(QStringLiteral("summaryTune"));
-    m_tune->setLeadingIcon(BacktestIcon::Tune);
+    m_tune->setLeadingIcon(MaterialIconName("tune"));
     connect(m_tune, &QAbstractButton::clicked, this, [this] { expand(); });
     row->addWidget(m_tune, 0, Qt::AlignVCenter);
     GradientButton::Options rerun;
     rerun.label = QStringLiteral("重测");
-    rerun.icon = backtestIcon(BacktestIcon::Refresh, Qt::white, 14);
+    rerun.icon = materialIcon("refresh", Qt::white);
     rerun.height = 32;
     rerun.labelSize = 13;
     rerun.onPressed = [this] { m_view->runBacktest(); };
@@ -226,7 +226,7 @@ void EditorBacktestSetupPanel::refresh()
     SetupPill::Look period = periodBoxLook(t);
     period.expand = true;
     m_period->setLook(period);
-    m_period->setTrailingIcon(BacktestIcon::Calendar, t.primary);
+    m_period->setTrailingIcon(MaterialIconName("calendar_today"), t.primary);
     m_period->setText(setupPeriodText(s.startDate(), s.endDate(), QStringLiteral(" ~ ")));
     styleSetupCaption(m_capitalLabel, t);
     m_capitalLabel->setText(localizeText(QStringLiteral("初始资金")));
@@ -236,7 +236,7 @@ void EditorBacktestSetupPanel::refresh()
     m_capital->refresh();
 
     m_add->setLook(secondaryButtonLook(t));
-    m_add->setLeadingIcon(BacktestIcon::AddCircle, t.primary);
+    m_add->setLeadingIcon(MaterialIconName("add_circle_outline"), t.primary);
     m_add->setText(localizeText(QStringLiteral("加股")));
     m_risk->refresh();
     m_chips->setStocks(s.stockCodes(), s.stockNames(), false);
@@ -252,7 +252,7 @@ void EditorBacktestSetupPanel::refresh()
     m_summaryText->setText(setupStocksText(s.stockCodes(), s.stockNames()) + QStringLiteral(" · ")
                            + setupPeriodText(s.startDate(), s.endDate(), QStringLiteral("~")));
     m_tune->setLook(secondaryButtonLook(t));
-    m_tune->setLeadingIcon(BacktestIcon::Tune, t.primary);
+    m_tune->setLeadingIcon(MaterialIconName("tune"), t.primary);
     m_tune->setText(localizeText(QStringLiteral("调参")));
     m_start->refresh();
     m_rerun->refresh();

@@ -203,8 +203,8 @@ void PositionRiskPanel::paintEvent(QPaintEvent*)
 PositionRiskChip::PositionRiskChip(BacktestViewState* state, QWidget* parent) : SetupPill(parent), m_state(state)
 {
     setObjectName(QStringLiteral("positionRiskChip"));
-    setLeadingIcon(BacktestIcon::Tune);
-    setTrailingIcon(BacktestIcon::DropDown);
+    setLeadingIcon(MaterialIconName("tune"));
+    setTrailingIcon(MaterialIconName("arrow_drop_down"));
     connect(this, &QAbstractButton::clicked, this, &PositionRiskChip::openPanel);
     refresh();
 }
@@ -231,7 +231,7 @@ void PositionRiskChip::refresh()
     look.fontSize = 12.5;
     look.height = 32;
     setLook(look);
-    setLeadingIcon(BacktestIcon::Tune, t.primary);
+    setLeadingIcon(MaterialIconName("tune"), t.primary);
     setText(localizeText(QStringLiteral("仓位与风控设置")));
     setToolTip(localizeText(QStringLiteral("仓位与风控设置")));
     if (m_panel)

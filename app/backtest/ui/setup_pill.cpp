@@ -30,7 +30,7 @@ void SetupPill::setLook(const Look& look)
     update();
 }
 
-void SetupPill::setLeadingIcon(std::optional<BacktestIcon> icon, std::optional<QColor> color)
+void SetupPill::setLeadingIcon(std::optional<MaterialIconName> icon, std::optional<QColor> color)
 {
     m_leading = icon;
     m_leadingColor = color;
@@ -38,7 +38,7 @@ void SetupPill::setLeadingIcon(std::optional<BacktestIcon> icon, std::optional<Q
     update();
 }
 
-void SetupPill::setTrailingIcon(std::optional<BacktestIcon> icon, std::optional<QColor> color)
+void SetupPill::setTrailingIcon(std::optional<MaterialIconName> icon, std::optional<QColor> color)
 {
     m_trailing = icon;
     m_trailingColor = color;
@@ -103,12 +103,11 @@ void SetupPill::paintEvent(QPaintEvent*)
     QRectF inner = QRectF(rect()).adjusted(m_look.padding, 0, -m_look.padding - m_trailingRoom, 0);
     const qreal iconTop = (height() - kIcon) / 2.0;
     if (m_leading) {
-        drawBacktestIcon(p, QRectF(inner.left(), iconTop, kIcon, kIcon), *m_leading, m_leadingColor.value_or(m_look.text));
+        paintMaterialIcon(p, QRectF(inner.left(), iconTop, kIcon, kIcon), *m_leading, m_leadingColor.value_or(m_look.text));
         inner.setLeft(inner.left() + kIcon + kGap);
     }
     if (m_trailing) {
-        drawBacktestIcon(p, QRectF(inner.right() - kIcon, iconTop, kIcon, kIcon), *m_trailing,
-                         m_trailingColor.value_or(m_look.text));
+        paintMaterialIcon(p, QRectF(inner.right() - kIcon, iconTop, kIcon, kIcon), *m_trailing, m_trailingColor.value_or(m_look.text));
         inner.setRight(inner.right() - kIcon - kGap);
     }
     if (text().isEmpty())

@@ -2,7 +2,7 @@
 // The small rounded buttons of the backtest set-up: an optional icon, a text and an optional
 // trailing icon on a tinted or outlined pill (the edit chip, the period box, the add button,
 // the settings chip, presets, stock chips). The owner sets colours and texts in its refresh.
-#include "backtest/ui/backtest_icons.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QAbstractButton>
 #include <optional>
@@ -29,8 +29,8 @@ public:
 
     void setLook(const Look& look);
     const Look& look() const { return m_look; }
-    void setLeadingIcon(std::optional<BacktestIcon> icon, std::optional<QColor> color = std::nullopt);
-    void setTrailingIcon(std::optional<BacktestIcon> icon, std::optional<QColor> color = std::nullopt);
+    void setLeadingIcon(std::optional<MaterialIconName> icon, std::optional<QColor> color = std::nullopt);
+    void setTrailingIcon(std::optional<MaterialIconName> icon, std::optional<QColor> color = std::nullopt);
     // Room kept at the right end for a child placed there (a stock chip's close button).
     void setTrailingRoom(int room);
 
@@ -45,9 +45,9 @@ protected:
 private:
     QFont textFont() const;
     Look m_look;
-    std::optional<BacktestIcon> m_leading;
+    std::optional<MaterialIconName> m_leading;
     std::optional<QColor> m_leadingColor;
-    std::optional<BacktestIcon> m_trailing;
+    std::optional<MaterialIconName> m_trailing;
     std::optional<QColor> m_trailingColor;
     int m_trailingRoom = 0;
     bool m_hovered = false;

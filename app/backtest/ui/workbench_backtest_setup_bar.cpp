@@ -57,7 +57,7 @@ WorkbenchBacktestSetupBar::WorkbenchBacktestSetupBar(WorkbenchBacktestView* view
     nameRow->addWidget(m_name, 0, Qt::AlignVCenter);
     m_edit = new SetupPill(this);
     m_edit->setObjectName(QStringLiteral("setupEditStrategy"));
-    m_edit->setLeadingIcon(BacktestIcon::Pencil);
+    m_edit->setLeadingIcon(MaterialIconName("edit"));
     connect(m_edit, &QAbstractButton::clicked, this, [this] { m_view->editStrategy(); });
     nameRow->addWidget(m_edit, 0, Qt::AlignVCenter);
     row->addLayout(captionedLayout(m_strategyLabel, nameRow));
@@ -103,7 +103,7 @@ WorkbenchBacktestSetupBar::WorkbenchBacktestSetupBar(WorkbenchBacktestView* view
 
     GradientButton::Options start;
     start.label = QStringLiteral("开始回测");
-    start.icon = backtestIcon(BacktestIcon::Play, Qt::white, 16);
+    start.icon = materialIcon("play_arrow", Qt::white);
     start.height = 34;
     start.onPressed = [this] { m_view->runBacktest(); };
     m_start = new GradientButton(start, this);
@@ -127,7 +127,7 @@ void WorkbenchBacktestSetupBar::refresh()
     styleSetupCaption(m_periodLabel, t);
     m_periodLabel->setText(localizeText(QStringLiteral("回测区间")));
     m_period->setLook(periodBoxLook(t));
-    m_period->setTrailingIcon(BacktestIcon::Calendar, t.primary);
+    m_period->setTrailingIcon(MaterialIconName("calendar_today"), t.primary);
     m_period->setText(setupPeriodText(s.startDate(), s.endDate(), QStringLiteral(" ~ ")));
 
     styleSetupCaption(m_capitalLabel, t);
@@ -139,7 +139,7 @@ void WorkbenchBacktestSetupBar::refresh()
 
     m_risk->refresh();
     m_add->setLook(secondaryButtonLook(t));
-    m_add->setLeadingIcon(BacktestIcon::AddCircle, t.primary);
+    m_add->setLeadingIcon(MaterialIconName("add_circle_outline"), t.primary);
     m_add->setText(localizeText(QStringLiteral("添加股票")));
     m_chips->setStocks(s.stockCodes(), s.stockNames(), true);
     m_chips->refresh();

@@ -1,4 +1,5 @@
 #include "charts/ui/chart_menu_rows.h"
+#include "widgets/ui/material_icon.h"
 
 #include "charts/ui/chart_drawing.h"
 
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -24,44 +24,6 @@ namespace {
 QColor mutedGrey(bool dark) { return dark ? QColor(0xA0, 0xAE, 0xC0) : QColor(0x71, 0x80, 0x96); }
 
 } // namespace
-
-void paintChartSettingIcon(QPainter& p, const QRectF& r, const QString& icon, const QColor& color)
-{
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(color, 1.4);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    const QRectF b = r.adjusted(1.5, 1.5, -1.5, -1.5);
-    const QPointF c = b.center();
-    if (icon == QLatin1String("opacity")) {
-        QPainterPath drop(QPointF(c.x(), b.top()));
-        drop.cubicTo(QPointF(b.right(), c.y()), QPointF(b.right(), b.bottom()), QPointF(c.x(), b.bottom()));
-        drop.cubicTo(QPointF(b.left(), b.bottom()), QPointF(b.left(), c.y()), QPointF(c.x(), b.top()));
-        p.drawPath(drop);
-    } else if (icon == QLatin1String("macd") || icon == QLatin1String("grid")) {
-        for (int k = 0; k < 3; ++k) {
-            const double x = b.left() + b.width() * (0.2 + 0.3 * k);
-            const double h = b.height() * (k == 1 ? 0.9 : 0.5);
-            p.drawLine(QPointF(x, b.bottom()), QPointF(x, b.bottom() - h));
-        }
-    } else if (icon == QLatin1String("gap") || icon == QLatin1String("history")) {
-        p.drawRoundedRect(QRectF(b.left(), c.y() - b.height() * 0.22, b.width(), b.height() * 0.44), 2, 2);
-        if (icon == QLatin1String("history"))
-            p.drawLine(QPointF(b.left() + 2, c.y()), QPointF(b.right() - 2, c.y()));
-    } else if (icon == QLatin1String("needle")) {
-        const QPointF d[4] = {{c.x(), b.top()}, {b.right() - 2, c.y()}, {c.x(), b.bottom()}, {b.left() + 2, c.y()}};
-        p.drawPolygon(d, 4);
-    } else {
-        QPainterPath wave(QPointF(b.left(), c.y()));
-        wave.cubicTo(QPointF(b.left() + b.width() * 0.3, b.top()), QPointF(b.left() + b.width() * 0.6, b.bottom()),
-            QPointF(b.right(), c.y() - b.height() * 0.2));
-        p.drawPath(wave);
-    }
-    p.restore();
-}
 
 void paintChartSwitch(QPainter& p, const QRectF& r, bool on, const QColor& accent, bool dark)
 {
@@ -156,7 +118,7 @@ void ChartToggleRow::paintEvent(QPaintEvent*)
         p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 8, 8);
     }
     const QColor iconColor = m_value ? t.primaryDeep : mutedGrey(t.dark);
-    paintChartSettingIcon(p, QRectF(10, (height() - 16) / 2.0, 16, 16), m_option.icon, iconColor);
+    paintMaterialIcon(p, QRectF(10, (height() - 16) / 2.0, 16, 16), m_option.icon, iconColor);
     const double textLeft = 36;
     const double switchW = 30, switchH = 17;
     const QRectF sw(width() - 10 - switchW, (height() - switchH) / 2.0, switchW, switchH);
@@ -193,7 +155,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        paintChartSettingIcon(p, QRectF(rect()), QStringLiteral("opacity"), mutedGrey(ThemeTokens::current().dark));
+        paintMaterialIcon(p, QRectF(rect()), "opacity", mutedGrey(ThemeTokens::current().dark));
     }
 };
 

@@ -72,8 +72,6 @@ private:
 
 QWidget* chartMenuGap(QWidget* parent = nullptr);
 
-// Paints a small glyph for a switch's icon name.
-void paintChartSettingIcon(QPainter& p, const QRectF& r, const QString& icon, const QColor& color);
 // The 65 % switch that shows a value (it takes no input itself).
 void paintChartSwitch(QPainter& p, const QRectF& r, bool on, const QColor& accent, bool dark);
 

@@ -1,4 +1,5 @@
 #include "charts/ui/kline_chart_panel.h"
+#include "widgets/ui/material_icon.h"
 
 #include "charts/chart_style.h"
 #include "charts/ui/chart_menu_rows.h"
@@ -68,21 +69,9 @@ void PaneSettingsButton::paintEvent(QPaintEvent*)
     p.setPen(QPen(border, 1));
     p.setBrush(fill);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
-    // A 12 px tuning-sliders glyph: three rails with knobs at different stops.
     QColor glyph = ink;
     glyph.setAlphaF(0.65f);
-    const QRectF g(4, 4, 12, 12);
-    QPen rail(glyph, 1.1);
-    rail.setCapStyle(Qt::RoundCap);
-    const double stops[3] = {0.7, 0.3, 0.55};
-    for (int k = 0; k < 3; ++k) {
-        const double y = std::floor(g.top() + 2 + k * 4) + 0.5;
-        p.setPen(rail);
-        p.drawLine(QPointF(g.left(), y), QPointF(g.right(), y));
-        p.setPen(Qt::NoPen);
-        p.setBrush(glyph);
-        p.drawEllipse(QPointF(g.left() + g.width() * stops[k], y), 1.8, 1.8);
-    }
+    paintMaterialIcon(p, QRectF(4, 4, 12, 12), "tune", glyph);
 }
 
 KlineChartPanel::KlineChartPanel(Inputs inputs, QWidget* header, QWidget* parent)

@@ -8,7 +8,7 @@
 #include "store/session.h"
 #include "store/user_data.h"
 
-#include <QGuiApplication>
+#include <QPointer>
 
 namespace tavo {
 
@@ -50,15 +50,8 @@ void MarketPageState::start()
     if (m_alive || m_disposed)
         return;
     m_alive = true;
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        m_listeners << connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
-            switch (s) {
-            case Qt::ApplicationActive: onAppLifecycleChanged(AppLifecycleState::Resumed); break;
-            case Qt::ApplicationInactive: onAppLifecycleChanged(AppLifecycleState::Inactive); break;
-            case Qt::ApplicationHidden: onAppLifecycleChanged(AppLifecycleState::Hidden); break;
-            case Qt::ApplicationSuspended: onAppLifecycleChanged(AppLifecycleState::Paused); break;
-            }
-        });
+    m_listeners << connect(&AppLifecycle::instance(), &AppLifecycle::changed, this,
+                           [this](AppLifecycleState s) { onAppLifecycleChanged(s); });
     m_userId = currentUserId();
     m_listeners << connect(&UserData::userRevision(), &ChangeNotifier::changed, this, [this] { onUserChanged(); });
     m_listeners << connect(&AppConfigStore::instance().revision(), &ChangeNotifier::changed, this,
@@ -78,6 +71,7 @@ void MarketPageState::dispose()
     m_listeners.clear();
     delete m_pollTimer;
     m_pollTimer = nullptr;
+    m_pager = nullptr;
 }
 
 void MarketPageState::rebuild()
@@ -107,6 +101,33 @@ QString MarketPageState::currentTabKey() const
 {
     const QList<MarketTab> tabs = visibleTabs();
     return tabs.at(std::clamp(m_tabIndex, 0, int(tabs.size()) - 1)).key;
+}
+
+void MarketPageState::selectTab(int index)
+{
+    if (index == m_tabIndex)
+        return;
+    m_tabSwitchRunning = true;
+    m_tabIndex = index;
+    const int serial = ++m_switchSerial;
+    rebuild();
+    if (!m_pager) {
+        m_tabSwitchRunning = false;
+        return;
+    }
+    // A later switch owns the flag; the first one's end must not clear it.
+    m_pager->animateToPage(index, [guard = QPointer<MarketPageState>(this), serial] {
+        if (guard && guard->m_switchSerial == serial)
+            guard->m_tabSwitchRunning = false;
+    });
+}
+
+void MarketPageState::onPageChanged(int index)
+{
+    if (m_tabSwitchRunning || !m_alive)
+        return;
+    m_tabIndex = index;
+    rebuild();
 }
 
 void MarketPageState::refreshAll(bool silent)
@@ -299,7 +320,12 @@ void MarketPageState::onAppConfigChanged()
         return;
     if (m_pollSeconds != AppConfigStore::instance().quotePollSeconds())
         startPollTimer();
-    m_tabIndex = std::clamp(m_tabIndex, 0, int(visibleTabs().size()) - 1);
+    const int count = int(visibleTabs().size());
+    if (m_tabIndex >= count) {
+        m_tabIndex = count - 1;
+        if (m_pager)
+            m_pager->jumpToPage(m_tabIndex);
+    }
     rebuild();
 }
 

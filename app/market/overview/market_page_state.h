@@ -3,6 +3,7 @@
 // pool, dragon-tiger list), fetched side by side, refreshed silently while the market trades, the
 // app is in front and the latest day is shown; the chosen past trading day; the visible tabs.
 // The page owns one and redraws on changed().
+#include "base/app_lifecycle.h"
 #include "market/overview/dragon_tiger_board.h"
 #include "market/overview/limit_pool.h"
 #include "market/overview/money_flow_timeline.h"
@@ -14,6 +15,7 @@
 #include <QSet>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace tavo {
@@ -26,7 +28,14 @@ struct MarketTab {
     bool operator==(const MarketTab&) const = default;
 };
 
-enum class AppLifecycleState { Resumed, Inactive, Hidden, Paused, Detached };
+// The paged body that shows one page per visible tab; the page installs it.
+class TabPageController {
+public:
+    virtual ~TabPageController() = default;
+    // Slides to the page; finished runs once it stands there (also when cut short).
+    virtual void animateToPage(int index, std::function<void()> finished) = 0;
+    virtual void jumpToPage(int index) = 0;
+};
 
 class MarketPageState : public QObject {
     Q_OBJECT
@@ -61,8 +70,15 @@ public:
     // The table's tabs whose flag is on; the money-flow tab alone when none is.
     QList<MarketTab> visibleTabs() const;
     int tabIndex() const { return m_tabIndex; }
+    // Clamps and stores the index without animation.
     void setTabIndex(int index);
     QString currentTabKey() const;
+    // The tab selector's choice: slides the body there; nothing for the shown tab.
+    void selectTab(int index);
+    // The paged body reports the page it stands on; ignored while a switch slides.
+    void onPageChanged(int index);
+    bool tabSwitchRunning() const { return m_tabSwitchRunning; }
+    void setPageController(TabPageController* controller) { m_pager = controller; }
 
     // --- Operations ---------------------------------------------------------------------------------
     void refreshAll(bool silent = false);
@@ -94,6 +110,9 @@ private:
     bool m_alive = false;
     bool m_disposed = false;
     int m_tabIndex = 0;
+    TabPageController* m_pager = nullptr;
+    bool m_tabSwitchRunning = false;
+    int m_switchSerial = 0;
     bool m_foreground = true;
     bool m_timelineLoading = false;
     bool m_upDownLoading = false;

@@ -4,7 +4,7 @@
 #include "theme/theme_tokens.h"
 #include "widgets/ui/delayed_tooltip.h"
 #include "widgets/ui/dialog_close_button.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/surface_card.h"
 
 #include <QHBoxLayout>
@@ -104,7 +104,7 @@ QRect CustomStrategyEditorDialog::targetGeometry(const QRect& hostGlobal) const
 void CustomStrategyEditorDialog::refresh()
 {
     const ThemeTokens& t = ThemeTokens::current();
-    m_badge->setPixmap(lineIcon(LineIcon::Sliders, t.primary, 20).pixmap(20, 20));
+    m_badge->setPixmap(materialIcon("tune", t.primary).pixmap(20, 20));
     QColor tint = t.primary;
     tint.setAlphaF(0.12);
     m_badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(tint.name(QColor::HexArgb)));

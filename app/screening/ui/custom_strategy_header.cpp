@@ -5,7 +5,7 @@
 #include "text/localization.h"
 #include "theme/theme_tokens.h"
 #include "widgets/ui/delayed_tooltip.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/progress_spinner.h"
 
 #include <QHBoxLayout>
@@ -47,12 +47,12 @@ QToolButton* headerButton(const QString& objectName, QWidget* parent)
     return b;
 }
 
-void styleButton(QToolButton* b, LineIcon icon, const QString& label, const QColor& ink, const QColor& fill,
+void styleButton(QToolButton* b, MaterialIconName icon, const QString& label, const QColor& ink, const QColor& fill,
                  const QColor& border, bool strong)
 {
     const ThemeTokens& t = ThemeTokens::current();
     b->setText(localizeText(label));
-    b->setIcon(lineIcon(icon, ink, 14));
+    b->setIcon(materialIcon(icon, ink));
     b->setIconSize(QSize(14, 14));
     b->setFont(t.bodyFont(12.5, strong ? 700 : 500));
     b->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 15px; background: %2; color: %3; "
@@ -132,7 +132,7 @@ void CustomStrategyChip::paintEvent(QPaintEvent*)
     p.setBrush(withAlpha(t.primary, t.dark ? 0.16 : 0.08));
     p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     const QRectF icon(kChipPad, (height() - kChipIcon) / 2.0, kChipIcon, kChipIcon);
-    drawLineIcon(p, icon, LineIcon::Sparkle, t.primary);
+    paintMaterialIcon(p, icon, "auto_awesome", t.primary);
     const QString name = shownName();
     const int nameWidth = QFontMetrics(chipFont()).horizontalAdvance(name);
     p.setFont(chipFont());
@@ -238,12 +238,12 @@ void CustomStrategyHeader::refresh()
 {
     const ThemeTokens& t = ThemeTokens::current();
     const QColor clear(Qt::transparent);
-    styleButton(m_edit, LineIcon::Sliders, QStringLiteral("改条件"), t.primary, clear, withAlpha(t.primary, 0.45), false);
-    styleButton(m_pin, LineIcon::Star, QStringLiteral("加到首页"), t.textMuted, clear, t.border, false);
-    styleButton(m_backtest, LineIcon::Stats, QStringLiteral("去回测"), t.textMuted, clear, t.border, false);
-    styleButton(m_notice, LineIcon::Info, QStringLiteral("暂无自定义选股策略"), t.warning, withAlpha(t.warning, t.dark ? 0.18 : 0.1),
+    styleButton(m_edit, "tune", QStringLiteral("改条件"), t.primary, clear, withAlpha(t.primary, 0.45), false);
+    styleButton(m_pin, "star_outline", QStringLiteral("加到首页"), t.textMuted, clear, t.border, false);
+    styleButton(m_backtest, "bar_chart", QStringLiteral("去回测"), t.textMuted, clear, t.border, false);
+    styleButton(m_notice, "info_outline", QStringLiteral("暂无自定义选股策略"), t.warning, withAlpha(t.warning, t.dark ? 0.18 : 0.1),
                 withAlpha(t.warning, 0.4), false);
-    styleButton(m_create, LineIcon::Sparkle, QStringLiteral("新建"), t.onPrimary, t.primary, t.primary, true);
+    styleButton(m_create, "auto_awesome", QStringLiteral("新建"), t.onPrimary, t.primary, t.primary, true);
     m_create->setStyleSheet(m_create->styleSheet() +
                             QStringLiteral(" QToolButton:hover { background: %1; }").arg(t.primaryDeep.name(QColor::HexArgb)));
     m_chip->refresh();

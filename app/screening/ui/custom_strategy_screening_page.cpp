@@ -6,20 +6,17 @@
 #include "platform/haptics.h"
 #include "screening/industry_count.h"
 #include "screening/ui/strategy_filter_drawer.h"
-#include "screening/ui/screening_glyphs.h"
-#include "screening/ui/strategy_screening_glyphs.h"
+#include "widgets/ui/material_icon.h"
 #include "screening/custom_strategy_choice.h"
 #include "strategy/model/pin_to_home.h"
 #include "strategy/model/rule_trees.h"
 #include "strategy/model/strategy_change_bus.h"
 #include "strategy/model/strategy_summary.h"
-#include "strategy/ui/strategy_icons.h"
 #include "strategy/ui/strategy_screen_hooks.h"
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
 #include "widgets/ui/gradient_button.h"
-#include "widgets/ui/line_icons.h"
 #include "widgets/ui/page_navigator.h"
 #include "widgets/ui/progress_spinner.h"
 
@@ -307,7 +304,7 @@ QWidget* CustomStrategyScreeningPage::buildHeaderCard(QWidget* parent)
     if (m_strategies.isEmpty()) {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
-        row->addWidget(iconLabel(screeningIcon(ScreeningGlyph::Chart, t.primary, 18), 18, card));
+        row->addWidget(iconLabel(materialIcon("bar_chart", t.primary), 18, card));
         auto* text = new QLabel(localizeText(QStringLiteral("暂无自定义选股策略，可立即组装专属条件")), card);
         text->setWordWrap(true);
         text->setMaximumHeight(36);
@@ -315,7 +312,7 @@ QWidget* CustomStrategyScreeningPage::buildHeaderCard(QWidget* parent)
         text->setStyleSheet(textStyle.arg(t.text.name()));
         m_cardText = text;
         row->addWidget(text, 1);
-        auto* create = smallCardButton(QStringLiteral("新建选股策略"), strategyIcon(StrategyIcon::Add, t.onPrimary, 14), true, card);
+        auto* create = smallCardButton(QStringLiteral("新建选股策略"), materialIcon("add", t.onPrimary), true, card);
         create->setObjectName(QStringLiteral("customCardCreate"));
         connect(create, &QAbstractButton::clicked, this, [this] { openCreateStrategy(); });
         m_cardCreate = create;
@@ -327,7 +324,7 @@ QWidget* CustomStrategyScreeningPage::buildHeaderCard(QWidget* parent)
     const StrategyRecord& s = *m_selected;
     auto* first = new QHBoxLayout;
     first->setSpacing(8);
-    first->addWidget(iconLabel(strategyScreeningIcon(StrategyScreeningGlyph::Mosaic, t.primary, 16), 16, card), 0, Qt::AlignTop);
+    first->addWidget(iconLabel(materialIcon("auto_awesome_mosaic", t.primary), 16, card), 0, Qt::AlignTop);
     auto* name = new QLabel(localizeText(QStringLiteral("策略")) + QStringLiteral(": ") + strategyDisplayName(s), card);
     name->setObjectName(QStringLiteral("customCardName"));
     name->setWordWrap(true);
@@ -347,13 +344,13 @@ QWidget* CustomStrategyScreeningPage::buildHeaderCard(QWidget* parent)
         first->addWidget(radar, 0, Qt::AlignVCenter);
     }
     if (!s.isPinnedToHome()) {
-        auto* pin = smallCardButton(QStringLiteral("加到首页"), strategyIcon(StrategyIcon::AddHome, t.primary, 14), false, card);
+        auto* pin = smallCardButton(QStringLiteral("加到首页"), materialIcon("add_home", t.primary), false, card);
         pin->setObjectName(QStringLiteral("customCardPin"));
         connect(pin, &QAbstractButton::clicked, this, [this] { togglePin(); });
         m_cardPin = pin;
         first->addWidget(pin, 0, Qt::AlignVCenter);
     }
-    auto* edit = smallCardButton(QStringLiteral("改条件"), strategyScreeningIcon(StrategyScreeningGlyph::Pen, t.primary, 14), false, card);
+    auto* edit = smallCardButton(QStringLiteral("改条件"), materialIcon("edit", t.primary), false, card);
     edit->setObjectName(QStringLiteral("customCardEdit"));
     connect(edit, &QAbstractButton::clicked, this, [this] { openEditStrategy(); });
     m_cardEdit = edit;
@@ -362,7 +359,7 @@ QWidget* CustomStrategyScreeningPage::buildHeaderCard(QWidget* parent)
 
     auto* second = new QHBoxLayout;
     second->setSpacing(8);
-    second->addWidget(iconLabel(strategyScreeningIcon(StrategyScreeningGlyph::Notes, t.textMuted, 14), 14, card), 0, Qt::AlignTop);
+    second->addWidget(iconLabel(materialIcon("notes", t.textMuted), 14, card), 0, Qt::AlignTop);
     auto* summary = new QLabel(strategySummaryText(s), card);
     summary->setObjectName(QStringLiteral("customCardSummary"));
     summary->setWordWrap(true);
@@ -417,7 +414,7 @@ QList<QWidget*> CustomStrategyScreeningPage::buildExtraFilterItems(QWidget* pare
         text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.warning.name()));
         m_rowText = text;
         boxRow->addWidget(text, 1);
-        boxRow->addWidget(iconLabel(strategyIcon(StrategyIcon::Add, t.warning, 16), 16, box));
+        boxRow->addWidget(iconLabel(materialIcon("add", t.warning), 16, box));
         box->installEventFilter(this);
         m_rowCreate = box;
         layout->addWidget(box, 1);
@@ -432,7 +429,7 @@ QList<QWidget*> CustomStrategyScreeningPage::buildExtraFilterItems(QWidget* pare
     auto* boxRow = new QHBoxLayout(box);
     boxRow->setContentsMargins(8, 0, 4, 0);
     boxRow->setSpacing(6);
-    boxRow->addWidget(iconLabel(lineIcon(LineIcon::Sparkle, t.primary, 16), 16, box));
+    boxRow->addWidget(iconLabel(materialIcon("auto_awesome", t.primary), 16, box));
     auto* name = new QLabel(box);
     name->setFont(t.bodyFont(14, 600));
     name->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.text.name()));
@@ -448,7 +445,7 @@ QList<QWidget*> CustomStrategyScreeningPage::buildExtraFilterItems(QWidget* pare
     auto* guide = new QToolButton(box);
     guide->setObjectName(QStringLiteral("customRowGuide"));
     guide->setText(localizeText(QStringLiteral("解读")));
-    guide->setIcon(strategyScreeningIcon(StrategyScreeningGlyph::Book, t.primary, 14));
+    guide->setIcon(materialIcon("menu_book", t.primary));
     guide->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     guide->setCursor(Qt::PointingHandCursor);
     guide->setFont(t.bodyFont(12, 600));

@@ -1,7 +1,7 @@
 #include "screening/ui/industry_filter_field.h"
 
 #include "platform/haptics.h"
-#include "screening/ui/industry_glyphs.h"
+#include "widgets/ui/material_icon.h"
 #include "screening/ui/industry_picker_dialog.h"
 #include "text/localization.h"
 #include "theme/colors.h"
@@ -230,7 +230,7 @@ void IndustryFilterField::paintEvent(QPaintEvent*)
 
     const double cy = box.center().y();
     double x = box.left() + kPadH;
-    drawIndustryGlyph(p, QRectF(x, cy - kFilterIcon / 2, kFilterIcon, kFilterIcon), look.text);
+    paintMaterialIcon(p, QRectF(x, cy - kFilterIcon / 2, kFilterIcon, kFilterIcon), "factory", look.text);
     x += kFilterIcon + kFilterGap;
 
     const double arrowLeft = box.right() - kPadH + 2 - kArrow;
@@ -256,7 +256,8 @@ void IndustryFilterField::paintEvent(QPaintEvent*)
         p.setPen(t.primary);
         p.drawText(pr, Qt::AlignCenter, *pill);
     }
-    drawDropDownGlyph(p, QRectF(arrowLeft, cy - kArrow / 2, kArrow, kArrow), look.text);
+    // The font's triangle fills a third of its square: drawn at 20 around the arrow's place.
+    paintMaterialIcon(p, QRectF(arrowLeft + kArrow / 2 - 10, cy - 10, 20, 20), "arrow_drop_down", look.text);
 }
 
 } // namespace tavo

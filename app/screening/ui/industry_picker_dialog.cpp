@@ -1,7 +1,7 @@
 #include "screening/ui/industry_picker_dialog.h"
 
 #include "platform/haptics.h"
-#include "screening/ui/industry_glyphs.h"
+#include "widgets/ui/material_icon.h"
 #include "screening/ui/industry_tile.h"
 #include "text/localization.h"
 #include "theme/colors.h"
@@ -10,7 +10,6 @@
 #include "theme/ui/box_shadow_painter.h"
 #include "widgets/ui/card_outline.h"
 #include "widgets/ui/dialog_close_button.h"
-#include "widgets/ui/glyphs.h"
 #include "widgets/ui/line_edit_style.h"
 
 #include <QAbstractButton>
@@ -66,7 +65,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(withOpacity(t.primary, t.dark ? 0.20 : 0.12));
         p.drawRoundedRect(QRectF(rect()), 9, 9);
-        drawIndustryGlyph(p, QRectF(rect()).adjusted(7, 7, -7, -7), t.primary);
+        paintMaterialIcon(p, QRectF(rect()).adjusted(7, 7, -7, -7), "factory", t.primary);
     }
 };
 
@@ -83,7 +82,7 @@ protected:
         p.setPen(QPen(borderColor(t.dark), 0.8));
         p.setBrush(t.fieldFill);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-        drawSearchGlyph(p, QRectF(12, (height() - 16) / 2.0, 16, 16), t.textMuted, 1.5);
+        paintMaterialIcon(p, QRectF(12, (height() - 16) / 2.0, 16, 16), "search", t.textMuted);
     }
 };
 

@@ -1,7 +1,7 @@
 #include "screening/ui/industry_tile.h"
 
 #include "platform/haptics.h"
-#include "screening/ui/industry_glyphs.h"
+#include "widgets/ui/material_icon.h"
 #include "text/localization.h"
 #include "theme/colors.h"
 #include "theme/theme_palette.h"
@@ -227,9 +227,9 @@ void IndustryTile::paintEvent(QPaintEvent*)
     const QColor ink = m_input.selected ? t.primary : t.text;
     const QRectF icon(inner.left(), inner.top() + 2, kTileIcon, kTileIcon);
     if (m_input.allIndustries)
-        drawAllIndustriesGlyph(p, icon, m_input.selected ? t.primary : t.textMuted);
+        paintMaterialIcon(p, icon, "grid_view", m_input.selected ? t.primary : t.textMuted);
     else
-        drawIndustryChartGlyph(p, icon, m_input.selected ? t.primary : t.textMuted);
+        paintMaterialIcon(p, icon, "insert_chart_outlined", m_input.selected ? t.primary : t.textMuted);
     const QFont lf = t.bodyFont(12.5, m_input.selected ? 700 : 600);
     const QFontMetricsF lm(lf);
     const double labelLeft = icon.right() + 6;

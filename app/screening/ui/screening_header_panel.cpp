@@ -2,7 +2,7 @@
 
 #include "screening/ui/base_date_bar.h"
 #include "screening/ui/industry_filter_field.h"
-#include "screening/ui/screening_glyphs.h"
+#include "widgets/ui/material_icon.h"
 #include "screening/ui/target_pool_selector.h"
 #include "text/localization.h"
 #include "theme/theme_tokens.h"
@@ -66,7 +66,7 @@ void ScreeningCountsPill::paintEvent(QPaintEvent*)
     p.setBrush(fill);
     p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     const QRectF icon(box.left() + 10, box.center().y() - 7, 14, 14);
-    drawScreeningGlyph(p, icon, filtered ? ScreeningGlyph::Filter : ScreeningGlyph::Chart, ink);
+    paintMaterialIcon(p, icon, filtered ? MaterialIconName("filter_alt") : MaterialIconName("bar_chart"), ink);
     p.setPen(ink);
     p.setFont(t.bodyFont(12, 600));
     p.drawText(QRectF(icon.right() + 6, box.top(), box.right() - icon.right() - 6, box.height()), Qt::AlignVCenter | Qt::AlignLeft,
@@ -146,7 +146,7 @@ ScreeningHeaderPanel::ScreeningHeaderPanel(Callbacks callbacks, QWidget* paramet
     qo.height = 32;
     qo.labelSize = 13;
     qo.label = QStringLiteral("查询");
-    qo.icon = screeningIcon(ScreeningGlyph::Search, Qt::white, 16);
+    qo.icon = materialIcon("search", Qt::white);
     qo.onPressed = [this] {
         if (m_callbacks.query)
             m_callbacks.query();
@@ -243,12 +243,12 @@ void ScreeningHeaderPanel::refresh()
 {
     const ThemeTokens& t = ThemeTokens::current();
     m_guide->setText(localizeText(QStringLiteral("策略指南")));
-    m_guide->setIcon(screeningIcon(ScreeningGlyph::Help, t.primary, 16));
+    m_guide->setIcon(materialIcon("help_outline", t.primary));
     m_guide->setFont(t.bodyFont(13, 500));
     m_guide->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; color: %1; padding: 0 4px; }")
                                .arg(t.primary.name(QColor::HexArgb)));
     m_reset->setText(localizeText(QStringLiteral("重置")));
-    m_reset->setIcon(screeningIcon(ScreeningGlyph::FilterOff, t.textMuted, 14));
+    m_reset->setIcon(materialIcon("filter_alt_off", t.textMuted));
     m_reset->setFont(t.bodyFont(12, 500));
     QColor hover = t.textMuted;
     hover.setAlphaF(0.12);

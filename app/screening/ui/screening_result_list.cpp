@@ -2,13 +2,12 @@
 
 #include "platform/haptics.h"
 #include "screening/ui/hit_card.h"
-#include "screening/ui/screening_glyphs.h"
+#include "widgets/ui/material_icon.h"
 #include "stocks/ui/stock_context_menu.h"
 #include "text/list_keyword.h"
 #include "text/localization.h"
 #include "theme/theme_tokens.h"
 #include "widgets/ui/gradient_button.h"
-#include "widgets/ui/line_icons.h"
 #include "widgets/ui/progress_spinner.h"
 #include "widgets/ui/selectable_list.h"
 
@@ -80,7 +79,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
         p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-        drawScreeningGlyph(p, QRectF(20, 20, 24, 24), ScreeningGlyph::FilterOff, t.textMuted);
+        paintMaterialIcon(p, QRectF(20, 20, 24, 24), "filter_alt_off", t.textMuted);
     }
 };
 
@@ -171,7 +170,7 @@ ScreeningResultList::ScreeningResultList(Options options, QWidget* parent) : QWi
     bo.outlined = true;
     bo.height = 32;
     bo.labelSize = 13;
-    bo.icon = lineIcon(LineIcon::Refresh, Qt::white, 16);
+    bo.icon = materialIcon("refresh", Qt::white);
     bo.label = QStringLiteral("清除所有筛选");
     bo.onPressed = [this] {
         if (m_options.onClearFilters)

@@ -58,7 +58,7 @@ StockListHeaderBar::StockListHeaderBar(std::function<void()> onRefresh, QWidget*
     m_buttonBox = new QWidget(this);
     m_buttonBox->setFixedSize(kButtonSize, kButtonSize);
     m_buttonStack = new QStackedLayout(m_buttonBox);
-    m_refresh = new IconButton(LineIcon::Refresh, kButtonSize, 16, m_buttonBox);
+    m_refresh = new IconButton("refresh", kButtonSize, 16, m_buttonBox);
     m_refresh->setObjectName(QStringLiteral("StockListHeaderRefresh"));
     m_refresh->setCursor(Qt::PointingHandCursor);
     connect(m_refresh, &QAbstractButton::clicked, this, [this] {

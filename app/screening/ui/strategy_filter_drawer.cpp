@@ -47,7 +47,7 @@ StrategyFilterDrawer::StrategyFilterDrawer(Callbacks callbacks, QWidget* page)
     headings->addWidget(m_heading);
     headings->addWidget(m_title);
     headerRow->addLayout(headings, 1);
-    m_closeButton = new IconButton(LineIcon::Close, 32, 18, header);
+    m_closeButton = new IconButton("close", 32, 18, header);
     m_closeButton->setObjectName(QStringLiteral("drawerClose"));
     headerRow->addWidget(m_closeButton, 0, Qt::AlignTop);
     column->addWidget(header);

@@ -3,10 +3,9 @@
 #include "platform/clock.h"
 #include "platform/haptics.h"
 #include "screening/ui/industry_filter_field.h"
-#include "screening/ui/screening_glyphs.h"
+#include "widgets/ui/material_icon.h"
 #include "screening/ui/strategy_filter_drawer.h"
 #include "screening/ui/strategy_hit_card_list.h"
-#include "screening/ui/strategy_screening_glyphs.h"
 #include "screening/ui/target_pool_selector.h"
 #include "stocks/ui/kline_browser_page.h"
 #include "stocks/ui/stock_action_row.h"
@@ -195,7 +194,7 @@ void StrategyScreeningPage::buildAppBar(QVBoxLayout* root)
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(10, 8, 12, 8);
     row->setSpacing(8);
-    m_back = new IconButton(LineIcon::Back, 36, 20, bar);
+    m_back = new IconButton("arrow_back", 36, 20, bar);
     m_back->setObjectName(QStringLiteral("strategyScreeningBack"));
     connect(m_back, &QAbstractButton::clicked, this, [this] {
         hapticLightImpact();
@@ -259,7 +258,7 @@ QWidget* StrategyScreeningPage::buildColumn()
     m_tipText->setWordWrap(true);
     m_tipText->setCursor(Qt::PointingHandCursor);
     m_tipText->installEventFilter(this);
-    m_tipClose = new IconButton(LineIcon::Close, 28, 14, m_tip);
+    m_tipClose = new IconButton("close", 28, 14, m_tip);
     m_tipClose->setObjectName(QStringLiteral("strategyGuideTipClose"));
     connect(m_tipClose, &QAbstractButton::clicked, this, [this] { closeGuideTip(); });
     tipRow->addWidget(m_tipIcon, 0, Qt::AlignTop);
@@ -280,7 +279,7 @@ QWidget* StrategyScreeningPage::buildColumn()
     m_search = new QLineEdit(m_searchBox);
     m_search->setObjectName(QStringLiteral("strategySearchInput"));
     m_search->installEventFilter(this);
-    m_searchClear = new IconButton(LineIcon::Close, 26, 14, m_searchBox);
+    m_searchClear = new IconButton("close", 26, 14, m_searchBox);
     m_searchClear->setObjectName(QStringLiteral("strategySearchClear"));
     connect(m_searchClear, &QAbstractButton::clicked, this, [this] {
         hapticLightImpact();
@@ -367,14 +366,14 @@ QWidget* StrategyScreeningPage::buildColumn()
     GradientButton::Options ro;
     ro.height = 38;
     ro.label = QStringLiteral("重置所有筛选");
-    ro.icon = lineIcon(LineIcon::Refresh, Qt::white, 16);
+    ro.icon = materialIcon("refresh", Qt::white);
     ro.onPressed = [this] { runEmptyStateAction(); };
     m_resetAllButton = new GradientButton(ro, m_empty);
     m_resetAllButton->setObjectName(QStringLiteral("strategyResetAllButton"));
     emptyLayout->addWidget(m_resetAllButton, 0, Qt::AlignHCenter);
     GradientButton::Options so = ro;
     so.label = QStringLiteral("切换至日线选股");
-    so.icon = screeningIcon(ScreeningGlyph::Chart, Qt::white, 16);
+    so.icon = materialIcon("bar_chart", Qt::white);
     m_dayButton = new GradientButton(so, m_empty);
     m_dayButton->setObjectName(QStringLiteral("strategySwitchToDayButton"));
     emptyLayout->addWidget(m_dayButton, 0, Qt::AlignHCenter);
@@ -583,16 +582,16 @@ void StrategyScreeningPage::restyle()
     const QString toolStyle = QStringLiteral("QToolButton { border: none; border-radius: 18px; background: transparent; }"
                                              "QToolButton:hover { background: %1; }")
                                   .arg(hexOf(withOpacity(t.primary, 0.1)));
-    m_guideButton->setIcon(screeningIcon(ScreeningGlyph::Help, t.textMuted, 20));
+    m_guideButton->setIcon(materialIcon("help_outline", t.textMuted));
     m_guideButton->setStyleSheet(toolStyle);
-    m_filterButton->setIcon(screeningIcon(ScreeningGlyph::Filter, t.textMuted, 20));
+    m_filterButton->setIcon(materialIcon("filter_alt", t.textMuted));
     m_filterButton->setStyleSheet(toolStyle);
     m_guideButton->setToolTip(localizeText(QStringLiteral("策略说明")));
     m_filterButton->setToolTip(localizeText(QStringLiteral("筛选")));
 
     m_tip->setStyleSheet(QStringLiteral("#strategyGuideTip { background: %1; border: 1px solid %2; border-radius: 10px; }")
                              .arg(hexOf(withOpacity(t.warning, t.dark ? 0.14 : 0.1)), hexOf(withOpacity(t.warning, 0.35))));
-    m_tipIcon->setPixmap(strategyScreeningIcon(StrategyScreeningGlyph::Bulb, t.warning, 18).pixmap(18, 18));
+    m_tipIcon->setPixmap(materialIcon("lightbulb_outline", t.warning).pixmap(18, 18));
     m_tipText->setText(localizeText(QStringLiteral("新增策略量化原理与多周期指南，点此或右上角 ? 查阅")));
     m_tipText->setFont(t.bodyFont(12, 500));
     m_tipText->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.text.name()));
@@ -600,7 +599,7 @@ void StrategyScreeningPage::restyle()
 
     m_searchBox->setStyleSheet(QStringLiteral("#strategySearchBox { background: %1; border: 1px solid %2; border-radius: 10px; }")
                                    .arg(hexOf(t.fieldFill), hexOf(t.border)));
-    m_searchIcon->setPixmap(screeningIcon(ScreeningGlyph::Search, t.textMuted, 16).pixmap(16, 16));
+    m_searchIcon->setPixmap(materialIcon("search", t.textMuted).pixmap(16, 16));
     styleBareLineEdit(m_search, t.text, t.hint, withOpacity(t.primary, 0.3));
     m_search->setFont(t.bodyFont(13));
     m_search->setPlaceholderText(localizeText(QStringLiteral("搜索 代码/名称/拼音")));

@@ -1,7 +1,7 @@
 #include "shell/ui/account_button.h"
 
 #include "platform/clock.h"
-#include "shell/ui/shell_glyphs.h"
+#include "widgets/ui/material_icon.h"
 #include "shell/ui/shell_style.h"
 #include "store/user_data.h"
 #include "text/localization.h"
@@ -120,7 +120,7 @@ void AccountButton::paintEvent(QPaintEvent*)
     p.drawPath(clip);
     const QString letter = fallbackText();
     if (letter.isEmpty()) {
-        drawShellGlyph(p, ShellGlyph::Person, avatar.adjusted(5, 5, -5, -5), Qt::white, 1.6);
+        paintMaterialIcon(p, avatar.adjusted(5, 5, -5, -5), "person", Qt::white);
     } else {
         p.setPen(Qt::white);
         p.setFont(t.bodyFont(13, 700));

@@ -1,6 +1,7 @@
 #include "shell/ui/app_main.h"
 
 #include "account/auth_service.h"
+#include "alerts/push_manager.h"
 #include "config/app_config_store.h"
 #include "config/tag_guides.h"
 #include "widgets/display_feature_overrides.h"
@@ -46,6 +47,17 @@ StartupSteps defaultStartupSteps(std::function<void()> beforeFirstText)
     // Requests (and the HTTP client and TLS backend they create) wait for the first frame.
     s.fetchUserInfo = [] { runAfterFirstFrame([] { AuthService::fetchUserInfo(); }); };
     s.initDesktopAutoUpdate = [] { runAfterFirstFrame([] { DesktopUpdateCheck::initDesktopAutoUpdate(); }); };
+    s.startPushManager = [] {
+        PushManager& push = PushManager::instance();
+        // A click's stock is shown over the root, which exists once it is mounted.
+        PushManager::setNavigatorReadyCheck([] { return AppNavigator::instance().isMounted(); });
+        // Logout waits for the device to be unregistered while the session is still valid.
+        AuthService::setBeforeLogout([](std::function<void()> done) { PushManager::instance().disablePush(std::move(done)); });
+        // The host may hand over a token or a click at any moment: take them from now on. The
+        // rest (its requests among them) waits for the first frame.
+        push.installChannelHandler();
+        runAfterFirstFrame([] { PushManager::instance().init(); });
+    };
     s.createDisplayFeatureOverrides = [] { DisplayFeatureOverrides::instance(); };
     s.loadTheme = [](StartupSteps::Then then) {
         ThemeController::instance().load();

@@ -41,14 +41,14 @@ const QEasingCurve& widthCurve()
     return curve;
 }
 
-QIcon glyphIcon(ShellGlyph glyph, const QColor& color)
+QIcon glyphIcon(MaterialIconName glyph, const QColor& color)
 {
     const qreal dpr = 2;
     QPixmap pm(QSize(16, 16) * dpr);
     pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
-    drawShellGlyph(p, glyph, QRectF(0, 0, 16, 16), color, 1.4);
+    paintMaterialIcon(p, QRectF(0, 0, 16, 16), glyph, color);
     p.end();
     return QIcon(pm);
 }
@@ -78,7 +78,7 @@ private:
 // A menu row with its own colour for label and icon; a click or Enter triggers its action.
 class ColouredMenuRow : public MenuActionRow {
 public:
-    ColouredMenuRow(QWidgetAction* action, ShellGlyph glyph, QColor ink) : MenuActionRow(action, 30), m_glyph(glyph), m_ink(ink)
+    ColouredMenuRow(QWidgetAction* action, MaterialIconName glyph, QColor ink) : MenuActionRow(action, 30), m_glyph(glyph), m_ink(ink)
     {
     }
     QSize sizeHint() const override
@@ -97,20 +97,20 @@ protected:
             p.setBrush(withOpacity(m_ink, 0.12));
             p.drawRoundedRect(QRectF(rect()).adjusted(6, 1, -6, -1), 6, 6);
         }
-        drawShellGlyph(p, m_glyph, QRectF(16, height() / 2.0 - 8, 16, 16), m_ink, 1.4);
+        paintMaterialIcon(p, QRectF(16, height() / 2.0 - 8, 16, 16), m_glyph, m_ink);
         p.setPen(m_ink);
         p.setFont(t.bodyFont(13, 500));
         p.drawText(QRectF(40, 0, width() - 48, height()), Qt::AlignLeft | Qt::AlignVCenter, action()->text());
     }
 
 private:
-    ShellGlyph m_glyph;
+    MaterialIconName m_glyph;
     QColor m_ink;
 };
 
 class HeaderAddButton : public QAbstractButton {
 public:
-    HeaderAddButton(ShellGlyph glyph, QWidget* parent) : QAbstractButton(parent), m_glyph(glyph)
+    HeaderAddButton(MaterialIconName glyph, QWidget* parent) : QAbstractButton(parent), m_glyph(glyph)
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
@@ -131,11 +131,11 @@ protected:
         }
         if (hasFocus())
             shellstyle::paintFocusRing(p, QRectF(rect()), 6, t);
-        drawShellGlyph(p, m_glyph, QRectF(rect()).adjusted(4, 4, -4, -4), t.primary, 1.8);
+        paintMaterialIcon(p, QRectF(rect()).adjusted(4, 4, -4, -4), m_glyph, t.primary);
     }
 
 private:
-    ShellGlyph m_glyph;
+    MaterialIconName m_glyph;
 };
 
 } // namespace
@@ -147,7 +147,7 @@ SidebarGroupHeader::SidebarGroupHeader(AppSidebar* sidebar, SidebarMenuGroup gro
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (m_group.addAction) {
-        m_add = new HeaderAddButton(m_group.addIcon.value_or(ShellGlyph::Plus), this);
+        m_add = new HeaderAddButton(m_group.addIcon.value_or(MaterialIconName("add")), this);
         m_add->setObjectName(QStringLiteral("sidebarGroupAdd"));
         connect(m_add, &QAbstractButton::clicked, this, [this] {
             if (m_group.addAction)
@@ -370,7 +370,7 @@ void SidebarEntryTile::paintEvent(QPaintEvent*)
     const QColor iconColor = selected ? t.primary : hovered ? shellstyle::strongText(t.dark) : t.textMuted;
     const QRectF cell(6, 0, 40, height());
     const QRectF iconBox(cell.center().x() - 10, cell.center().y() - 10, 20, 20);
-    drawShellGlyph(p, m_entry.icon, iconBox, iconColor, 1.6);
+    paintMaterialIcon(p, iconBox, m_entry.icon, iconColor);
     const double tProgress = m_sidebar->progress();
     if (m_entry.badge && !m_sidebar->isExpanded()) {
         p.setPen(QPen(m_sidebar->palette().window().color(), 1.2));
@@ -571,8 +571,7 @@ void SidebarToggle::paintEvent(QPaintEvent*)
     if (m_keyboardFocus && hasFocus())
         shellstyle::paintFocusRing(p, QRectF(rect()).adjusted(4, 2, -4, -2), 6, t);
     const QRectF icon(width() / 2.0 - 8, height() / 2.0 - 8, 16, 16);
-    drawShellGlyph(p, m_sidebar->isExpanded() ? ShellGlyph::ChevronsLeft : ShellGlyph::ChevronsRight, icon,
-                   m_hover > 0.5 ? shellstyle::strongText(t.dark) : t.textMuted, 1.6);
+    paintMaterialIcon(p, icon, m_sidebar->isExpanded() ? MaterialIconName("keyboard_double_arrow_left") : MaterialIconName("keyboard_double_arrow_right"), m_hover > 0.5 ? shellstyle::strongText(t.dark) : t.textMuted);
 }
 
 // ---- sidebar ----

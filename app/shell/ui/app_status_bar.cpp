@@ -1,4 +1,5 @@
 #include "shell/ui/app_status_bar.h"
+#include "widgets/ui/material_icon.h"
 
 #include "config/app_config_store.h"
 #include "config/trading_time.h"
@@ -16,7 +17,6 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -60,46 +60,6 @@ QString twoDecimals(double v)
     if (dot < 0)
         return s + QStringLiteral(".00");
     return s + QString(2 - (s.size() - dot - 1), QLatin1Char('0'));
-}
-
-void drawClockIcon(QPainter& p, const QRectF& box, const QColor& c)
-{
-    p.save();
-    p.setPen(QPen(c, 1.2));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(box.adjusted(0.6, 0.6, -0.6, -0.6));
-    const QPointF m = box.center();
-    p.drawLine(m, m + QPointF(0, -box.height() * 0.28));
-    p.drawLine(m, m + QPointF(box.width() * 0.22, 0));
-    p.restore();
-}
-
-void drawWarningIcon(QPainter& p, const QRectF& box, const QColor& c)
-{
-    p.save();
-    QPainterPath tri;
-    tri.moveTo(box.center().x(), box.top() + 0.5);
-    tri.lineTo(box.right() - 0.5, box.bottom() - 0.5);
-    tri.lineTo(box.left() + 0.5, box.bottom() - 0.5);
-    tri.closeSubpath();
-    p.setPen(Qt::NoPen);
-    p.setBrush(c);
-    p.drawPath(tri);
-    p.setPen(QPen(Qt::white, 1.2, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(box.center().x(), box.top() + box.height() * 0.38), QPointF(box.center().x(), box.top() + box.height() * 0.66));
-    p.drawPoint(QPointF(box.center().x(), box.bottom() - box.height() * 0.2));
-    p.restore();
-}
-
-void drawRefreshIcon(QPainter& p, const QRectF& box, const QColor& c)
-{
-    p.save();
-    p.setPen(QPen(c, 1.2, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(box.adjusted(1, 1, -1, -1), 40 * 16, 280 * 16);
-    const QPointF tip(box.right() - 1.5, box.top() + box.height() * 0.3);
-    p.drawLine(tip, tip + QPointF(-3, 0.5));
-    p.drawLine(tip, tip + QPointF(0.5, 3));
-    p.restore();
 }
 
 } // namespace
@@ -352,7 +312,7 @@ void AppStatusBar::paintEvent(QPaintEvent*)
         const QString text = chipText();
         p.drawText(QRectF(x, 0, fm.horizontalAdvance(text) + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, text);
         x += fm.horizontalAdvance(text) + 4;
-        drawRefreshIcon(p, QRectF(x, mid - 6, 12, 12), t.textMuted);
+        paintMaterialIcon(p, QRectF(x, mid - 6, 12, 12), "refresh", t.textMuted);
         x += 12;
     } else {
         const QString lead = localizeText(QStringLiteral("市场情绪(沪): "));
@@ -380,7 +340,7 @@ void AppStatusBar::paintEvent(QPaintEvent*)
     const QString clock = m_clockText;
     const qreal clockW = fm.horizontalAdvance(QStringLiteral("00:00:00"));
     const qreal clockX = width() - kPad - clockW;
-    drawClockIcon(p, QRectF(clockX - 17, mid - 6, 12, 12), t.textMuted);
+    paintMaterialIcon(p, QRectF(clockX - 17, mid - 6, 12, 12), "schedule", t.textMuted);
     p.setPen(t.textMuted);
     p.setFont(t.numberFont(11.5));
     p.drawText(QRectF(clockX, 0, clockW + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, clock);
@@ -391,7 +351,7 @@ void AppStatusBar::paintEvent(QPaintEvent*)
     if (!note.isEmpty()) {
         const qreal noteW = fm.horizontalAdvance(note);
         const qreal nx = layout.noteBox.left();
-        drawWarningIcon(p, QRectF(nx, mid - 6, 12, 11), disconnectedColor(dark));
+        paintMaterialIcon(p, QRectF(nx, mid - 6, 12, 12), "warning", disconnectedColor(dark));
         p.setPen(t.textMuted);
         p.drawText(QRectF(nx + 17, 0, noteW + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, note);
     }

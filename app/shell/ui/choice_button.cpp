@@ -1,4 +1,5 @@
 #include "shell/ui/choice_button.h"
+#include "widgets/ui/material_icon.h"
 
 #include "text/localization.h"
 #include "theme/theme_palette.h"
@@ -44,7 +45,7 @@ protected:
             p.drawEllipse(QPointF(x + 4, height() / 2.0), 4, 4);
             x += 16;
         } else if (m_item.icon) {
-            drawLineIcon(p, QRectF(x, (height() - 16) / 2.0, 16, 16), *m_item.icon, m_item.iconColor.value_or(t.text));
+            paintMaterialIcon(p, QRectF(x, (height() - 16) / 2.0, 16, 16), *m_item.icon, m_item.iconColor.value_or(t.text));
             x += 24;
         }
         const bool strong = m_current && m_highlight;
@@ -151,11 +152,7 @@ void ChoiceButton::paintEvent(QPaintEvent*)
     p.setFont(t.bodyFont(12.5, 500));
     p.drawText(QRectF(x, 0, width() - x - 20, height()), Qt::AlignLeft | Qt::AlignVCenter, buttonText());
     // The up-down arrow.
-    const qreal ax = width() - 13;
-    const qreal cy = r.center().y();
-    p.setPen(QPen(t.textMuted, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPolyline(QPolygonF({QPointF(ax - 3, cy - 2), QPointF(ax, cy - 5), QPointF(ax + 3, cy - 2)}));
-    p.drawPolyline(QPolygonF({QPointF(ax - 3, cy + 2), QPointF(ax, cy + 5), QPointF(ax + 3, cy + 2)}));
+    paintMaterialIcon(p, QRectF(width() - 20, r.center().y() - 7, 14, 14), "unfold_more", t.textMuted);
 }
 
 } // namespace tavo

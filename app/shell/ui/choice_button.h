@@ -3,7 +3,7 @@
 // up-down arrow; a click opens a menu 36 px below it with one 36-high item per choice, the
 // current one first in focus (and, where asked, drawn bold in the accent colour).
 #include "base/refresh_hub.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -19,7 +19,7 @@ struct ChoiceItem {
     QVariant value;
     QString text; // simplified; shown through localizeText
     std::optional<QColor> dot;
-    std::optional<LineIcon> icon;
+    std::optional<MaterialIconName> icon;
     std::optional<QColor> iconColor;
 };
 

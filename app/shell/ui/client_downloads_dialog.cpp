@@ -58,10 +58,10 @@ QLabel* downloadsLabel(const QString& s, double size, int weight, const QColor& 
     return l;
 }
 
-QLabel* iconLabel(LineIcon icon, const QColor& color, int size, QWidget* parent)
+QLabel* iconLabel(MaterialIconName icon, const QColor& color, int size, QWidget* parent)
 {
     auto* l = new QLabel(parent);
-    l->setPixmap(lineIcon(icon, color, size).pixmap(size, size));
+    l->setPixmap(materialIcon(icon, color).pixmap(size, size));
     l->setAlignment(Qt::AlignCenter);
     return l;
 }
@@ -69,10 +69,10 @@ QLabel* iconLabel(LineIcon icon, const QColor& color, int size, QWidget* parent)
 
 QList<ClientPlatformEntry> clientPlatformEntries()
 {
-    return {{QStringLiteral("macOS"), QStringLiteral("macOS 桌面端"), QStringLiteral("适用于 Apple Mac 电脑"), LineIcon::Desktop, true},
-            {QStringLiteral("Windows"), QStringLiteral("Windows 桌面端"), QStringLiteral("适用于 Win 10 / 11 电脑"), LineIcon::Desktop, false},
-            {QStringLiteral("iOS"), QStringLiteral("iOS 移动端"), QStringLiteral("适用于 iPhone / iPad"), LineIcon::Phone, false},
-            {QStringLiteral("Android"), QStringLiteral("Android 移动端"), QStringLiteral("适用于 安卓手机 / 平板"), LineIcon::Phone, false}};
+    return {{QStringLiteral("macOS"), QStringLiteral("macOS 桌面端"), QStringLiteral("适用于 Apple Mac 电脑"), "desktop_windows", true},
+            {QStringLiteral("Windows"), QStringLiteral("Windows 桌面端"), QStringLiteral("适用于 Win 10 / 11 电脑"), "desktop_windows", false},
+            {QStringLiteral("iOS"), QStringLiteral("iOS 移动端"), QStringLiteral("适用于 iPhone / iPad"), "phone_android", false},
+            {QStringLiteral("Android"), QStringLiteral("Android 移动端"), QStringLiteral("适用于 安卓手机 / 平板"), "phone_android", false}};
 }
 
 void copyDownloadPageAddress()
@@ -105,7 +105,7 @@ ClientDownloadsDialog::ClientDownloadsDialog(QWidget* context)
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(22, 18, 18, 20);
     col->setSpacing(6);
-    auto* header = new DialogHeader(LineIcon::Devices, [] { return ThemeTokens::current().primary; }, QStringLiteral("四大平台全端支持"),
+    auto* header = new DialogHeader("devices", [] { return ThemeTokens::current().primary; }, QStringLiteral("四大平台全端支持"),
                                     QStringLiteral("关闭"), card);
     m_close = header->closeButton();
     connect(header, &DialogHeader::closeRequested, this, [this] { closeWithResult(QDialog::Rejected); });
@@ -131,7 +131,7 @@ ClientDownloadsDialog::ClientDownloadsDialog(QWidget* context)
     auto* bannerRow = new QHBoxLayout(banner);
     bannerRow->setContentsMargins(16, 14, 16, 14);
     bannerRow->setSpacing(14);
-    auto* cloud = iconLabel(LineIcon::Cloud, Qt::white, 22, banner);
+    auto* cloud = iconLabel("cloud_sync", Qt::white, 22, banner);
     cloud->setFixedSize(44, 44);
     cloud->setStyleSheet(QStringLiteral("background: %1; border-radius: 22px;").arg(t.primary.name()));
     auto* bannerText = new QVBoxLayout;
@@ -197,14 +197,14 @@ ClientDownloadsDialog::ClientDownloadsDialog(QWidget* context)
     fCol->setSpacing(10);
     auto* fHead = new QHBoxLayout;
     fHead->setSpacing(8);
-    fHead->addWidget(iconLabel(LineIcon::CheckCircle, t.primary, 16, features));
+    fHead->addWidget(iconLabel("check_circle", t.primary, 16, features));
     fHead->addWidget(downloadsLabel(localizeText(QStringLiteral("四端同享的核心权益")), 13.5, 700, t.text, features), 1);
     fCol->addLayout(fHead);
     auto* fGrid = new QGridLayout;
     fGrid->setSpacing(8);
-    const QList<QPair<LineIcon, QString>> bullets = {{LineIcon::Star, QStringLiteral("自选股票实时同步")},
-                                                    {LineIcon::Stats, QStringLiteral("量化选股与因子策略一致")},
-                                                    {LineIcon::Bell, QStringLiteral("智能预警推送随时接收")}};
+    const QList<QPair<MaterialIconName, QString>> bullets = {{MaterialIconName("star_outline"), QStringLiteral("自选股票实时同步")},
+                                                    {MaterialIconName("bar_chart"), QStringLiteral("量化选股与因子策略一致")},
+                                                    {MaterialIconName("notifications_none"), QStringLiteral("智能预警推送随时接收")}};
     for (int i = 0; i < bullets.size(); ++i) {
         auto* cell = new QHBoxLayout;
         cell->setSpacing(6);
@@ -218,9 +218,9 @@ ClientDownloadsDialog::ClientDownloadsDialog(QWidget* context)
     // The two actions.
     auto* actions = new QHBoxLayout;
     actions->setSpacing(12);
-    m_copy = new GradientButton({[] { copyDownloadPageAddress(); }, lineIcon(LineIcon::Copy, Qt::black, 16), QStringLiteral("复制官网下载地址"), true, 42.0, 14}, body);
+    m_copy = new GradientButton({[] { copyDownloadPageAddress(); }, materialIcon("content_copy", Qt::black), QStringLiteral("复制官网下载地址"), true, 42.0, 14}, body);
     m_copy->setObjectName(QStringLiteral("copyButton"));
-    m_open = new GradientButton({[] { openDownloadPage(); }, lineIcon(LineIcon::External, Qt::black, 16), QStringLiteral("下载其他端客户端"), false, 42.0, 14}, body);
+    m_open = new GradientButton({[] { openDownloadPage(); }, materialIcon("open_in_new", Qt::black), QStringLiteral("下载其他端客户端"), false, 42.0, 14}, body);
     m_open->setObjectName(QStringLiteral("openButton"));
     actions->addWidget(m_copy, 1);
     actions->addWidget(m_open, 1);

@@ -3,7 +3,7 @@
 // of the web site to copy or open in the browser.
 #include "base/refresh_hub.h"
 #include "widgets/ui/barrier_dialog.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QList>
 
@@ -15,7 +15,7 @@ struct ClientPlatformEntry {
     QString id;
     QString name; // simplified; shown through localizeText
     QString sub;
-    LineIcon icon;
+    MaterialIconName icon;
     bool isCurrent = false;
 };
 

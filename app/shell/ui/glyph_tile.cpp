@@ -6,7 +6,7 @@
 
 namespace tavo {
 
-GlyphTile::GlyphTile(ShellGlyph glyph, int size, QWidget* parent) : QWidget(parent), m_glyph(glyph)
+GlyphTile::GlyphTile(MaterialIconName glyph, int size, QWidget* parent) : QWidget(parent), m_glyph(glyph)
 {
     setFixedSize(size, size);
 }
@@ -20,7 +20,7 @@ void GlyphTile::paintEvent(QPaintEvent*)
     p.setBrush(withOpacity(t.primary, t.dark ? 0.16 : 0.10));
     const qreal inset = width() * 0.28;
     p.drawRoundedRect(QRectF(rect()), width() * 0.3, width() * 0.3);
-    drawShellGlyph(p, m_glyph, QRectF(rect()).adjusted(inset, inset, -inset, -inset), t.primary, 1.8);
+    paintMaterialIcon(p, QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_glyph, t.primary);
 }
 
 } // namespace tavo

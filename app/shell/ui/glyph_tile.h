@@ -1,7 +1,7 @@
 #pragma once
 // A shell icon on a rounded tile tinted with the accent colour: the emblem of placeholder pages
 // and dialogs.
-#include "shell/ui/shell_glyphs.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QWidget>
 
@@ -10,13 +10,13 @@ namespace tavo {
 class GlyphTile : public QWidget {
     Q_OBJECT
 public:
-    GlyphTile(ShellGlyph glyph, int size, QWidget* parent = nullptr);
+    GlyphTile(MaterialIconName glyph, int size, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    ShellGlyph m_glyph;
+    MaterialIconName m_glyph;
 };
 
 } // namespace tavo

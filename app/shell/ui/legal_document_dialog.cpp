@@ -143,7 +143,7 @@ LegalDocumentDialog::LegalDocumentDialog(QWidget* context, int initialTab)
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(22, 18, 18, 18);
     col->setSpacing(10);
-    auto* header = new DialogHeader(LineIcon::Verified, [] { return ThemeTokens::current().primary; }, QStringLiteral("合规与法律公示"),
+    auto* header = new DialogHeader("verified_user", [] { return ThemeTokens::current().primary; }, QStringLiteral("合规与法律公示"),
                                     QStringLiteral("关闭"), card);
     m_close = header->closeButton();
     connect(header, &DialogHeader::closeRequested, this, [this] { closeWithResult(QDialog::Rejected); });

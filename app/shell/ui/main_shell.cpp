@@ -1,5 +1,7 @@
 #include "shell/ui/main_shell.h"
 
+#include "platform/clock.h"
+
 #include "shell/ui/after_first_frame.h"
 
 #include "platform/haptics.h"
@@ -82,9 +84,9 @@ MainShell::MainShell(QWidget* parent) : QWidget(parent)
     trailRow->setSpacing(8);
     const auto accent = [] { return ThemeTokens::current().primary; };
     const auto strong = [] { return shellstyle::strongText(ThemeTokens::current().dark); };
-    auto* reminders = new TopBarActionButton(ShellGlyph::Bell, QStringLiteral("提醒管理"), accent, trailing);
-    auto* tickets = new TopBarActionButton(ShellGlyph::Support, QStringLiteral("工单与反馈"), accent, trailing);
-    auto* settings = new TopBarActionButton(ShellGlyph::Gear, QStringLiteral("系统设置"), strong, trailing);
+    auto* reminders = new TopBarActionButton("notifications_none", QStringLiteral("提醒管理"), accent, trailing);
+    auto* tickets = new TopBarActionButton("support_agent", QStringLiteral("工单与反馈"), accent, trailing);
+    auto* settings = new TopBarActionButton("settings", QStringLiteral("系统设置"), strong, trailing);
     reminders->setObjectName(QStringLiteral("topBarReminders"));
     tickets->setObjectName(QStringLiteral("topBarTickets"));
     settings->setObjectName(QStringLiteral("topBarSettings"));
@@ -164,6 +166,11 @@ MainShell::MainShell(QWidget* parent) : QWidget(parent)
     rebuild();
     reloadSettings();
     loadPinnedStrategies();
+    // A shell made anew (after a sign-in, or for new text overrides) answers a request that is
+    // still fresh, such as the notification clicked just before.
+    if (const auto& pending = NavigationRequestBus::instance().pending();
+        pending && Clock::instance().nowMs() - pending->createdAtMs <= NavigationRequestBus::kMaxAgeMs)
+        applyNavigationRequest(*pending);
     // Once the shell is on the screen.
     QTimer::singleShot(0, this, [this] { offerKeptStrategyEdit(); });
 }
@@ -335,7 +342,7 @@ SidebarMenuEntry MainShell::pinnedEntryFor(const StrategyRecord& strategy)
     SidebarMenuEntry e;
     e.label = strategy.name.isEmpty() ? QStringLiteral("未命名策略") : strategy.name;
     e.labelIsName = !strategy.name.isEmpty();
-    e.icon = ShellGlyph::Sparkle;
+    e.icon = "auto_awesome";
     e.key = QStringLiteral("pinned_%1").arg(strategy.sid);
     e.hintName = strategy.name;
     QString hint;
@@ -367,15 +374,15 @@ QList<SidebarMenuAction> MainShell::pinnedContextMenu(const StrategyRecord& stra
     };
     const std::int64_t sid = strategy.sid;
     QList<SidebarMenuAction> items;
-    items.append({QStringLiteral("微调选股条件"), ShellGlyph::NotePen, {}, false,
+    items.append({QStringLiteral("微调选股条件"), "edit_note", {}, false,
                   later([sid](MainShell* s) { s->selectPinnedStrategy(sid, true); })});
-    items.append({QStringLiteral("重命名策略"), ShellGlyph::Rename, {}, false,
+    items.append({QStringLiteral("重命名策略"), "drive_file_rename_outline", {}, false,
                   later([strategy](MainShell* s) { s->showRenameDialog(strategy); })});
-    items.append({QStringLiteral("去策略回测"), ShellGlyph::Timeline, {}, false, later([sid](MainShell*) {
+    items.append({QStringLiteral("去策略回测"), "timeline", {}, false, later([sid](MainShell*) {
                       NavigationRequestBus::instance().post(
                           NavigationRequest::make(QStringLiteral("backtest"), {}, {}, std::nullopt, sid));
                   })});
-    items.append({QStringLiteral("从首页侧栏移除"), ShellGlyph::MinusCircle, QColor::fromRgba(0xFFFF9800), true,
+    items.append({QStringLiteral("从首页侧栏移除"), "remove_circle_outline", QColor::fromRgba(0xFFFF9800), true,
                   later([strategy](MainShell* s) { togglePinToHome(s->m_strategyService, strategy, s); })});
     return items;
 }
@@ -412,10 +419,10 @@ QList<SidebarMenuGroup> MainShell::menuGroups()
     SidebarMenuGroup builtIn;
     builtIn.title = QStringLiteral("策略选股");
     builtIn.entries = {
-        {QStringLiteral("B1"), ShellGlyph::LineChart, QStringLiteral("b1"), {}, {}, {}, {}, false, {}},
-        {QStringLiteral("倍量"), ShellGlyph::BarChart, QStringLiteral("bl"), {}, {}, {}, {}, false, {}},
-        {QStringLiteral("异动"), ShellGlyph::Bolt, QStringLiteral("yd"), {}, {}, {}, {}, false, {}},
-        {QStringLiteral("打胜仗"), ShellGlyph::Medal, QStringLiteral("wins"), {}, {}, {}, {}, false, {}},
+        {QStringLiteral("B1"), "show_chart", QStringLiteral("b1"), {}, {}, {}, {}, false, {}},
+        {QStringLiteral("倍量"), "bar_chart", QStringLiteral("bl"), {}, {}, {}, {}, false, {}},
+        {QStringLiteral("异动"), "bolt", QStringLiteral("yd"), {}, {}, {}, {}, false, {}},
+        {QStringLiteral("打胜仗"), "military_tech", QStringLiteral("wins"), {}, {}, {}, {}, false, {}},
     };
     groups.append(builtIn);
 
@@ -423,12 +430,12 @@ QList<SidebarMenuGroup> MainShell::menuGroups()
     custom.title = QStringLiteral("自定义选股");
     custom.counter = QString::number(m_pinned.size());
     if (m_pinned.isEmpty()) {
-        custom.entries = {{QStringLiteral("添加策略"), ShellGlyph::PlusCircle, QStringLiteral("custom_add"), {}, {},
+        custom.entries = {{QStringLiteral("添加策略"), "add_circle_outline", QStringLiteral("custom_add"), {}, {},
                            QStringLiteral("添加已有选股策略到首页或新建自定义选股策略"), {}, false, {}}};
     } else {
         for (const StrategyRecord& s : std::as_const(m_pinned))
             custom.entries.append(pinnedEntryFor(s));
-        custom.addIcon = ShellGlyph::Plus;
+        custom.addIcon = MaterialIconName("add");
         custom.addHint = QStringLiteral("管理或添加首页自定义选股策略");
         custom.addAction = [self = QPointer<MainShell>(this)] {
             if (self)
@@ -440,8 +447,8 @@ QList<SidebarMenuGroup> MainShell::menuGroups()
     SidebarMenuGroup mine;
     mine.title = QStringLiteral("我的");
     mine.entries = {
-        {QStringLiteral("自选"), ShellGlyph::Heart, QStringLiteral("fav"), {}, {}, {}, {}, false, {}},
-        {QStringLiteral("模拟组合"), ShellGlyph::Wallet, QStringLiteral("portfolio"), {}, {}, {}, {}, false, {}},
+        {QStringLiteral("自选"), "favorite", QStringLiteral("fav"), {}, {}, {}, {}, false, {}},
+        {QStringLiteral("模拟组合"), "account_balance_wallet", QStringLiteral("portfolio"), {}, {}, {}, {}, false, {}},
     };
     groups.append(mine);
     return groups;

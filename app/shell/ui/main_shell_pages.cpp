@@ -6,6 +6,7 @@
 #include "shell/ui/settings_page.h"
 #include "shell/ui/shell_dialog.h"
 #include "shell/ui/app_status_bar.h"
+#include "market/ui/market_page.h"
 #include "market/ui/sector_board_source.h"
 #include "screening/ui/builtin_screening_pages.h"
 #include "screening/ui/custom_screening_page.h"
@@ -29,7 +30,7 @@ namespace tavo {
 
 namespace {
 
-MainShellPages::PageFactory placeholder(const char* objectName, const char16_t* title, const char16_t* text, ShellGlyph glyph)
+MainShellPages::PageFactory placeholder(const char* objectName, const char16_t* title, const char16_t* text, MaterialIconName glyph)
 {
     return [=]() -> QWidget* {
         return new PlaceholderPage(QString::fromLatin1(objectName), QString::fromUtf16(title), QString::fromUtf16(text), glyph);
@@ -37,7 +38,7 @@ MainShellPages::PageFactory placeholder(const char* objectName, const char16_t* 
 }
 
 MainShellPages::DialogOpener placeholderDialog(const char* objectName, const char16_t* title, const char16_t* text,
-                                               ShellGlyph glyph)
+                                               MaterialIconName glyph)
 {
     return [=](QWidget* context, std::function<void()> closed) {
         openPlaceholderDialog(context, QString::fromLatin1(objectName), QString::fromUtf16(title),
@@ -56,7 +57,7 @@ void installStockScreenPlaceholders()
             hapticLightImpact();
             openPlaceholderDialog(context, QStringLiteral("TrackingEditDialog"), QStringLiteral("模拟跟踪"),
                                   name + QStringLiteral(" ") + code + QStringLiteral(" 加入模拟跟踪池即将推出。"),
-                                  ShellGlyph::Wallet, [finished] {
+                                  "account_balance_wallet", [finished] {
                                       if (finished)
                                           finished(false);
                                   });
@@ -66,7 +67,7 @@ void installStockScreenPlaceholders()
                                           std::function<void(bool)> finished) {
             openPlaceholderDialog(context, QStringLiteral("ReminderEditDialog"), QStringLiteral("设置提醒"),
                                   name + QStringLiteral(" ") + code + QStringLiteral(" 的监控规则设置即将推出。"),
-                                  ShellGlyph::Bell, [finished] {
+                                  "notifications_none", [finished] {
                                       if (finished)
                                           finished(false);
                                   });
@@ -84,8 +85,8 @@ MainShellPages MainShellPages::placeholders()
     p.slotPages[3] = []() -> QWidget* { return new WinsScreeningPage; };
     p.slotPages[4] = []() -> QWidget* { return new CustomScreeningPage; };
     p.slotPages[5] = []() -> QWidget* { return new WatchlistPage; };
-    p.slotPages[6] = placeholder("SimulatedTrackingPage", u"模拟组合", u"跟踪模拟持仓的收益，平仓后生成复盘海报。", ShellGlyph::Wallet);
-    p.marketPage = placeholder("MarketPage", u"行情", u"资金流向、涨跌统计、市场情绪与每日复盘。", ShellGlyph::Candles);
+    p.slotPages[6] = placeholder("SimulatedTrackingPage", u"模拟组合", u"跟踪模拟持仓的收益，平仓后生成复盘海报。", "account_balance_wallet");
+    p.marketPage = []() -> QWidget* { return new MarketPage; };
     p.workbenchPage = []() -> QWidget* { return new StrategyWorkbenchPage; };
     p.statusBar = []() -> QWidget* {
         auto* bar = new AppStatusBar({});
@@ -99,15 +100,15 @@ MainShellPages MainShellPages::placeholders()
     };
     p.sentimentMonitor = [](QWidget* context, std::function<void()> closed) {
         auto* content = new PlaceholderDialogContent(QStringLiteral("SentimentPanel"), QStringLiteral("观察市场"),
-                                                     QStringLiteral("全市场情绪指数、情绪日历与历史走势即将推出。"), ShellGlyph::Timeline);
+                                                     QStringLiteral("全市场情绪指数、情绪日历与历史走势即将推出。"), "timeline");
         ShellDialog::open(context, content, QSize(1000, 700), std::move(closed));
     };
     p.accountCentre = [](QWidget* context, std::optional<QString>) {
         openPlaceholderDialog(context, QStringLiteral("AccountCentreDialog"), QStringLiteral("账户中心"),
-                              QStringLiteral("查看账户信息、安全设置与登录方式。"), ShellGlyph::Person);
+                              QStringLiteral("查看账户信息、安全设置与登录方式。"), "person");
     };
-    p.reminderManagement = placeholderDialog("ReminderManagementPage", u"提醒管理", u"管理个股的监控规则与提醒记录。", ShellGlyph::Bell);
-    p.supportCenter = placeholderDialog("SupportCenterDialog", u"工单与反馈", u"提交问题与建议，查看工单回复。", ShellGlyph::Support);
+    p.reminderManagement = placeholderDialog("ReminderManagementPage", u"提醒管理", u"管理个股的监控规则与提醒记录。", "notifications_none");
+    p.supportCenter = placeholderDialog("SupportCenterDialog", u"工单与反馈", u"提交问题与建议，查看工单回复。", "support_agent");
     p.settings = [](QWidget* context, std::function<void()> closed) { showSettingsDialog(context, std::move(closed)); };
     p.stockLookupPage = [](const QString& code, const QString& name, std::function<void()> close) -> QWidget* {
         StockLookupParams params;

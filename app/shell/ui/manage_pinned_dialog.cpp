@@ -3,7 +3,7 @@
 #include "base/navigation_request_bus.h"
 #include "shell/ui/glyph_tile.h"
 #include "shell/ui/main_shell.h"
-#include "shell/ui/shell_glyphs.h"
+#include "widgets/ui/material_icon.h"
 #include "shell/ui/shell_style.h"
 #include "strategy/model/pin_to_home.h"
 #include "strategy/model/rule_trees.h"
@@ -65,8 +65,7 @@ protected:
         p.drawRoundedRect(box, 10, 10);
         if (hasFocus())
             shellstyle::paintFocusRing(p, box, 10, t);
-        drawShellGlyph(p, pinned ? ShellGlyph::CheckCircle : ShellGlyph::Circle, QRectF(14, box.center().y() - 10, 20, 20),
-                       pinned ? t.primary : t.textMuted, 1.6);
+        paintMaterialIcon(p, QRectF(14, box.center().y() - 10, 20, 20), pinned ? MaterialIconName("check_circle") : MaterialIconName("radio_button_unchecked"), pinned ? t.primary : t.textMuted);
         const qreal left = 46;
         const qreal right = go->geometry().left() - 10;
         QFont nf = t.bodyFont(14, 600);
@@ -126,7 +125,7 @@ protected:
             p.setBrush(shellstyle::hoverTint(t.dark));
             p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
         }
-        drawShellGlyph(p, ShellGlyph::Close, QRectF(rect()).adjusted(7, 7, -7, -7), t.textMuted, 1.6);
+        paintMaterialIcon(p, QRectF(rect()).adjusted(7, 7, -7, -7), "close", t.textMuted);
     }
 };
 
@@ -148,7 +147,7 @@ ManagePinnedStrategiesDialog::ManagePinnedStrategiesDialog(MainShell* shell)
 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(new GlyphTile(ShellGlyph::Sparkle, 30, card));
+    header->addWidget(new GlyphTile("auto_awesome", 30, card));
     m_title = new QLabel(card);
     header->addWidget(m_title);
     m_count = new QLabel(card);
@@ -179,7 +178,7 @@ ManagePinnedStrategiesDialog::ManagePinnedStrategiesDialog(MainShell* shell)
     m_empty = new QWidget(card);
     auto* emptyCol = new QVBoxLayout(m_empty);
     emptyCol->setContentsMargins(0, 24, 0, 24);
-    emptyCol->addWidget(new GlyphTile(ShellGlyph::List, 48, m_empty), 0, Qt::AlignHCenter);
+    emptyCol->addWidget(new GlyphTile("format_list_bulleted", 48, m_empty), 0, Qt::AlignHCenter);
     m_emptyText = new QLabel(m_empty);
     m_emptyText->setAlignment(Qt::AlignCenter);
     emptyCol->addWidget(m_emptyText);

@@ -11,7 +11,7 @@
 
 namespace tavo {
 
-PlaceholderPage::PlaceholderPage(const QString& objectName, QString title, QString description, ShellGlyph glyph,
+PlaceholderPage::PlaceholderPage(const QString& objectName, QString title, QString description, MaterialIconName glyph,
                                  QWidget* parent)
     : QWidget(parent), m_title(std::move(title)), m_description(std::move(description)), m_glyph(glyph)
 {

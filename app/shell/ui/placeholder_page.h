@@ -2,7 +2,7 @@
 // Stands in a page slot of the main shell for a page that is not built yet: the page's name, a
 // short line about what it will hold, on the page background.
 #include "base/refresh_hub.h"
-#include "shell/ui/shell_glyphs.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QWidget>
 
@@ -15,7 +15,7 @@ class PlaceholderPage : public QWidget, public Refreshable {
 public:
     // title and description in simplified Chinese (shown through localizeText); objectName is
     // the name of the page that will take the slot.
-    PlaceholderPage(const QString& objectName, QString title, QString description, ShellGlyph glyph,
+    PlaceholderPage(const QString& objectName, QString title, QString description, MaterialIconName glyph,
                     QWidget* parent = nullptr);
 
     QString title() const;
@@ -27,7 +27,7 @@ protected:
 private:
     QString m_title;
     QString m_description;
-    ShellGlyph m_glyph;
+    MaterialIconName m_glyph;
     QWidget* m_icon;
     QLabel* m_titleLabel;
     QLabel* m_textLabel;

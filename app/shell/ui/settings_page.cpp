@@ -25,7 +25,7 @@
 #include "widgets/ui/compact_text_field.h"
 #include "widgets/ui/dialog_header.h"
 #include "widgets/ui/frosted_card.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -80,7 +80,7 @@ protected:
         p.setPen(ink);
         p.setFont(ThemeTokens::current().bodyFont(13, 600));
         p.drawText(QRectF(0, 0, width() - 16, height()), Qt::AlignRight | Qt::AlignVCenter, text());
-        drawLineIcon(p, QRectF(width() - 15, (height() - 14) / 2.0, 14, 14), LineIcon::ChevronRight, ink);
+        paintMaterialIcon(p, QRectF(width() - 15, (height() - 14) / 2.0, 14, 14), "chevron_right", ink);
     }
 
 private:
@@ -140,9 +140,9 @@ private:
     QString m_title;
 };
 
-QIcon icon(LineIcon i)
+QIcon icon(MaterialIconName i)
 {
-    return lineIcon(i, Qt::black, 18);
+    return materialIcon(i, Qt::black);
 }
 
 QString scriptShortName(bool traditional)
@@ -185,7 +185,7 @@ SettingsPage::SettingsPage(QWidget* parent)
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(22, 18, 14, 8);
     col->setSpacing(12);
-    auto* header = new DialogHeader(LineIcon::Gear, [] { return ThemeTokens::current().primary; }, QStringLiteral("应用设置"),
+    auto* header = new DialogHeader("settings", [] { return ThemeTokens::current().primary; }, QStringLiteral("应用设置"),
                                     QStringLiteral("关闭"), card);
     connect(header, &DialogHeader::closeRequested, this, &SettingsPage::closeRequested);
     col->addWidget(header);
@@ -214,11 +214,11 @@ SettingsPage::SettingsPage(QWidget* parent)
     m_textScale = new ChoiceButton(false);
     m_textScale->onChosen = [](const QVariant& v) { ThemeController::instance().setTextScaleFactor(v.toDouble()); };
     sections->addWidget(section(QStringLiteral("外观与显示"),
-        {addRow(nullptr, QStringLiteral("语言设置"), new SettingsRow({icon(LineIcon::Globe), QStringLiteral("语言设置"), {}, false, {}, m_language, {}, {}})),
-         addRow(nullptr, QStringLiteral("主题模式"), new SettingsRow({icon(LineIcon::Sparkle), QStringLiteral("主题模式"), {}, false, {}, themeMode, {}, {}})),
-         addRow(nullptr, QStringLiteral("主题配色"), new SettingsRow({icon(LineIcon::Palette), QStringLiteral("主题配色"), {}, false, {}, m_scheme, {}, {}})),
-         addRow(nullptr, QStringLiteral("涨跌色彩"), new SettingsRow({icon(LineIcon::Candles), QStringLiteral("涨跌色彩"), {}, false, {}, m_priceColor, {}, {}})),
-         addRow(nullptr, QStringLiteral("字体大小"), new SettingsRow({icon(LineIcon::TextSize), QStringLiteral("字体大小"), QStringLiteral("全局应用文字大小比例"), false, {}, m_textScale, {}, {}}))}));
+        {addRow(nullptr, QStringLiteral("语言设置"), new SettingsRow({icon("language"), QStringLiteral("语言设置"), {}, false, {}, m_language, {}, {}})),
+         addRow(nullptr, QStringLiteral("主题模式"), new SettingsRow({icon("auto_awesome"), QStringLiteral("主题模式"), {}, false, {}, themeMode, {}, {}})),
+         addRow(nullptr, QStringLiteral("主题配色"), new SettingsRow({icon("palette"), QStringLiteral("主题配色"), {}, false, {}, m_scheme, {}, {}})),
+         addRow(nullptr, QStringLiteral("涨跌色彩"), new SettingsRow({icon("candlestick_chart"), QStringLiteral("涨跌色彩"), {}, false, {}, m_priceColor, {}, {}})),
+         addRow(nullptr, QStringLiteral("字体大小"), new SettingsRow({icon("format_size"), QStringLiteral("字体大小"), QStringLiteral("全局应用文字大小比例"), false, {}, m_textScale, {}, {}}))}));
 
     // --- 图表设置
     auto numberField = [this](const QString& placeholder, int width, KeyboardType kind) {
@@ -258,31 +258,31 @@ SettingsPage::SettingsPage(QWidget* parent)
         row->addWidget(sw);
         return box;
     };
-    auto boolRow = [](LineIcon i, const QString& title, const QString& subtitle, bool& member, const char* key) {
+    auto boolRow = [](MaterialIconName i, const QString& title, const QString& subtitle, bool& member, const char* key) {
         bool* target = &member;
         return new SettingsRow({icon(i), title, subtitle, member, [target, key](bool on) { setBool(*target, key, on); }, nullptr, {}, {}});
     };
     sections->addWidget(section(QStringLiteral("图表设置"),
         {addRow(nullptr, QStringLiteral("K线显示数量"),
-                new SettingsRow({icon(LineIcon::Stats), QStringLiteral("K线显示数量"),
+                new SettingsRow({icon("bar_chart"), QStringLiteral("K线显示数量"),
                                  QStringLiteral("默认显示的数量") + QStringLiteral(" (%1-%2)").arg(20).arg(240), false, {}, m_klineCount, {}, {}})),
          addRow(nullptr, QStringLiteral("红绿辨色辅助"),
-                boolRow(LineIcon::Eye, QStringLiteral("红绿辨色辅助"), QStringLiteral("优化红绿色觉辨识度（绿柱变灰）"), UserData::colorBlindMode,
+                boolRow("visibility", QStringLiteral("红绿辨色辅助"), QStringLiteral("优化红绿色觉辨识度（绿柱变灰）"), UserData::colorBlindMode,
                         "global_color_blind_mode")),
          addRow(nullptr, QStringLiteral("切换股票动画"),
-                boolRow(LineIcon::Sliders, QStringLiteral("切换股票动画"), QStringLiteral("是否开启切换股票时的动效"), UserData::animateStockSwitch,
+                boolRow("tune", QStringLiteral("切换股票动画"), QStringLiteral("是否开启切换股票时的动效"), UserData::animateStockSwitch,
                         "global_animate_to_new_stock")),
          addRow(nullptr, QStringLiteral("K线霓虹粒子动画"),
-                boolRow(LineIcon::Sparkle, QStringLiteral("K线霓虹粒子动画"), QStringLiteral("开启标签连线粒子脉冲特效 (GPU能耗增加)"),
+                boolRow("auto_awesome", QStringLiteral("K线霓虹粒子动画"), QStringLiteral("开启标签连线粒子脉冲特效 (GPU能耗增加)"),
                         UserData::showPulseAnimation, "global_show_pulse_animation")),
          addRow(nullptr, QStringLiteral("MACD 指标"),
-                new SettingsRow({icon(LineIcon::Candles), QStringLiteral("MACD 指标"), QStringLiteral("显隐及高度占比 (0.1-0.3)"), false, {},
+                new SettingsRow({icon("candlestick_chart"), QStringLiteral("MACD 指标"), QStringLiteral("显隐及高度占比 (0.1-0.3)"), false, {},
                                  fieldWithSwitch(m_macdFactor, UserData::showMacd,
                                                  [](bool on) { setBool(UserData::showMacd, "global_show_macd", on); },
                                                  QStringLiteral("macdSwitch")),
                                  {}, {}})),
          addRow(nullptr, QStringLiteral("砖型图 指标"),
-                new SettingsRow({icon(LineIcon::Stats), QStringLiteral("砖型图 指标"), QStringLiteral("显隐及高度占比 (0.1-0.3)"), false, {},
+                new SettingsRow({icon("bar_chart"), QStringLiteral("砖型图 指标"), QStringLiteral("显隐及高度占比 (0.1-0.3)"), false, {},
                                  fieldWithSwitch(m_brickFactor, UserData::showBrickChart,
                                                  [](bool on) { setBool(UserData::showBrickChart, "global_show_zxt", on); },
                                                  QStringLiteral("brickSwitch")),
@@ -291,10 +291,10 @@ SettingsPage::SettingsPage(QWidget* parent)
     // --- 高级设置
     sections->addWidget(section(QStringLiteral("高级设置"),
         {addRow(nullptr, QStringLiteral("合规脱敏模式"),
-                boolRow(LineIcon::Blur, QStringLiteral("合规脱敏模式"), QStringLiteral("开启后股票名称和代码显示模糊"), UserData::complianceMode,
+                boolRow("blur_on", QStringLiteral("合规脱敏模式"), QStringLiteral("开启后股票名称和代码显示模糊"), UserData::complianceMode,
                         "global_compliance_mode")),
          addRow(nullptr, QStringLiteral("锁定 16:10 比例"),
-                new SettingsRow({icon(LineIcon::AspectRatio), QStringLiteral("锁定 16:10 比例"), QStringLiteral("开启后限制窗口比例为 16:10"),
+                new SettingsRow({icon("aspect_ratio"), QStringLiteral("锁定 16:10 比例"), QStringLiteral("开启后限制窗口比例为 16:10"),
                                  UserData::forceAspectRatio,
                                  [](bool on) {
                                      // The key's name says 16:9; it holds the 1.6 (16:10) lock.
@@ -307,35 +307,35 @@ SettingsPage::SettingsPage(QWidget* parent)
     auto accent = [] { return ThemeTokens::current().primary; };
     auto grey = [] { return ThemeTokens::current().textMuted; };
     auto red = [] { return ThemeTokens::current().danger; };
-    auto actionRow = [this](LineIcon i, const QString& title, const QString& subtitle, ActionLabel* label, std::function<void()> tap,
+    auto actionRow = [this](MaterialIconName i, const QString& title, const QString& subtitle, ActionLabel* label, std::function<void()> tap,
                             std::optional<QColor> iconColor = std::nullopt) {
         return addRow(nullptr, title, new SettingsRow({icon(i), title, subtitle, false, {}, label, std::move(tap), iconColor}));
     };
     sections->addWidget(section(QStringLiteral("关于应用"),
-        {actionRow(LineIcon::Info, QStringLiteral("版本信息"), {}, new ActionLabel(QStringLiteral("检查更新"), accent),
+        {actionRow("info_outline", QStringLiteral("版本信息"), {}, new ActionLabel(QStringLiteral("检查更新"), accent),
                    [this] { DesktopUpdateCheck::checkForUpdatesInteractive(this); }),
-         actionRow(LineIcon::Ticket, QStringLiteral("意见与工单反馈"), QStringLiteral("提交功能需求、Bug 反馈及体验建议"),
+         actionRow("confirmation_number", QStringLiteral("意见与工单反馈"), QStringLiteral("提交功能需求、Bug 反馈及体验建议"),
                    new ActionLabel(QStringLiteral("提交工单"), accent), [this] { showSupportCenterDialog(this); }),
-         actionRow(LineIcon::Mail, QStringLiteral("官方支持邮箱"), SiteSettings::current().helpEmail,
+         actionRow("mail_outline", QStringLiteral("官方支持邮箱"), SiteSettings::current().helpEmail,
                    new ActionLabel(QStringLiteral("复制邮箱"), accent),
                    [] {
                        QGuiApplication::clipboard()->setText(SiteSettings::current().helpEmail);
                        showToast(ToastKind::Success, QStringLiteral("官方支持邮箱已复制"));
                    }),
-         actionRow(LineIcon::Devices, QStringLiteral("四大平台支持"), QStringLiteral("全端覆盖 · 支持 iOS/Android/macOS/Windows"),
+         actionRow("devices", QStringLiteral("四大平台支持"), QStringLiteral("全端覆盖 · 支持 iOS/Android/macOS/Windows"),
                    new ActionLabel(QStringLiteral("查看/获取"), accent), [this] { showClientDownloadsDialog(this); }),
-         actionRow(LineIcon::Shield, QStringLiteral("免责声明"), QStringLiteral("行情与策略的法律免责范围说明"),
+         actionRow("shield", QStringLiteral("免责声明"), QStringLiteral("行情与策略的法律免责范围说明"),
                    new ActionLabel(QStringLiteral("查看声明"), grey), [this] { showLegalDocumentDialog(this, 0); }, kIndigo),
-         actionRow(LineIcon::Warning, QStringLiteral("风险提示"), QStringLiteral("金融交易与量化技术的风险公示"),
+         actionRow("warning_amber", QStringLiteral("风险提示"), QStringLiteral("金融交易与量化技术的风险公示"),
                    new ActionLabel(QStringLiteral("查看提示"), grey), [this] { showLegalDocumentDialog(this, 1); }, kAmber)}));
 
     // --- 账号安全
     sections->addWidget(section(QStringLiteral("账号安全"),
-        {actionRow(LineIcon::Mail, QStringLiteral("安全邮箱"), {}, new ActionLabel(QString(), accent), [this] { showSecurityEmailDialog(this); }),
-         actionRow(LineIcon::Lock, QStringLiteral("修改密码"), {}, new ActionLabel(QString(), accent), [this] { showPasswordDialog(this); }),
-         actionRow(LineIcon::Logout, QStringLiteral("退出登录"), QStringLiteral("清除当前登录状态并返回登录页"), new ActionLabel(QString(), red),
+        {actionRow("mail_outline", QStringLiteral("安全邮箱"), {}, new ActionLabel(QString(), accent), [this] { showSecurityEmailDialog(this); }),
+         actionRow("lock_outline", QStringLiteral("修改密码"), {}, new ActionLabel(QString(), accent), [this] { showPasswordDialog(this); }),
+         actionRow("logout", QStringLiteral("退出登录"), QStringLiteral("清除当前登录状态并返回登录页"), new ActionLabel(QString(), red),
                    [this] { confirmLogout(this); }, ThemeTokens::current().danger),
-         actionRow(LineIcon::Trash, QStringLiteral("删除账号"), QStringLiteral("永久删除此账号及所有关联数据"), new ActionLabel(QString(), red),
+         actionRow("delete_outline", QStringLiteral("删除账号"), QStringLiteral("永久删除此账号及所有关联数据"), new ActionLabel(QString(), red),
                    [this] { confirmDeleteAccount(this); }, ThemeTokens::current().danger)}));
     sections->addStretch(1);
 
@@ -445,12 +445,16 @@ void SettingsPage::refresh()
     const ThemeMode mode = theme.themeMode();
     m_rows[QStringLiteral("主题模式")]->setSubtitle(QStringLiteral("当前: ") + themeModeLabel(mode));
     m_rows[QStringLiteral("主题模式")]->setIcon(
-        icon(mode == ThemeMode::Dark ? LineIcon::Sparkle : mode == ThemeMode::Light ? LineIcon::Star : LineIcon::Globe), std::nullopt);
+        icon(mode == ThemeMode::Dark    ? MaterialIconName("dark_mode")
+             : mode == ThemeMode::Light ? MaterialIconName("light_mode")
+                                        : MaterialIconName("brightness_auto")), std::nullopt);
 
     // Scheme.
     QList<ChoiceItem> schemes;
     for (ThemeScheme s : allThemeSchemes())
-        schemes << ChoiceItem{int(s), themeSchemeLabel(s), {}, LineIcon::Palette, themeAccentColor(t.dark, s)};
+        schemes << ChoiceItem{int(s), themeSchemeLabel(s), {},
+                              MaterialIconName::find(themeSchemeIconName(s).toStdString()).value_or(MaterialIconName("palette")),
+                              themeAccentColor(t.dark, s)};
     m_rows[QStringLiteral("主题配色")]->setSubtitle(QStringLiteral("当前: ") + themeSchemeLabel(theme.scheme()));
     m_scheme->setState(schemes, int(theme.scheme()), themeSchemeLabel(theme.scheme()), std::nullopt);
 
@@ -505,14 +509,14 @@ void SettingsPage::refresh()
     SettingsRow* emailRow = m_rows[QStringLiteral("安全邮箱")];
     emailRow->setSubtitle(hasEmail ? QStringLiteral("已绑定: ") + maskedCurrentUserEmail()
                                    : QStringLiteral("未绑定（建议绑定以便忘记密码时找回）"));
-    emailRow->setIcon(icon(LineIcon::Mail), hasEmail ? std::optional<QColor>(kGreen) : std::nullopt);
+    emailRow->setIcon(icon("mail_outline"), hasEmail ? std::optional<QColor>(kGreen) : std::nullopt);
     static_cast<ActionLabel*>(emailRow->trailingWidget())->setText(hasEmail ? QStringLiteral("更换邮箱") : QStringLiteral("去绑定"));
     SettingsRow* passwordRow = m_rows[QStringLiteral("修改密码")];
     passwordRow->setTitle(hasPassword ? QStringLiteral("修改密码") : QStringLiteral("设置密码"));
     passwordRow->setSubtitle(hasPassword ? QStringLiteral("定期更换密码以保障账户与资金安全")
                              : hasEmail  ? QStringLiteral("设置后可使用邮箱 ") + maskedCurrentUserEmail() + QStringLiteral(" 登录")
                                          : QStringLiteral("需配合安全邮箱作为全平台登录账号"));
-    passwordRow->setIcon(icon(hasPassword ? LineIcon::LockReset : LineIcon::Lock), std::nullopt);
+    passwordRow->setIcon(icon(hasPassword ? MaterialIconName("lock_reset") : MaterialIconName("lock_outline")), std::nullopt);
     static_cast<ActionLabel*>(passwordRow->trailingWidget())->setText(hasPassword ? QStringLiteral("去修改") : QStringLiteral("去设置"));
     update();
 }

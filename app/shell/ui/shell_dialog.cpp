@@ -54,7 +54,7 @@ ShellDialog* ShellDialog::open(QWidget* context, QWidget* content, QSize size, s
 }
 
 PlaceholderDialogContent::PlaceholderDialogContent(const QString& objectName, QString title, QString description,
-                                                   ShellGlyph glyph, QWidget* parent)
+                                                   MaterialIconName glyph, QWidget* parent)
     : QWidget(parent), m_title(std::move(title)), m_description(std::move(description))
 {
     setObjectName(objectName);
@@ -106,7 +106,7 @@ void PlaceholderDialogContent::refresh()
 }
 
 ShellDialog* openPlaceholderDialog(QWidget* context, const QString& objectName, const QString& title,
-                                   const QString& description, ShellGlyph glyph, std::function<void()> closed)
+                                   const QString& description, MaterialIconName glyph, std::function<void()> closed)
 {
     auto* content = new PlaceholderDialogContent(objectName, title, description, glyph);
     return ShellDialog::open(context, content, QSize(420, 320), std::move(closed));

@@ -3,7 +3,7 @@
 // black barrier at 60 % ("Dismiss"), with a 250 ms transition; a click on the barrier or Escape
 // closes it. Pages not built yet are shown in it as a named placeholder.
 #include "base/refresh_hub.h"
-#include "shell/ui/shell_glyphs.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/barrier_dialog.h"
 
 #include <QSize>
@@ -42,7 +42,7 @@ private:
 class PlaceholderDialogContent : public QWidget, public Refreshable {
     Q_OBJECT
 public:
-    PlaceholderDialogContent(const QString& objectName, QString title, QString description, ShellGlyph glyph,
+    PlaceholderDialogContent(const QString& objectName, QString title, QString description, MaterialIconName glyph,
                              QWidget* parent = nullptr);
     QString title() const;
     QPushButton* closeButton() const { return m_close; }
@@ -58,6 +58,6 @@ private:
 
 // Opens a placeholder for a dialog that is not built yet.
 ShellDialog* openPlaceholderDialog(QWidget* context, const QString& objectName, const QString& title,
-                                   const QString& description, ShellGlyph glyph, std::function<void()> closed = {});
+                                   const QString& description, MaterialIconName glyph, std::function<void()> closed = {});
 
 } // namespace tavo

@@ -1,7 +1,7 @@
 #pragma once
 // The menu model the main shell gives its sidebar: groups of entries, each with its label, icon,
 // key, optional badge dot, tooltip and right-click menu.
-#include "shell/ui/shell_glyphs.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QColor>
 #include <QList>
@@ -13,7 +13,7 @@ namespace tavo {
 
 struct SidebarMenuAction {
     QString label; // shown through localizeText
-    ShellGlyph icon = ShellGlyph::Sparkle;
+    MaterialIconName icon = "auto_awesome";
     std::optional<QColor> color; // label and icon; the menu's ink when absent
     bool separatorBefore = false;
     std::function<void()> run;
@@ -21,7 +21,7 @@ struct SidebarMenuAction {
 
 struct SidebarMenuEntry {
     QString label; // shown through localizeText, or localizeName when labelIsName
-    ShellGlyph icon = ShellGlyph::Sparkle;
+    MaterialIconName icon = "auto_awesome";
     QString key;   // "b1", "bl", "yd", "wins", "custom_add", "fav", "portfolio", "pinned_<sid>"
     std::optional<QString> badge; // a dot is shown; the text itself is not drawn
     std::optional<QColor> badgeColor;
@@ -41,7 +41,7 @@ struct SidebarMenuGroup {
     QString title; // shown through localizeText
     QList<SidebarMenuEntry> entries;
     std::optional<QString> counter;
-    std::optional<ShellGlyph> addIcon; // a plus sign when absent
+    std::optional<MaterialIconName> addIcon; // a plus sign when absent
     std::optional<QString> addHint;
     std::function<void()> addAction;   // the header's add button is shown only with an action
 };

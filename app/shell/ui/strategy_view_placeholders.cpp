@@ -46,7 +46,7 @@ void styleDetail(QLabel* label, const QString& text)
 
 StrategyEditorPlaceholder::StrategyEditorPlaceholder(StrategyEditorViewConfig config, QWidget* parent)
     : PlaceholderPage(QStringLiteral("StrategyEditorView"), QStringLiteral("策略编辑器"),
-                      QStringLiteral("在画布上组合买入、卖出、止盈与止损条件，校验后保存。"), ShellGlyph::NotePen, parent),
+                      QStringLiteral("在画布上组合买入、卖出、止盈与止损条件，校验后保存。"), "edit_note", parent),
       m_config(std::move(config))
 {
     m_detail = addDetail(this);
@@ -73,7 +73,7 @@ void StrategyEditorPlaceholder::refresh()
 
 BacktestViewPlaceholder::BacktestViewPlaceholder(WorkbenchBacktestViewConfig config, QWidget* parent)
     : PlaceholderPage(QStringLiteral("WorkbenchBacktestView"), QStringLiteral("策略回测"),
-                      QStringLiteral("设置回测区间、资金与股票，查看合并收益曲线、交易记录与指标。"), ShellGlyph::Timeline, parent),
+                      QStringLiteral("设置回测区间、资金与股票，查看合并收益曲线、交易记录与指标。"), "timeline", parent),
       m_config(std::move(config))
 {
     m_detail = addDetail(this);
@@ -109,11 +109,11 @@ void BacktestViewPlaceholder::refresh()
 
 StrategyEditorPagePlaceholder::StrategyEditorPagePlaceholder(StrategyEditorPageConfig config, QWidget* parent)
     : PlaceholderPage(QStringLiteral("StrategyEditorPage"), QStringLiteral("策略编辑页"),
-                      QStringLiteral("在编辑器中组合条件并保存，或切换到回测查看收益与交易记录。"), ShellGlyph::NotePen, parent),
+                      QStringLiteral("在编辑器中组合条件并保存，或切换到回测查看收益与交易记录。"), "edit_note", parent),
       m_config(std::move(config))
 {
     m_detail = addDetail(this);
-    auto* back = new IconButton(LineIcon::Back, 36, 20, this);
+    auto* back = new IconButton("arrow_back", 36, 20, this);
     back->setObjectName(QStringLiteral("editorPageBack"));
     connect(back, &QAbstractButton::clicked, this, [this] { PageNavigator::pop(this); });
     m_back = back;
@@ -152,11 +152,11 @@ void StrategyEditorPagePlaceholder::resizeEvent(QResizeEvent* event)
 
 CustomStrategyScreeningPlaceholder::CustomStrategyScreeningPlaceholder(std::int64_t sid, QWidget* parent)
     : PlaceholderPage(QStringLiteral("CustomStrategyScreeningPage"), QStringLiteral("自定义策略选股"),
-                      QStringLiteral("用这条策略筛选全市场，查看命中个股与 K 线。"), ShellGlyph::Sparkle, parent),
+                      QStringLiteral("用这条策略筛选全市场，查看命中个股与 K 线。"), "auto_awesome", parent),
       m_sid(sid)
 {
     m_detail = addDetail(this);
-    auto* back = new IconButton(LineIcon::Back, 36, 20, this);
+    auto* back = new IconButton("arrow_back", 36, 20, this);
     back->setObjectName(QStringLiteral("screeningPageBack"));
     connect(back, &QAbstractButton::clicked, this, [this] { PageNavigator::pop(this); });
     m_back = back;

@@ -1,4 +1,5 @@
 #include "shell/ui/theme_mode_selector.h"
+#include "widgets/ui/material_icon.h"
 
 #include "theme/colors.h"
 #include "text/localization.h"
@@ -6,7 +7,6 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <cmath>
 
 namespace tavo {
@@ -18,49 +18,6 @@ constexpr int kModeSelectorHeight = 32;
 constexpr qreal kCapsuleRadius = 18;
 constexpr qreal kButtonRadius = 16;
 constexpr qreal kIconSize = 16;
-
-void drawSun(QPainter& p, const QRectF& box, const QColor& ink)
-{
-    const QPointF c = box.center();
-    p.setPen(Qt::NoPen);
-    p.setBrush(ink);
-    p.drawEllipse(c, box.width() * 0.2, box.width() * 0.2);
-    QPen pen(ink, 1.6, Qt::SolidLine, Qt::RoundCap);
-    p.setPen(pen);
-    for (int i = 0; i < 8; ++i) {
-        const qreal a = i * M_PI / 4;
-        const QPointF dir(std::cos(a), std::sin(a));
-        p.drawLine(c + dir * box.width() * 0.33, c + dir * box.width() * 0.46);
-    }
-}
-
-void drawMoon(QPainter& p, const QRectF& box, const QColor& ink)
-{
-    const QRectF disc = box.adjusted(box.width() * 0.1, box.width() * 0.1, -box.width() * 0.1, -box.width() * 0.1);
-    QPainterPath moon;
-    moon.addEllipse(disc);
-    QPainterPath bite;
-    bite.addEllipse(disc.translated(disc.width() * 0.38, -disc.height() * 0.28));
-    p.setPen(Qt::NoPen);
-    p.setBrush(ink);
-    p.drawPath(moon.subtracted(bite));
-}
-
-// Automatic brightness: a ring whose left half is filled, with a small "A".
-void drawAuto(QPainter& p, const QRectF& box, const QColor& ink)
-{
-    const QRectF disc = box.adjusted(1.5, 1.5, -1.5, -1.5);
-    p.setPen(QPen(ink, 1.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(disc);
-    QPainterPath half;
-    half.moveTo(disc.center());
-    half.arcTo(disc, 90, 180);
-    half.closeSubpath();
-    p.setPen(Qt::NoPen);
-    p.setBrush(ink);
-    p.drawPath(half);
-}
 
 class ModeButton : public QAbstractButton {
 public:
@@ -102,9 +59,9 @@ protected:
                                        : (dark ? QColor(0xA0, 0xAE, 0xC0) : QColor(0x71, 0x80, 0x96));
         const QRectF icon(QPointF(width() / 2.0 - kIconSize / 2, height() / 2.0 - kIconSize / 2), QSizeF(kIconSize, kIconSize));
         switch (m_mode) {
-        case ThemeMode::System: drawAuto(p, icon, ink); break;
-        case ThemeMode::Light: drawSun(p, icon, ink); break;
-        case ThemeMode::Dark: drawMoon(p, icon, ink); break;
+        case ThemeMode::System: paintMaterialIcon(p, icon, "brightness_auto", ink); break;
+        case ThemeMode::Light: paintMaterialIcon(p, icon, "light_mode", ink); break;
+        case ThemeMode::Dark: paintMaterialIcon(p, icon, "dark_mode", ink); break;
         }
     }
 

@@ -9,7 +9,7 @@
 
 namespace tavo {
 
-TopBarActionButton::TopBarActionButton(ShellGlyph glyph, QString label, Colour colour, QWidget* parent)
+TopBarActionButton::TopBarActionButton(MaterialIconName glyph, QString label, Colour colour, QWidget* parent)
     : HoverFadeButton(parent), m_glyph(glyph), m_label(std::move(label)), m_colour(std::move(colour))
 {
     setFixedSize(kSize, kSize);
@@ -50,7 +50,7 @@ void TopBarActionButton::paintEvent(QPaintEvent*)
     p.drawEllipse(circle);
     if (showsFocusRing())
         shellstyle::paintFocusRing(p, QRectF(rect()), kSize / 2.0, t);
-    drawShellGlyph(p, m_glyph, QRectF(width() / 2.0 - 9, height() / 2.0 - 9, 18, 18), withOpacity(c, 0.8 + 0.2 * h), 1.6);
+    paintMaterialIcon(p, QRectF(width() / 2.0 - 9, height() / 2.0 - 9, 18, 18), m_glyph, withOpacity(c, 0.8 + 0.2 * h));
     if (m_dot) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor::fromRgba(kDotColor));

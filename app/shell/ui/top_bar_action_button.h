@@ -3,7 +3,7 @@
 // colour at 15 % and rings it at 30 %. An optional red dot marks the button (a newer build).
 #include "base/refresh_hub.h"
 #include "shell/ui/hover_fade_button.h"
-#include "shell/ui/shell_glyphs.h"
+#include "widgets/ui/material_icon.h"
 
 #include <functional>
 
@@ -17,7 +17,7 @@ public:
     using Colour = std::function<QColor()>;
 
     // label: simplified Chinese, shown through localizeText; colour is read at every paint.
-    TopBarActionButton(ShellGlyph glyph, QString label, Colour colour, QWidget* parent = nullptr);
+    TopBarActionButton(MaterialIconName glyph, QString label, Colour colour, QWidget* parent = nullptr);
 
     QString label() const;
     QString toolTipText() const { return label(); }
@@ -31,7 +31,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    ShellGlyph m_glyph;
+    MaterialIconName m_glyph;
     QString m_label;
     Colour m_colour;
     bool m_dot = false;

@@ -3,7 +3,7 @@
 #include "text/localization.h"
 #include "theme/colors.h"
 #include "theme/theme_tokens.h"
-#include "widgets/ui/glyphs.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/line_edit_style.h"
 #include "widgets/ui/motion.h"
 #include "widgets/ui/text_input_focus_node.h"
@@ -38,14 +38,9 @@ protected:
         const ThemeTokens& t = ThemeTokens::current();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF disc = QRectF(rect()).adjusted(3, 3, -3, -3);
-        p.setPen(Qt::NoPen);
-        p.setBrush(underMouse() ? t.textMuted : withOpacity(t.textMuted, 0.7));
-        p.drawEllipse(disc);
-        p.setPen(QPen(t.surface, 1.4, Qt::SolidLine, Qt::RoundCap));
-        const QPointF c = disc.center();
-        p.drawLine(c + QPointF(-3, -3), c + QPointF(3, 3));
-        p.drawLine(c + QPointF(3, -3), c + QPointF(-3, 3));
+        // The filled circle of "cancel" spans 20 of its 24 units: the same disc as before.
+        paintMaterialIcon(p, QRectF(rect()).adjusted(1, 1, -1, -1), "cancel",
+                          underMouse() ? t.textMuted : withOpacity(t.textMuted, 0.7));
     }
 };
 
@@ -154,7 +149,7 @@ void TopSearchField::paintEvent(QPaintEvent*)
     p.setBrush(t.dark ? QColor(255, 255, 255, 18) : QColor(15, 23, 42, 12));
     p.setPen(focused ? QPen(withOpacity(t.primary, 0.7), 1.2) : QPen(borderColor(t.dark), 0.8));
     p.drawRoundedRect(pill, 14, 14);
-    drawSearchGlyph(p, QRectF(kIconLeft, (height() - 14) / 2.0, 14, 14), focused ? t.primary : t.textMuted, 1.4);
+    paintMaterialIcon(p, QRectF(kIconLeft, (height() - 14) / 2.0, 14, 14), "search", focused ? t.primary : t.textMuted);
     if (isBadgeShown()) {
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         mono.setPixelSize(int(std::round(t.scaled(10))));

@@ -1,6 +1,6 @@
 #include "shell/ui/top_tab_switcher.h"
 
-#include "shell/ui/shell_glyphs.h"
+#include "widgets/ui/material_icon.h"
 #include "shell/ui/shell_style.h"
 #include "text/localization.h"
 #include "theme/colors.h"
@@ -19,13 +19,13 @@ namespace {
 
 struct Segment {
     const char16_t* label;
-    ShellGlyph glyph;
+    MaterialIconName glyph;
 };
 
 const Segment kSegments[3] = {
-    {u"选股", ShellGlyph::Funnel},
-    {u"行情", ShellGlyph::Candles},
-    {u"策略", ShellGlyph::Flask},
+    {u"选股", "filter_alt"},
+    {u"行情", "candlestick_chart"},
+    {u"策略", "science"},
 };
 
 } // namespace
@@ -141,7 +141,7 @@ void TopTabSwitcher::paintEvent(QPaintEvent*)
         const QString text = label(i);
         const qreal w = 16 + 6 + fm.horizontalAdvance(text);
         const qreal x = seg.center().x() - w / 2;
-        drawShellGlyph(p, kSegments[i].glyph, QRectF(x, seg.center().y() - 8, 16, 16), ink, 1.5);
+        paintMaterialIcon(p, QRectF(x, seg.center().y() - 8, 16, 16), kSegments[i].glyph, ink);
         p.setPen(ink);
         p.drawText(QRectF(x + 22, seg.top(), w - 22 + 2, seg.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
     }

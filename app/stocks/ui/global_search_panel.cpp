@@ -6,7 +6,7 @@
 #include "theme/theme_tokens.h"
 #include "theme/ui/box_shadow_painter.h"
 #include "widgets/ui/etf_badge.h"
-#include "widgets/ui/glyphs.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/privacy_text.h"
 #include "widgets/ui/progress_spinner.h"
 
@@ -139,10 +139,7 @@ protected:
                 p.setPen(t.textMuted);
                 p.drawText(QRectF(right + 8, r.top(), cw, r.height()), Qt::AlignLeft | Qt::AlignVCenter, count);
             }
-            // Chevron.
-            p.setPen(QPen(t.textMuted, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            const QPointF c(width() - 20, r.center().y());
-            p.drawPolyline(QPolygonF{c + QPointF(-3, -5), c + QPointF(2, 0), c + QPointF(-3, 5)});
+            paintMaterialIcon(p, QRectF(width() - 28, r.center().y() - 8, 16, 16), "chevron_right", t.textMuted);
         }
         if (!stocks.isEmpty() && bothKinds())
             header(rowRect(b).top() - GlobalSearchPanel::kHeaderHeight, localizeText(QStringLiteral("匹配个股 / ETF")), {});
@@ -235,9 +232,7 @@ protected:
         const ThemeTokens& t = ThemeTokens::current();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        drawSearchGlyph(p, QRectF(rect()).adjusted(3, 3, -3, -3), withOpacity(t.textMuted, 0.7), 2);
-        p.setPen(QPen(withOpacity(t.textMuted, 0.7), 2, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(5, 5), QPointF(29, 29));
+        paintMaterialIcon(p, QRectF(rect()), "search_off", withOpacity(t.textMuted, 0.7));
     }
 };
 

@@ -22,7 +22,7 @@
 #include "widgets/responsive_layout.h"
 #include "widgets/ui/icon_button.h"
 #include "widgets/ui/layout_context.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/motion.h"
 #include "widgets/ui/page_navigator.h"
 #include "widgets/ui/period_selector.h"
@@ -40,7 +40,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTimer>
 #include <QTouchEvent>
 #include <QVBoxLayout>
@@ -84,77 +83,6 @@ namespace {
 constexpr int kMousePointer = -1;
 constexpr double kYuanPerYi = 1e8;
 
-enum class Glyph { Heart, BrokenHeart, Folder, ArrowUp, ArrowDown };
-
-void drawGlyph(QPainter& p, const QRectF& box, Glyph glyph, const QColor& color)
-{
-    const double s = box.width() / 24.0;
-    auto at = [&](double x, double y) { return QPointF(box.left() + x * s, box.top() + y * s); };
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(color, 1.8 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    switch (glyph) {
-    case Glyph::Heart:
-    case Glyph::BrokenHeart: {
-        QPainterPath heart;
-        heart.moveTo(at(12, 20.5));
-        heart.cubicTo(at(5, 15.5), at(2.5, 12), at(2.5, 8.5));
-        heart.cubicTo(at(2.5, 5.5), at(4.8, 3.5), at(7.5, 3.5));
-        heart.cubicTo(at(9.4, 3.5), at(11, 4.6), at(12, 6.2));
-        heart.cubicTo(at(13, 4.6), at(14.6, 3.5), at(16.5, 3.5));
-        heart.cubicTo(at(19.2, 3.5), at(21.5, 5.5), at(21.5, 8.5));
-        heart.cubicTo(at(21.5, 12), at(19, 15.5), at(12, 20.5));
-        p.drawPath(heart);
-        if (glyph == Glyph::BrokenHeart) {
-            QPainterPath crack;
-            crack.moveTo(at(12, 6.2));
-            crack.lineTo(at(10.4, 10));
-            crack.lineTo(at(13.4, 12.4));
-            crack.lineTo(at(11.4, 16.5));
-            p.drawPath(crack);
-        }
-        break;
-    }
-    case Glyph::Folder: {
-        QPainterPath folder;
-        folder.moveTo(at(3, 6.5));
-        folder.lineTo(at(9.5, 6.5));
-        folder.lineTo(at(11.5, 8.5));
-        folder.lineTo(at(21, 8.5));
-        folder.lineTo(at(21, 19));
-        folder.lineTo(at(3, 19));
-        folder.closeSubpath();
-        p.drawPath(folder);
-        p.drawLine(at(9, 13.8), at(15, 13.8));
-        p.drawLine(at(13, 11.8), at(15, 13.8));
-        p.drawLine(at(13, 15.8), at(15, 13.8));
-        break;
-    }
-    case Glyph::ArrowUp:
-    case Glyph::ArrowDown: {
-        const bool up = glyph == Glyph::ArrowUp;
-        p.drawLine(at(12, 4.5), at(12, 19.5));
-        const double tipY = up ? 4.5 : 19.5;
-        const double backY = up ? 10.5 : 13.5;
-        p.drawLine(at(12, tipY), at(6, backY));
-        p.drawLine(at(12, tipY), at(18, backY));
-        break;
-    }
-    }
-    p.restore();
-}
-
-QIcon glyphIcon(Glyph glyph, const QColor& color, int size = 18)
-{
-    QPixmap pm(size * 2, size * 2);
-    pm.setDevicePixelRatio(2);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    drawGlyph(p, QRectF(0, 0, size, size), glyph, color);
-    return QIcon(pm);
-}
 
 // Three vertical dots: the page's menu.
 class DotsButton : public QAbstractButton {
@@ -178,11 +106,7 @@ protected:
             p.setBrush(withOpacity(t.text, 0.08));
             p.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
         }
-        p.setPen(Qt::NoPen);
-        p.setBrush(t.text);
-        const QPointF c = QRectF(rect()).center();
-        for (int i = -1; i <= 1; ++i)
-            p.drawEllipse(QPointF(c.x(), c.y() + i * 5.5), 1.9, 1.9);
+        paintMaterialIcon(p, QRectF(rect()).adjusted(6, 6, -6, -6), "more_vert", t.text);
     }
 };
 
@@ -220,14 +144,14 @@ protected:
         const double cy = height() / 2.0;
         // Previous: the arrow first; next: the name first.
         if (m_up) {
-            drawGlyph(p, QRectF(x, cy - 9, 18, 18), Glyph::ArrowUp, t.primary);
+            paintMaterialIcon(p, QRectF(x, cy - 9, 18, 18), "arrow_upward", t.primary);
             x += 24;
         }
         p.setPen(t.text);
         p.drawText(QRectF(x, 0, textW, height()), Qt::AlignVCenter | Qt::AlignLeft,
                    fm.elidedText(text(), Qt::ElideRight, textW));
         if (!m_up)
-            drawGlyph(p, QRectF(x + textW + 6, cy - 9, 18, 18), Glyph::ArrowDown, t.primary);
+            paintMaterialIcon(p, QRectF(x + textW + 6, cy - 9, 18, 18), "arrow_downward", t.primary);
     }
 
 private:
@@ -258,7 +182,7 @@ KlineBrowserPage::KlineBrowserPage(KlineBrowserParams params, QWidget* parent)
     auto* titleLayout = new QHBoxLayout(titleRow);
     titleLayout->setContentsMargins(0, 0, 0, 0);
     titleLayout->setSpacing(8);
-    auto* back = new IconButton(LineIcon::Back, 36, 20, titleRow);
+    auto* back = new IconButton("arrow_back", 36, 20, titleRow);
     back->setObjectName(QStringLiteral("KlineBrowserBack"));
     m_back = back;
     connect(back, &QAbstractButton::clicked, this, [this] { goBack(); });
@@ -502,14 +426,14 @@ QMenu* KlineBrowserPage::buildMenu()
         connect(a, &QAction::triggered, this, [this, value] { runMenuAction(value); });
     };
     if (favorite)
-        add(glyphIcon(Glyph::BrokenHeart, heart), QStringLiteral("取消自选"), QStringLiteral("remove_favorite"));
+        add(materialIcon("heart_broken", heart), QStringLiteral("取消自选"), QStringLiteral("remove_favorite"));
     else
-        add(glyphIcon(Glyph::Heart, heart), QStringLiteral("添加自选"), QStringLiteral("favorite"));
+        add(materialIcon("favorite_border", heart), QStringLiteral("添加自选"), QStringLiteral("favorite"));
     if (favorite && item->watchItem)
-        add(glyphIcon(Glyph::Folder, t.text), QStringLiteral("移动分组"), QStringLiteral("move_group"));
-    add(lineIcon(LineIcon::Stats, t.text), QStringLiteral("模拟跟踪"), QStringLiteral("portfolio"));
-    add(lineIcon(LineIcon::Copy, t.text), QStringLiteral("复制代码"), QStringLiteral("copy"));
-    add(lineIcon(LineIcon::Bell, t.text), QStringLiteral("设置提醒"), QStringLiteral("reminder"));
+        add(materialIcon("drive_file_move", t.text), QStringLiteral("移动分组"), QStringLiteral("move_group"));
+    add(materialIcon("bar_chart", t.text), QStringLiteral("模拟跟踪"), QStringLiteral("portfolio"));
+    add(materialIcon("content_copy", t.text), QStringLiteral("复制代码"), QStringLiteral("copy"));
+    add(materialIcon("notifications_none", t.text), QStringLiteral("设置提醒"), QStringLiteral("reminder"));
     return menu;
 }
 

@@ -3,7 +3,8 @@
 #include "base/stock_code_helpers.h"
 #include "base/toast.h"
 #include "platform/haptics.h"
-#include "stocks/ui/stock_action_glyphs.h"
+#include "stocks/ui/stock_context_menu.h"
+#include "widgets/ui/material_icon.h"
 #include "stocks/ui/stock_screen_hooks.h"
 #include "text/localization.h"
 #include "theme/theme_palette.h"
@@ -55,7 +56,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(withOpacity(t.primary, isDown() ? 0.2 : (underMouse() ? 0.14 : 0.09)));
         p.drawRoundedRect(QRectF(rect()), 8, 8);
-        drawStockActionGlyph(p, QRectF(10, height() / 2.0 - 7, 14, 14), StockActionGlyph::Copy, t.primary);
+        paintMaterialIcon(p, QRectF(10, height() / 2.0 - 7, 14, 14), "content_copy", t.primary);
         p.setPen(t.primary);
         p.setFont(t.bodyFont(12, 600));
         p.drawText(QRectF(28, 0, width() - 34, height()), Qt::AlignLeft | Qt::AlignVCenter, localizeText(QStringLiteral("复制")));
@@ -75,7 +76,7 @@ public:
         setFocusPolicy(Qt::TabFocus);
         setFixedHeight(48);
     }
-    void setLook(StockActionGlyph glyph, const QColor& color, const QString& label, bool labelInColor)
+    void setLook(MaterialIconName glyph, const QColor& color, const QString& label, bool labelInColor)
     {
         m_glyph = glyph;
         m_color = color;
@@ -101,17 +102,16 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(withOpacity(m_color, t.dark ? 0.18 : 0.12));
         p.drawRoundedRect(tile, 9, 9);
-        drawStockActionGlyph(p, QRectF(tile.center().x() - 9.5, tile.center().y() - 9.5, 19, 19), m_glyph, m_color);
+        paintMaterialIcon(p, QRectF(tile.center().x() - 9.5, tile.center().y() - 9.5, 19, 19), m_glyph, m_color);
         p.setPen(m_labelInColor ? m_color : t.text);
         p.setFont(t.bodyFont(13, 600));
         const double x = tile.right() + 12;
         p.drawText(QRectF(x, 0, width() - x - 32, height()), Qt::AlignLeft | Qt::AlignVCenter, localizeText(m_label));
-        drawStockActionGlyph(p, QRectF(width() - 26, height() / 2.0 - 8, 16, 16), StockActionGlyph::Chevron,
-                             withOpacity(t.textMuted, 0.7));
+        paintMaterialIcon(p, QRectF(width() - 26, height() / 2.0 - 8, 16, 16), "chevron_right", withOpacity(t.textMuted, 0.7));
     }
 
 private:
-    StockActionGlyph m_glyph = StockActionGlyph::Chevron;
+    MaterialIconName m_glyph = "chevron_right";
     QColor m_color;
     QString m_label;
     bool m_labelInColor = false;
@@ -185,7 +185,7 @@ StockActionRow::StockActionRow(StockActionRowParams params, QWidget* context, st
     m_lines->setSpacing(2);
     col->addLayout(m_lines);
 
-    const auto addLine = [this](const QString& value, StockActionGlyph glyph, const QColor& color, const QString& label,
+    const auto addLine = [this](const QString& value, MaterialIconName glyph, const QColor& color, const QString& label,
                                 std::function<void()> action) {
         auto* line = new StockActionLine(value, this);
         line->setLook(glyph, color, label, false);
@@ -203,13 +203,13 @@ StockActionRow::StockActionRow(StockActionRowParams params, QWidget* context, st
     const QString name = m_params.name;
     // The sheet has closed when these run: the dialogs open over the screen it came from.
     const auto screen = [guard = m_context]() -> QWidget* { return guard; };
-    addLine(QStringLiteral("backtest"), StockActionGlyph::Strategy, t.primary, QStringLiteral("策略回测"), [screen, code, name] {
+    addLine(QStringLiteral("backtest"), "psychology", t.primary, QStringLiteral("策略回测"), [screen, code, name] {
         if (const auto& open = StockScreenHooks::instance().backtestStockWithStrategy)
             open(screen(), code, name);
     });
     const std::optional<QString> source = m_params.strategySource;
     const std::function<void()> saved = m_params.onTrackingSaved;
-    addLine(QStringLiteral("tracking"), StockActionGlyph::Target, t.success, QStringLiteral("加入模拟跟踪"),
+    addLine(QStringLiteral("tracking"), "track_changes", t.success, QStringLiteral("加入模拟跟踪"),
             [screen, code, name, source, saved] {
                 if (const auto& open = StockScreenHooks::instance().showTrackingEditDialog)
                     open(screen(), code, name, source, 0, std::nullopt, [saved](bool ok) {
@@ -218,9 +218,9 @@ StockActionRow::StockActionRow(StockActionRowParams params, QWidget* context, st
                     });
             });
     if (m_params.onMoveToGroup)
-        addLine(QStringLiteral("move_group"), StockActionGlyph::MoveFile, QColor(0xFF8B5CF6), QStringLiteral("移动到分组"),
+        addLine(QStringLiteral("move_group"), "drive_file_move", QColor(0xFF8B5CF6), QStringLiteral("移动到分组"),
                 m_params.onMoveToGroup);
-    addLine(QStringLiteral("alert"), StockActionGlyph::Bell, t.warning, QStringLiteral("设置预警"), [screen, code, name] {
+    addLine(QStringLiteral("alert"), "notifications_none", t.warning, QStringLiteral("设置预警"), [screen, code, name] {
         if (const auto& open = StockScreenHooks::instance().showReminderEditDialog)
             open(screen(), code, name, {});
     });
@@ -258,15 +258,15 @@ void StockActionRow::rebuildFavoriteLine()
         m_favorite->action = {};
         break;
     case StockFavoriteLine::Remove:
-        m_favorite->setLook(StockActionGlyph::BrokenHeart, kStockHeartColor, QStringLiteral("取消自选"), true);
+        m_favorite->setLook("heart_broken", kStockHeartColor, QStringLiteral("取消自选"), true);
         m_favorite->action = m_params.onRemoveFromWatchlist;
         break;
     case StockFavoriteLine::Add:
-        m_favorite->setLook(StockActionGlyph::HeartOutline, kStockHeartColor, QStringLiteral("添加自选"), false);
+        m_favorite->setLook("favorite_border", kStockHeartColor, QStringLiteral("添加自选"), false);
         m_favorite->action = m_params.onAddToWatchlist;
         break;
     case StockFavoriteLine::AddedTapToRemove:
-        m_favorite->setLook(StockActionGlyph::Heart, kStockHeartColor, QStringLiteral("已加自选（点击取消）"), false);
+        m_favorite->setLook("favorite", kStockHeartColor, QStringLiteral("已加自选（点击取消）"), false);
         m_favorite->action = [code] { FavoritesService::instance().removeFavorite(code); };
         break;
     }

@@ -3,7 +3,7 @@
 #include "base/navigation_request_bus.h"
 #include "base/toast.h"
 #include "charts/ui/chart_export.h"
-#include "stocks/ui/stock_action_glyphs.h"
+#include "widgets/ui/material_icon.h"
 #include "stocks/ui/stock_screen_hooks.h"
 #include "text/localization.h"
 #include "theme/theme_tokens.h"
@@ -41,10 +41,10 @@ std::optional<QDate> parseStockMenuDate(const QString& text)
     return std::nullopt;
 }
 
-QAction* buildStockMenuItem(QWidget* context, QMenu& menu, StockActionGlyph icon, const QColor& iconColor,
+QAction* buildStockMenuItem(QWidget* context, QMenu& menu, MaterialIconName icon, const QColor& iconColor,
                             const QString& label, std::function<void()> action, const QString& value)
 {
-    QAction* entry = menu.addAction(stockActionIcon(icon, iconColor), localizeText(label));
+    QAction* entry = menu.addAction(materialIcon(icon, iconColor), localizeText(label));
     entry->setData(value);
     entry->setEnabled(true);
     // After the menu has gone: a dialog opened from inside its trigger would sit under a closing menu.
@@ -62,7 +62,7 @@ QAction* buildStockMenuItem(QWidget* context, QMenu& menu, StockActionGlyph icon
 QList<QAction*> buildCopyCodeMenuItems(QWidget* context, QMenu& menu, const QString& code)
 {
     QAction* copy = buildStockMenuItem(
-        context, menu, StockActionGlyph::Copy, ThemeTokens::current().text, QStringLiteral("复制代码"),
+        context, menu, "content_copy", ThemeTokens::current().text, QStringLiteral("复制代码"),
         [code] { QGuiApplication::clipboard()->setText(code); }, QStringLiteral("复制代码"));
     return {copy};
 }
@@ -70,7 +70,7 @@ QList<QAction*> buildCopyCodeMenuItems(QWidget* context, QMenu& menu, const QStr
 QAction* buildBacktestMenuItem(QWidget* context, QMenu& menu, const QString& code, const QString& name)
 {
     return buildStockMenuItem(
-        context, menu, StockActionGlyph::Strategy, ThemeTokens::current().primary, QStringLiteral("策略回测..."),
+        context, menu, "psychology", ThemeTokens::current().primary, QStringLiteral("策略回测..."),
         [code, name] { NavigationRequestBus::instance().post(NavigationRequest::make(QStringLiteral("backtest"), code, name)); },
         QStringLiteral("策略回测"));
 }
@@ -80,7 +80,7 @@ QAction* buildAddToTrackingMenuItem(QWidget* context, QMenu& menu, const QString
 {
     QPointer<QWidget> screen(context);
     return buildStockMenuItem(
-        context, menu, StockActionGlyph::Target, ThemeTokens::current().success, QStringLiteral("加入模拟跟踪..."),
+        context, menu, "track_changes", ThemeTokens::current().success, QStringLiteral("加入模拟跟踪..."),
         [screen, code, name, presetPrice, strategySource] {
             if (const auto& open = StockScreenHooks::instance().showTrackingEditDialog)
                 open(screen, code, name, strategySource, presetPrice, std::nullopt, {});
@@ -92,7 +92,7 @@ QAction* buildSetAlertMenuItem(QWidget* context, QMenu& menu, const QString& cod
 {
     QPointer<QWidget> screen(context);
     return buildStockMenuItem(
-        context, menu, StockActionGlyph::Bell, ThemeTokens::current().warning, QStringLiteral("提醒"),
+        context, menu, "notifications_none", ThemeTokens::current().warning, QStringLiteral("提醒"),
         [screen, code, name] {
             if (const auto& open = StockScreenHooks::instance().showReminderEditDialog)
                 open(screen, code, name, {});
@@ -105,7 +105,7 @@ QAction* buildMoveToGroupMenuItem(QWidget* context, QMenu& menu, const QString& 
 {
     QPointer<QWidget> screen(context);
     return buildStockMenuItem(
-        context, menu, StockActionGlyph::MoveFile, ThemeTokens::current().text, QStringLiteral("移动到分组..."),
+        context, menu, "drive_file_move", ThemeTokens::current().text, QStringLiteral("移动到分组..."),
         [screen, code, currentGroup, done] {
             if (const auto& open = StockScreenHooks::instance().showMoveToGroupDialog)
                 open(screen, QStringList{code}, currentGroup, done);
@@ -118,7 +118,7 @@ QAction* buildExportImageMenuItem(QWidget* context, QMenu& menu, QWidget* bounda
 {
     QPointer<QWidget> target(boundary);
     return buildStockMenuItem(
-        context, menu, StockActionGlyph::Save, ThemeTokens::current().text, QStringLiteral("导出图片"),
+        context, menu, "save", ThemeTokens::current().text, QStringLiteral("导出图片"),
         [target, date, hasData, code, name] {
             if (!hasData) {
                 showInfoToast(localizeText(QStringLiteral("没有可导出的数据")));
@@ -133,7 +133,7 @@ QAction* buildExportImageMenuItem(QWidget* context, QMenu& menu, QWidget* bounda
 QAction* buildRemoveFromWatchlistMenuItem(QWidget* context, QMenu& menu, const QString& code, std::function<void()> removed)
 {
     return buildStockMenuItem(
-        context, menu, StockActionGlyph::BrokenHeart, kStockHeartColor, QStringLiteral("取消自选"),
+        context, menu, "heart_broken", kStockHeartColor, QStringLiteral("取消自选"),
         [code, removed] { FavoritesService::instance().removeFavorite(code, false, removed); }, QStringLiteral("取消自选"));
 }
 
@@ -141,7 +141,7 @@ QAction* buildAddToWatchlistMenuItem(QWidget* context, QMenu& menu, const QStrin
                                      const QString& industry, const QString& name, const QString& shape)
 {
     return buildStockMenuItem(
-        context, menu, StockActionGlyph::Heart, kStockHeartColor, QStringLiteral("添加自选"),
+        context, menu, "favorite", kStockHeartColor, QStringLiteral("添加自选"),
         [code, dateText, industry, name, shape] {
             FavoriteAddOptions options;
             options.date = parseStockMenuDate(dateText); // none: the service dates it today

@@ -4,6 +4,8 @@
 // chart, add to or remove from the watchlist. Each builder appends one entry to the menu (always
 // enabled; the value as the action's data, an icon, the label) and returns it. An entry's action
 // runs once the menu has closed, and only while the screen it was built for still lives.
+#include "widgets/material_icon_name.h"
+
 #include <QColor>
 #include <QDate>
 #include <QList>
@@ -17,9 +19,10 @@ class QWidget;
 
 namespace tavo {
 
-enum class StockActionGlyph;
+// The colour of the watchlist hearts, in the menu entries and on the action row alike.
+inline constexpr QRgb kStockHeartColor = 0xFFFB7185;
 
-QAction* buildStockMenuItem(QWidget* context, QMenu& menu, StockActionGlyph icon, const QColor& iconColor,
+QAction* buildStockMenuItem(QWidget* context, QMenu& menu, MaterialIconName icon, const QColor& iconColor,
                             const QString& label, std::function<void()> action, const QString& value);
 
 // "复制代码": the code to the clipboard, without a toast.

@@ -1,4 +1,5 @@
 #include "stocks/ui/stock_kline_dialog.h"
+#include "widgets/ui/material_icon.h"
 
 #include "base/toast.h"
 #include "platform/haptics.h"
@@ -56,11 +57,8 @@ protected:
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
         const QColor ink = hover ? t.primary : t.text;
         // The arrow.
-        p.setPen(QPen(ink, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        const qreal cx = 12 + 5, cy = height() / 2.0;
-        const qreal dir = m_up ? -1 : 1;
-        p.drawLine(QPointF(cx, cy - 5 * dir), QPointF(cx, cy + 5 * dir));
-        p.drawPolyline(QPolygonF{QPointF(cx - 4, cy + 1 * dir), QPointF(cx, cy + 5 * dir), QPointF(cx + 4, cy + 1 * dir)});
+        paintMaterialIcon(p, QRectF(10, height() / 2.0 - 7, 14, 14),
+                          m_up ? MaterialIconName("arrow_upward") : MaterialIconName("arrow_downward"), ink);
         p.setFont(t.bodyFont(12.5, 500));
         p.setPen(ink);
         p.drawText(QRectF(12 + 14, 0, width() - 12 - 14 - 6, height()), Qt::AlignLeft | Qt::AlignVCenter, localizeText(m_label));

@@ -20,7 +20,7 @@
 #include "theme/theme_tokens.h"
 #include "watchlist/favorites_service.h"
 #include "widgets/ui/compact_date_field.h"
-#include "widgets/ui/glyphs.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/icon_button.h"
 #include "widgets/ui/text_input_focus_node.h"
 
@@ -30,7 +30,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
@@ -41,43 +40,11 @@ namespace tavo {
 
 namespace {
 
-enum class BarIcon { Search, Heart, Save };
-
-void drawBarIcon(QPainter& p, const QRectF& box, BarIcon icon, const QColor& color)
-{
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal s = box.width();
-    const QPointF o = box.topLeft();
-    p.setPen(QPen(color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    switch (icon) {
-    case BarIcon::Search:
-        drawSearchGlyph(p, box, color, 1.5);
-        break;
-    case BarIcon::Heart: {
-        QPainterPath path;
-        path.moveTo(o + QPointF(0.5 * s, 0.86 * s));
-        path.cubicTo(o + QPointF(0.1 * s, 0.6 * s), o + QPointF(0.02 * s, 0.34 * s), o + QPointF(0.2 * s, 0.2 * s));
-        path.cubicTo(o + QPointF(0.34 * s, 0.1 * s), o + QPointF(0.46 * s, 0.18 * s), o + QPointF(0.5 * s, 0.3 * s));
-        path.cubicTo(o + QPointF(0.54 * s, 0.18 * s), o + QPointF(0.66 * s, 0.1 * s), o + QPointF(0.8 * s, 0.2 * s));
-        path.cubicTo(o + QPointF(0.98 * s, 0.34 * s), o + QPointF(0.9 * s, 0.6 * s), o + QPointF(0.5 * s, 0.86 * s));
-        p.drawPath(path);
-        break;
-    }
-    case BarIcon::Save: {
-        const QRectF r = box.adjusted(0.12 * s, 0.12 * s, -0.12 * s, -0.12 * s);
-        p.drawRoundedRect(r, 1.5, 1.5);
-        p.drawRect(QRectF(r.left() + 0.2 * r.width(), r.top(), 0.55 * r.width(), 0.3 * r.height()));
-        p.drawRect(QRectF(r.left() + 0.2 * r.width(), r.top() + 0.58 * r.height(), 0.6 * r.width(), 0.42 * r.height()));
-        break;
-    }
-    }
-}
 
 // A compact text button of the query bar with its icon in front.
 class BarButton : public QAbstractButton {
 public:
-    BarButton(BarIcon icon, QString text, QWidget* parent) : QAbstractButton(parent), m_icon(icon), m_label(std::move(text))
+    BarButton(MaterialIconName icon, QString text, QWidget* parent) : QAbstractButton(parent), m_icon(icon), m_label(std::move(text))
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::NoFocus);
@@ -104,14 +71,14 @@ protected:
             p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
         }
         const QColor ink = hover ? t.primary : t.text;
-        drawBarIcon(p, QRectF(10, (height() - 16) / 2.0, 16, 16), m_icon, ink);
+        paintMaterialIcon(p, QRectF(10, (height() - 16) / 2.0, 16, 16), m_icon, ink);
         p.setPen(ink);
         p.setFont(t.bodyFont(13, 500));
         p.drawText(QRectF(10 + 16 + 6, 0, width() - 32, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
     }
 
 private:
-    BarIcon m_icon;
+    MaterialIconName m_icon;
     QString m_label;
 };
 
@@ -148,7 +115,7 @@ StockLookupDialog::StockLookupDialog(StockLookupParams params, QWidget* parent, 
     auto* row = new QHBoxLayout(m_bar);
     row->setContentsMargins(6, 0, 6, 0);
     row->setSpacing(6);
-    auto* back = new IconButton(LineIcon::Back, 30, 18, m_bar);
+    auto* back = new IconButton("arrow_back", 30, 18, m_bar);
     back->setFocusPolicy(Qt::NoFocus);
     m_back = back;
     row->addWidget(back);
@@ -177,11 +144,11 @@ StockLookupDialog::StockLookupDialog(StockLookupParams params, QWidget* parent, 
     m_dateField = new CompactDateField(dateOptions, m_bar);
     m_dateField->setFocusPolicy(Qt::NoFocus);
     row->addWidget(m_dateField);
-    m_queryButton = new BarButton(BarIcon::Search, QStringLiteral("查询"), m_bar);
+    m_queryButton = new BarButton("search", QStringLiteral("查询"), m_bar);
     m_queryButton->setObjectName(QStringLiteral("stockLookupQueryButton"));
-    m_favoriteButton = new BarButton(BarIcon::Heart, QStringLiteral("自选"), m_bar);
+    m_favoriteButton = new BarButton("favorite_border", QStringLiteral("自选"), m_bar);
     m_favoriteButton->setObjectName(QStringLiteral("stockLookupFavoriteButton"));
-    m_exportButton = new BarButton(BarIcon::Save, QStringLiteral("导出"), m_bar);
+    m_exportButton = new BarButton("save", QStringLiteral("导出"), m_bar);
     m_exportButton->setObjectName(QStringLiteral("stockLookupExportButton"));
     row->addWidget(m_queryButton);
     row->addWidget(m_favoriteButton);
@@ -192,7 +159,7 @@ StockLookupDialog::StockLookupDialog(StockLookupParams params, QWidget* parent, 
         row->addWidget(m_params.trailing);
         row->addSpacing(12 - row->spacing());
     }
-    auto* close = new IconButton(LineIcon::Close, 30, 18, m_bar);
+    auto* close = new IconButton("close", 30, 18, m_bar);
     close->setFocusPolicy(Qt::NoFocus);
     close->setObjectName(QStringLiteral("stockLookupCloseButton"));
     m_close = close;

@@ -9,7 +9,7 @@
 #include "text/localization.h"
 #include "theme/colors.h"
 #include "theme/theme_tokens.h"
-#include "widgets/ui/glyphs.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/dialog_close_button.h"
 #include "widgets/ui/line_edit_style.h"
 #include "widgets/ui/progress_spinner.h"
@@ -47,7 +47,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(t.fieldFill);
         p.drawRoundedRect(QRectF(rect()), 8, 8);
-        drawSearchGlyph(p, QRectF(11, (height() - 16) / 2.0, 16, 16), t.textMuted, 1.5);
+        paintMaterialIcon(p, QRectF(11, (height() - 16) / 2.0, 16, 16), "search", t.textMuted);
     }
 };
 
@@ -59,7 +59,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        drawSearchGlyph(p, QRectF(rect()).adjusted(1, 1, -1, -1), ThemeTokens::current().primary, 1.8);
+        paintMaterialIcon(p, QRectF(rect()).adjusted(1, 1, -1, -1), "search", ThemeTokens::current().primary);
     }
 };
 

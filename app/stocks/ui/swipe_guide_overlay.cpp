@@ -1,4 +1,5 @@
 #include "stocks/ui/swipe_guide_overlay.h"
+#include "widgets/ui/material_icon.h"
 
 #include "text/localization.h"
 #include "theme/theme_tokens.h"
@@ -9,7 +10,6 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QTimer>
 #include <QVariantAnimation>
@@ -25,56 +25,6 @@ QColor white(double opacity)
     QColor c(Qt::white);
     c.setAlphaF(float(std::clamp(opacity, 0.0, 1.0)));
     return c;
-}
-
-// Two stacked chevrons pointing up (or down), filling a square box.
-void drawDoubleArrow(QPainter& p, const QRectF& box, bool up, const QColor& color)
-{
-    const double w = box.width();
-    QPen pen(color, w * 0.11, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    for (int i = 0; i < 2; ++i) {
-        const double y = box.top() + w * (up ? 0.36 + i * 0.28 : 0.64 - i * 0.28);
-        const double tip = up ? -w * 0.16 : w * 0.16;
-        QPainterPath path;
-        path.moveTo(box.left() + w * 0.25, y - tip / 2);
-        path.lineTo(box.center().x(), y + tip / 2);
-        path.lineTo(box.right() - w * 0.25, y - tip / 2);
-        p.drawPath(path);
-    }
-}
-
-// A hand with the index finger raised, touching; fills a square box.
-void drawTouchHand(QPainter& p, const QRectF& box, const QColor& color)
-{
-    const double s = box.width() / 24.0;
-    auto at = [&](double x, double y) { return QPointF(box.left() + x * s, box.top() + y * s); };
-    p.setPen(Qt::NoPen);
-    p.setBrush(color);
-    QPainterPath hand;
-    // Index finger.
-    hand.addRoundedRect(QRectF(at(8.2, 3.2), at(11.4, 15)), 1.6 * s, 1.6 * s);
-    // Palm with the folded fingers.
-    QPainterPath palm;
-    palm.moveTo(at(8.2, 11.5));
-    palm.lineTo(at(17.2, 11.8));
-    palm.cubicTo(at(18.6, 11.9), at(19.4, 12.9), at(19.2, 14.3));
-    palm.lineTo(at(18.4, 19.2));
-    palm.cubicTo(at(18.1, 21.0), at(16.8, 22.2), at(15.0, 22.2));
-    palm.lineTo(at(10.6, 22.2));
-    palm.cubicTo(at(9.6, 22.2), at(8.8, 21.8), at(8.2, 21.0));
-    palm.lineTo(at(4.6, 16.4));
-    palm.cubicTo(at(4.0, 15.6), at(4.3, 14.6), at(5.2, 14.3));
-    palm.cubicTo(at(6.0, 14.0), at(6.9, 14.3), at(7.5, 15.0));
-    palm.lineTo(at(8.2, 15.8));
-    palm.closeSubpath();
-    hand.addPath(palm);
-    p.drawPath(hand.simplified());
-    // The touch ring round the fingertip.
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(color, 1.2 * s));
-    p.drawArc(QRectF(at(5.0, 0.6), at(14.6, 10.2)), 20 * 16, 140 * 16);
 }
 
 double segment(double t, double from, double length)
@@ -220,9 +170,8 @@ void SwipeGuideOverlay::paintFigure(QPainter& p, const QRectF& box) const
     const double in = std::min(1.0, phase / 800.0);
     const double arrowOpacity = phase < 800 ? in : 1 - (phase - 800) / 400.0;
     const double slide = 0.3 * 24 * (1 - out.valueForProgress(in));
-    drawDoubleArrow(p, QRectF(box.center().x() - 12, box.top() + 20 + slide, 24, 24), true, white(0.4 * arrowOpacity));
-    drawDoubleArrow(p, QRectF(box.center().x() - 12, box.bottom() - 20 - 24 - slide, 24, 24), false,
-                    white(0.4 * arrowOpacity));
+    paintMaterialIcon(p, QRectF(box.center().x() - 12, box.top() + 20 + slide, 24, 24), "keyboard_double_arrow_up", white(0.4 * arrowOpacity));
+    paintMaterialIcon(p, QRectF(box.center().x() - 12, box.bottom() - 20 - 24 - slide, 24, 24), "keyboard_double_arrow_down", white(0.4 * arrowOpacity));
 
     // The moving hand with its pulsing ring.
     const double offset = handOffset(m_t);
@@ -235,7 +184,7 @@ void SwipeGuideOverlay::paintFigure(QPainter& p, const QRectF& box) const
     p.setBrush(white(0.12 * opacity * ringOpacity));
     p.setPen(QPen(white(0.4 * opacity * ringOpacity), 1));
     p.drawEllipse(centre, r, r);
-    drawTouchHand(p, QRectF(centre.x() - 20, centre.y() - 20, 40, 40), white(opacity));
+    paintMaterialIcon(p, QRectF(centre.x() - 20, centre.y() - 20, 40, 40), "touch_app", white(opacity));
 }
 
 void SwipeGuideOverlay::paintEvent(QPaintEvent*)

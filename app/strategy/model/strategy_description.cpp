@@ -14,7 +14,7 @@ StrategyDescription customDescription(const QString& fallbackTitle, const Strate
     StrategyDescription d;
     d.title = strategy.name.isEmpty() ? fallbackTitle : strategy.name;
     d.tag = QStringLiteral("自定义量化");
-    d.icon = StrategyDescriptionIcon::Sparkle;
+    d.icon = "auto_awesome";
     d.accentColor = QColor::fromRgba(0xFF448AFF);
     d.summary = QStringLiteral("基于您自建的量化条件组合，在全市场股票或 ETF 标的中执行策略选股匹配。");
     d.principle = QStringLiteral("当前策略真实生效的选股规则") + QStringLiteral("：") + QLatin1Char('\n') + rule;
@@ -38,7 +38,7 @@ StrategyDescription zxtDescription()
     StrategyDescription d;
     d.title = QStringLiteral("打胜仗 (砖型图绿转红转折)");
     d.tag = QStringLiteral("砖型图动能");
-    d.icon = StrategyDescriptionIcon::Medal;
+    d.icon = "military_tech";
     d.accentColor = QColor::fromRgba(0xFFFF6E40);
     d.summary = QStringLiteral("基于副图“砖型图”动能指标与知行快慢趋势线，捕捉洗盘结束后“绿砖翻红砖”的多头转折标的。");
     d.principle = QStringLiteral("系统基于 4 周期高低价区间与双重平滑算法计算副图砖型图高度，并统计连续红砖或绿砖的持续周期数（即工具栏中的“砖势”参数，正数代表连续红砖，负数代表连续绿砖）。");
@@ -59,7 +59,7 @@ StrategyDescription b1Description()
     StrategyDescription d;
     d.title = QStringLiteral("B1 (多头趋势超卖回踩)");
     d.tag = QStringLiteral("趋势回踩低吸");
-    d.icon = StrategyDescriptionIcon::TrendingUp;
+    d.icon = "trending_up";
     d.accentColor = QColor::fromRgba(0xFF009688);
     d.summary = QStringLiteral("在知行短期趋势线位于长期趋势线上方的多头前提下，筛选 KDJ 的 J 值进入超卖区间的缩量回踩标的。");
     d.principle = QStringLiteral("服务端同时校验三项真实量化条件：① 当前周期 J 值小于等于设定阈值（默认 20）；② 短期趋势线（白线）保持在长期趋势线（黄线）上方（允许 1% 贴合容差）；③ 收盘价距长期趋势线偏离度高于 -5%。");
@@ -80,7 +80,7 @@ StrategyDescription blDescription()
     StrategyDescription d;
     d.title = QStringLiteral("倍量 (主力建仓与缩量洗盘)");
     d.tag = QStringLiteral("量价结构");
-    d.icon = StrategyDescriptionIcon::BarChart;
+    d.icon = "bar_chart";
     d.accentColor = QColor::fromRgba(0xFFFF8F00);
     d.summary = QStringLiteral("筛选指定周期跨度内多次出现“倍量阳线”活跃建仓、当前保持多头排列且成交量显著萎缩沉淀的标的。");
     d.principle = QStringLiteral("系统将“当日收阳线（涨幅 > 0）且成交量较上一周期放大 ≥ 90%”定义为一次倍量阳柱，并结合知行多头趋势与最大阳量缩量比进行综合筛选。");
@@ -101,7 +101,7 @@ StrategyDescription defaultDescription()
     StrategyDescription d;
     d.title = QStringLiteral("形态异动 (红肥绿瘦与量价评分)");
     d.tag = QStringLiteral("多维技术扫描");
-    d.icon = StrategyDescriptionIcon::Bolt;
+    d.icon = "bolt";
     d.accentColor = QColor::fromRgba(0xFF536DFE);
     d.summary = QStringLiteral("基于多头趋势与近 15 周期“阳多阴少（红肥绿瘦）”波段结构初筛，并按近 30 周期量价异动综合评分从高到低排列。");
     d.principle = QStringLiteral("服务端初筛同时要求：① 短期趋势线 > 长期趋势线；② 近 15 个周期内阳线总周期数 ÷ 阴线总周期数 > 1.2（红肥绿瘦）；并按近 30 周期量价异动综合评分降序排序。");

@@ -3,6 +3,7 @@
 // strategy, looked up by its screening key, or those of a user's own strategy, which quote its
 // real buy rule. Texts are in simplified Chinese as written; the guide localises them.
 #include "strategy/model/strategy_record.h"
+#include "widgets/material_icon_name.h"
 
 #include <QColor>
 #include <QString>
@@ -11,12 +12,10 @@
 
 namespace tavo {
 
-enum class StrategyDescriptionIcon { Sparkle, Medal, TrendingUp, BarChart, Bolt };
-
 struct StrategyDescription {
     QString title;
     QString tag;
-    StrategyDescriptionIcon icon = StrategyDescriptionIcon::Bolt;
+    MaterialIconName icon = "bolt";
     QColor accentColor;
     QString summary;
     QString principle;

@@ -4,8 +4,7 @@
 #include "strategy/model/rule_trees.h"
 #include "strategy/model/strategy_summary.h"
 #include "strategy/ui/backtest_stock_with_strategy.h"
-#include "strategy/ui/strategy_guide_icons.h"
-#include "strategy/ui/strategy_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
@@ -17,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -30,7 +28,7 @@ namespace {
 // A small rounded badge: an optional icon and a short text on a tint of its colour.
 class SheetBadge : public QWidget {
 public:
-    SheetBadge(std::optional<StrategyIcon> icon, QWidget* parent) : QWidget(parent), m_icon(icon)
+    SheetBadge(std::optional<MaterialIconName> icon, QWidget* parent) : QWidget(parent), m_icon(icon)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -62,7 +60,7 @@ protected:
         p.drawRoundedRect(r, 4, 4);
         double x = 6;
         if (m_icon) {
-            drawStrategyIcon(p, QRectF(x, (height() - kIcon) / 2.0, kIcon, kIcon), *m_icon, m_color);
+            paintMaterialIcon(p, QRectF(x, (height() - kIcon) / 2.0, kIcon, kIcon), *m_icon, m_color);
             x += kIcon + 3;
         }
         p.setPen(m_color);
@@ -72,7 +70,7 @@ protected:
 
 private:
     static constexpr double kIcon = 11;
-    std::optional<StrategyIcon> m_icon;
+    std::optional<MaterialIconName> m_icon;
     QString m_text;
     QColor m_color;
     QFont m_font;
@@ -119,7 +117,7 @@ ApplyStrategyRow::ApplyStrategyRow(const StrategyRecord& strategy, QColor primar
     m_official->setObjectName(QStringLiteral("applyRowOfficial"));
     m_official->setVisible(m_text.official);
     first->addWidget(m_official, 0, Qt::AlignVCenter);
-    m_radar = new SheetBadge(StrategyIcon::Radar, this);
+    m_radar = new SheetBadge(MaterialIconName("radar"), this);
     m_radar->setObjectName(QStringLiteral("applyRowRadar"));
     m_radar->setVisible(m_text.radarMinutes.has_value());
     first->addWidget(m_radar, 0, Qt::AlignVCenter);
@@ -180,7 +178,7 @@ void ApplyStrategyRow::refresh()
     m_rule->setTextFont(t.bodyFont(12));
     m_rule->setColor(t.textMuted);
     m_rule->setText(m_text.rule);
-    m_play->setPixmap(strategyIcon(StrategyIcon::Play, m_primary, 22).pixmap(22, 22));
+    m_play->setPixmap(materialIcon("play_arrow", m_primary).pixmap(22, 22));
     updateGeometry();
     update();
 }
@@ -244,7 +242,7 @@ ApplyStrategySheet::ApplyStrategySheet(QString code, QString name, QList<Strateg
     m_stock->setTextFormat(Qt::PlainText);
     titles->addWidget(m_stock);
     header->addLayout(titles, 1);
-    auto* close = new IconButton(LineIcon::Close, 32, 18, this);
+    auto* close = new IconButton("close", 32, 18, this);
     close->setObjectName(QStringLiteral("applySheetClose"));
     connect(close, &QAbstractButton::clicked, this, &ApplyStrategySheet::dismissRequested);
     m_close = close;
@@ -305,7 +303,7 @@ void ApplyStrategySheet::refresh()
         p.setPen(Qt::NoPen);
         p.setBrush(withOpacity(m_primary, m_dark ? 0.2 : 0.12));
         p.drawRoundedRect(QRectF(0, 0, 32, 32), 8, 8);
-        drawGuideIcon(p, QRectF(7, 7, 18, 18), GuideIcon::Psychology, m_primary);
+        paintMaterialIcon(p, QRectF(7, 7, 18, 18), "psychology", m_primary);
     }
     m_icon->setPixmap(icon);
     m_title->setFont(t.titleFont(17, 700));

@@ -2,7 +2,7 @@
 
 #include "base/navigation_request_bus.h"
 #include "strategy/my_strategies_panel_state.h"
-#include "strategy/ui/strategy_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
@@ -201,7 +201,7 @@ public:
     static constexpr int kTextX = 32;
     static constexpr int kHeight = 32;
 
-    ColouredMenuEntry(QWidgetAction* action, StrategyIcon icon, QColor ink)
+    ColouredMenuEntry(QWidgetAction* action, MaterialIconName icon, QColor ink)
         : MenuActionRow(action, kHeight), m_icon(icon), m_ink(ink)
     {
     }
@@ -221,14 +221,14 @@ protected:
             p.setBrush(withOpacity(m_ink, t.dark ? 0.22 : 0.12));
             p.drawRoundedRect(QRectF(rect()), t.radii.xs, t.radii.xs);
         }
-        drawStrategyIcon(p, QRectF(kIconX, height() / 2.0 - 8, 16, 16), m_icon, m_ink);
+        paintMaterialIcon(p, QRectF(kIconX, height() / 2.0 - 8, 16, 16), m_icon, m_ink);
         p.setPen(m_ink);
         p.setFont(font());
         p.drawText(QRectF(kTextX, 0, width() - kTextX, height()), Qt::AlignLeft | Qt::AlignVCenter, action()->text());
     }
 
 private:
-    StrategyIcon m_icon;
+    MaterialIconName m_icon;
     QColor m_ink;
 };
 
@@ -266,7 +266,7 @@ MyStrategiesPanel::MyStrategiesPanel(MyStrategiesPanelConfig config, QWidget* pa
     GradientButton::Options create;
     create.label = QStringLiteral("新建策略");
     create.height = 36;
-    create.icon = strategyIcon(StrategyIcon::Add, Qt::white, 16); // a mask in the label's colour
+    create.icon = materialIcon("add", Qt::white); // a mask in the label's colour
     create.onPressed = [this]() {
         if (m_config.onCreate)
             m_config.onCreate();
@@ -340,22 +340,22 @@ MyStrategiesPanel::MyStrategiesPanel(MyStrategiesPanelConfig config, QWidget* pa
                 });
             };
         };
-        const auto add = [&](StrategyIcon icon, const QString& text, std::function<void()> run) {
-            QAction* a = menu.addAction(strategyIcon(icon, t.text, 16), localizeText(text));
+        const auto add = [&](MaterialIconName icon, const QString& text, std::function<void()> run) {
+            QAction* a = menu.addAction(materialIcon(icon, t.text), localizeText(text));
             connect(a, &QAction::triggered, this, std::move(run));
         };
         if (r->hasBuyRule)
-            add(StrategyIcon::Search, QStringLiteral("去全市场选股"), later(&MyStrategiesPanel::screenStrategy));
-        add(StrategyIcon::Conditions, QStringLiteral("编辑策略"), [self, strategy]() {
+            add("search", QStringLiteral("去全市场选股"), later(&MyStrategiesPanel::screenStrategy));
+        add("tune", QStringLiteral("编辑策略"), [self, strategy]() {
             if (self)
                 self->editStrategy(strategy);
         });
         if (r->hasBuyRule)
-            add(r->pinned ? StrategyIcon::Home : StrategyIcon::AddHome,
+            add(r->pinned ? MaterialIconName("home") : MaterialIconName("add_home"),
                 r->pinned ? QStringLiteral("从首页移除") : QStringLiteral("加到首页"), later(&MyStrategiesPanel::togglePin));
         auto* remove = new QWidgetAction(&menu);
         remove->setText(localizeText(QStringLiteral("删除策略")));
-        remove->setDefaultWidget(new ColouredMenuEntry(remove, StrategyIcon::Trash, QColor::fromRgba(kDeleteColor)));
+        remove->setDefaultWidget(new ColouredMenuEntry(remove, "delete_outline", QColor::fromRgba(kDeleteColor)));
         menu.addAction(remove);
         connect(remove, &QAction::triggered, this, later(&MyStrategiesPanel::confirmDelete));
     };
@@ -467,7 +467,7 @@ void MyStrategiesPanel::paintRow(QPainter& p, const QRectF& content, const QMode
     const RowGeometry g = rowGeometry(content, *r);
 
     const QColor ink = selected ? t.primary : t.text;
-    drawStrategyIcon(p, g.icon, StrategyIcon::Tree, selected ? t.primary : t.textMuted);
+    paintMaterialIcon(p, g.icon, "account_tree", selected ? t.primary : t.textMuted);
     p.setFont(f.title);
     p.setPen(ink);
     qreal y = g.nameAt.y();
@@ -496,15 +496,15 @@ void MyStrategiesPanel::paintRow(QPainter& p, const QRectF& content, const QMode
         switch (kind) {
         case RowButton::Pin:
             if (r->pinned)
-                drawStrategyIcon(p, icon, StrategyIcon::Home, QColor::fromRgba(kPinnedColor));
+                paintMaterialIcon(p, icon, "home", QColor::fromRgba(kPinnedColor));
             else
-                drawStrategyIcon(p, icon, StrategyIcon::AddHome, hovered ? t.primary : t.textMuted);
+                paintMaterialIcon(p, icon, "add_home", hovered ? t.primary : t.textMuted);
             break;
         case RowButton::Screen:
-            drawStrategyIcon(p, icon, StrategyIcon::Search, hovered ? t.primary : t.textMuted);
+            paintMaterialIcon(p, icon, "search", hovered ? t.primary : t.textMuted);
             break;
         case RowButton::Edit:
-            drawStrategyIcon(p, icon, StrategyIcon::Conditions, hovered ? t.primary : t.textMuted);
+            paintMaterialIcon(p, icon, "tune", hovered ? t.primary : t.textMuted);
             break;
         }
     }

@@ -1,6 +1,6 @@
 #include "strategy/ui/strategy_guide_content.h"
 
-#include "strategy/ui/strategy_guide_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
@@ -63,7 +63,7 @@ void styleText(QLabel* label, const QFont& font, const QColor& color, double lin
 }
 
 // The header's icon on a square tinted with the accent.
-QPixmap badgePixmap(GuideIcon icon, const QColor& accent, int size)
+QPixmap badgePixmap(MaterialIconName icon, const QColor& accent, int size)
 {
     QPixmap pixmap(size * 2, size * 2);
     pixmap.setDevicePixelRatio(2);
@@ -74,7 +74,7 @@ QPixmap badgePixmap(GuideIcon icon, const QColor& accent, int size)
     p.setBrush(withOpacity(accent, 0.14));
     p.drawRoundedRect(QRectF(0, 0, size, size), 8, 8);
     const qreal inset = size * 0.24;
-    drawGuideIcon(p, QRectF(inset, inset, size - 2 * inset, size - 2 * inset), icon, accent);
+    paintMaterialIcon(p, QRectF(inset, inset, size - 2 * inset, size - 2 * inset), icon, accent);
     return pixmap;
 }
 
@@ -256,7 +256,7 @@ void StrategyGuideContent::build()
     m_subtitle = textLabel(this, QStringLiteral("guideSubtitle"));
     titles->addWidget(m_subtitle);
     header->addLayout(titles, 1);
-    auto* close = new IconButton(LineIcon::Close, 32, 18, this);
+    auto* close = new IconButton("close", 32, 18, this);
     close->setObjectName(QStringLiteral("guideClose"));
     connect(close, &QAbstractButton::clicked, this, &StrategyGuideContent::closeRequested);
     m_close = close;
@@ -427,7 +427,7 @@ void StrategyGuideContent::refresh()
     const QColor accent = d.accentColor;
     const QColor grey = t.textMuted;
 
-    m_badge->setPixmap(badgePixmap(guideIconOf(d.icon), accent, 40));
+    m_badge->setPixmap(badgePixmap(d.icon, accent, 40));
     m_title->setTextFont(t.titleFont(18, 700));
     m_title->setColor(t.text);
     // A user's strategy is titled by its name, which interface wording never changes.
@@ -445,7 +445,7 @@ void StrategyGuideContent::refresh()
     m_close->setToolTip(localizeText(QStringLiteral("关闭")));
 
     m_summaryBox->setColors(withOpacity(accent, t.dark ? 0.12 : 0.07), withOpacity(accent, t.dark ? 0.4 : 0.3));
-    m_summaryIcon->setPixmap(guideIconPixmap(GuideIcon::Info, accent, 18));
+    m_summaryIcon->setPixmap(materialIcon("info_outline", accent).pixmap(18, 18));
     styleText(m_summary, t.bodyFont(13.5, 500), t.text);
     m_summary->setText(localizeText(d.summary));
 
@@ -455,10 +455,10 @@ void StrategyGuideContent::refresh()
         box->setColors(faintFill, faintBorder);
     m_stepsCard->setColors(withOpacity(kBlue, t.dark ? 0.1 : 0.05), withOpacity(kBlue, t.dark ? 0.32 : 0.22));
     const QColor sectionColors[] = {accent, kBlue, kAmber};
-    const GuideIcon sectionIcons[] = {GuideIcon::Psychology, GuideIcon::Calendar, GuideIcon::Shield};
+    const MaterialIconName sectionIcons[] = {"psychology", "calendar_today", "shield"};
     const char16_t* headings[] = {u"量化原理与核心逻辑", u"日线 / 周线 / 月线 周期实战配合", u"适用环境与风控边界"};
     for (int i = 0; i < 3; ++i) {
-        m_sectionIcons.at(i)->setPixmap(guideIconPixmap(sectionIcons[i], sectionColors[i], 18));
+        m_sectionIcons.at(i)->setPixmap(materialIcon(sectionIcons[i], sectionColors[i]).pixmap(18, 18));
         styleText(m_headings.at(i), t.bodyFont(14.5, 700), t.text);
         m_headings.at(i)->setText(localizeText(QString::fromUtf16(headings[i])));
     }
@@ -477,7 +477,7 @@ void StrategyGuideContent::refresh()
     styleText(m_failure, t.bodyFont(13), t.text);
     m_failure->setText(localizeText(d.failureBoundary));
 
-    m_stepsIcon->setPixmap(guideIconPixmap(GuideIcon::Hub, kBlue, 18));
+    m_stepsIcon->setPixmap(materialIcon("hub", kBlue).pixmap(18, 18));
     styleText(m_stepsHeading, t.bodyFont(14.5, 700), t.text);
     m_stepsHeading->setText(localizeText(QStringLiteral("三步构建标准量化实战闭环")));
     for (int i = 0; i < 3; ++i) {
@@ -488,7 +488,7 @@ void StrategyGuideContent::refresh()
         m_stepTexts.at(i)->setText(localizeText(QString::fromUtf16(kSteps[i].text)));
     }
 
-    m_disclaimerIcon->setPixmap(guideIconPixmap(GuideIcon::Gavel, grey, 14));
+    m_disclaimerIcon->setPixmap(materialIcon("gavel", grey).pixmap(14, 14));
     styleText(m_disclaimer, t.bodyFont(11.5), grey);
     m_disclaimer->setText(localizeText(QStringLiteral(
         "客观量化工具免责声明：本模块策略指标均基于交易所公开历史数据与量化数学算法统计得出，仅作为技术形态研究与纪律性参考，不构成任何投资建议或收益保证。市场有风险，投资需谨慎。")));

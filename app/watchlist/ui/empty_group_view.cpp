@@ -6,7 +6,7 @@
 #include "theme/ui/app_theme.h"
 #include "watchlist/ui/group_rows.h"
 #include "watchlist/ui/move_stocks_in_dialog.h"
-#include "watchlist/ui/watchlist_glyphs.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -29,7 +29,7 @@ QPixmap folderBadge(const QColor& accent)
     p.setPen(Qt::NoPen);
     p.setBrush(withOpacity(accent, 0.12));
     p.drawEllipse(QRectF(0, 0, kBadgeSize, kBadgeSize));
-    drawWatchGlyph(p, QRectF(18, 18, 28, 28), WatchGlyph::Folder, accent);
+    paintMaterialIcon(p, QRectF(18, 18, 28, 28), "folder", accent);
     return pm;
 }
 } // namespace
@@ -101,7 +101,7 @@ void EmptyGroupView::refresh()
     m_hint->setText(localizeText(m_moveIn ? QStringLiteral("可从现有自选股中挑选股票移入此分组")
                                           : QStringLiteral("可通过顶部搜索或看盘页添加自选股")));
     if (m_moveIn) {
-        m_moveIn->setIcon(watchGlyphIcon(WatchGlyph::ListCheck, t.onPrimary, 16));
+        m_moveIn->setIcon(materialIcon("playlist_add_check", t.onPrimary));
         m_moveIn->setText(localizeText(QStringLiteral("从现有自选移入股票")));
         m_showAll->setText(localizeText(QStringLiteral("返回全部自选")) + QStringLiteral(" (%1)").arg(m_entries.size()));
     }

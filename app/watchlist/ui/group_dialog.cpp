@@ -88,12 +88,12 @@ void GroupDialog::resizeEvent(QResizeEvent* event)
     }
 }
 
-void GroupDialog::setTitle(std::optional<WatchGlyph> icon, const QString& title)
+void GroupDialog::setTitle(std::optional<MaterialIconName> icon, const QString& title)
 {
     setTitle(icon, [title] { return localizeText(title); });
 }
 
-void GroupDialog::setTitle(std::optional<WatchGlyph> icon, std::function<QString()> title)
+void GroupDialog::setTitle(std::optional<MaterialIconName> icon, std::function<QString()> title)
 {
     m_iconGlyph = icon;
     m_titleText = std::move(title);
@@ -132,7 +132,7 @@ void GroupDialog::refresh()
 {
     const ThemeTokens& t = ThemeTokens::current();
     if (m_iconGlyph)
-        m_icon->setPixmap(watchGlyphIcon(*m_iconGlyph, t.primary, kIconSize).pixmap(QSize(kIconSize, kIconSize), m_icon->devicePixelRatioF()));
+        m_icon->setPixmap(materialIcon(*m_iconGlyph, t.primary).pixmap(QSize(kIconSize, kIconSize), m_icon->devicePixelRatioF()));
     m_title->setTextFont(t.titleFont(16, 700));
     m_title->setColor(t.text);
     m_title->setText(m_titleText ? m_titleText() : QString());

@@ -3,7 +3,7 @@
 // 16-point bold title of at most two lines), the dialog's own body, and the buttons "取消" and
 // a filled primary button at the bottom right. A tap outside the card dismisses it.
 #include "base/refresh_hub.h"
-#include "watchlist/ui/watchlist_glyphs.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/barrier_dialog.h"
 
 #include <QScrollArea>
@@ -39,9 +39,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     QVBoxLayout* body() const { return m_body; }
     // Texts in simplified Chinese; shown through localizeText.
-    void setTitle(std::optional<WatchGlyph> icon, const QString& title);
+    void setTitle(std::optional<MaterialIconName> icon, const QString& title);
     // A title that is composed when shown (with a name in it, say).
-    void setTitle(std::optional<WatchGlyph> icon, std::function<QString()> title);
+    void setTitle(std::optional<MaterialIconName> icon, std::function<QString()> title);
     void setPrimaryText(const QString& text);
     // The dialog's own texts and colours, after the frame's.
     virtual void refreshContent() {}
@@ -61,7 +61,7 @@ private:
     QVBoxLayout* m_body = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_primary = nullptr;
-    std::optional<WatchGlyph> m_iconGlyph;
+    std::optional<MaterialIconName> m_iconGlyph;
     std::function<QString()> m_titleText;
     QString m_primaryText;
 };

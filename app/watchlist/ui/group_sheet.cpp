@@ -5,7 +5,7 @@
 #include "theme/theme_tokens.h"
 #include "theme/ui/box_shadow_painter.h"
 #include "watchlist/ui/group_rows.h"
-#include "watchlist/ui/watchlist_glyphs.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QFocusEvent>
 #include <QLabel>
@@ -59,7 +59,7 @@ protected:
 // One action of the sheet: an icon, the label and, for deleting, a second line.
 class GroupSheetLine : public QAbstractButton {
 public:
-    GroupSheetLine(const QString& value, WatchGlyph glyph, const QString& label, const QString& detail, bool danger,
+    GroupSheetLine(const QString& value, MaterialIconName glyph, const QString& label, const QString& detail, bool danger,
                    QWidget* parent)
         : QAbstractButton(parent), m_glyph(glyph), m_label(label), m_detail(detail), m_danger(danger)
     {
@@ -83,7 +83,7 @@ protected:
             p.setBrush(withOpacity(ink, 0.07));
             p.drawRoundedRect(QRectF(rect()).adjusted(0, 2, 0, -2), 10, 10);
         }
-        drawWatchGlyph(p, QRectF(16, height() / 2.0 - 10, 20, 20), m_glyph, ink);
+        paintMaterialIcon(p, QRectF(16, height() / 2.0 - 10, 20, 20), m_glyph, ink);
         p.setPen(ink);
         p.setFont(t.bodyFont(14, 500));
         if (m_detail.isEmpty()) {
@@ -104,7 +104,7 @@ protected:
     }
 
 private:
-    WatchGlyph m_glyph;
+    MaterialIconName m_glyph;
     QString m_label;
     QString m_detail;
     bool m_danger;
@@ -133,16 +133,16 @@ GroupSheet::GroupSheet(QWidget* context, const QString& group, bool hasEntries)
     divider->setFixedHeight(1);
     col->addWidget(divider);
     col->addSpacing(4);
-    auto add = [&](const QString& value, WatchGlyph glyph, const QString& label, const QString& detail, bool danger) {
+    auto add = [&](const QString& value, MaterialIconName glyph, const QString& label, const QString& detail, bool danger) {
         auto* line = new GroupSheetLine(value, glyph, label, detail, danger, card);
         col->addWidget(line);
         m_lines.append(line);
         connect(line, &QAbstractButton::clicked, this, [this, value] { choose(value); });
     };
     if (hasEntries)
-        add(QStringLiteral("add_stocks"), WatchGlyph::ListCheck, QStringLiteral("从现有自选移入股票"), {}, false);
-    add(QStringLiteral("rename"), WatchGlyph::Edit, QStringLiteral("重命名"), {}, false);
-    add(QStringLiteral("delete"), WatchGlyph::Trash, QStringLiteral("删除分组"), QStringLiteral("组内股票将自动移至默认分组"), true);
+        add(QStringLiteral("add_stocks"), "playlist_add_check", QStringLiteral("从现有自选移入股票"), {}, false);
+    add(QStringLiteral("rename"), "edit", QStringLiteral("重命名"), {}, false);
+    add(QStringLiteral("delete"), "delete_outline", QStringLiteral("删除分组"), QStringLiteral("组内股票将自动移至默认分组"), true);
     RefreshHub::instance().add(this, this);
     refresh();
 }

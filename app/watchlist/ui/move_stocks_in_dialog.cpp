@@ -28,7 +28,7 @@ QList<WatchItem> MoveStocksInDialog::candidatesFor(const QList<WatchItem>& entri
 MoveStocksInDialog::MoveStocksInDialog(QWidget* context, const QList<WatchItem>& entries, Moved moved, const QString& group)
     : GroupDialog(context, QStringLiteral("MoveStocksInDialog"), kContentWidth), m_group(group), m_moved(std::move(moved))
 {
-    setTitle(WatchGlyph::ListCheck, [group] {
+    setTitle(MaterialIconName("playlist_add_check"), [group] {
         return localizeText(QStringLiteral("移入分组")) + QStringLiteral("【") + groupDisplayName(group) + QStringLiteral("】");
     });
     const QList<WatchItem> candidates = candidatesFor(entries, group);

@@ -22,7 +22,7 @@ MoveToGroupDialog::MoveToGroupDialog(QWidget* context, const QStringList& codes,
     : GroupDialog(context, QStringLiteral("MoveToGroupDialog"), kContentWidth), m_codes(codes), m_done(std::move(done)),
       m_chosen(currentGroup.trimmed().isEmpty() ? kDefaultFavoriteGroup : currentGroup.trimmed())
 {
-    setTitle(WatchGlyph::SharedFolder, QStringLiteral("移动到分组"));
+    setTitle(MaterialIconName("folder_shared"), QStringLiteral("移动到分组"));
     setPrimaryText(QStringLiteral("确定"));
 
     m_loadingArea = new QWidget(this);
@@ -63,7 +63,7 @@ MoveToGroupDialog::MoveToGroupDialog(QWidget* context, const QStringList& codes,
     m_field = new CompactTextField(options, m_createRow);
     m_field->setObjectName(QStringLiteral("moveToGroupNewName"));
     createLine->addWidget(m_field, 1);
-    auto* leave = new IconButton(LineIcon::Close, 28, 14, m_createRow);
+    auto* leave = new IconButton("close", 28, 14, m_createRow);
     leave->setObjectName(QStringLiteral("moveToGroupLeaveCreate"));
     m_leaveCreate = leave;
     createLine->addWidget(leave);
@@ -164,7 +164,7 @@ void MoveToGroupDialog::confirm()
 void MoveToGroupDialog::refreshContent()
 {
     const ThemeTokens& t = ThemeTokens::current();
-    m_enterCreate->setIcon(watchGlyphIcon(WatchGlyph::Plus, t.primary, 16));
+    m_enterCreate->setIcon(materialIcon("add", t.primary));
     m_enterCreate->setText(localizeText(QStringLiteral("新建分组并移入")));
     m_leaveCreate->setToolTip(localizeText(QStringLiteral("关闭")));
     m_field->refresh();

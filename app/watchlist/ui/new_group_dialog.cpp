@@ -18,7 +18,7 @@ namespace tavo {
 NewGroupDialog::NewGroupDialog(QWidget* context, const QList<WatchItem>& entries, Created created)
     : GroupDialog(context, QStringLiteral("NewGroupDialog"), kContentWidth), m_created(std::move(created))
 {
-    setTitle(WatchGlyph::NewFolder, QStringLiteral("新建自选分组"));
+    setTitle(MaterialIconName("create_new_folder"), QStringLiteral("新建自选分组"));
     CompactTextField::Options options;
     options.hint = QStringLiteral("如：短线观察、长线底仓");
     options.height = 38;

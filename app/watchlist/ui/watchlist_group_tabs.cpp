@@ -9,7 +9,7 @@
 #include "watchlist/ui/move_stocks_in_dialog.h"
 #include "watchlist/ui/new_group_dialog.h"
 #include "watchlist/ui/rename_group_dialog.h"
-#include "watchlist/ui/watchlist_glyphs.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/confirm_dialog.h"
 #include "widgets/ui/icon_button.h"
 #include "widgets/ui/progress_spinner.h"
@@ -55,7 +55,7 @@ protected:
 // A round button with one of the watchlist glyphs.
 class GlyphButton : public QAbstractButton {
 public:
-    GlyphButton(WatchGlyph glyph, QWidget* parent) : QAbstractButton(parent), m_glyph(glyph)
+    GlyphButton(MaterialIconName glyph, QWidget* parent) : QAbstractButton(parent), m_glyph(glyph)
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
@@ -74,17 +74,17 @@ protected:
             p.setBrush(withOpacity(t.text, isDown() ? 0.12 : 0.07));
             p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
         }
-        drawWatchGlyph(p, QRectF(7, 7, 16, 16), m_glyph, t.textMuted);
+        paintMaterialIcon(p, QRectF(7, 7, 16, 16), m_glyph, t.textMuted);
     }
 
 private:
-    WatchGlyph m_glyph;
+    MaterialIconName m_glyph;
 };
 
 // One entry of the group menu: 36 high, its own ink (deleting is red); a click or Enter picks it.
 class GroupMenuRow : public QWidget {
 public:
-    GroupMenuRow(const QString& value, WatchGlyph glyph, const QString& label, bool danger, std::function<void()> pick)
+    GroupMenuRow(const QString& value, MaterialIconName glyph, const QString& label, bool danger, std::function<void()> pick)
         : m_glyph(glyph), m_label(label), m_danger(danger), m_pick(std::move(pick))
     {
         setObjectName(QStringLiteral("groupMenuRow_") + value);
@@ -112,7 +112,7 @@ protected:
             p.setBrush(withOpacity(ink, 0.10));
             p.drawRoundedRect(QRectF(rect()).adjusted(2, 1, -2, -1), 6, 6);
         }
-        drawWatchGlyph(p, QRectF(12, height() / 2.0 - 8, 16, 16), m_glyph, ink);
+        paintMaterialIcon(p, QRectF(12, height() / 2.0 - 8, 16, 16), m_glyph, ink);
         p.setPen(ink);
         p.setFont(t.bodyFont(13, 500));
         p.drawText(QRectF(38, 0, width() - 44, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
@@ -131,7 +131,7 @@ protected:
     }
 
 private:
-    WatchGlyph m_glyph;
+    MaterialIconName m_glyph;
     QString m_label;
     bool m_danger;
     std::function<void()> m_pick;
@@ -247,7 +247,8 @@ void GroupTab::paintEvent(QPaintEvent*)
     }
     if (showsArrow()) {
         QPainter::RenderHints hints = p.renderHints();
-        drawWatchGlyph(p, QRectF(x + 1, height() / 2.0 - 7, 14, 14), WatchGlyph::DropDown, withOpacity(ink, m_progress));
+        // The font's triangle is small in its square: a larger square keeps it as wide as before.
+        paintMaterialIcon(p, QRectF(x - 1, height() / 2.0 - 9, 18, 18), "arrow_drop_down", withOpacity(ink, m_progress));
         p.setRenderHints(hints);
     }
 }
@@ -333,7 +334,7 @@ WatchlistGroupTabs::WatchlistGroupTabs(WatchlistGroupTabsCallbacks callbacks, QW
     m_scroll->setWidget(m_strip);
     row->addWidget(m_scroll, 1);
 
-    auto* newGroup = new GlyphButton(WatchGlyph::NewFolder, this);
+    auto* newGroup = new GlyphButton("create_new_folder", this);
     newGroup->setObjectName(QStringLiteral("groupTabsNewGroup"));
     m_newGroup = newGroup;
     row->addWidget(newGroup);
@@ -345,7 +346,7 @@ WatchlistGroupTabs::WatchlistGroupTabs(WatchlistGroupTabsCallbacks callbacks, QW
         });
     });
 
-    auto* reload = new IconButton(LineIcon::Refresh, 30, 16, this);
+    auto* reload = new IconButton("refresh", 30, 16, this);
     reload->setObjectName(QStringLiteral("groupTabsReload"));
     m_reload = reload;
     row->addWidget(reload);
@@ -475,7 +476,7 @@ void WatchlistGroupTabs::showGroupMenu(const QString& group, const QPoint& globa
     menu->setObjectName(QStringLiteral("groupMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     auto chosen = std::make_shared<QString>();
-    auto add = [&](const QString& value, WatchGlyph glyph, const QString& label, bool danger) {
+    auto add = [&](const QString& value, MaterialIconName glyph, const QString& label, bool danger) {
         auto* action = new QWidgetAction(menu);
         action->setData(value);
         action->setText(localizeText(label));
@@ -488,9 +489,9 @@ void WatchlistGroupTabs::showGroupMenu(const QString& group, const QPoint& globa
         menu->addAction(action);
     };
     if (!m_entries.isEmpty())
-        add(QStringLiteral("add_stocks"), WatchGlyph::ListCheck, QStringLiteral("移入股票"), false);
-    add(QStringLiteral("rename"), WatchGlyph::Edit, QStringLiteral("重命名"), false);
-    add(QStringLiteral("delete"), WatchGlyph::Trash, QStringLiteral("删除分组"), true);
+        add(QStringLiteral("add_stocks"), "playlist_add_check", QStringLiteral("移入股票"), false);
+    add(QStringLiteral("rename"), "edit", QStringLiteral("重命名"), false);
+    add(QStringLiteral("delete"), "delete_outline", QStringLiteral("删除分组"), true);
     // The action runs once the menu has gone, and only while the bar is there.
     connect(menu, &QMenu::aboutToHide, this, [this, chosen, group] {
         QTimer::singleShot(0, this, [this, chosen, group] {

@@ -110,6 +110,12 @@ WatchlistPage::WatchlistPage(QWidget* parent) : QWidget(parent)
     refresh();
     m_navigationSubscription = connect(&NavigationRequestBus::instance(), &NavigationRequestBus::requested, this,
                                        [this](const NavigationRequest& request) { onNavigationRequest(request); });
+    // The shell makes this page for the request that switched to it, which went out before the
+    // page listened: a fresh request for a stock (none of the shell's own pages) is shown here.
+    if (const auto& pending = NavigationRequestBus::instance().pending(); pending && !pending->code.isEmpty()
+        && Clock::instance().nowMs() - pending->createdAtMs <= NavigationRequestBus::kMaxAgeMs
+        && !isShellPageTarget(pending->target))
+        onNavigationRequest(*pending);
 }
 
 WatchlistPage::~WatchlistPage()
@@ -214,6 +220,7 @@ void WatchlistPage::refresh()
             // The selection as it stands now: a row the user chose while the list was on its
             // way is the one to keep, not the one chosen when the reload started.
             self->applyLoadedEntries(items, self->previousCode());
+            self->m_requestedCode.reset();
             self->finishLoad();
         });
 }
@@ -224,6 +231,9 @@ std::optional<QString> WatchlistPage::previousCode() const
         return chosen->code;
     if (m_loader->hasCandles() && m_loader->shownCode())
         return *m_loader->shownCode();
+    // A requested stock whose chart is still on its way stays the choice.
+    if (m_requestedCode)
+        return m_requestedCode;
     return std::nullopt;
 }
 
@@ -322,8 +332,16 @@ void WatchlistPage::selectGroup(const QString& name)
     rebuild();
 }
 
+bool WatchlistPage::isShellPageTarget(const std::optional<QString>& target)
+{
+    static const QStringList shellPages = {QStringLiteral("profile"), QStringLiteral("market"), QStringLiteral("backtest"),
+                                           QStringLiteral("portfolio"), QStringLiteral("custom_strategy")};
+    return target && shellPages.contains(*target);
+}
+
 void WatchlistPage::onNavigationRequest(const NavigationRequest& request)
 {
+    m_requestedCode = request.code.isEmpty() ? std::nullopt : std::optional<QString>(request.code);
     const int row = shownRowOf(request.code);
     if (row >= 0) {
         m_listController.select(row); // as the user's choice: the list brings it into view

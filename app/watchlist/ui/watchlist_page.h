@@ -67,6 +67,8 @@ public:
     void onStocksMovedIn(const QString& group, const QStringList& codes);
     void onFavoriteCodesChanged();
     void onNavigationRequest(const NavigationRequest& request);
+    // "profile", "market", "backtest", "portfolio" and "custom_strategy": pages of the shell's own.
+    static bool isShellPageTarget(const std::optional<QString>& target);
     // A click or an arrow key on a shown row of the list.
     void onRowTapped(int row);
     // The row's menu entries, in the order of the page.
@@ -114,6 +116,7 @@ private:
     QSet<QString> m_removedDuringLoad;
     SelectableListController m_listController;
     int m_reselectSeen = 0;
+    std::optional<QString> m_requestedCode; // the last requested stock, until a list load has placed it
     QDateTime m_baseDate;
     QMetaObject::Connection m_codesListener;
     QMetaObject::Connection m_navigationSubscription;

@@ -1,4 +1,5 @@
 #include "widgets/ui/compact_date_field.h"
+#include "widgets/ui/material_icon.h"
 
 #include "widgets/ui/hover_bubble.h"
 
@@ -48,62 +49,6 @@ BoxShadows elevation8()
 {
     return {{QColor(0, 0, 0, 51), {0, 5}, 5, -3}, {QColor(0, 0, 0, 36), {0, 8}, 10, 1}, {QColor(0, 0, 0, 31), {0, 3}, 14, 2}};
 }
-
-void drawCalendarIcon(QPainter& p, const QRectF& box, const QColor& ink)
-{
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal w = box.width();
-    const QRectF body(box.left() + w * 0.12, box.top() + w * 0.2, w * 0.76, w * 0.7);
-    p.setPen(QPen(ink, 1.4));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(body, w * 0.14, w * 0.14);
-    p.drawLine(QPointF(body.left(), body.top() + w * 0.22), QPointF(body.right(), body.top() + w * 0.22));
-    p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(box.left() + w * 0.34, box.top() + w * 0.08), QPointF(box.left() + w * 0.34, box.top() + w * 0.3));
-    p.drawLine(QPointF(box.left() + w * 0.66, box.top() + w * 0.08), QPointF(box.left() + w * 0.66, box.top() + w * 0.3));
-    p.setPen(Qt::NoPen);
-    p.setBrush(ink);
-    const qreal dot = w * 0.12;
-    for (int i = 0; i < 3; ++i)
-        p.drawEllipse(QRectF(body.left() + w * 0.14 + i * w * 0.2, body.top() + w * 0.36, dot, dot));
-    p.restore();
-}
-
-void drawDropArrow(QPainter& p, const QRectF& box, const QColor& ink)
-{
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPointF c = box.center();
-    const qreal h = box.width() * 0.2;
-    QPainterPath tri;
-    tri.moveTo(c.x() - 2 * h * 0.6 - h * 0.2, c.y() - h * 0.5);
-    tri.lineTo(c.x() + 2 * h * 0.6 + h * 0.2, c.y() - h * 0.5);
-    tri.lineTo(c.x(), c.y() + h * 0.75);
-    tri.closeSubpath();
-    p.setPen(QPen(ink, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(ink);
-    p.drawPath(tri);
-    p.restore();
-}
-
-QIcon chevronIcon(bool left, const QColor& ink)
-{
-    QPixmap pm(QSize(36, 36));
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(ink, 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QPolygonF line;
-    if (left)
-        line << QPointF(22, 10) << QPointF(14, 18) << QPointF(22, 26);
-    else
-        line << QPointF(14, 10) << QPointF(22, 18) << QPointF(14, 26);
-    p.drawPolyline(line);
-    p.end();
-    return QIcon(pm);
-}
-
 
 // The calendar's panel: the theme's background gradient with extra-large corners, framed by a
 // thin line in the theme's border colour as the app's menus are (the frame stays where a display
@@ -207,9 +152,9 @@ void DatePickerDialog::refresh()
     m_calendar->setDateTextFormat(QDate(), QTextCharFormat());
     m_calendar->setDateTextFormat(Clock::instance().now().date(), today);
     if (auto* prev = m_calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_prevmonth")))
-        prev->setIcon(chevronIcon(true, t.textMuted));
+        prev->setIcon(materialIcon("chevron_left", t.textMuted));
     if (auto* next = m_calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth")))
-        next->setIcon(chevronIcon(false, t.textMuted));
+        next->setIcon(materialIcon("chevron_right", t.textMuted));
     m_calendar->setFont(t.bodyFont(13));
     updateHeader();
     update();
@@ -412,7 +357,7 @@ void CompactDateField::paintEvent(QPaintEvent*)
     const QMargins pad = padding();
     const qreal cy = height() / 2.0;
     const QRectF calendar(pad.left(), cy - kCalendarIcon / 2.0, kCalendarIcon, kCalendarIcon);
-    drawCalendarIcon(p, calendar, ink);
+    paintMaterialIcon(p, calendar, "calendar_today", ink);
     const QRectF arrow(width() - pad.right() - kArrowIcon, cy - kArrowIcon / 2.0, kArrowIcon, kArrowIcon);
     const QFont font = fieldFont(t);
     p.setFont(font);
@@ -422,7 +367,7 @@ void CompactDateField::paintEvent(QPaintEvent*)
     const qreal free = arrow.left() - kArrowGap - textLeft;
     const QString text = fm.elidedText(displayText(), Qt::ElideRight, free);
     p.drawText(QRectF(textLeft, 0, free, height()), Qt::AlignLeft | Qt::AlignVCenter, text);
-    drawDropArrow(p, arrow, ink);
+    paintMaterialIcon(p, arrow, "arrow_drop_down", ink);
 }
 
 void CompactDateField::enterEvent(QEnterEvent* event)

@@ -1,4 +1,5 @@
 #include "widgets/ui/dialog_close_button.h"
+#include "widgets/ui/material_icon.h"
 
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
@@ -25,10 +26,8 @@ void DialogCloseButton::paintEvent(QPaintEvent*)
         p.setBrush(m_hover == Hover::Muted ? withOpacity(t.textMuted, 0.12) : withOpacity(t.text, 0.06));
         p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
-    p.setPen(QPen(t.textMuted, 1.6, Qt::SolidLine, Qt::RoundCap));
     const QPointF c = QRectF(rect()).center();
-    p.drawLine(c + QPointF(-5, -5), c + QPointF(5, 5));
-    p.drawLine(c + QPointF(5, -5), c + QPointF(-5, 5));
+    paintMaterialIcon(p, QRectF(c.x() - 9, c.y() - 9, 18, 18), "close", t.textMuted);
 }
 
 } // namespace tavo

@@ -10,7 +10,7 @@
 
 namespace tavo {
 
-DialogHeader::DialogHeader(LineIcon icon, std::function<QColor()> accent, const QString& title,
+DialogHeader::DialogHeader(MaterialIconName icon, std::function<QColor()> accent, const QString& title,
                                        const QString& closeTip, QWidget* parent)
     : QWidget(parent), m_icon(icon), m_accent(std::move(accent)), m_titleText(title), m_closeTip(closeTip),
       m_badge(new QLabel(this)), m_title(new QLabel(this))
@@ -21,7 +21,7 @@ DialogHeader::DialogHeader(LineIcon icon, std::function<QColor()> accent, const 
     m_badge->setFixedSize(34, 34);
     m_badge->setAlignment(Qt::AlignCenter);
     m_title->setTextFormat(Qt::PlainText);
-    auto* close = new IconButton(LineIcon::Close, 30, 16, this);
+    auto* close = new IconButton("close", 30, 16, this);
     close->setObjectName(QStringLiteral("closeButton"));
     m_close = close;
     connect(close, &QAbstractButton::clicked, this, &DialogHeader::closeRequested);
@@ -36,7 +36,7 @@ void DialogHeader::refresh()
 {
     const ThemeTokens& t = ThemeTokens::current();
     const QColor accent = m_accent ? m_accent() : t.primary;
-    m_badge->setPixmap(lineIcon(m_icon, accent, 20).pixmap(20, 20));
+    m_badge->setPixmap(materialIcon(m_icon, accent).pixmap(20, 20));
     const QColor tint = withOpacity(accent, 0.12);
     m_badge->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,%4); border-radius: 10px;")
                                .arg(tint.red()).arg(tint.green()).arg(tint.blue()).arg(tint.alphaF(), 0, 'f', 2));

@@ -2,7 +2,7 @@
 // The header row of the app's card dialogs: an icon in a tinted square, the title, and a close
 // button at the right.
 #include "base/refresh_hub.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QWidget>
 #include <functional>
@@ -16,7 +16,7 @@ class DialogHeader : public QWidget, public Refreshable {
     Q_OBJECT
 public:
     // accent: the icon's colour (its tint fills the square); title in simplified Chinese.
-    DialogHeader(LineIcon icon, std::function<QColor()> accent, const QString& title, const QString& closeTip,
+    DialogHeader(MaterialIconName icon, std::function<QColor()> accent, const QString& title, const QString& closeTip,
                        QWidget* parent = nullptr);
     QAbstractButton* closeButton() const { return m_close; }
     void refresh() override;
@@ -25,7 +25,7 @@ Q_SIGNALS:
     void closeRequested();
 
 private:
-    LineIcon m_icon;
+    MaterialIconName m_icon;
     std::function<QColor()> m_accent;
     QString m_titleText;
     QString m_closeTip;

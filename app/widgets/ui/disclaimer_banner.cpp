@@ -1,6 +1,6 @@
 #include "widgets/ui/disclaimer_banner.h"
 
-#include "widgets/ui/glyphs.h"
+#include "widgets/ui/material_icon.h"
 #include "text/localization.h"
 #include "theme/theme_tokens.h"
 
@@ -175,7 +175,7 @@ void DisclaimerBanner::paintEvent(QPaintEvent*)
         const qreal rowW = textW + (shield ? kBannerIcon + kBannerIconGap : 0);
         qreal x = inner.left() + (inner.width() - rowW) / 2;
         if (shield) {
-            drawShieldGlyph(p, QRectF(x, top + (lh - kBannerIcon) / 2, kBannerIcon, kBannerIcon), withAlphaF(grey, 0.65), 1.0);
+            paintMaterialIcon(p, QRectF(x, top + (lh - kBannerIcon) / 2, kBannerIcon, kBannerIcon), "verified_user", withAlphaF(grey, 0.65));
             x += kBannerIcon + kBannerIconGap;
         }
         p.setPen(withAlphaF(grey, 0.72));

@@ -8,7 +8,7 @@
 
 namespace tavo {
 
-IconButton::IconButton(LineIcon icon, int size, int iconSize, QWidget* parent)
+IconButton::IconButton(MaterialIconName icon, int size, int iconSize, QWidget* parent)
     : QAbstractButton(parent), m_icon(icon), m_size(size), m_iconSize(iconSize)
 {
     setCursor(Qt::PointingHandCursor);
@@ -16,7 +16,7 @@ IconButton::IconButton(LineIcon icon, int size, int iconSize, QWidget* parent)
     setFixedSize(size, size);
 }
 
-void IconButton::setIcon(LineIcon icon)
+void IconButton::setIcon(MaterialIconName icon)
 {
     m_icon = icon;
     update();
@@ -67,7 +67,7 @@ void IconButton::paintEvent(QPaintEvent*)
     }
     const QColor ink = m_ink ? m_ink() : t.textMuted;
     const qreal s = m_iconSize;
-    drawLineIcon(p, QRectF((width() - s) / 2.0, (height() - s) / 2.0, s, s), m_icon, ink);
+    paintMaterialIcon(p, QRectF((width() - s) / 2.0, (height() - s) / 2.0, s, s), m_icon, ink);
 }
 
 } // namespace tavo

@@ -1,7 +1,7 @@
 #pragma once
-// A small round button showing one line icon (close, back, the password eye), with a hover
+// A small round button showing one icon (close, back, the password eye), with a hover
 // tint, a hand cursor, a tooltip and a focus ring for the keyboard.
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QAbstractButton>
 #include <functional>
@@ -11,9 +11,9 @@ namespace tavo {
 class IconButton : public QAbstractButton {
     Q_OBJECT
 public:
-    IconButton(LineIcon icon, int size, int iconSize, QWidget* parent = nullptr);
-    void setIcon(LineIcon icon);
-    LineIcon lineIcon() const { return m_icon; }
+    IconButton(MaterialIconName icon, int size, int iconSize, QWidget* parent = nullptr);
+    void setIcon(MaterialIconName icon);
+    MaterialIconName glyph() const { return m_icon; }
     // The ink; nothing: the theme's muted ink.
     void setInk(std::function<QColor()> ink);
     // Drawn on a filled circle (the back button of the registration page).
@@ -28,7 +28,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    LineIcon m_icon;
+    MaterialIconName m_icon;
     int m_size;
     int m_iconSize;
     bool m_hovered = false;

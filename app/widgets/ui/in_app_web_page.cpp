@@ -7,7 +7,7 @@
 #include "platform/web_view.h"
 #include "text/localization.h"
 #include "theme/theme_tokens.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/page_navigator.h"
 
 #include <QAbstractButton>
@@ -43,7 +43,7 @@ protected:
             p.setBrush(withAlpha(t.text, 18));
             p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
         }
-        drawLineIcon(p, QRectF(8, 8, 20, 20), LineIcon::Back, t.text);
+        paintMaterialIcon(p, QRectF(8, 8, 20, 20), "arrow_back", t.text);
     }
 };
 

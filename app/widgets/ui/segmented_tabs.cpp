@@ -203,6 +203,10 @@ void SegmentedTabs::leaveEvent(QEvent*)
 
 void SegmentedTabs::keyPressEvent(QKeyEvent* event)
 {
+    if (!m_keyboardFocus) {
+        m_keyboardFocus = true;
+        update();
+    }
     const int n = int(m_options.options.size());
     const int sel = selectedIndex();
     switch (event->key()) {
@@ -230,14 +234,22 @@ void SegmentedTabs::hideEvent(QHideEvent* event)
 
 void SegmentedTabs::focusInEvent(QFocusEvent* event)
 {
+    // The ring marks a focus the keyboard brought; a click or a page that opens shows none.
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     QWidget::focusInEvent(event);
     update();
 }
 
 void SegmentedTabs::focusOutEvent(QFocusEvent* event)
 {
+    m_keyboardFocus = false;
     QWidget::focusOutEvent(event);
     update();
+}
+
+bool SegmentedTabs::showsFocusRing() const
+{
+    return hasFocus() && m_keyboardFocus;
 }
 
 void SegmentedTabs::paintEvent(QPaintEvent*)
@@ -248,7 +260,8 @@ void SegmentedTabs::paintEvent(QPaintEvent*)
     const QRectF track = QRectF(rect()).adjusted(kOutline / 2, kOutline / 2, -kOutline / 2, -kOutline / 2);
     QColor trackFill = mutedColor(t.dark);
     trackFill.setAlphaF(t.dark ? 0.35 : 0.3);
-    p.setPen(QPen(hasFocus() ? themeAccentColor(t.dark, t.scheme) : borderColor(t.dark), hasFocus() ? 1.2 : kOutline));
+    const bool ring = showsFocusRing();
+    p.setPen(QPen(ring ? themeAccentColor(t.dark, t.scheme) : borderColor(t.dark), ring ? 1.2 : kOutline));
     p.setBrush(trackFill);
     p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
 

@@ -48,6 +48,9 @@ public:
     // The thumb as drawn now (it slides over 200 ms).
     QRectF thumbRect() const;
 
+    // The focus ring shows while the keyboard brought the focus or uses it.
+    bool showsFocusRing() const;
+
     void refresh() override;
     QSize sizeHint() const override;
 
@@ -73,6 +76,7 @@ private:
     double m_labelBlend = 1;  // 0 → m_labelFrom emphasised, 1 → the selected one
     int m_hover = -1;
     int m_pressed = -1;
+    bool m_keyboardFocus = false;
     QVariantAnimation* m_thumbAnim = nullptr;
     QVariantAnimation* m_labelAnim = nullptr;
 };

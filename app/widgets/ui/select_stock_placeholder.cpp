@@ -1,11 +1,11 @@
 #include "widgets/ui/select_stock_placeholder.h"
+#include "widgets/ui/material_icon.h"
 
 #include "text/localization.h"
 #include "theme/theme_tokens.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 #include <cmath>
 
 namespace tavo {
@@ -14,35 +14,6 @@ namespace {
 constexpr qreal kPlaceholderTextSize = 14;
 constexpr qreal kPlaceholderSideRoom = 16;
 
-// Three candles with wicks: a short one, a tall one, one in between, bodies filled. One path
-// filled once, so the faint colour does not darken where a wick crosses its body.
-void drawCandlestickGlyph(QPainter& p, const QRectF& b, const QColor& c)
-{
-    struct Candle {
-        qreal x, wickTop, bodyTop, bodyBottom, wickBottom;
-    };
-    static constexpr Candle kCandles[] = {
-        {0.2, 0.3, 0.42, 0.74, 0.86},
-        {0.5, 0.08, 0.2, 0.6, 0.72},
-        {0.8, 0.22, 0.32, 0.56, 0.68},
-    };
-    const qreal bodyW = b.width() * 0.18;
-    const qreal wick = std::max<qreal>(1.5, b.width() * 0.05);
-    QPainterPath glyph;
-    glyph.setFillRule(Qt::WindingFill);
-    for (const Candle& k : kCandles) {
-        const qreal x = b.left() + k.x * b.width();
-        const qreal top = b.top() + k.wickTop * b.height();
-        const qreal bottom = b.top() + k.wickBottom * b.height();
-        glyph.addRoundedRect(QRectF(x - wick / 2, top, wick, bottom - top), wick / 2, wick / 2);
-        const QRectF body(x - bodyW / 2, b.top() + k.bodyTop * b.height(), bodyW, (k.bodyBottom - k.bodyTop) * b.height());
-        glyph.addRoundedRect(body, bodyW * 0.15, bodyW * 0.15);
-    }
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(glyph.simplified(), c);
-    p.restore();
-}
 } // namespace
 
 SelectStockPlaceholder::SelectStockPlaceholder(QWidget* parent) : QWidget(parent)
@@ -106,7 +77,7 @@ void SelectStockPlaceholder::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    drawCandlestickGlyph(p, iconRect(), iconColor());
+    paintMaterialIcon(p, iconRect(), "candlestick_chart", iconColor());
     p.setFont(textFont());
     p.setPen(textColor());
     p.drawText(textRect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, message());

@@ -4,7 +4,7 @@
 #include "widgets/selectable_list_controller.h"
 #include "theme/ui/box_shadow_painter.h"
 #include "widgets/ui/delayed_tooltip.h"
-#include "widgets/ui/glyphs.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/line_edit_style.h"
 #include "widgets/ui/motion.h"
 #include "widgets/ui/text_input_focus_node.h"
@@ -84,7 +84,7 @@ protected:
             p.setPen(QPen(focused ? themeAccentColor(t.dark, t.scheme) : t.border, w));
             p.setBrush(t.fieldFill);
             p.drawRoundedRect(box, t.radii.sm, t.radii.sm);
-            drawSearchGlyph(p, QRectF(9, (height() - 13) / 2.0, 13, 13), t.textMuted);
+            paintMaterialIcon(p, QRectF(9, (height() - 13) / 2.0, 13, 13), "search", t.textMuted);
         }
         QLineEdit::paintEvent(event);
     }

@@ -1,4 +1,5 @@
 #include "widgets/ui/toast_overlay.h"
+#include "widgets/ui/material_icon.h"
 
 #include "widgets/responsive_layout.h"
 #include "widgets/ui/overlay_host.h"
@@ -31,57 +32,15 @@ constexpr int kMinCardHeight = 46;
 
 QFont messageFont(const ThemeTokens& t) { return t.bodyFont(14); }
 
-void drawKindIcon(QPainter& p, const QRectF& box, ToastKind type, const QColor& accent)
+MaterialIconName kindIcon(ToastKind kind)
 {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor glyph = Qt::white;
-    const QPointF c = box.center();
-    const qreal w = box.width();
-    if (type == ToastKind::Warning) {
-        // A rounded triangle with an exclamation mark.
-        QPainterPath tri;
-        const qreal top = box.top() + w * 0.08;
-        const qreal bottom = box.bottom() - w * 0.1;
-        tri.moveTo(c.x(), top);
-        tri.lineTo(box.right() - w * 0.02, bottom);
-        tri.lineTo(box.left() + w * 0.02, bottom);
-        tri.closeSubpath();
-        p.setPen(QPen(accent, w * 0.12, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(accent);
-        p.drawPath(tri);
-        p.setPen(QPen(glyph, w * 0.11, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(c.x(), top + w * 0.3), QPointF(c.x(), bottom - w * 0.3));
-        p.drawPoint(QPointF(c.x(), bottom - w * 0.13));
-        p.restore();
-        return;
+    switch (kind) {
+    case ToastKind::Success: return "check_circle";
+    case ToastKind::Error: return "error";
+    case ToastKind::Warning: return "warning";
+    case ToastKind::Info: return "info";
     }
-    p.setPen(Qt::NoPen);
-    p.setBrush(accent);
-    p.drawEllipse(box);
-    QPen pen(glyph, w * 0.11, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    switch (type) {
-    case ToastKind::Success: {
-        QPainterPath tick;
-        tick.moveTo(box.left() + w * 0.28, box.top() + w * 0.52);
-        tick.lineTo(box.left() + w * 0.44, box.top() + w * 0.67);
-        tick.lineTo(box.left() + w * 0.73, box.top() + w * 0.36);
-        p.drawPath(tick);
-        break;
-    }
-    case ToastKind::Error:
-        p.drawLine(QPointF(c.x(), box.top() + w * 0.26), QPointF(c.x(), box.top() + w * 0.56));
-        p.drawPoint(QPointF(c.x(), box.top() + w * 0.73));
-        break;
-    case ToastKind::Info:
-        p.drawPoint(QPointF(c.x(), box.top() + w * 0.28));
-        p.drawLine(QPointF(c.x(), box.top() + w * 0.45), QPointF(c.x(), box.top() + w * 0.74));
-        break;
-    case ToastKind::Warning: break;
-    }
-    p.restore();
+    return "info";
 }
 
 // A cheap frosted look: shrink hard, grow back smoothly.
@@ -201,8 +160,7 @@ void ToastView::paintEvent(QPaintEvent*)
 
     const QString text = displayedText();
     const QRectF icon(card.left() + kToastPadH, card.center().y() - kToastIcon / 2.0, kToastIcon, kToastIcon);
-    drawKindIcon(p, text.isEmpty() ? QRectF(card.center() - QPointF(kToastIcon / 2.0, kToastIcon / 2.0), QSizeF(kToastIcon, kToastIcon)) : icon,
-        m_type, accent);
+    paintMaterialIcon(p, text.isEmpty() ? QRectF(card.center() - QPointF(kToastIcon / 2.0, kToastIcon / 2.0), QSizeF(kToastIcon, kToastIcon)) : icon, kindIcon(m_type), accent);
     if (!text.isEmpty()) {
         p.setFont(messageFont(t));
         p.setPen(t.text);

@@ -1,7 +1,8 @@
 #include "market/overview/ui/history_review_bar.h"
+#include "widgets/ui/material_icon.h"
 
 #include "base/ui_presenter.h"
-#include "market/overview/ui/round_icon_button.h"
+#include "market/overview/ui/refresh_icon_button.h"
 #include "market/overview/ui/sentiment_calendar_dialog.h"
 #include "platform/haptics.h"
 #include "text/formatters.h"
@@ -9,13 +10,11 @@
 #include "theme/colors.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
-#include <QTimer>
 #include <QVariantAnimation>
-#include <cmath>
 
 namespace tavo {
 
@@ -32,58 +31,11 @@ QColor mix(const QColor& a, const QColor& b, qreal t)
                             float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 
-void drawCalendarGlyph(QPainter& p, const QRectF& box, const QColor& c)
-{
-    p.setPen(QPen(c, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    const QRectF body = box.adjusted(1, 2.5, -1, -1);
-    p.drawRoundedRect(body, 2, 2);
-    p.drawLine(QPointF(body.left(), body.top() + body.height() * 0.32), QPointF(body.right(), body.top() + body.height() * 0.32));
-    p.drawLine(QPointF(body.left() + body.width() * 0.3, box.top() + 1), QPointF(body.left() + body.width() * 0.3, body.top() + 1.5));
-    p.drawLine(QPointF(body.right() - body.width() * 0.3, box.top() + 1), QPointF(body.right() - body.width() * 0.3, body.top() + 1.5));
-}
-
-void drawHistoryGlyph(QPainter& p, const QRectF& box, const QColor& c)
-{
-    p.setPen(QPen(c, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    const QRectF ring = box.adjusted(1.5, 1.5, -1.5, -1.5);
-    p.drawArc(ring, 120 * 16, 300 * 16); // open at the upper left, where the arrow sits
-    const QPointF centre = ring.center();
-    p.drawLine(centre, QPointF(centre.x(), ring.top() + ring.height() * 0.22));
-    p.drawLine(centre, QPointF(centre.x() + ring.width() * 0.22, centre.y() + ring.height() * 0.12));
-    const QPointF tip(ring.left() + ring.width() * 0.1, ring.top() + ring.height() * 0.2);
-    p.drawLine(tip, tip + QPointF(0, 3.2));
-    p.drawLine(tip, tip + QPointF(3.2, 0));
-}
-
-void drawCloseGlyph(QPainter& p, const QRectF& box, const QColor& c)
-{
-    p.setPen(QPen(c, 1.4, Qt::SolidLine, Qt::RoundCap));
-    const QRectF b = box.adjusted(2.5, 2.5, -2.5, -2.5);
-    p.drawLine(b.topLeft(), b.bottomRight());
-    p.drawLine(b.topRight(), b.bottomLeft());
-}
-
-void drawRefreshGlyph(QPainter& p, const QRectF& box, const QColor& c)
-{
-    p.setPen(QPen(c, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    const QRectF ring = box.adjusted(2, 2, -2, -2);
-    p.drawArc(ring, 60 * 16, 280 * 16);
-    const qreal a = qDegreesToRadians(60.0);
-    const QPointF end(ring.center().x() + ring.width() / 2 * std::cos(a), ring.center().y() - ring.height() / 2 * std::sin(a));
-    p.drawLine(end, end + QPointF(-3.6, -0.6));
-    p.drawLine(end, end + QPointF(0.4, 3.6));
-}
-
 } // namespace
 
 // A rounded chip with an icon and a text; its colours move between two looks over 200 ms.
 class ReviewChip : public QAbstractButton {
 public:
-    enum class Icon { Calendar, History, Close };
-
     explicit ReviewChip(QWidget* parent) : QAbstractButton(parent)
     {
         setCursor(Qt::PointingHandCursor);
@@ -98,7 +50,7 @@ public:
         });
     }
 
-    void setLook(Icon icon, bool highlighted, bool bold)
+    void setLook(MaterialIconName icon, bool highlighted, bool bold)
     {
         m_icon = icon;
         m_bold = bold;
@@ -142,60 +94,17 @@ protected:
         p.setPen(QPen(border, 0.9));
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
         const QRectF iconBox(10, (height() - 14) / 2.0, 14, 14);
-        switch (m_icon) {
-        case Icon::Calendar: drawCalendarGlyph(p, iconBox, iconColor); break;
-        case Icon::History: drawHistoryGlyph(p, iconBox, iconColor); break;
-        case Icon::Close: drawCloseGlyph(p, iconBox, iconColor); break;
-        }
+        paintMaterialIcon(p, iconBox, m_icon, iconColor);
         p.setPen(ink);
         p.setFont(t.bodyFont(12, m_bold ? 700 : 500));
         p.drawText(QRectF(30, 0, width() - 30 - 10, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
     }
 
 private:
-    Icon m_icon = Icon::Calendar;
+    MaterialIconName m_icon = "calendar_today";
     bool m_bold = false;
     qreal m_mix = 0;
     QVariantAnimation* m_anim = nullptr;
-};
-
-// The refresh button: its icon is a small spinner while busy.
-class RefreshButton : public RoundIconButton {
-public:
-    explicit RefreshButton(QWidget* parent) : RoundIconButton(kChipHeight, parent)
-    {
-        m_spin = new QTimer(this);
-        m_spin->setInterval(33);
-        connect(m_spin, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 12) % 360;
-            update();
-        });
-    }
-    void setBusy(bool busy)
-    {
-        m_busy = busy;
-        busy ? m_spin->start() : m_spin->stop();
-        update();
-    }
-    bool busy() const { return m_busy; }
-
-protected:
-    void paintIcon(QPainter& p) override
-    {
-        const ThemeTokens& t = ThemeTokens::current();
-        const QRectF box = QRectF(rect()).adjusted(7, 7, -7, -7);
-        if (m_busy) {
-            p.setPen(QPen(t.primary, 1.8, Qt::SolidLine, Qt::RoundCap));
-            p.drawArc(box.adjusted(1, 1, -1, -1), -m_angle * 16, 270 * 16);
-            return;
-        }
-        drawRefreshGlyph(p, box, neutralGrey(t.dark));
-    }
-
-private:
-    QTimer* m_spin = nullptr;
-    int m_angle = 0;
-    bool m_busy = false;
 };
 
 HistoryReviewBar::HistoryReviewBar(QWidget* parent) : QWidget(parent)
@@ -207,7 +116,7 @@ HistoryReviewBar::HistoryReviewBar(QWidget* parent) : QWidget(parent)
     m_dateChip->setObjectName(QStringLiteral("historyDateChip"));
     m_latestChip = new ReviewChip(this);
     m_latestChip->setObjectName(QStringLiteral("historyLatestChip"));
-    m_refresh = new RefreshButton(this);
+    m_refresh = new RefreshIconButton(kChipHeight, 12, 1.8, this);
     m_refresh->setObjectName(QStringLiteral("historyRefresh"));
     row->addWidget(m_dateChip);
     row->addWidget(m_latestChip);
@@ -245,9 +154,9 @@ void HistoryReviewBar::refresh()
     const bool past = hasHistoryDate();
     m_dateChip->setText(past ? localizeText(QStringLiteral("复盘")) + QStringLiteral(": ") + formatCompactDate(*m_date)
                              : localizeText(QStringLiteral("历史复盘")));
-    m_dateChip->setLook(past ? ReviewChip::Icon::History : ReviewChip::Icon::Calendar, past, past);
+    m_dateChip->setLook(past ? MaterialIconName("history") : MaterialIconName("calendar_today"), past, past);
     m_latestChip->setText(localizeText(QStringLiteral("返回最新")));
-    m_latestChip->setLook(ReviewChip::Icon::Close, false, false);
+    m_latestChip->setLook(MaterialIconName("close"), false, false);
     m_latestChip->setVisible(past);
     m_refresh->setToolTip(localizeText(QStringLiteral("刷新数据")));
     update();

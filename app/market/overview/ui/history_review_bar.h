@@ -14,7 +14,7 @@ class QVariantAnimation;
 namespace tavo {
 
 class ReviewChip;
-class RefreshButton;
+class RefreshIconButton;
 
 class HistoryReviewBar : public QWidget, public Refreshable {
     Q_OBJECT
@@ -49,7 +49,7 @@ private:
     bool m_busy = false;
     ReviewChip* m_dateChip = nullptr;
     ReviewChip* m_latestChip = nullptr;
-    RefreshButton* m_refresh = nullptr;
+    RefreshIconButton* m_refresh = nullptr;
 };
 
 } // namespace tavo

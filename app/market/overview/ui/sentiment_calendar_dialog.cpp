@@ -1,4 +1,5 @@
 #include "market/overview/ui/sentiment_calendar_dialog.h"
+#include "widgets/ui/material_icon.h"
 
 #include "market/overview/sentiment_calendar_state.h"
 #include "market/overview/ui/round_icon_button.h"
@@ -66,10 +67,7 @@ public:
 protected:
     void paintIcon(QPainter& p) override
     {
-        p.setPen(QPen(ThemeTokens::current().textMuted, 1.5, Qt::SolidLine, Qt::RoundCap));
-        const QRectF b = QRectF(rect()).adjusted(10, 10, -10, -10);
-        p.drawLine(b.topLeft(), b.bottomRight());
-        p.drawLine(b.topRight(), b.bottomLeft());
+        paintMaterialIcon(p, QRectF(rect()).adjusted(6, 6, -6, -6), "close", ThemeTokens::current().textMuted);
     }
 };
 
@@ -446,13 +444,7 @@ void SentimentCalendarDialog::refresh()
         p.setPen(Qt::NoPen);
         p.setBrush(withOpacity(accent, 0.14));
         p.drawRoundedRect(QRectF(0, 0, 30, 30), 9, 9);
-        p.setPen(QPen(accent, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        const QRectF body(8, 9, 14, 13);
-        p.drawRoundedRect(body, 2, 2);
-        p.drawLine(QPointF(8, 13), QPointF(22, 13));
-        p.drawLine(QPointF(12, 7), QPointF(12, 10));
-        p.drawLine(QPointF(18, 7), QPointF(18, 10));
+        paintMaterialIcon(p, QRectF(6, 6, 18, 18), "calendar_month", accent);
         p.end();
         icon->setPixmap(pm);
     }

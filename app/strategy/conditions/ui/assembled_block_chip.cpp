@@ -1,4 +1,5 @@
 #include "strategy/conditions/ui/assembled_block_chip.h"
+#include "widgets/ui/material_icon.h"
 
 #include "strategy/conditions/assembled_blocks.h"
 #include "strategy/conditions/ui/palette_block_button.h"
@@ -132,10 +133,7 @@ void AssembledBlockChip::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(withOpacity(m_kind, m_closeHovered ? 0.35 : 0.16));
     p.drawEllipse(mark);
-    p.setPen(QPen(m_closeHovered ? ink : withOpacity(ink, 0.8), 1.3, Qt::SolidLine, Qt::RoundCap));
-    const QPointF c = mark.center();
-    p.drawLine(c + QPointF(-3, -3), c + QPointF(3, 3));
-    p.drawLine(c + QPointF(-3, 3), c + QPointF(3, -3));
+    paintMaterialIcon(p, mark.adjusted(2, 2, -2, -2), "close", m_closeHovered ? ink : withOpacity(ink, 0.8));
 }
 
 } // namespace tavo

@@ -6,7 +6,7 @@
 #include "strategy/conditions/ui/selected_blocks_box.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -102,7 +102,7 @@ void BlockAssemblyTab::refresh()
     const bool any = !m_blocks.isEmpty();
     m_confirm->setEnabled(any);
     m_confirm->setText(assembleConfirmText(int(m_blocks.size())));
-    m_confirm->setIcon(any ? lineIcon(LineIcon::CheckCircle, QColor(Qt::white), 18) : QIcon());
+    m_confirm->setIcon(any ? materialIcon("check_circle", QColor(Qt::white)) : QIcon());
     m_confirm->setIconSize(QSize(18, 18));
     m_confirm->setFont(t.bodyFont(15, 700));
     const PickerPalette c = PickerPalette::of(m_dark);

@@ -6,7 +6,7 @@
 #include "strategy/conditions/ui/condition_pickers.h"
 #include "strategy/conditions/ui/row_block_list.h"
 #include "strategy/conditions/ui/row_card_header.h"
-#include "strategy/conditions/ui/row_card_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "strategy/conditions/ui/row_sentence_view.h"
 #include "text/localization.h"
 #include "theme/theme_palette.h"
@@ -76,7 +76,7 @@ void RowErrorLine::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const QColor red = QColor::fromRgba(kColor);
     const QFontMetricsF fm(errorFont());
-    drawRowCardIcon(p, QRectF(0, (fm.height() - 13) / 2 + 1, 13, 13), RowCardIcon::Error, red);
+    paintMaterialIcon(p, QRectF(0, (fm.height() - 13) / 2 + 1, 13, 13), "error", red);
     p.setFont(errorFont());
     p.setPen(red);
     p.drawText(QRectF(18, 0, width() - 18, height()), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, m_text);

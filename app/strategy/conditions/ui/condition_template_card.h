@@ -12,9 +12,6 @@ namespace tavo {
 
 class ElidedLabel;
 
-// The template icons, drawn with the painter in any colour.
-void drawTemplateIcon(QPainter& painter, const QRectF& box, TemplateIcon icon, const QColor& color);
-
 class ConditionTemplateCard : public QAbstractButton, public Refreshable {
     Q_OBJECT
 public:

@@ -1,4 +1,5 @@
 #include "strategy/conditions/ui/indicator_list_view.h"
+#include "widgets/ui/material_icon.h"
 
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
@@ -7,7 +8,6 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <cmath>
@@ -128,25 +128,19 @@ public:
             // A circled plus at the right: every row adds its indicator.
             const QRectF c(r.right() - kIndicatorPadX - 18, r.top() + (r.height() - 18) / 2.0, 18, 18);
             const bool hovered = option.state & QStyle::State_MouseOver;
-            p->setPen(QPen(m_accent, 1.5));
-            p->setBrush(hovered ? withOpacity(m_accent, 0.14) : QColor(Qt::transparent));
-            p->drawEllipse(c.adjusted(0.75, 0.75, -0.75, -0.75));
-            p->setPen(QPen(m_accent, 1.6, Qt::SolidLine, Qt::RoundCap));
-            p->drawLine(QPointF(c.center().x() - 4.2, c.center().y()), QPointF(c.center().x() + 4.2, c.center().y()));
-            p->drawLine(QPointF(c.center().x(), c.center().y() - 4.2), QPointF(c.center().x(), c.center().y() + 4.2));
+            if (hovered) {
+                p->setPen(Qt::NoPen);
+                p->setBrush(withOpacity(m_accent, 0.14));
+                p->drawEllipse(c.adjusted(0.75, 0.75, -0.75, -0.75));
+            }
+            paintMaterialIcon(*p, c.adjusted(-1.5, -1.5, 1.5, 1.5), "add_circle_outline", m_accent);
         } else if (current) {
             // A check in a circle at the right.
             const QRectF c(r.right() - kIndicatorPadX - 18, r.top() + (r.height() - 18) / 2.0, 18, 18);
             p->setPen(Qt::NoPen);
             p->setBrush(m_accent);
             p->drawEllipse(c);
-            QPainterPath tick;
-            tick.moveTo(c.left() + 4.8, c.top() + 9.4);
-            tick.lineTo(c.left() + 7.8, c.top() + 12.4);
-            tick.lineTo(c.left() + 13.4, c.top() + 6.2);
-            p->setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            p->setBrush(Qt::NoBrush);
-            p->drawPath(tick);
+            paintMaterialIcon(*p, c.adjusted(3, 3, -3, -3), "check", Qt::white);
         }
         p->restore();
     }

@@ -8,8 +8,7 @@
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
-#include "widgets/ui/glyphs.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/wrap_layout.h"
 
 #include <QAction>
@@ -32,7 +31,7 @@ QIcon searchIcon(const QColor& color)
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    drawSearchGlyph(p, QRectF(2, 2, 14, 14), color, 1.5);
+    paintMaterialIcon(p, QRectF(2, 2, 14, 14), "search", color);
     return QIcon(pm);
 }
 
@@ -59,7 +58,7 @@ IndicatorPicker::IndicatorPicker(const PickerContext& context, const QString& in
     m_field->setObjectName(QStringLiteral("indicatorSearch"));
     m_field->setFixedHeight(40);
     m_field->addAction(searchIcon(colors().muted), QLineEdit::LeadingPosition);
-    m_clear = m_field->addAction(lineIcon(LineIcon::Close, colors().muted, 16), QLineEdit::TrailingPosition);
+    m_clear = m_field->addAction(materialIcon("close", colors().muted), QLineEdit::TrailingPosition);
     m_clear->setObjectName(QStringLiteral("indicatorSearchClear"));
     m_clear->setVisible(false);
     connect(m_clear, &QAction::triggered, this, [this] { m_field->clear(); });

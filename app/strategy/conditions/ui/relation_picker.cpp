@@ -5,7 +5,7 @@
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QPainter>
 #include <QScrollArea>
@@ -106,8 +106,8 @@ void RelationOptionRow::paintEvent(QPaintEvent*)
     p.drawText(QRect(kRowPadX, top + lh + kLineGap, right - kRowPadX, dh), Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetrics(descFont).elidedText(displayedDescription(), Qt::ElideRight, right - kRowPadX));
     if (m_current)
-        drawLineIcon(p, QRectF(width() - kRowPadX - kCheckSize, (height() - kCheckSize) / 2.0, kCheckSize, kCheckSize),
-                     LineIcon::CheckCircle, m_accent);
+        paintMaterialIcon(p, QRectF(width() - kRowPadX - kCheckSize, (height() - kCheckSize) / 2.0, kCheckSize, kCheckSize),
+                     "check_circle", m_accent);
 }
 
 RelationPicker::RelationPicker(const PickerContext& context, const QString& current, bool excludeCross, QWidget* parent)

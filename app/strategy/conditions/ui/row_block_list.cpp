@@ -4,7 +4,7 @@
 #include "strategy/conditions/condition_row_model.h"
 #include "strategy/conditions/ui/palette_block_button.h"
 #include "strategy/conditions/ui/picker_sheet.h"
-#include "strategy/conditions/ui/row_card_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
@@ -271,7 +271,7 @@ void RowBlockList::paintEvent(QPaintEvent*)
             p.setPen(Qt::NoPen);
             p.setBrush(withOpacity(b.color, over ? 0.35 : 0.16));
             p.drawEllipse(mark);
-            drawRowCardIcon(p, mark, RowCardIcon::Close, over ? ink : withOpacity(ink, 0.8));
+            paintMaterialIcon(p, mark, "close", over ? ink : withOpacity(ink, 0.8));
         }
         if (hasFocus() && i == m_focused) {
             p.setBrush(Qt::NoBrush);
@@ -285,7 +285,7 @@ void RowBlockList::paintEvent(QPaintEvent*)
     p.setPen(QPen(withOpacity(m_accent, 0.5), 1, Qt::DashLine));
     p.setBrush(withOpacity(m_accent, addHovered ? 0.14 : 0.06));
     p.drawRoundedRect(m_add.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    drawRowCardIcon(p, QRectF(m_add.left() + kPadLeft, m_add.center().y() - 7, 14, 14), RowCardIcon::Plus, m_accent);
+    paintMaterialIcon(p, QRectF(m_add.left() + kPadLeft, m_add.center().y() - 7, 14, 14), "add", m_accent);
     p.setPen(m_accent);
     p.drawText(m_add.adjusted(kPadLeft + 18, 0, -kPadRight, 0), Qt::AlignLeft | Qt::AlignVCenter, addChipText());
     if (hasFocus() && m_focused == kAddChip) {

@@ -1,7 +1,7 @@
 #include "strategy/conditions/ui/row_card_header.h"
 
 #include "strategy/conditions/ui/picker_sheet.h"
-#include "strategy/conditions/ui/row_card_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
@@ -234,7 +234,7 @@ void RowCardHeader::paintEvent(QPaintEvent*)
             p.setBrush(on ? withOpacity(m_state.accent, 0.16) : (hovered ? colors.subtleFill : QColor(Qt::transparent)));
             p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
             const QRectF icon(r.left() + kPillPad * s, r.center().y() - kIcon * s / 2, kIcon * s, kIcon * s);
-            drawRowCardIcon(p, icon, item.part == HeaderPart::ViewSwitch ? RowCardIcon::Puzzle : RowCardIcon::Swap, ink);
+            paintMaterialIcon(p, icon, item.part == HeaderPart::ViewSwitch ? MaterialIconName("extension") : MaterialIconName("swap_horiz"), ink);
             p.setPen(ink);
             p.drawText(QRectF(icon.right() + kIconGap * s, r.top(), r.right() - icon.right() - kIconGap * s - kPillPad * s, r.height()),
                        Qt::AlignLeft | Qt::AlignVCenter, item.text);
@@ -248,12 +248,12 @@ void RowCardHeader::paintEvent(QPaintEvent*)
                 p.setBrush(m_pressed == item.part ? colors.outline : colors.subtleFill);
                 p.drawEllipse(r);
             }
-            const RowCardIcon icon = item.part == HeaderPart::Duplicate ? RowCardIcon::Copy
-                                   : item.part == HeaderPart::Delete    ? RowCardIcon::Delete
-                                                                        : RowCardIcon::SaveCombination;
+            const MaterialIconName icon = item.part == HeaderPart::Duplicate ? MaterialIconName("content_copy")
+                                          : item.part == HeaderPart::Delete  ? MaterialIconName("delete_outline")
+                                                                             : MaterialIconName("bookmark_border");
             const QColor ink = item.part == HeaderPart::Delete && hovered ? QColor::fromRgba(0xFFFF5252) : colors.muted;
             const double size = 16 * s;
-            drawRowCardIcon(p, QRectF(r.center().x() - size / 2, r.center().y() - size / 2, size, size), icon, ink);
+            paintMaterialIcon(p, QRectF(r.center().x() - size / 2, r.center().y() - size / 2, size, size), icon, ink);
             break;
         }
         }

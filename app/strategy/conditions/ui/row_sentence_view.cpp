@@ -1,7 +1,7 @@
 #include "strategy/conditions/ui/row_sentence_view.h"
 
 #include "strategy/conditions/ui/picker_sheet.h"
-#include "strategy/conditions/ui/row_card_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
 
@@ -193,7 +193,7 @@ void RowSentenceView::paintEvent(QPaintEvent*)
         const QRectF textBox(r.left() + kSlotPadLeft, r.top(), std::max(0.0, r.width() - kSlotPadLeft - kArrowRoom), r.height());
         p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetricsF(sf).elidedText(part.text, Qt::ElideRight, textBox.width() + 0.5));
-        drawRowCardIcon(p, QRectF(r.right() - kArrowRoom + 2, r.center().y() - 7, 14, 14), RowCardIcon::DownArrow, ink);
+        paintMaterialIcon(p, QRectF(r.right() - kArrowRoom + 2, r.center().y() - 7, 14, 14), "expand_more", ink);
         if (hasFocus() && i == m_focused) {
             p.setBrush(Qt::NoBrush);
             p.setPen(QPen(withOpacity(m_accent, 0.8), 1.2, Qt::DotLine));

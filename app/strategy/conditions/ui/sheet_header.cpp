@@ -36,7 +36,7 @@ SheetHeader::SheetHeader(const QString& title, bool isDark, Options options, QWi
     m_titleLabel = new ElidedLabel(options.titleLines, this);
     m_titleLabel->setObjectName(QStringLiteral("sheetTitle"));
     row->addWidget(m_titleLabel, 1, Qt::AlignVCenter);
-    auto* close = new IconButton(LineIcon::Close, 32, 18, this);
+    auto* close = new IconButton("close", 32, 18, this);
     close->setObjectName(QStringLiteral("sheetClose"));
     const QColor ink = PickerPalette::of(isDark).muted;
     close->setInk([ink] { return ink; });

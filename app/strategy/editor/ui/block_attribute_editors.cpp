@@ -108,7 +108,7 @@ void BlockOffsetList::showShift(int shift, QColor accent, bool dark)
 // ---- Operator quick switch
 
 OperatorQuickSwitchDialog::OperatorQuickSwitchDialog(const BlockEditorContext& context)
-    : BlockEditorDialog(context, TitleIcon::Swap, QStringLiteral("OperatorQuickSwitchDialog")),
+    : BlockEditorDialog(context, MaterialIconName("swap_horiz"), QStringLiteral("OperatorQuickSwitchDialog")),
       m_cross(isCrossFamily(m_held.token())), m_entries(quickSwitchOptions(m_held.token()))
 {
     setTitle(quickSwitchTitle(m_cross));
@@ -146,7 +146,7 @@ void OperatorQuickSwitchDialog::redraw()
 // ---- Indicator attribute dialog
 
 IndicatorAttributeDialog::IndicatorAttributeDialog(const BlockEditorContext& context, const StrategyComponent& entry)
-    : BlockEditorDialog(context, TitleIcon::Tune, QStringLiteral("IndicatorAttributeDialog")),
+    : BlockEditorDialog(context, MaterialIconName("tune"), QStringLiteral("IndicatorAttributeDialog")),
       m_categories(indicatorAttributeCategories()), m_category(localizeText(entry.category))
 {
     setTitle(QStringLiteral("配置指标属性"));
@@ -277,7 +277,7 @@ void IndicatorAttributeDialog::redraw()
 // ---- Value editor
 
 ValueEditorDialog::ValueEditorDialog(const BlockEditorContext& context)
-    : BlockEditorDialog(context, TitleIcon::Tune, QStringLiteral("ValueEditorDialog"))
+    : BlockEditorDialog(context, MaterialIconName("tune"), QStringLiteral("ValueEditorDialog"))
 {
     setTitle(QStringLiteral("修改数值"));
     SeededBuilderSheet* sheet = seededField(valueEditorStartText(m_held.token()), QStringLiteral("constantValueField"), card(), m_field);
@@ -311,7 +311,7 @@ void ValueEditorDialog::redraw()
 // ---- Time offset dialog
 
 TimeOffsetDialog::TimeOffsetDialog(const BlockEditorContext& context)
-    : BlockEditorDialog(context, TitleIcon::Tune, QStringLiteral("TimeOffsetDialog"))
+    : BlockEditorDialog(context, MaterialIconName("tune"), QStringLiteral("TimeOffsetDialog"))
 {
     setTitle(QStringLiteral("修改时间偏移"));
     m_offsets = new BlockOffsetList(card());
@@ -421,7 +421,7 @@ void TagAttributeRow::paintEvent(QPaintEvent*)
 }
 
 TagAttributeDialog::TagAttributeDialog(const BlockEditorContext& context)
-    : BlockEditorDialog(context, TitleIcon::Tune, QStringLiteral("TagAttributeDialog"))
+    : BlockEditorDialog(context, MaterialIconName("tune"), QStringLiteral("TagAttributeDialog"))
 {
     setTitle(QStringLiteral("配置异动标签属性"));
     auto* body = new QWidget(card());

@@ -1,11 +1,10 @@
 #include "strategy/editor/ui/block_editor_dialog.h"
 
 #include "strategy/editor/ui/builder_sheet.h"
-#include "strategy/editor/ui/editor_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "text/localization.h"
 #include "theme/theme_tokens.h"
 #include "theme/ui/app_theme.h"
-#include "widgets/ui/line_icons.h"
 #include "widgets/ui/surface_card.h"
 
 #include <QHBoxLayout>
@@ -24,7 +23,7 @@ constexpr int kBlockEditorShadowRoom = 20;
 
 class TitleIconView : public QWidget {
 public:
-    TitleIconView(BlockEditorDialog::TitleIcon icon, QWidget* parent) : QWidget(parent), m_icon(icon) { setFixedSize(18, 18); }
+    TitleIconView(MaterialIconName icon, QWidget* parent) : QWidget(parent), m_icon(icon) { setFixedSize(18, 18); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -32,18 +31,15 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QColor color = ThemeTokens::current().primary;
-        if (m_icon == BlockEditorDialog::TitleIcon::Swap)
-            drawEditorIcon(p, QRectF(rect()), EditorIcon::Swap, color);
-        else
-            drawLineIcon(p, QRectF(rect()), LineIcon::Sliders, color);
+        paintMaterialIcon(p, QRectF(rect()), m_icon, color);
     }
 
 private:
-    BlockEditorDialog::TitleIcon m_icon;
+    MaterialIconName m_icon;
 };
 } // namespace
 
-BlockEditorDialog::BlockEditorDialog(const BlockEditorContext& context, TitleIcon icon, const QString& objectName)
+BlockEditorDialog::BlockEditorDialog(const BlockEditorContext& context, MaterialIconName icon, const QString& objectName)
     : BarrierDialog(context.over, BarrierOptions{QColor(0, 0, 0, 138), objectName, 150, true, std::nullopt}),
       m_held(context.row, context.index), m_notify(context.notifyRowChanged)
 {

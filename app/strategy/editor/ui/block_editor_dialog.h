@@ -8,6 +8,7 @@
 // stays open redraws from the token as written.
 #include "base/refresh_hub.h"
 #include "strategy/conditions/held_block_token.h"
+#include "widgets/material_icon_name.h"
 #include "widgets/ui/barrier_dialog.h"
 
 #include <QColor>
@@ -36,7 +37,6 @@ struct BlockEditorContext {
 class BlockEditorDialog : public BarrierDialog, public Refreshable {
     Q_OBJECT
 public:
-    enum class TitleIcon { Tune, Swap };
     static constexpr qreal kRadius = 12;
 
     const HeldBlockToken& held() const { return m_held; }
@@ -50,7 +50,7 @@ public:
     void refresh() override;
 
 protected:
-    BlockEditorDialog(const BlockEditorContext& context, TitleIcon icon, const QString& objectName);
+    BlockEditorDialog(const BlockEditorContext& context, MaterialIconName icon, const QString& objectName);
 
     // The content goes here (built by the subclass).
     QVBoxLayout* content() const { return m_content; }

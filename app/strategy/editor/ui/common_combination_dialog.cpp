@@ -51,7 +51,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        drawEditorIcon(p, QRectF(rect()), EditorIcon::BookmarkAdd, ThemeTokens::current().primary);
+        paintMaterialIcon(p, QRectF(rect()), "bookmark_add", ThemeTokens::current().primary);
     }
 };
 
@@ -131,13 +131,13 @@ void CommonCombinationDialog::refresh()
     cancel.fontSize = 13;
     cancel.padding = 16;
     m_cancel->setLook(cancel);
-    m_cancel->setContent(EditorIcon::None, localizeText(QStringLiteral("取消")));
+    m_cancel->setContent(MaterialIconName(), localizeText(QStringLiteral("取消")));
     EditorChipLook save = cancel;
     save.ink = t.onPrimary;
     save.fill = t.primary;
     save.border = Qt::transparent;
     m_save->setLook(save);
-    m_save->setContent(EditorIcon::Save, localizeText(QStringLiteral("确定保存")));
+    m_save->setContent("save", localizeText(QStringLiteral("确定保存")));
     m_icon->update();
     m_card->update();
 }

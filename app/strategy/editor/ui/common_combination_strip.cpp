@@ -1,6 +1,6 @@
 #include "strategy/editor/ui/common_combination_strip.h"
 
-#include "strategy/editor/ui/editor_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "strategy/editor/ui/rule_set_parts.h"
 #include "theme/theme_tokens.h"
 #include "widgets/ui/sideways_wheel.h"
@@ -70,14 +70,14 @@ void CombinationChip::paintEvent(QPaintEvent*)
     p.setPen(QPen(withAlpha(m_accent, 0.45), 1));
     p.setBrush(withAlpha(m_accent, m_dark ? 0.18 : 0.1));
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    drawEditorIcon(p, QRectF(kPad, (height() - kIcon) / 2.0, kIcon, kIcon), EditorIcon::Plus, m_accent);
+    paintMaterialIcon(p, QRectF(kPad, (height() - kIcon) / 2.0, kIcon, kIcon), "add", m_accent);
     p.setPen(m_accent);
     p.setFont(chipFont());
     const int textLeft = kPad + kIcon + 4;
     const int textRight = m_closable ? closeRect().left() - 2 : width() - kPad;
     p.drawText(QRect(textLeft, 0, textRight - textLeft, height()), Qt::AlignVCenter | Qt::AlignLeft, m_name);
     if (m_closable)
-        drawEditorIcon(p, QRectF(closeRect()).adjusted(2, 2, -2, -2), EditorIcon::Close, withAlpha(m_accent, 0.8));
+        paintMaterialIcon(p, QRectF(closeRect()).adjusted(2, 2, -2, -2), "close", withAlpha(m_accent, 0.8));
 }
 
 void CombinationChip::mouseReleaseEvent(QMouseEvent* event)

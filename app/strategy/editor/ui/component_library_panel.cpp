@@ -2,7 +2,7 @@
 
 #include "strategy/editor/ui/canvas_drag.h"
 #include "strategy/editor/ui/editor_chip.h"
-#include "strategy/editor/ui/editor_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "strategy/editor/ui/editor_painted_widgets.h"
 #include "strategy/editor/ui/rule_set_parts.h"
 #include "strategy/model/strategy_schema.h"
@@ -42,12 +42,12 @@ QFont cardFont()
     return ThemeTokens::current().bodyFont(12, 500);
 }
 
-QIcon libraryIcon(EditorIcon icon, const QColor& color)
+QIcon libraryIcon(MaterialIconName icon, const QColor& color)
 {
     QPixmap pm(32, 32);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
-    drawEditorIcon(p, QRectF(4, 4, 24, 24), icon, color);
+    paintMaterialIcon(p, QRectF(4, 4, 24, 24), icon, color);
     p.end();
     return QIcon(pm);
 }
@@ -320,7 +320,7 @@ void ComponentCardGrid::paintEvent(QPaintEvent* event)
         p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
         int x = r.left() + kCardPad;
         if (c.isBoolean()) {
-            drawEditorIcon(p, QRectF(x, r.center().y() - kBolt / 2.0 + 0.5, kBolt, kBolt), EditorIcon::Bolt, color);
+            paintMaterialIcon(p, QRectF(x, r.center().y() - kBolt / 2.0 + 0.5, kBolt, kBolt), "bolt", color);
             x += kBolt + 3;
         }
         p.setPen(t.dark ? color.lighter(130) : color.darker(115));
@@ -537,7 +537,7 @@ int ComponentLibraryPanel::selectedTab() const
 void ComponentLibraryPanel::refresh()
 {
     const ThemeTokens& t = ThemeTokens::current();
-    static_cast<EditorIconWidget*>(m_headerIcon)->set(EditorIcon::Components, t.primary);
+    static_cast<EditorIconWidget*>(m_headerIcon)->set("category", t.primary);
     styleEditorLabel(m_title, t.titleFont(15, 700), t.text);
     m_title->setText(localizeText(QStringLiteral("策略组件库")));
     m_search->setFont(t.bodyFont(12));
@@ -545,13 +545,13 @@ void ComponentLibraryPanel::refresh()
     m_search->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 0 4px; }"
                                            "QLineEdit:focus { border: 1px solid %4; }")
                                 .arg(t.fieldFill.name(QColor::HexArgb), t.text.name(), t.border.name(QColor::HexArgb), t.primary.name()));
-    m_clearAction->setIcon(libraryIcon(EditorIcon::Close, t.textMuted));
+    m_clearAction->setIcon(libraryIcon("close", t.textMuted));
     styleEditorLabel(m_count, t.bodyFont(11, 600), t.textMuted);
     m_divider->setStyleSheet(QStringLiteral("background: %1;").arg(t.divider.name(QColor::HexArgb)));
-    static_cast<EditorIconWidget*>(m_noMatchIcon)->set(EditorIcon::SearchOff, t.hint);
+    static_cast<EditorIconWidget*>(m_noMatchIcon)->set("search_off", t.hint);
     styleEditorLabel(m_noMatchText, t.bodyFont(12), t.hint);
     m_noMatchText->setText(localizeText(QStringLiteral("未找到匹配的指标或算子")));
-    static_cast<EditorIconWidget*>(m_footerIcon)->set(EditorIcon::Touch, t.hint);
+    static_cast<EditorIconWidget*>(m_footerIcon)->set("touch_app", t.hint);
     m_footer->setTextFont(t.bodyFont(11));
     m_footer->setColor(t.hint);
     m_footer->setText(localizeText(QStringLiteral("拖拽入画布 · 双击快速添入买入池")));
@@ -618,7 +618,7 @@ void ComponentLibraryPanel::styleTabs()
         // Only a tab whose selection changed blends; new tabs and a theme change show at once.
         const bool changed = m_styledTab && on != (i == *m_styledTab);
         m_tabs.at(i)->setLook(l, changed ? kLibraryTabBlendMs : 0);
-        m_tabs.at(i)->setContent(EditorIcon::None, m_categories.at(i).name);
+        m_tabs.at(i)->setContent(MaterialIconName(), m_categories.at(i).name);
     }
     m_styledTab = selected;
 }
@@ -639,7 +639,7 @@ void ComponentLibraryPanel::showBody()
     m_shownQuery = q;
     m_shownCategory = category;
     const ThemeTokens& t = ThemeTokens::current();
-    m_searchAction->setIcon(libraryIcon(EditorIcon::Search, q.isEmpty() ? t.hint : t.primary));
+    m_searchAction->setIcon(libraryIcon("search", q.isEmpty() ? t.hint : t.primary));
     m_clearAction->setVisible(!q.isEmpty());
     if (!q.isEmpty()) {
         m_index.prepare(m_catalogue, m_revision.value_or(0));

@@ -6,7 +6,6 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVariantAnimation>
 
 namespace tavo {
@@ -18,7 +17,7 @@ EditorChip::EditorChip(QWidget* parent) : QAbstractButton(parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void EditorChip::setContent(EditorIcon icon, const QString& text, EditorIcon trailing)
+void EditorChip::setContent(MaterialIconName icon, const QString& text, MaterialIconName trailing)
 {
     if (icon == m_icon && text == this->text() && trailing == m_trailing)
         return;
@@ -123,10 +122,10 @@ QSize EditorChip::sizeHint() const
     const QFontMetrics fm(chipFont());
     // A little slack: advances are rounded and the painter must not elide what fits.
     int w = 2 * m_look.padding + (text().isEmpty() ? 0 : fm.horizontalAdvance(text()) + 4);
-    const bool hasIcon = m_icon != EditorIcon::None || m_busy;
+    const bool hasIcon = m_icon != MaterialIconName() || m_busy;
     if (hasIcon)
         w += m_look.iconSize + (text().isEmpty() ? 0 : 5);
-    if (m_trailing != EditorIcon::None)
+    if (m_trailing != MaterialIconName())
         w += m_look.iconSize + 4;
     if (text().isEmpty() && hasIcon)
         w = std::max(w, m_look.height);
@@ -168,23 +167,23 @@ void EditorChip::paintEvent(QPaintEvent*)
         p.setBrush(Qt::NoBrush);
         p.drawArc(QRectF(x + 1, cy - is / 2.0 + 1, is - 2, is - 2), 90 * 16, -270 * 16);
         x += is + 5;
-    } else if (m_icon != EditorIcon::None) {
+    } else if (m_icon != MaterialIconName()) {
         QRectF box(x, cy - is / 2.0, is, is);
         if (text().isEmpty())
             box.moveCenter(QRectF(rect()).center());
-        drawEditorIcon(p, box, m_icon, shown.ink);
+        paintMaterialIcon(p, box, m_icon, shown.ink);
         x += is + 5;
     }
     if (!text().isEmpty()) {
         p.setFont(chipFont());
         p.setPen(shown.ink);
         const QFontMetrics fm(p.font());
-        const double right = width() - m_look.padding - (m_trailing != EditorIcon::None ? is + 4 : 0);
+        const double right = width() - m_look.padding - (m_trailing != MaterialIconName() ? is + 4 : 0);
         p.drawText(QRectF(x, 0, right - x, height()), Qt::AlignVCenter | Qt::AlignLeft,
                    fm.elidedText(text(), Qt::ElideRight, int(right - x)));
     }
-    if (m_trailing != EditorIcon::None)
-        drawEditorIcon(p, QRectF(width() - m_look.padding - is, cy - is / 2.0, is, is), m_trailing, shown.ink);
+    if (m_trailing != MaterialIconName())
+        paintMaterialIcon(p, QRectF(width() - m_look.padding - is, cy - is / 2.0, is, is), m_trailing, shown.ink);
 }
 
 void EditorChip::enterEvent(QEnterEvent* event)

@@ -2,7 +2,7 @@
 // The painted chips and small buttons of the strategy editor: an optional icon (or a progress
 // ring while busy) and one line of text in a rounded box. Setting the same content again does
 // not repaint, so a rebuild of the editor touches only what changed.
-#include "strategy/editor/ui/editor_icons.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -30,7 +30,7 @@ class EditorChip : public QAbstractButton {
 public:
     explicit EditorChip(QWidget* parent = nullptr);
 
-    void setContent(EditorIcon icon, const QString& text, EditorIcon trailing = EditorIcon::None);
+    void setContent(MaterialIconName icon, const QString& text, MaterialIconName trailing = MaterialIconName());
     void setLook(const EditorChipLook& look);
     // The colours blend from the ones shown now to the new look's over blendMs; a chip that had
     // no look yet takes the new one at once.
@@ -45,7 +45,7 @@ public:
     // Shown as usual but a tap does nothing.
     void setInert(bool inert);
     bool isInert() const { return m_inert; }
-    EditorIcon icon() const { return m_icon; }
+    MaterialIconName icon() const { return m_icon; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -60,8 +60,8 @@ protected:
 private:
     QFont chipFont() const;
 
-    EditorIcon m_icon = EditorIcon::None;
-    EditorIcon m_trailing = EditorIcon::None;
+    MaterialIconName m_icon = MaterialIconName();
+    MaterialIconName m_trailing = MaterialIconName();
     EditorChipLook m_look;
     bool m_hasLook = false;
     // The colours a blend starts from, and how far it has come (1: none running).

@@ -11,7 +11,7 @@ EditorIconWidget::EditorIconWidget(int size, QWidget* parent) : QWidget(parent)
     setFixedSize(size, size);
 }
 
-void EditorIconWidget::set(EditorIcon icon, const QColor& color)
+void EditorIconWidget::set(MaterialIconName icon, const QColor& color)
 {
     if (icon == m_icon && color == m_color)
         return;
@@ -23,7 +23,7 @@ void EditorIconWidget::set(EditorIcon icon, const QColor& color)
 void EditorIconWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    drawEditorIcon(p, QRectF(rect()), m_icon, m_color);
+    paintMaterialIcon(p, QRectF(rect()), m_icon, m_color);
 }
 
 TintedBox::TintedBox(qreal radius, qreal lightFill, qreal darkFill, QWidget* parent)

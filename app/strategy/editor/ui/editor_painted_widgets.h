@@ -1,6 +1,6 @@
 #pragma once
 // Small painted widgets the editor's views share: a line icon and a box tinted with an accent.
-#include "strategy/editor/ui/editor_icons.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QColor>
 #include <QWidget>
@@ -12,13 +12,13 @@ class EditorIconWidget : public QWidget {
 public:
     EditorIconWidget(int size, QWidget* parent);
     // Repaints only when the icon or its colour changes.
-    void set(EditorIcon icon, const QColor& color);
+    void set(MaterialIconName icon, const QColor& color);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    EditorIcon m_icon = EditorIcon::None;
+    MaterialIconName m_icon = MaterialIconName();
     QColor m_color;
 };
 

@@ -12,7 +12,7 @@
 #include "widgets/ui/confirm_dialog.h"
 #include "widgets/ui/delayed_tooltip.h"
 #include "widgets/ui/gradient_button.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/sideways_wheel.h"
 
 #include <QHBoxLayout>
@@ -71,9 +71,9 @@ void connectPill(EditorChip* pill, SettingsPlace place, std::function<void()> ac
     });
 }
 
-QIcon editorIconImage(EditorIcon icon)
+QIcon editorIconImage(MaterialIconName icon)
 {
-    return paintedIcon(18, [icon](QPainter& p, const QRectF& box) { drawEditorIcon(p, box, icon, Qt::white); });
+    return materialIcon(icon, Qt::white);
 }
 
 class RocketMark : public QWidget {
@@ -84,7 +84,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        drawEditorIcon(p, QRectF(rect()), EditorIcon::Rocket, ThemeTokens::current().primary);
+        paintMaterialIcon(p, QRectF(rect()), "rocket_launch", ThemeTokens::current().primary);
     }
 };
 
@@ -215,7 +215,7 @@ protected:
         const bool on = m_owner->m_shownOn;
         const QColor ink = on ? t.primary : t.textMuted;
         const double cy = height() / 2.0;
-        drawEditorIcon(p, QRectF(8, cy - 7.5, 15, 15), EditorIcon::Radar, ink);
+        paintMaterialIcon(p, QRectF(8, cy - 7.5, 15, 15), "radar", ink);
         p.setFont(labelFont());
         p.setPen(on ? t.text : t.textMuted);
         const QFontMetrics fm(p.font());
@@ -321,8 +321,8 @@ void RadarSwitch::sync()
     l.height = 24;
     l.padding = 6;
     m_interval->setLook(l);
-    m_interval->setContent(EditorIcon::None, QString::number(m_state->radarInterval) + localizeText(QStringLiteral("分钟")),
-                           EditorIcon::ChevronDown);
+    m_interval->setContent(MaterialIconName(), QString::number(m_state->radarInterval) + localizeText(QStringLiteral("分钟")),
+                           "expand_more");
     if (!m_interval->isVisible() && m_menu)
         m_menu->close();
     update();
@@ -341,8 +341,8 @@ void RadarSwitch::openIntervalMenu()
     for (int minutes : kRadarIntervals) {
         const bool isCurrent = minutes == m_state->radarInterval;
         const QColor ink = isCurrent ? t.primary : t.textMuted;
-        const EditorIcon icon = isCurrent ? EditorIcon::Check : EditorIcon::Clock;
-        QAction* a = menu->addAction(paintedIcon(16, [icon, ink](QPainter& p, const QRectF& box) { drawEditorIcon(p, box, icon, ink); }),
+        const MaterialIconName icon = isCurrent ? MaterialIconName("check") : MaterialIconName("schedule");
+        QAction* a = menu->addAction(materialIcon(icon, ink),
                                      localizeText(QStringLiteral("每")) + QLatin1Char(' ') + QString::number(minutes) + QLatin1Char(' ')
                                          + localizeText(QStringLiteral("分钟扫描")));
         a->setData(minutes);
@@ -387,14 +387,14 @@ SaveButtons::SaveButtons(EditorStateBase* state, SettingsPlace place, QWidget* p
     const double height = place == SettingsPlace::Form ? 40.0 : 34.0;
     GradientButton::Options first;
     first.outlined = true;
-    first.icon = editorIconImage(EditorIcon::Save);
+    first.icon = editorIconImage("save");
     first.label = QStringLiteral("仅保存");
     first.height = height;
     first.labelSize = 13;
     m_saveOnly = new GradientButton(std::move(first), this);
     m_saveOnly->setObjectName(QStringLiteral("saveOnlyButton"));
     GradientButton::Options second;
-    second.icon = editorIconImage(EditorIcon::Search);
+    second.icon = editorIconImage("search");
     second.label = QStringLiteral("保存并选股");
     second.height = height;
     second.labelSize = 13;
@@ -416,9 +416,9 @@ void SaveButtons::refresh()
 {
     if (!m_state)
         return;
-    static const QIcon kRocket = editorIconImage(EditorIcon::Rocket);
-    static const QIcon kSearch = editorIconImage(EditorIcon::Search);
-    static const QIcon kSave = editorIconImage(EditorIcon::Save);
+    static const QIcon kRocket = editorIconImage("rocket_launch");
+    static const QIcon kSearch = editorIconImage("search");
+    static const QIcon kSave = editorIconImage("save");
     const bool saving = m_state->saving;
     m_saveOnly->setContent(kSave, saving ? QStringLiteral("保存中...") : QStringLiteral("仅保存"));
     const bool backtest = m_state->secondSaveIsBacktest();
@@ -585,25 +585,25 @@ void SettingsPanel::sync()
     c.name->sync();
     const EditorChipLook pill = pillLook(t.primary, t.dark, m_place);
     c.importPreset->setLook(pill);
-    c.importPreset->setContent(EditorIcon::Download, localizeText(QStringLiteral("导入预设")));
+    c.importPreset->setContent("download", localizeText(QStringLiteral("导入预设")));
     c.explain->setLook(pill);
-    c.explain->setContent(EditorIcon::Book,
+    c.explain->setContent("menu_book",
                           localizeText(m_place == SettingsPlace::CanvasWide ? QStringLiteral("策略解读") : QStringLiteral("解读")));
     EditorChipLook guide = pillLook(t.textMuted, t.dark, m_place);
     guide.height = 32;
     guide.padding = 8;
     guide.iconSize = 16;
     c.guide->setLook(guide);
-    c.guide->setContent(EditorIcon::Help, QString());
+    c.guide->setContent("help_outline", QString());
     c.guide->setFixedSize(32, 32);
     const bool pinned = m_state->pinnedToHome;
     c.pin->setLook(pillLook(pinned ? t.success : t.textMuted, t.dark, m_place));
-    c.pin->setContent(pinned ? EditorIcon::Check : EditorIcon::AddHome,
+    c.pin->setContent(pinned ? MaterialIconName("check") : MaterialIconName("add_home"),
                       localizeText(pinned ? QStringLiteral("已在首页") : QStringLiteral("加到首页")));
     c.radar->sync();
     if (c.trial) {
         c.trial->setLook(pill);
-        c.trial->setContent(EditorIcon::Target, localizeText(m_state->trialRunning ? QStringLiteral("试算中...") : QStringLiteral("试算命中")));
+        c.trial->setContent("track_changes", localizeText(m_state->trialRunning ? QStringLiteral("试算中...") : QStringLiteral("试算命中")));
     }
     if (c.radarHint) {
         c.radarHint->setVisible(!m_state->radarOn);

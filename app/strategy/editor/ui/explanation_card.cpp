@@ -2,122 +2,17 @@
 
 #include "text/localization.h"
 #include "theme/theme_palette.h"
-#include "widgets/ui/glyphs.h"
+#include "widgets/ui/material_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace tavo {
 
-namespace {
 
-QPen linePen(const QColor& color, qreal width)
-{
-    QPen pen(color, width);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    return pen;
-}
-
-void drawArrow(QPainter& p, const QRectF& b, const QColor& color, bool down)
-{
-    const qreal w = b.width();
-    const qreal x = b.center().x();
-    const qreal top = b.top() + w * 0.14;
-    const qreal bottom = b.bottom() - w * 0.14;
-    p.setPen(linePen(color, w * 0.1));
-    p.drawLine(QPointF(x, top), QPointF(x, bottom));
-    const qreal tip = down ? bottom : top;
-    const qreal back = down ? tip - w * 0.3 : tip + w * 0.3;
-    p.drawLine(QPointF(x, tip), QPointF(x - w * 0.28, back));
-    p.drawLine(QPointF(x, tip), QPointF(x + w * 0.28, back));
-}
-
-void drawCoin(QPainter& p, const QRectF& b, const QColor& color)
-{
-    const qreal w = b.width();
-    p.setPen(linePen(color, w * 0.09));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(b.adjusted(w * 0.1, w * 0.1, -w * 0.1, -w * 0.1));
-    // A yuan sign in the middle.
-    const QPointF c = b.center();
-    const qreal s = w * 0.17;
-    p.setPen(linePen(color, w * 0.08));
-    p.drawLine(QPointF(c.x() - s, c.y() - s * 1.25), QPointF(c.x(), c.y()));
-    p.drawLine(QPointF(c.x() + s, c.y() - s * 1.25), QPointF(c.x(), c.y()));
-    p.drawLine(QPointF(c.x(), c.y()), QPointF(c.x(), c.y() + s * 1.4));
-    p.drawLine(QPointF(c.x() - s * 0.8, c.y() + s * 0.15), QPointF(c.x() + s * 0.8, c.y() + s * 0.15));
-    p.drawLine(QPointF(c.x() - s * 0.8, c.y() + s * 0.75), QPointF(c.x() + s * 0.8, c.y() + s * 0.75));
-}
-
-void drawBook(QPainter& p, const QRectF& b, const QColor& color)
-{
-    const qreal w = b.width();
-    const qreal top = b.top() + w * 0.2;
-    const qreal bottom = b.bottom() - w * 0.16;
-    const qreal mid = b.center().x();
-    const qreal left = b.left() + w * 0.08;
-    const qreal right = b.right() - w * 0.08;
-    p.setPen(linePen(color, w * 0.08));
-    p.setBrush(Qt::NoBrush);
-    // Two pages that dip towards the spine.
-    QPainterPath leftPage;
-    leftPage.moveTo(mid, top + w * 0.06);
-    leftPage.cubicTo(mid - w * 0.12, top - w * 0.04, left + w * 0.08, top - w * 0.02, left, top);
-    leftPage.lineTo(left, bottom - w * 0.06);
-    leftPage.cubicTo(left + w * 0.08, bottom - w * 0.08, mid - w * 0.12, bottom - w * 0.1, mid, bottom);
-    leftPage.closeSubpath();
-    QPainterPath rightPage;
-    rightPage.moveTo(mid, top + w * 0.06);
-    rightPage.cubicTo(mid + w * 0.12, top - w * 0.04, right - w * 0.08, top - w * 0.02, right, top);
-    rightPage.lineTo(right, bottom - w * 0.06);
-    rightPage.cubicTo(right - w * 0.08, bottom - w * 0.08, mid + w * 0.12, bottom - w * 0.1, mid, bottom);
-    rightPage.closeSubpath();
-    p.drawPath(leftPage);
-    p.drawPath(rightPage);
-}
-
-} // namespace
-
-void drawExplanationIcon(QPainter& p, const QRectF& box, ExplanationIcon icon, const QColor& color)
-{
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    switch (icon) {
-    case ExplanationIcon::Book:
-        drawBook(p, box, color);
-        break;
-    case ExplanationIcon::ArrowDown:
-        drawArrow(p, box, color, true);
-        break;
-    case ExplanationIcon::ArrowUp:
-        drawArrow(p, box, color, false);
-        break;
-    case ExplanationIcon::Coin:
-        drawCoin(p, box, color);
-        break;
-    case ExplanationIcon::Shield:
-        drawShieldGlyph(p, box.adjusted(box.width() * 0.08, box.height() * 0.04, -box.width() * 0.08, -box.height() * 0.04), color,
-                        box.width() * 0.08);
-        break;
-    }
-    p.restore();
-}
-
-QPixmap explanationIconPixmap(ExplanationIcon icon, const QColor& color, int size)
-{
-    QPixmap pm(size * 2, size * 2);
-    pm.fill(Qt::transparent);
-    pm.setDevicePixelRatio(2);
-    QPainter p(&pm);
-    drawExplanationIcon(p, QRectF(0, 0, size, size), icon, color);
-    return pm;
-}
-
-QPixmap explanationBadgePixmap(ExplanationIcon icon, const QColor& color, int size)
+QPixmap explanationBadgePixmap(MaterialIconName icon, const QColor& color, int size)
 {
     QPixmap pm(size * 2, size * 2);
     pm.fill(Qt::transparent);
@@ -128,23 +23,23 @@ QPixmap explanationBadgePixmap(ExplanationIcon icon, const QColor& color, int si
     p.setBrush(withOpacity(color, 0.14));
     p.drawRoundedRect(QRectF(0, 0, size, size), size * 0.3, size * 0.3);
     const qreal inset = size * 0.22;
-    drawExplanationIcon(p, QRectF(inset, inset, size - 2 * inset, size - 2 * inset), icon, color);
+    paintMaterialIcon(p, QRectF(inset, inset, size - 2 * inset, size - 2 * inset), icon, color);
     return pm;
 }
 
-ExplanationIcon ruleSetIcon(RuleSet set)
+MaterialIconName ruleSetIcon(RuleSet set)
 {
     switch (set) {
     case RuleSet::Buy:
-        return ExplanationIcon::ArrowDown;
+        return "arrow_downward";
     case RuleSet::Sell:
-        return ExplanationIcon::ArrowUp;
+        return "arrow_upward";
     case RuleSet::TakeProfit:
-        return ExplanationIcon::Coin;
+        return "monetization_on";
     case RuleSet::StopLoss:
         break;
     }
-    return ExplanationIcon::Shield;
+    return "verified_user";
 }
 
 QColor ruleSetColor(RuleSet set, const ThemeTokens& t)

@@ -16,16 +16,11 @@ class QLabel;
 
 namespace tavo {
 
-enum class ExplanationIcon { Book, ArrowDown, ArrowUp, Coin, Shield };
-
-void drawExplanationIcon(QPainter& painter, const QRectF& box, ExplanationIcon icon, const QColor& color);
-// The icon at a logical size, drawn at twice the pixels.
-QPixmap explanationIconPixmap(ExplanationIcon icon, const QColor& color, int size);
 // A tinted square with the icon in its middle: the badge of a view's title.
-QPixmap explanationBadgePixmap(ExplanationIcon icon, const QColor& color, int size);
+QPixmap explanationBadgePixmap(MaterialIconName icon, const QColor& color, int size);
 
 // Buy: arrow down, sell: arrow up, take-profit: coin, stop-loss: shield.
-ExplanationIcon ruleSetIcon(RuleSet set);
+MaterialIconName ruleSetIcon(RuleSet set);
 // The colour of a rule set's card: green buy, red sell, amber take-profit, violet stop-loss (the
 // canvas copy text's dots).
 QColor ruleSetColor(RuleSet set, const ThemeTokens& tokens);

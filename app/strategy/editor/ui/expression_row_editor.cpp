@@ -7,7 +7,7 @@
 #include "strategy/editor/row_block_editing.h"
 #include "strategy/editor/strategy_editor_state.h"
 #include "strategy/editor/ui/editor_chip.h"
-#include "strategy/editor/ui/editor_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "strategy/editor/ui/builder_sheet.h"
 #include "strategy/editor/ui/editor_painted_widgets.h"
 #include "strategy/editor/ui/row_block_palette.h"
@@ -28,7 +28,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 #include <cmath>
@@ -56,71 +55,12 @@ bool rowHasOperator(const QList<ConditionToken>& tokens)
     return false;
 }
 
-enum class RowGlyph { Error, Copy, Bookmark, Trash, Bulb, Backspace };
-
-void drawGlyph(QPainter& p, const QRectF& box, RowGlyph glyph, const QColor& color)
-{
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    const double s = std::min(box.width(), box.height());
-    const QPointF c = box.center();
-    QPen pen(color, std::max(1.2, s / 11), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    switch (glyph) {
-    case RowGlyph::Error: drawEditorIcon(p, box, EditorIcon::Error, color); break;
-    case RowGlyph::Copy: drawEditorIcon(p, box, EditorIcon::Copy, color); break;
-    case RowGlyph::Trash: drawEditorIcon(p, box, EditorIcon::Trash, color); break;
-    case RowGlyph::Bookmark: {
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        const double w = s * 0.5, h = s * 0.7;
-        const QRectF r(c.x() - w / 2, c.y() - h / 2, w, h);
-        QPainterPath path;
-        path.moveTo(r.topLeft());
-        path.lineTo(r.topRight());
-        path.lineTo(r.bottomRight());
-        path.lineTo(QPointF(r.center().x(), r.bottom() - h * 0.28));
-        path.lineTo(r.bottomLeft());
-        path.closeSubpath();
-        p.drawPath(path);
-        break;
-    }
-    case RowGlyph::Bulb: {
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        const double r = s * 0.27;
-        p.drawEllipse(QPointF(c.x(), c.y() - s * 0.08), r, r);
-        p.drawLine(QPointF(c.x() - r * 0.6, c.y() + s * 0.26), QPointF(c.x() + r * 0.6, c.y() + s * 0.26));
-        p.drawLine(QPointF(c.x() - r * 0.4, c.y() + s * 0.38), QPointF(c.x() + r * 0.4, c.y() + s * 0.38));
-        break;
-    }
-    case RowGlyph::Backspace: {
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        const double w = s * 0.8, h = s * 0.56;
-        const QRectF r(c.x() - w / 2 + s * 0.06, c.y() - h / 2, w - s * 0.06, h);
-        QPainterPath path;
-        path.moveTo(r.left() - s * 0.12, c.y());
-        path.lineTo(r.left() + s * 0.1, r.top());
-        path.lineTo(r.right(), r.top());
-        path.lineTo(r.right(), r.bottom());
-        path.lineTo(r.left() + s * 0.1, r.bottom());
-        path.closeSubpath();
-        p.drawPath(path);
-        const QPointF x(r.center().x() + s * 0.05, c.y());
-        const double d = s * 0.11;
-        p.drawLine(x + QPointF(-d, -d), x + QPointF(d, d));
-        p.drawLine(x + QPointF(-d, d), x + QPointF(d, -d));
-        break;
-    }
-    }
-    p.restore();
-}
 
 class GlyphView : public QWidget {
 public:
-    RowGlyph glyph;
+    MaterialIconName glyph;
     QColor color;
-    GlyphView(RowGlyph g, int size, QWidget* parent) : QWidget(parent), glyph(g) { setFixedSize(size, size); }
+    GlyphView(MaterialIconName g, int size, QWidget* parent) : QWidget(parent), glyph(g) { setFixedSize(size, size); }
     void setColor(const QColor& c)
     {
         if (c != color) {
@@ -133,16 +73,16 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        drawGlyph(p, QRectF(rect()), glyph, color);
+        paintMaterialIcon(p, QRectF(rect()), glyph, color);
     }
 };
 
 // The row's action buttons: a glyph on a tint that shows under the pointer.
 class RowActionButton : public QAbstractButton {
 public:
-    RowGlyph glyph;
+    MaterialIconName glyph;
     QColor ink;
-    RowActionButton(RowGlyph g, QWidget* parent) : QAbstractButton(parent), glyph(g)
+    RowActionButton(MaterialIconName g, QWidget* parent) : QAbstractButton(parent), glyph(g)
     {
         setFixedSize(26, 26);
         setCursor(Qt::PointingHandCursor);
@@ -167,7 +107,7 @@ protected:
             p.setBrush(withAlpha(ink, isDown() ? 0.18 : 0.1));
             p.drawRoundedRect(QRectF(rect()), 7, 7);
         }
-        drawGlyph(p, QRectF(rect()).adjusted(6, 6, -6, -6), glyph, ink);
+        paintMaterialIcon(p, QRectF(rect()).adjusted(6, 6, -6, -6), glyph, ink);
     }
 };
 
@@ -449,10 +389,8 @@ void RowBlock::paintEvent(QPaintEvent*)
     const QColor ink = m_token.type == TokenType::Constant ? (m_dark ? QColor(255, 255, 255, 220) : QColor(0, 0, 0, 190)) : m_color;
     for (const Part& part : m_parts) {
         if (part.part == BlockPart::Close) {
-            p.setPen(QPen(t.textMuted, 1.3, Qt::SolidLine, Qt::RoundCap));
             const QPointF c = part.rect.center();
-            p.drawLine(c + QPointF(-3, -3), c + QPointF(3, 3));
-            p.drawLine(c + QPointF(-3, 3), c + QPointF(3, -3));
+            paintMaterialIcon(p, QRectF(c.x() - 5.5, c.y() - 5.5, 11, 11), "close", t.textMuted);
             continue;
         }
         QRectF r = part.rect;
@@ -465,10 +403,7 @@ void RowBlock::paintEvent(QPaintEvent*)
         p.setPen(part.day ? rowDayLabelColor(m_dark) : ink);
         if (part.arrow) {
             p.drawText(r.adjusted(0, 0, -10, 0), Qt::AlignVCenter | Qt::AlignLeft, part.text);
-            const QPointF a(r.right() - 5, r.center().y());
-            p.setPen(QPen(ink, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            p.drawLine(a + QPointF(-3, -1.5), a + QPointF(0, 1.5));
-            p.drawLine(a + QPointF(0, 1.5), a + QPointF(3, -1.5));
+            paintMaterialIcon(p, QRectF(r.right() - 11, r.center().y() - 6, 12, 12), "expand_more", ink);
         } else {
             p.drawText(r, Qt::AlignCenter, part.text);
         }
@@ -608,7 +543,7 @@ ExpressionRowEditor::ExpressionRowEditor(ExpressionRowConfig config, QWidget* pa
     auto* pillRow = new QHBoxLayout(pill);
     pillRow->setContentsMargins(8, 3, 10, 3);
     pillRow->setSpacing(5);
-    m_bulb = new GlyphView(RowGlyph::Bulb, 14, pill);
+    m_bulb = new GlyphView("lightbulb_outline", 14, pill);
     pillRow->addWidget(m_bulb, 0, Qt::AlignVCenter);
     m_sentence = new QLabel(pill);
     m_sentence->setObjectName(QStringLiteral("rowSentence"));
@@ -636,19 +571,19 @@ ExpressionRowEditor::ExpressionRowEditor(ExpressionRowConfig config, QWidget* pa
     bodyRow->addWidget(m_actions, 0, Qt::AlignVCenter);
     column->addWidget(body);
 
-    auto* marker = new GlyphView(RowGlyph::Error, 18, this);
+    auto* marker = new GlyphView("error", 18, this);
     marker->setObjectName(QStringLiteral("rowErrorMarker"));
     m_errorMarker = marker;
     installCanvasToolTip(marker, [this] { return m_config.errorText.value_or(QString()); });
-    auto* duplicate = new RowActionButton(RowGlyph::Copy, this);
+    auto* duplicate = new RowActionButton("content_copy", this);
     duplicate->setObjectName(QStringLiteral("rowDuplicate"));
     m_duplicate = duplicate;
     installCanvasToolTip(duplicate, [] { return localizeText(QStringLiteral("复制该条件行")); });
-    auto* save = new RowActionButton(RowGlyph::Bookmark, this);
+    auto* save = new RowActionButton("bookmark_border", this);
     save->setObjectName(QStringLiteral("rowSaveCombination"));
     m_save = save;
     installCanvasToolTip(save, [] { return localizeText(QStringLiteral("设为常用条件")); });
-    auto* del = new RowActionButton(RowGlyph::Trash, this);
+    auto* del = new RowActionButton("delete_outline", this);
     del->setObjectName(QStringLiteral("rowDelete"));
     m_delete = del;
     installCanvasToolTip(del, [] { return localizeText(QStringLiteral("删除整个条件")); });
@@ -681,7 +616,7 @@ ExpressionRowEditor::ExpressionRowEditor(ExpressionRowConfig config, QWidget* pa
     auto* message = new QHBoxLayout(m_messageLine);
     message->setContentsMargins(6, 0, 4, 0);
     message->setSpacing(5);
-    m_messageIcon = new GlyphView(RowGlyph::Error, 13, m_messageLine);
+    m_messageIcon = new GlyphView("error", 13, m_messageLine);
     message->addWidget(m_messageIcon, 0, Qt::AlignTop);
     m_error = new QLabel(m_messageLine);
     m_error->setObjectName(QStringLiteral("rowError"));
@@ -857,7 +792,7 @@ void ExpressionRowEditor::showTexts()
     look.padding = 9;
     look.iconSize = 12;
     m_paletteButton->setLook(look);
-    m_paletteButton->setContent(EditorIcon::Plus, localizeText(QStringLiteral("组件")));
+    m_paletteButton->setContent("add", localizeText(QStringLiteral("组件")));
 
     // Message line.
     m_messageLine->setVisible(m_config.errorText.has_value());

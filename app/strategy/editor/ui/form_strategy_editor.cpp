@@ -78,7 +78,7 @@ void FormConnector::setLogic(bool isOr, const QColor&, bool dark)
     l.fontSize = 11;
     l.radius = 12;
     chip()->setLook(l);
-    chip()->setContent(EditorIcon::None, isOr ? QStringLiteral("· 或 (OR) ·") : QStringLiteral("· 且 (AND) ·"), EditorIcon::Swap);
+    chip()->setContent(MaterialIconName(), isOr ? QStringLiteral("· 或 (OR) ·") : QStringLiteral("· 且 (AND) ·"), "swap_horiz");
     chip()->setToolTip(localizeText(isOr ? QStringLiteral("当前为任一满足 (或)，点击切换为同时满足 (且)")
                                          : QStringLiteral("当前为同时满足 (且)，点击切换为任一满足 (或)")));
     setLineColor(withAlpha(c, 0.35));
@@ -252,26 +252,26 @@ void FormStrategyEditor::styleGroupView(RuleGroupBox* box, const LogicGroupPtr& 
     logic.border = Qt::transparent;
     view->m_logic->setLook(logic);
     if (depth == 0)
-        view->m_logic->setContent(EditorIcon::None, localizeText(isOr ? QStringLiteral("满足任一条件 (或)") : QStringLiteral("满足所有条件 (且)")),
-                                  EditorIcon::Swap);
+        view->m_logic->setContent(MaterialIconName(), localizeText(isOr ? QStringLiteral("满足任一条件 (或)") : QStringLiteral("满足所有条件 (且)")),
+                                  "swap_horiz");
     else
-        view->m_logic->setContent(EditorIcon::Tree,
+        view->m_logic->setContent("account_tree",
                                   localizeText(isOr ? QStringLiteral("分支组 · 任一满足 (或)") : QStringLiteral("分支组 · 全部满足 (且)")),
-                                  EditorIcon::Swap);
+                                  "swap_horiz");
     EditorChipLook del = buttonLook(QColor::fromRgb(0xFFF44336), t.dark);
     del.border = Qt::transparent;
     del.height = 28;
     view->m_delete->setLook(del);
-    view->m_delete->setContent(EditorIcon::Trash, QString());
+    view->m_delete->setContent("delete_outline", QString());
     view->m_delete->setToolTip(localizeText(QStringLiteral("删除分支组")));
     EditorChipLook bookmark = del;
     bookmark.ink = a;
     view->m_bookmark->setLook(bookmark);
-    view->m_bookmark->setContent(EditorIcon::BookmarkAdd, QString());
+    view->m_bookmark->setContent("bookmark_add", QString());
     view->m_add->setLook(buttonLook(a, t.dark));
-    view->m_add->setContent(EditorIcon::Plus, localizeText(depth == 0 ? QStringLiteral("添加条件") : QStringLiteral("添加组内条件")));
+    view->m_add->setContent("add", localizeText(depth == 0 ? QStringLiteral("添加条件") : QStringLiteral("添加组内条件")));
     view->m_branch->setLook(buttonLook(a, t.dark));
-    view->m_branch->setContent(EditorIcon::Tree, localizeText(QStringLiteral("添加分支组")));
+    view->m_branch->setContent("account_tree", localizeText(QStringLiteral("添加分支组")));
     styleEditorLabel(view->m_empty, t.bodyFont(12), t.hint);
     view->m_empty->setText(localizeText(QStringLiteral("暂无规则，点击下方按钮添加条件")));
 }
@@ -341,7 +341,7 @@ void FormStrategyEditor::showStatus(const BuyRuleStatus& s)
         showTrialChip(trial, l, {QStringLiteral("试算中"), [](int hits) {
                                      return localizeText(QStringLiteral("命中")) + QLatin1Char(' ') + QString::number(hits) + QLatin1Char(' ')
                                             + localizeText(QStringLiteral("只"));
-                                 }, EditorIcon::Bolt});
+                                 }, "bolt"});
     }
     m_status->update();
 }

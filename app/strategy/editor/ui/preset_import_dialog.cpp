@@ -8,7 +8,7 @@
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
 #include "widgets/ui/icon_button.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/progress_spinner.h"
 #include "widgets/ui/sheet_drag_handle.h"
 #include "widgets/ui/surface_card.h"
@@ -63,8 +63,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(m_color, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(QPolygonF({QPointF(1.5, 11), QPointF(5, 6.5), QPointF(8, 9), QPointF(12.5, 3)}));
+        paintMaterialIcon(p, QRectF(rect()), "show_chart", m_color);
     }
 
 private:
@@ -120,7 +119,7 @@ PresetCard::PresetCard(const Json& preset, bool wholeCardImports, bool dark, QWi
     m_import = new EditorChip(this);
     m_import->setObjectName(QStringLiteral("presetImportButton"));
     m_import->setLook(importLook(t.primary, dark));
-    m_import->setContent(EditorIcon::Download, localizeText(QStringLiteral("导入")));
+    m_import->setContent("download", localizeText(QStringLiteral("导入")));
     connect(m_import, &QAbstractButton::clicked, this, &PresetCard::importRequested);
     first->addWidget(m_import, 0, Qt::AlignTop);
     column->addLayout(first);
@@ -223,7 +222,7 @@ PresetImportPanel::PresetImportPanel(StrategyService service, bool form, bool da
     m_title = plainLabel(this);
     m_title->setObjectName(QStringLiteral("presetImportTitle"));
     header->addWidget(m_title, 1);
-    auto* close = new IconButton(LineIcon::Close, 30, 16, this);
+    auto* close = new IconButton("close", 30, 16, this);
     close->setObjectName(QStringLiteral("presetImportClose"));
     connect(close, &QAbstractButton::clicked, this, &PresetImportPanel::closeRequested);
     m_close = close;
@@ -306,7 +305,7 @@ QString PresetImportPanel::bodyState() const
 void PresetImportPanel::refresh()
 {
     const ThemeTokens t = editorTokensFor(m_dark);
-    m_icon->setPixmap(paintedIcon(22, [&t](QPainter& p, const QRectF& box) { drawEditorIcon(p, box, EditorIcon::Download, t.primary); })
+    m_icon->setPixmap(materialIcon("download", t.primary)
                           .pixmap(22, 22));
     m_title->setFont(t.titleFont(17, 700));
     m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.text.name()));
@@ -319,7 +318,7 @@ void PresetImportPanel::refresh()
     m_error->setFont(t.bodyFont(13));
     m_error->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.error.name()));
     m_retry->setLook(importLook(t.primary, m_dark));
-    m_retry->setContent(EditorIcon::Refresh, localizeText(QStringLiteral("重试")));
+    m_retry->setContent("refresh", localizeText(QStringLiteral("重试")));
     m_empty->setFont(t.bodyFont(13));
     m_empty->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.hint.name()));
     m_empty->setText(localizeText(QStringLiteral("暂无预设策略可用")));

@@ -2,7 +2,7 @@
 
 #include "strategy/editor/ui/builder_sheet.h"
 #include "strategy/editor/ui/editor_chip.h"
-#include "strategy/editor/ui/editor_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "strategy/editor/ui/editor_painted_widgets.h"
 #include "strategy/editor/ui/expression_row_editor.h"
 #include "strategy/editor/ui/rule_set_parts.h"
@@ -92,7 +92,7 @@ QWidget* buildPalette(const std::shared_ptr<PaletteState>& state, BuilderSheet& 
         pm.setDevicePixelRatio(dpr);
         pm.fill(Qt::transparent);
         QPainter p(&pm);
-        drawEditorIcon(p, QRectF(0, 0, 18, 18), EditorIcon::Blocks, accent);
+        paintMaterialIcon(p, QRectF(0, 0, 18, 18), "widgets", accent);
         p.end();
         icon->setPixmap(pm);
     }
@@ -138,7 +138,7 @@ QWidget* buildPalette(const std::shared_ptr<PaletteState>& state, BuilderSheet& 
             auto* pill = new EditorChip(pills);
             pill->setObjectName(QStringLiteral("palettePreviewPill%1").arg(i));
             pill->setLook(chipLook(accent, false, dark, 22));
-            pill->setContent(EditorIcon::None, previewCaption(tokens.at(i)));
+            pill->setContent(MaterialIconName(), previewCaption(tokens.at(i)));
             pill->setInert(true);
             pill->setFocusPolicy(Qt::NoFocus);
             wrap->addWidget(pill);
@@ -146,7 +146,7 @@ QWidget* buildPalette(const std::shared_ptr<PaletteState>& state, BuilderSheet& 
         auto* back = new EditorChip(pills);
         back->setObjectName(QStringLiteral("paletteBackspace"));
         back->setLook(chipLook(kRowErrorColor, false, dark, 22));
-        back->setContent(EditorIcon::Close, QString());
+        back->setContent("close", QString());
         QObject::connect(back, &QAbstractButton::clicked, content, [state, refresh] {
             if (state->editor && !state->editor->row()->tokens.isEmpty()) {
                 state->editor->removeLastBlock();
@@ -167,7 +167,7 @@ QWidget* buildPalette(const std::shared_ptr<PaletteState>& state, BuilderSheet& 
         auto* chip = new EditorChip(categories);
         chip->setObjectName(QStringLiteral("paletteCategory%1").arg(i));
         chip->setLook(chipLook(accent, name == state->selected, dark));
-        chip->setContent(EditorIcon::None, name);
+        chip->setContent(MaterialIconName(), name);
         QObject::connect(chip, &QAbstractButton::clicked, content, [state, name, refresh] {
             state->selected = name;
             refresh();
@@ -193,7 +193,7 @@ QWidget* buildPalette(const std::shared_ptr<PaletteState>& state, BuilderSheet& 
         auto* button = new EditorChip(list);
         button->setObjectName(QStringLiteral("paletteComponent%1").arg(n++));
         button->setLook(chipLook(accent, false, dark));
-        button->setContent(EditorIcon::None, localizeText(c.label));
+        button->setContent(MaterialIconName(), localizeText(c.label));
         QObject::connect(button, &QAbstractButton::clicked, content, [state, c, refresh] {
             if (state->editor) {
                 state->editor->insertComponent(c);
@@ -217,7 +217,7 @@ QWidget* buildPalette(const std::shared_ptr<PaletteState>& state, BuilderSheet& 
         auto* chip = new EditorChip(body);
         chip->setObjectName(QStringLiteral("paletteConstant%1").arg(v));
         chip->setLook(chipLook(orange, false, dark, 24));
-        chip->setContent(EditorIcon::None, QString::number(v));
+        chip->setContent(MaterialIconName(), QString::number(v));
         QObject::connect(chip, &QAbstractButton::clicked, content, [state, v, refresh] {
             if (state->editor && state->editor->parseOperatorText(QString::number(v)))
                 refresh();
@@ -254,7 +254,7 @@ QWidget* buildPalette(const std::shared_ptr<PaletteState>& state, BuilderSheet& 
     auto* done = new EditorChip(content);
     done->setObjectName(QStringLiteral("paletteDone"));
     done->setLook(chipLook(accent, true, dark, 32));
-    done->setContent(EditorIcon::None, localizeText(QStringLiteral("完成")));
+    done->setContent(MaterialIconName(), localizeText(QStringLiteral("完成")));
     QObject::connect(done, &QAbstractButton::clicked, content, [state] {
         if (state->dialog)
             state->dialog->closeWithResult(1);

@@ -124,7 +124,7 @@ RuleStatusBox::RuleStatusBox(double borderAlpha, QWidget* parent)
     m_trial->setObjectName(QStringLiteral("trialChip"));
 }
 
-void RuleStatusBox::showState(const QColor& color, EditorIcon icon, bool dark, const QString& text)
+void RuleStatusBox::showState(const QColor& color, MaterialIconName icon, bool dark, const QString& text)
 {
     m_icon = icon;
     m_iconView->set(icon, color);

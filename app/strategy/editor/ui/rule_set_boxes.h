@@ -133,9 +133,9 @@ class RuleStatusBox : public QWidget {
 public:
     EditorChip* trialChip() const { return m_trial; }
     QColor statusColor() const { return m_color; }
-    EditorIcon statusIcon() const { return m_icon; }
+    MaterialIconName statusIcon() const { return m_icon; }
     // The box is repainted only for another colour or theme; its parts repaint themselves.
-    void showState(const QColor& color, EditorIcon icon, bool dark, const QString& text);
+    void showState(const QColor& color, MaterialIconName icon, bool dark, const QString& text);
 
 protected:
     // The icon and the text (at most two lines) are made here; the layout places them.
@@ -149,7 +149,7 @@ protected:
 private:
     double m_borderAlpha;
     QColor m_color;
-    EditorIcon m_icon = EditorIcon::Info;
+    MaterialIconName m_icon = "info";
     bool m_dark = false;
 };
 

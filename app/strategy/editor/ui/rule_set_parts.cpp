@@ -31,7 +31,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        drawEditorIcon(p, QRectF(rect()), m_open ? EditorIcon::ChevronDown : EditorIcon::ChevronRight, m_ink);
+        paintMaterialIcon(p, QRectF(rect()), m_open ? MaterialIconName("expand_more") : MaterialIconName("chevron_right"), m_ink);
     }
 
 private:
@@ -52,15 +52,15 @@ QString ruleSetTitle(RuleSet set)
     return {};
 }
 
-EditorIcon editorRuleSetIcon(RuleSet set)
+MaterialIconName editorRuleSetIcon(RuleSet set)
 {
     switch (set) {
-    case RuleSet::Buy: return EditorIcon::ArrowDown;
-    case RuleSet::Sell: return EditorIcon::ArrowUp;
-    case RuleSet::TakeProfit: return EditorIcon::Coin;
-    case RuleSet::StopLoss: return EditorIcon::Shield;
+    case RuleSet::Buy: return "arrow_downward";
+    case RuleSet::Sell: return "arrow_upward";
+    case RuleSet::TakeProfit: return "monetization_on";
+    case RuleSet::StopLoss: return "shield";
     }
-    return EditorIcon::None;
+    return MaterialIconName();
 }
 
 QColor ruleSetAccent(EditorLayout layout, RuleSet set)
@@ -101,14 +101,14 @@ QColor buyStatusColor(EditorLayout layout, BuyRuleState state)
     return layout == EditorLayout::Canvas ? t.accent : QColor::fromRgb(t.dark ? 0xFFFBBF24 : 0xFFF59E0B);
 }
 
-EditorIcon buyStatusIcon(BuyRuleState state)
+MaterialIconName buyStatusIcon(BuyRuleState state)
 {
     switch (state) {
-    case BuyRuleState::Valid: return EditorIcon::CheckCircle;
-    case BuyRuleState::Erroneous: return EditorIcon::Error;
+    case BuyRuleState::Valid: return "check_circle";
+    case BuyRuleState::Erroneous: return "error";
     case BuyRuleState::Incomplete: break;
     }
-    return EditorIcon::Info;
+    return "info";
 }
 
 void styleEditorLabel(QLabel* label, const QFont& font, const QColor& color)
@@ -174,11 +174,11 @@ void styleCountPill(EditorChip* pill, int count, const QColor& accent, bool dark
     if (count == 0) {
         look.ink = t.textMuted;
         look.fill = withAlpha(t.textMuted, dark ? 0.16 : 0.1);
-        pill->setContent(EditorIcon::None, localizeText(QStringLiteral("未配置")));
+        pill->setContent(MaterialIconName(), localizeText(QStringLiteral("未配置")));
     } else {
         look.ink = accent;
         look.fill = withAlpha(accent, dark ? 0.2 : 0.12);
-        pill->setContent(EditorIcon::None, QString::number(count) + QLatin1Char(' ') + localizeText(QStringLiteral("条规则")));
+        pill->setContent(MaterialIconName(), QString::number(count) + QLatin1Char(' ') + localizeText(QStringLiteral("条规则")));
     }
     pill->setLook(look);
     pill->setInert(true);
@@ -250,7 +250,7 @@ void ExitRulesBar::restyle()
     look.ink = m_count > 0 ? t.primary : t.textMuted;
     look.fill = withAlpha(look.ink, t.dark ? 0.18 : 0.1);
     m_pill->setLook(look);
-    m_pill->setContent(EditorIcon::None, pillText());
+    m_pill->setContent(MaterialIconName(), pillText());
     if (m_hint) {
         styleEditorLabel(m_hint, t.bodyFont(11), t.hint);
         m_hint->setText(hintText());

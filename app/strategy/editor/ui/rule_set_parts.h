@@ -17,14 +17,14 @@ namespace tavo {
 class ElidedLabel;
 
 QString ruleSetTitle(RuleSet set);
-EditorIcon editorRuleSetIcon(RuleSet set);
+MaterialIconName editorRuleSetIcon(RuleSet set);
 // Form: red, green, orange, blue. Canvas: the theme's success colour, red, the scheme's amber, purple.
 QColor ruleSetAccent(EditorLayout layout, RuleSet set);
 // The form connectors: AND blue, OR amber.
 QColor formConnectorColor(bool isOr, bool dark);
 // The status colours: green, red, amber (the canvas takes the theme's success and warning colours).
 QColor buyStatusColor(EditorLayout layout, BuyRuleState state);
-EditorIcon buyStatusIcon(BuyRuleState state);
+MaterialIconName buyStatusIcon(BuyRuleState state);
 // A label's font and colour; style sheets are costly to apply, so only a changed one is set.
 void styleEditorLabel(QLabel* label, const QFont& font, const QColor& color);
 // A translucent version of a colour.

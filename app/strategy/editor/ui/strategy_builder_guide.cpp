@@ -3,14 +3,13 @@
 #include "platform/haptics.h"
 #include "platform/logger.h"
 #include "store/preferences.h"
-#include "strategy/editor/ui/editor_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "strategy/editor/ui/editor_theme_tokens.h"
 #include "text/localization.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
 #include "widgets/ui/icon_button.h"
-#include "widgets/ui/line_icons.h"
 #include "widgets/ui/surface_card.h"
 
 #include <QCoreApplication>
@@ -127,61 +126,17 @@ void roundBox(QPainter& p, const QRectF& r, double radius, const QColor& fill, c
     p.restore();
 }
 
-// A pointing hand with its fingertip at tip.
+// A pointing hand, white with a dark rim, its fingertip at tip: the hand of "pan_tool_alt" spans 19
+// of the icon's 24 units in height, its fingertip at (9.4, 3).
 void drawPointerHand(QPainter& p, const QPointF& tip, double size, bool dark)
 {
-    p.save();
-    p.translate(tip);
-    p.scale(size / 21.0, size / 21.0);
-    QPainterPath hand;
-    hand.addRoundedRect(QRectF(-2.4, 0, 4.8, 11), 2.4, 2.4);   // index finger
-    hand.addRoundedRect(QRectF(-3.2, 7.5, 12.5, 11.5), 3.5, 3.5); // palm and folded fingers
-    hand.addRoundedRect(QRectF(-6.5, 10, 4.5, 6), 2.2, 2.2);   // thumb
-    hand.setFillRule(Qt::WindingFill);
-    p.setPen(QPen(dark ? QColor(20, 20, 24) : QColor(40, 40, 48), 1.2));
-    p.setBrush(QColor(255, 255, 255));
-    p.drawPath(hand.simplified());
-    p.restore();
+    const double side = size * 24.0 / 19.0;
+    const QRectF box(tip.x() - side * 9.4 / 24.0, tip.y() - side * 3.0 / 24.0, side, side);
+    const QColor rim = dark ? QColor(20, 20, 24) : QColor(40, 40, 48);
+    for (const QPointF& d : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)})
+        paintMaterialIcon(p, box.translated(d), "pan_tool_alt", rim);
+    paintMaterialIcon(p, box, "pan_tool_alt", Qt::white);
 }
-
-void drawGuideIcon(QPainter& p, const QRectF& box, BuilderGuideIcon icon, const QColor& color)
-{
-    switch (icon) {
-    case BuilderGuideIcon::Puzzle: drawEditorIcon(p, box, EditorIcon::Blocks, color); return;
-    case BuilderGuideIcon::Tree: drawEditorIcon(p, box, EditorIcon::Tree, color); return;
-    case BuilderGuideIcon::Radar: drawEditorIcon(p, box, EditorIcon::Radar, color); return;
-    case BuilderGuideIcon::Touch: {
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing);
-        const double s = std::min(box.width(), box.height());
-        const QPointF c = box.center();
-        p.setPen(QPen(color, std::max(1.2, s / 11.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(c.x() - s * 0.3, c.y() - s * 0.42, s * 0.6, s * 0.6), 20 * 16, 140 * 16);
-        p.drawLine(QPointF(c.x(), c.y() - s * 0.18), QPointF(c.x(), c.y() + s * 0.2));
-        p.drawRoundedRect(QRectF(c.x() - s * 0.12, c.y() + s * 0.02, s * 0.42, s * 0.36), s * 0.1, s * 0.1);
-        p.restore();
-        return;
-    }
-    case BuilderGuideIcon::Tune: {
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing);
-        const double s = std::min(box.width(), box.height());
-        const QRectF b(box.center().x() - s / 2, box.center().y() - s / 2, s, s);
-        p.setPen(QPen(color, std::max(1.2, s / 11.0), Qt::SolidLine, Qt::RoundCap));
-        for (int i = 0; i < 3; ++i) {
-            const double y = b.top() + s * (0.25 + 0.25 * i);
-            p.drawLine(QPointF(b.left() + s * 0.15, y), QPointF(b.right() - s * 0.15, y));
-            const double x = b.left() + s * (i == 1 ? 0.65 : 0.35);
-            p.setBrush(color);
-            p.drawEllipse(QPointF(x, y), s * 0.08, s * 0.08);
-        }
-        p.restore();
-        return;
-    }
-    }
-}
-
 // The three pages' introductions and hints, untranslated.
 struct PageText {
     const char* intro;
@@ -234,13 +189,13 @@ QString strategyGuideStepTitle(int step, bool canvas)
     }
 }
 
-BuilderGuideIcon strategyGuideStepIcon(int step, bool canvas)
+MaterialIconName strategyGuideStepIcon(int step, bool canvas)
 {
     switch (step) {
-    case 0: return canvas ? BuilderGuideIcon::Puzzle : BuilderGuideIcon::Touch;
-    case 1: return BuilderGuideIcon::Tree;
-    case 2: return BuilderGuideIcon::Radar;
-    default: return BuilderGuideIcon::Tune;
+    case 0: return canvas ? MaterialIconName("extension") : MaterialIconName("touch_app");
+    case 1: return "account_tree";
+    case 2: return "radar";
+    default: return "tune";
     }
 }
 
@@ -395,7 +350,7 @@ void GuideIllustration::draw(QPainter& p, const QSizeF& size, double t) const
         const QRectF b = c.value(key);
         roundBox(p, b, 5, highlighted ? strong : soft, highlighted ? m_accent : withOpacity(m_accent, 0.35), highlighted ? 1.4 : 1);
         fitText(p, b.adjusted(3, 0, -11, 0), text, m_accent, 8, 600);
-        drawEditorIcon(p, QRectF(b.right() - 11, b.center().y() - 4, 8, 8), EditorIcon::ChevronDown, m_accent);
+        paintMaterialIcon(p, QRectF(b.right() - 11, b.center().y() - 4, 8, 8), "expand_more", m_accent);
     };
 
     switch (m_page) {
@@ -416,20 +371,20 @@ void GuideIllustration::draw(QPainter& p, const QSizeF& size, double t) const
         fitText(p, mode.adjusted(2, 0, -2, 0), threshold ? L("指标阈值") : L("均线对比"), muted, 7.5, 600);
         const QRectF pill = c.value(QStringLiteral("switchPill"));
         roundBox(p, pill, pill.height() / 2, threshold ? strong : soft, threshold ? m_accent : withOpacity(m_accent, 0.3));
-        drawEditorIcon(p, QRectF(pill.left() + 4, pill.center().y() - 4.5, 9, 9), EditorIcon::Swap, m_accent);
+        paintMaterialIcon(p, QRectF(pill.left() + 4, pill.center().y() - 4.5, 9, 9), "swap_horiz", m_accent);
         fitText(p, pill.adjusted(14, 0, -4, 0), threshold ? L("改比指标") : L("改比数值"), m_accent, 7.5, 600);
-        drawEditorIcon(p, c.value(QStringLiteral("puzzle")), EditorIcon::Blocks, muted);
+        paintMaterialIcon(p, c.value(QStringLiteral("puzzle")), "widgets", muted);
         fitText(p, c.value(QStringLiteral("when")), L("当"), ink, 9, 700);
         const QString indicator = t >= 0.44 ? L("收盘价") + QStringLiteral("[T-1]") : L("收盘价");
         slot(QStringLiteral("indicatorSlot"), indicator, between(t, 0.36, 0.50));
         slot(QStringLiteral("relationSlot"), threshold ? L("大于等于") : L("大于"), false);
         const QString target = threshold ? QStringLiteral("10.0") : (t >= 0.16 ? QStringLiteral("MA60") : QStringLiteral("MA20"));
         slot(QStringLiteral("targetSlot"), target, between(t, 0.10, 0.24));
-        for (const auto& [key, icon, text] : {std::tuple{QStringLiteral("addCondition"), EditorIcon::Plus, L("添加条件")},
-                                              std::tuple{QStringLiteral("addBranch"), EditorIcon::Tree, L("添加分支组")}}) {
+        for (const auto& [key, icon, text] : {std::tuple{QStringLiteral("addCondition"), MaterialIconName("add"), L("添加条件")},
+                                              std::tuple{QStringLiteral("addBranch"), MaterialIconName("account_tree"), L("添加分支组")}}) {
             const QRectF b = c.value(key);
             roundBox(p, b, 6, card, withOpacity(m_accent, 0.35));
-            drawEditorIcon(p, QRectF(b.left() + 8, b.center().y() - 4.5, 9, 9), icon, m_accent);
+            paintMaterialIcon(p, QRectF(b.left() + 8, b.center().y() - 4.5, 9, 9), icon, m_accent);
             fitText(p, b.adjusted(20, 0, -4, 0), text, m_accent, 8, 600);
         }
         break;
@@ -496,7 +451,7 @@ void GuideIllustration::draw(QPainter& p, const QSizeF& size, double t) const
         const QColor logic = isOr ? kOrOrange : kAndBlue;
         const QRectF header = c.value(QStringLiteral("header"));
         roundBox(p, header, header.height() / 2, withOpacity(logic, 0.16), withOpacity(logic, 0.6));
-        drawEditorIcon(p, QRectF(header.left() + 6, header.center().y() - 5, 10, 10), EditorIcon::Swap, logic);
+        paintMaterialIcon(p, QRectF(header.left() + 6, header.center().y() - 5, 10, 10), "swap_horiz", logic);
         fitText(p, header.adjusted(18, 0, -6, 0), isOr ? L("满足任一条件 (或)") : L("满足所有条件 (且)"), logic, 8, 700);
         const QRectF cardBox = c.value(QStringLiteral("card"));
         roundBox(p, cardBox, 7, card, line);
@@ -510,12 +465,12 @@ void GuideIllustration::draw(QPainter& p, const QSizeF& size, double t) const
         p.drawLine(QPointF(size.width() / 2, cardBox.bottom()), QPointF(size.width() / 2, cap.top()));
         p.drawLine(QPointF(size.width() / 2, cap.bottom()), QPointF(size.width() / 2, c.value(QStringLiteral("branch")).top()));
         roundBox(p, cap, cap.height() / 2, withOpacity(logic, 0.18), logic);
-        drawEditorIcon(p, QRectF(cap.right() - 13, cap.center().y() - 4.5, 9, 9), EditorIcon::Swap, logic);
+        paintMaterialIcon(p, QRectF(cap.right() - 13, cap.center().y() - 4.5, 9, 9), "swap_horiz", logic);
         fitText(p, cap.adjusted(4, 0, -14, 0), isOr ? L("· 或 (OR) ·") : L("· 且 (AND) ·"), logic, 7.5, 700);
         const QRectF branch = c.value(QStringLiteral("branch"));
         roundBox(p, branch, 7, card, line);
         p.fillRect(QRectF(branch.left(), branch.top() + 4, 3, branch.height() - 8), kOrOrange);
-        drawEditorIcon(p, QRectF(branch.left() + 8, branch.top() + 6, 10, 10), EditorIcon::Tree, kOrOrange);
+        paintMaterialIcon(p, QRectF(branch.left() + 8, branch.top() + 6, 10, 10), "account_tree", kOrOrange);
         fitText(p, QRectF(branch.left() + 22, branch.top() + 3, branch.width() - 28, 16), L("分支组 · 任一满足 (或)"), kOrOrange, 7.5,
                 700, Qt::AlignLeft | Qt::AlignVCenter);
         fitText(p, QRectF(branch.left() + 10, branch.top() + 22, branch.width() - 18, branch.height() - 26),
@@ -530,12 +485,11 @@ void GuideIllustration::draw(QPainter& p, const QSizeF& size, double t) const
         const QColor green = tk.success;
         const QRectF home = c.value(QStringLiteral("homeChip"));
         roundBox(p, home, home.height() / 2, radarOn ? withOpacity(green, 0.16) : card, radarOn ? green : line);
-        drawEditorIcon(p, QRectF(home.left() + 6, home.center().y() - 5, 10, 10), radarOn ? EditorIcon::Check : EditorIcon::AddHome,
-                       radarOn ? green : muted);
+        paintMaterialIcon(p, QRectF(home.left() + 6, home.center().y() - 5, 10, 10), radarOn ? MaterialIconName("check") : MaterialIconName("add_home"), radarOn ? green : muted);
         fitText(p, home.adjusted(18, 0, -5, 0), radarOn ? L("已在首页") : L("加到首页"), radarOn ? green : muted, 8, 600);
         const QRectF radar = c.value(QStringLiteral("radarChip"));
         roundBox(p, radar, radar.height() / 2, radarOn ? strong : card, radarOn ? m_accent : line);
-        drawEditorIcon(p, QRectF(radar.left() + 6, radar.center().y() - 5, 10, 10), EditorIcon::Radar, radarOn ? m_accent : muted);
+        paintMaterialIcon(p, QRectF(radar.left() + 6, radar.center().y() - 5, 10, 10), "radar", radarOn ? m_accent : muted);
         if (radarOn) {
             const double split = radar.left() + radar.width() * 0.58;
             fitText(p, QRectF(radar.left() + 18, radar.top(), split - radar.left() - 20, radar.height()), L("全市场雷达"), m_accent, 8, 700);
@@ -546,7 +500,7 @@ void GuideIllustration::draw(QPainter& p, const QSizeF& size, double t) const
             fitText(p, radar.adjusted(18, 0, -5, 0), L("全市场雷达"), muted, 8, 600);
         }
         const QRectF exits = c.value(QStringLiteral("exits"));
-        drawEditorIcon(p, QRectF(exits.left() + 2, exits.center().y() - 5, 10, 10), EditorIcon::ChevronRight, muted);
+        paintMaterialIcon(p, QRectF(exits.left() + 2, exits.center().y() - 5, 10, 10), "chevron_right", muted);
         fitText(p, QRectF(exits.left() + 14, exits.top(), exits.width() - 50, exits.height()), L("高级回测出场条件 (卖/盈/损 · 选股仅用买入)"),
                 muted, 7.5, 600, Qt::AlignLeft | Qt::AlignVCenter);
         const QRectF optional(exits.right() - 30, exits.center().y() - 6.5, 28, 13);
@@ -554,13 +508,13 @@ void GuideIllustration::draw(QPainter& p, const QSizeF& size, double t) const
         fitText(p, optional, L("可选"), muted, 7, 600);
         const QRectF bar = c.value(QStringLiteral("statusBar"));
         roundBox(p, bar, 7, withOpacity(green, 0.12), withOpacity(green, 0.5));
-        drawEditorIcon(p, QRectF(bar.left() + 6, bar.center().y() - 5, 10, 10), EditorIcon::CheckCircle, green);
+        paintMaterialIcon(p, QRectF(bar.left() + 6, bar.center().y() - 5, 10, 10), "check_circle", green);
         const QRectF chip = c.value(QStringLiteral("trialChip"));
         fitText(p, QRectF(bar.left() + 19, bar.top(), chip.left() - bar.left() - 22, bar.height()),
                 L("有效(2条) · 收盘价 > MA20"), green, 7.5, 600, Qt::AlignLeft | Qt::AlignVCenter);
         roundBox(p, chip, chip.height() / 2, trialOn ? m_accent : card, m_accent);
         const QColor chipInk = trialOn ? QColor(Qt::white) : m_accent;
-        drawEditorIcon(p, QRectF(chip.left() + 5, chip.center().y() - 4.5, 9, 9), trialOn ? EditorIcon::Target : EditorIcon::Bolt, chipInk);
+        paintMaterialIcon(p, QRectF(chip.left() + 5, chip.center().y() - 4.5, 9, 9), trialOn ? MaterialIconName("track_changes") : MaterialIconName("bolt"), chipInk);
         fitText(p, chip.adjusted(15, 0, -4, 0), trialOn ? L("命中 18 只") : L("试算命中"), chipInk, 7.5, 700);
         break;
     }
@@ -778,12 +732,12 @@ private:
 class GuideIconView : public QWidget {
 public:
     GuideIconView(QColor accent, QWidget* parent) : QWidget(parent), m_accent(std::move(accent)) { setFixedSize(28, 28); }
-    void setIcon(BuilderGuideIcon icon)
+    void setIcon(MaterialIconName icon)
     {
         m_iconShown = icon;
         update();
     }
-    BuilderGuideIcon icon() const { return m_iconShown; }
+    MaterialIconName icon() const { return m_iconShown; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -791,12 +745,12 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         roundBox(p, QRectF(rect()), 8, withOpacity(m_accent, 0.14));
-        drawGuideIcon(p, QRectF(rect()).adjusted(6, 6, -6, -6), m_iconShown, m_accent);
+        paintMaterialIcon(p, QRectF(rect()).adjusted(6, 6, -6, -6), m_iconShown, m_accent);
     }
 
 private:
     QColor m_accent;
-    BuilderGuideIcon m_iconShown = BuilderGuideIcon::Touch;
+    MaterialIconName m_iconShown = "touch_app";
 };
 
 // ---- card ----
@@ -828,7 +782,7 @@ StrategyBuilderGuide::StrategyBuilderGuide(bool isDark, bool isCanvasLayout, QWi
     m_counter->setFont(t.numberFont(12, 600));
     m_counter->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(m_accent.name()));
     header->addWidget(m_counter);
-    auto* close = new IconButton(LineIcon::Close, 28, 16, this);
+    auto* close = new IconButton("close", 28, 16, this);
     close->setObjectName(QStringLiteral("guideClose"));
     close->setToolTip(localizeText(QStringLiteral("关闭")));
     connect(close, &QAbstractButton::clicked, this, &StrategyBuilderGuide::closeRequested);

@@ -2,6 +2,7 @@
 // The builder tutorial: a modal card of three pages, each an introduction, an animated miniature
 // of the editor in which a simulated pointer clicks through, and three numbered hints. The form
 // editor opens it by itself once per machine; both editors open it from their help button.
+#include "widgets/material_icon_name.h"
 #include "widgets/ui/barrier_dialog.h"
 
 #include <QHash>
@@ -23,10 +24,9 @@ inline constexpr int kGuideCycleMs = 5600;
 inline constexpr const char* kGuideShownKey = "strategy_editor_mobile_guide_shown";
 
 enum class GuidePage { Slot, Component, Logic, TrialRadar };
-enum class BuilderGuideIcon { Touch, Puzzle, Tree, Radar, Tune };
 
 QString strategyGuideStepTitle(int step, bool canvas);
-BuilderGuideIcon strategyGuideStepIcon(int step, bool canvas);
+MaterialIconName strategyGuideStepIcon(int step, bool canvas);
 // The page shown at a step of a variant.
 GuidePage guidePageAt(int step, bool canvas);
 

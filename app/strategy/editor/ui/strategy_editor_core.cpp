@@ -181,7 +181,7 @@ void StrategyEditorCore::syncSet(RuleSetBox* s)
     styleSetHeader(s);
     s->titleLabel()->setText(localizeText(ruleSetTitle(set)));
     styleCountPill(s->countPill(), m_state->rowCount(root.get()), accent(set), t.dark);
-    s->clearButton()->setContent(EditorIcon::Broom, localizeText(QStringLiteral("清空")));
+    s->clearButton()->setContent("cleaning_services", localizeText(QStringLiteral("清空")));
     s->clearButton()->setVisible(!root->children.isEmpty());
     s->setRootBox(syncGroup(root, nullptr, 0, set));
 }
@@ -332,9 +332,9 @@ void StrategyEditorCore::showTrialChip(EditorChip* chip, const EditorChipLook& l
     chip->setBusy(m_state->trialRunning);
     chip->setInert(m_state->trialRunning);
     if (m_state->trialRunning)
-        chip->setContent(EditorIcon::None, localizeText(words.running));
+        chip->setContent(MaterialIconName(), localizeText(words.running));
     else if (m_state->trialResultCurrent())
-        chip->setContent(EditorIcon::Target, words.hits(m_state->hitCount()));
+        chip->setContent("track_changes", words.hits(m_state->hitCount()));
     else
         chip->setContent(words.idleIcon, localizeText(QStringLiteral("试算命中")));
 }

@@ -115,7 +115,7 @@ protected:
     struct TrialChipWords {
         QString running;
         std::function<QString(int hits)> hits;
-        EditorIcon idleIcon = EditorIcon::Target;
+        MaterialIconName idleIcon = "track_changes";
     };
     void showTrialChip(EditorChip* chip, const EditorChipLook& look, const TrialChipWords& words) const;
 

@@ -29,7 +29,7 @@ StrategyEditorPage::StrategyEditorPage(StrategyEditorPageConfig config, QWidget*
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(10, 8, 16, 8);
     row->setSpacing(8);
-    m_back = new IconButton(LineIcon::Back, 36, 20, bar);
+    m_back = new IconButton("arrow_back", 36, 20, bar);
     m_back->setObjectName(QStringLiteral("editorPageBack"));
     m_title = new QLabel(bar);
     m_title->setObjectName(QStringLiteral("editorPageTitle"));

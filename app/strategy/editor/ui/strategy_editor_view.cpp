@@ -75,7 +75,7 @@ void CanvasConnector::setLogic(bool isOr, const QColor& accent, bool dark)
     l.radius = 11;
     l.mono = true;
     chip()->setLook(l);
-    chip()->setContent(EditorIcon::None, isOr ? QStringLiteral("或 (OR)") : QStringLiteral("且 (AND)"));
+    chip()->setContent(MaterialIconName(), isOr ? QStringLiteral("或 (OR)") : QStringLiteral("且 (AND)"));
     setLineColor(withAlpha(accent, 0.45));
 }
 
@@ -492,23 +492,23 @@ void StrategyEditorView::styleGroupView(RuleGroupBox* box, const LogicGroupPtr& 
     logic.height = 28;
     logic.fontSize = 12;
     view->m_logic->setLook(logic);
-    view->m_logic->setContent(EditorIcon::Swap, localizeText(isOr ? QStringLiteral("满足任一条件 (或) · 点击切为且")
+    view->m_logic->setContent("swap_horiz", localizeText(isOr ? QStringLiteral("满足任一条件 (或) · 点击切为且")
                                                                   : QStringLiteral("满足所有条件 (且) · 点击切为或")));
     view->m_addRow->setLook(smallButton(a, t.dark));
-    view->m_addRow->setContent(EditorIcon::Plus, localizeText(QStringLiteral("条件行")));
+    view->m_addRow->setContent("add", localizeText(QStringLiteral("条件行")));
     view->m_addGroup->setLook(smallButton(a, t.dark));
-    view->m_addGroup->setContent(EditorIcon::Tree, localizeText(QStringLiteral("子逻辑组")));
+    view->m_addGroup->setContent("account_tree", localizeText(QStringLiteral("子逻辑组")));
     view->m_bookmark->setLook(smallButton(a, t.dark, false));
-    view->m_bookmark->setContent(EditorIcon::BookmarkAdd, QString());
+    view->m_bookmark->setContent("bookmark_add", QString());
     view->m_delete->setLook(smallButton(QColor::fromRgb(0xFFF44336), t.dark, false));
-    view->m_delete->setContent(EditorIcon::Trash, QString());
+    view->m_delete->setContent("delete_outline", QString());
     styleEditorLabel(view->m_dropText, t.bodyFont(12), t.textMuted);
     view->m_dropText->setText(localizeText(QStringLiteral("从左侧拖入或双击积木，或")));
-    view->m_dropHandle->set(EditorIcon::DragHandle, t.hint);
+    view->m_dropHandle->set("drag_indicator", t.hint);
     EditorChipLook dropButton = smallButton(a, t.dark, false);
     dropButton.fill = Qt::transparent;
     view->m_dropButton->setLook(dropButton);
-    view->m_dropButton->setContent(EditorIcon::None, localizeText(QStringLiteral("+ 新建空白条件行")));
+    view->m_dropButton->setContent(MaterialIconName(), localizeText(QStringLiteral("+ 新建空白条件行")));
 }
 
 QWidget* StrategyEditorView::showRow(QWidget* existing, const RowView& row)
@@ -609,7 +609,7 @@ void StrategyEditorView::showStatus(const BuyRuleStatus& s)
     if (m_strip->m_divider->styleSheet() != dividerCss)
         m_strip->m_divider->setStyleSheet(dividerCss);
     m_strip->m_bookIcon->setVisible(withBuy);
-    m_strip->m_bookIcon->set(EditorIcon::Book, t.textMuted);
+    m_strip->m_bookIcon->set("menu_book", t.textMuted);
     m_strip->m_buyText->setVisible(withBuy);
     m_strip->m_buyText->setTextFont(t.bodyFont(12));
     m_strip->m_buyText->setColor(t.textMuted);
@@ -621,7 +621,7 @@ void StrategyEditorView::showStatus(const BuyRuleStatus& s)
                                                           + localizeText(QStringLiteral("只")) + QLatin1Char(')');
                                                }});
     m_strip->m_explain->setLook(chip);
-    m_strip->m_explain->setContent(EditorIcon::Eye, localizeText(QStringLiteral("全景解读")));
+    m_strip->m_explain->setContent("visibility", localizeText(QStringLiteral("全景解读")));
     // The floating library button and the strip's arrangement follow the compact layout.
     EditorChipLook fab;
     fab.ink = t.onPrimary;
@@ -632,7 +632,7 @@ void StrategyEditorView::showStatus(const BuyRuleStatus& s)
     fab.padding = 13;
     m_strip->setCompact(m_compact);
     m_libraryButton->setLook(fab);
-    m_libraryButton->setContent(EditorIcon::Blocks, QString());
+    m_libraryButton->setContent("widgets", QString());
 }
 
 void StrategyEditorView::addEmptyRow(const LogicGroupPtr& group)

@@ -8,7 +8,7 @@
 #include "theme/ui/app_theme.h"
 #include "widgets/ui/gradient_button.h"
 #include "widgets/ui/icon_button.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/surface_card.h"
 
 #include <QClipboard>
@@ -64,7 +64,7 @@ StrategyExplanationDialog::StrategyExplanationDialog(QWidget* context, const Rul
     m_title->setObjectName(QStringLiteral("explanationTitle"));
     m_title->setTextFormat(Qt::PlainText);
     header->addWidget(m_title, 1);
-    auto* close = new IconButton(LineIcon::Close, 30, 16, card);
+    auto* close = new IconButton("close", 30, 16, card);
     close->setObjectName(QStringLiteral("explanationClose"));
     connect(close, &QAbstractButton::clicked, this, [this] { closeWithResult(QDialog::Rejected); });
     m_close = close;
@@ -138,11 +138,11 @@ QRect StrategyExplanationDialog::targetGeometry(const QRect& hostGlobal) const
 void StrategyExplanationDialog::refresh()
 {
     const ThemeTokens t = editorTokensFor(m_dark);
-    m_badge->setPixmap(explanationBadgePixmap(ExplanationIcon::Book, t.primary, 34));
+    m_badge->setPixmap(explanationBadgePixmap("menu_book", t.primary, 34));
     m_title->setFont(t.titleFont(17, 700));
     m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.text.name()));
     m_title->setText(localizeText(QStringLiteral("策略自然语言解读")));
-    m_copy->setIcon(lineIcon(LineIcon::Copy, t.primary, 16));
+    m_copy->setIcon(materialIcon("content_copy", t.primary));
     m_copy->setText(localizeText(QStringLiteral("复制解读")));
     m_close->setToolTip(localizeText(QStringLiteral("关闭")));
 }

@@ -8,7 +8,7 @@
 #include "theme/theme_palette.h"
 #include "theme/ui/app_theme.h"
 #include "widgets/ui/icon_button.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/sheet_drag_handle.h"
 
 #include <QClipboard>
@@ -97,7 +97,7 @@ StrategyExplanationSheet::StrategyExplanationSheet(QWidget* context, const RuleT
         copyToClipboard();
     });
     header->addWidget(m_copy);
-    auto* close = new IconButton(LineIcon::Close, 30, 16, content);
+    auto* close = new IconButton("close", 30, 16, content);
     close->setObjectName(QStringLiteral("explanationClose"));
     connect(close, &QAbstractButton::clicked, this, [this] { dismiss(); });
     m_close = close;
@@ -136,11 +136,11 @@ void StrategyExplanationSheet::refresh()
     AdaptiveSheetDialog::refresh();
     frame()->setDark(m_dark);
     const ThemeTokens t = editorTokensFor(m_dark);
-    m_badge->setPixmap(explanationBadgePixmap(ExplanationIcon::Book, t.primary, 34));
+    m_badge->setPixmap(explanationBadgePixmap("menu_book", t.primary, 34));
     m_title->setFont(t.titleFont(17, 700));
     m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.text.name()));
     m_title->setText(localizeText(QStringLiteral("策略自然语言全景解读")));
-    m_copy->setIcon(lineIcon(LineIcon::Copy, t.primary, 16));
+    m_copy->setIcon(materialIcon("content_copy", t.primary));
     m_copy->setText(localizeText(QStringLiteral("复制解读")));
     m_close->setToolTip(localizeText(QStringLiteral("关闭")));
 }

@@ -12,7 +12,7 @@
 #include "widgets/ui/elided_label.h"
 #include "widgets/ui/gradient_button.h"
 #include "widgets/ui/icon_button.h"
-#include "widgets/ui/line_icons.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/surface_card.h"
 
 #include <QHBoxLayout>
@@ -31,17 +31,17 @@ constexpr int kTrialShadowRoom = 24;
 
 class TrialIcon : public QWidget {
 public:
-    TrialIcon(EditorIcon icon, int size, QWidget* parent) : QWidget(parent), m_icon(icon) { setFixedSize(size, size); }
+    TrialIcon(MaterialIconName icon, int size, QWidget* parent) : QWidget(parent), m_icon(icon) { setFixedSize(size, size); }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        drawEditorIcon(p, QRectF(rect()), m_icon, m_icon == EditorIcon::SearchOff ? ThemeTokens::current().hint : ThemeTokens::current().primary);
+        paintMaterialIcon(p, QRectF(rect()), m_icon, m_icon == "search_off" ? ThemeTokens::current().hint : ThemeTokens::current().primary);
     }
 
 private:
-    EditorIcon m_icon;
+    MaterialIconName m_icon;
 };
 
 // The list's rows stand at their full height; the frame around them scrolls.
@@ -87,7 +87,7 @@ void TrialHitRow::paintEvent(QPaintEvent*)
         p.fillRect(rect(), withAlpha(t.primary, 0.05));
     double right = width() - 6.0;
     if (!m_canvas) {
-        drawEditorIcon(p, QRectF(right - 16, height() / 2.0 - 8, 16, 16), EditorIcon::ChevronRight, t.hint);
+        paintMaterialIcon(p, QRectF(right - 16, height() / 2.0 - 8, 16, 16), "chevron_right", t.hint);
         right -= 22;
     }
     // The change chip at the right, coloured by its sign.
@@ -150,7 +150,7 @@ TrialResultView::TrialResultView(const QList<TrialHit>& hits, const QString& rul
 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(new TrialIcon(EditorIcon::Target, 20, this));
+    header->addWidget(new TrialIcon("track_changes", 20, this));
     auto* title = new QLabel(localizeText(QStringLiteral("策略选股试算结果")), this);
     title->setObjectName(QStringLiteral("trialTitle"));
     title->setFont(t.titleFont(16, 700));
@@ -169,7 +169,7 @@ TrialResultView::TrialResultView(const QList<TrialHit>& hits, const QString& rul
     chip.fontSize = 12;
     chip.weight = 700;
     m_count->setLook(chip);
-    m_count->setContent(EditorIcon::None, localizeText(QStringLiteral("命中")) + QLatin1Char(' ') + QString::number(hits.size())
+    m_count->setContent(MaterialIconName(), localizeText(QStringLiteral("命中")) + QLatin1Char(' ') + QString::number(hits.size())
                                               + QLatin1Char(' ') + localizeText(QStringLiteral("只")));
     header->addWidget(m_count);
     header->addStretch(1);
@@ -181,10 +181,10 @@ TrialResultView::TrialResultView(const QList<TrialHit>& hits, const QString& rul
     rl.padding = 8;
     rl.fontSize = 12;
     rerun->setLook(rl);
-    rerun->setContent(EditorIcon::Refresh, localizeText(QStringLiteral("重新试算")));
+    rerun->setContent("refresh", localizeText(QStringLiteral("重新试算")));
     m_rerun = rerun;
     header->addWidget(rerun);
-    auto* close = new IconButton(LineIcon::Close, 30, 16, this);
+    auto* close = new IconButton("close", 30, 16, this);
     close->setObjectName(QStringLiteral("trialClose"));
     close->setToolTip(localizeText(QStringLiteral("关闭")));
     m_close = close;
@@ -208,7 +208,7 @@ TrialResultView::TrialResultView(const QList<TrialHit>& hits, const QString& rul
         auto* e = new QVBoxLayout(m_empty);
         e->setContentsMargins(10, 28, 10, 28);
         e->setSpacing(8);
-        e->addWidget(new TrialIcon(EditorIcon::SearchOff, 40, m_empty), 0, Qt::AlignHCenter);
+        e->addWidget(new TrialIcon("search_off", 40, m_empty), 0, Qt::AlignHCenter);
         auto* first = new QLabel(localizeText(QStringLiteral("当前规则在最新交易日未命中标的")), m_empty);
         first->setFont(t.bodyFont(14, 600));
         first->setStyleSheet(QStringLiteral("color: %1;").arg(t.text.name()));
@@ -250,7 +250,7 @@ TrialResultView::TrialResultView(const QList<TrialHit>& hits, const QString& rul
 
     if (!canvas) {
         GradientButton::Options o;
-        o.icon = paintedIcon(18, [](QPainter& p, const QRectF& box) { drawEditorIcon(p, box, EditorIcon::Search, Qt::white); });
+        o.icon = materialIcon("search", Qt::white);
         o.label = QStringLiteral("进入选股页查看全量与行业分布");
         o.height = 40.0;
         o.onPressed = [this] { Q_EMIT screenRequested(); };
@@ -272,7 +272,7 @@ TrialResultView::TrialResultView(const QList<TrialHit>& hits, const QString& rul
         m_tune = tune;
         foot->addWidget(tune);
         GradientButton::Options o;
-        o.icon = paintedIcon(18, [](QPainter& p, const QRectF& box) { drawEditorIcon(p, box, EditorIcon::Search, Qt::white); });
+        o.icon = materialIcon("search", Qt::white);
         o.label = QStringLiteral("应用并载入选股列表");
         o.height = 38.0;
         o.onPressed = [this] { Q_EMIT applyRequested(); };

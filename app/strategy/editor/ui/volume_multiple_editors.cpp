@@ -15,7 +15,7 @@ namespace tavo {
 // ---- Comparator of the count
 
 CountRelationDialog::CountRelationDialog(const BlockEditorContext& context)
-    : BlockEditorDialog(context, TitleIcon::Swap, QStringLiteral("CountRelationDialog"))
+    : BlockEditorDialog(context, MaterialIconName("swap_horiz"), QStringLiteral("CountRelationDialog"))
 {
     setTitle(QStringLiteral("选择倍量次数比较关系"));
     auto* box = new QWidget(card());
@@ -55,7 +55,7 @@ void CountRelationDialog::redraw()
 // ---- Window or count
 
 CountEditorDialog::CountEditorDialog(const BlockEditorContext& context, VolumeField field)
-    : BlockEditorDialog(context, TitleIcon::Tune, QStringLiteral("CountEditorDialog")), m_field(field), m_spec(volumeFieldSpec(field))
+    : BlockEditorDialog(context, MaterialIconName("tune"), QStringLiteral("CountEditorDialog")), m_field(field), m_spec(volumeFieldSpec(field))
 {
     setTitle(m_spec.title);
     auto* body = new QWidget(card());

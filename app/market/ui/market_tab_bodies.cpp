@@ -1,0 +1,108 @@
+#include "market/ui/market_tab_bodies.h"
+
+#include "market/overview/market_page_state.h"
+#include "market/ui/market_breadth_panel.h"
+#include "market/ui/market_tab_placeholder.h"
+#include "text/localization.h"
+#include "widgets/ui/disclaimer_banner.h"
+
+#include <QVBoxLayout>
+
+namespace tavo {
+
+QString marketPageKey(const QString& tabKey)
+{
+    return QStringLiteral("tab_") + tabKey;
+}
+
+QMargins marketTabMargins(const QString& tabKey)
+{
+    if (tabKey == QLatin1String("market_limit_ladder") || tabKey == QLatin1String("market_dragon_tiger"))
+        return QMargins(16, 0, 16, 16);
+    return {};
+}
+
+QWidget* createMarketTabBody(const QString& tabKey, MarketPageState& state)
+{
+    if (tabKey == QLatin1String("market_money_flow"))
+        return createMoneyFlowTabBody(state);
+    if (tabKey == QLatin1String("market_limit_ladder"))
+        return createLimitLadderTabBody(state);
+    if (tabKey == QLatin1String("market_dragon_tiger"))
+        return createDragonTigerTabBody(state);
+    if (tabKey == QLatin1String("market_daily_wrap"))
+        return createDailyWrapTabBody(state);
+    return new QWidget;
+}
+
+QWidget* createMoneyFlowTabBody(MarketPageState& state)
+{
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("MoneyFlowTab"));
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(16, 0, 16, 10);
+    col->setSpacing(12);
+    auto* breadth = new MarketBreadthPanel(body);
+    const auto sync = [breadth, &state] { breadth->setData(state.upDownStats(), state.upDownLoading()); };
+    QObject::connect(&state, &MarketPageState::changed, breadth, sync);
+    sync();
+    col->addWidget(breadth);
+    col->addWidget(new MarketTabPlaceholder(QStringLiteral("MoneyFlowArea"), QStringLiteral("资金多空分时追踪"),
+                                            QStringLiteral("主力资金分时走势与净流入、净流出板块排行即将在这里展示。"),
+                                            "waterfall_chart", body),
+                   1);
+    auto* disclaimer = new DisclaimerBanner(body);
+    col->addWidget(disclaimer);
+    return body;
+}
+
+namespace {
+
+// A board's stand-in tells which day's record the page holds for it.
+template <class Record>
+void followBoardRecord(MarketTabPlaceholder* placeholder, MarketPageState& state,
+                       const std::optional<Record>& (MarketPageState::*record)() const,
+                       bool (MarketPageState::*loading)() const)
+{
+    const auto sync = [placeholder, &state, record, loading] {
+        const auto& r = (state.*record)();
+        if ((state.*loading)())
+            placeholder->setNote(localizeText(QStringLiteral("加载中…")));
+        else
+            placeholder->setNote(r && !r->date.isEmpty() ? localizeText(QStringLiteral("数据日期: ")) + r->date : QString());
+    };
+    QObject::connect(&state, &MarketPageState::changed, placeholder, sync);
+    sync();
+}
+
+} // namespace
+
+QWidget* createLimitLadderTabBody(MarketPageState& state)
+{
+    auto* board = new MarketTabPlaceholder(QStringLiteral("LimitUpBoard"), QStringLiteral("连板天梯"),
+                                           QStringLiteral("连板梯队、炸板与跌停个股即将在这里按所选交易日展示。"), "stairs");
+    followBoardRecord(board, state, &MarketPageState::limitPool, &MarketPageState::limitPoolLoading);
+    return board;
+}
+
+QWidget* createDragonTigerTabBody(MarketPageState& state)
+{
+    auto* panel = new MarketTabPlaceholder(QStringLiteral("DragonTigerPanel"), QStringLiteral("龙虎榜"),
+                                           QStringLiteral("龙虎榜净买入、净卖出与博弈个股即将在这里按所选交易日展示。"), "leaderboard");
+    followBoardRecord(panel, state, &MarketPageState::dragonTiger, &MarketPageState::dragonTigerLoading);
+    return panel;
+}
+
+QWidget* createDailyWrapTabBody(MarketPageState&)
+{
+    // The close review has no page margin of its own; its stand-in keeps the board tabs' room.
+    auto* body = new QWidget;
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(16, 0, 16, 16);
+    col->addWidget(new MarketTabPlaceholder(QStringLiteral("DailyWrapPanel"), QStringLiteral("收盘复盘"),
+                                            QStringLiteral("市场温度计、指数表现与题材复盘即将在这里展示。"), "thermostat",
+                                            body));
+    return body;
+}
+
+} // namespace tavo

@@ -1,0 +1,7 @@
+#include "widgets/material_icon_name.h"
+
+namespace tavo::material_icons {
+
+void unknownMaterialIconName() {}
+
+} // namespace tavo::material_icons
