@@ -66,7 +66,7 @@ private Q_SLOTS:
 
 private:
     MainShell* signIn();
-    // The login page shown: signs in again with the demo's password, the account as it is filled.
+    // The login page shown: signs in with the demo's password, the account as it is filled.
     MainShell* signInAgain();
     AppRoot* root() const { return m_window->findChild<AppRoot*>(); }
     QList<BarrierDialog*> shownDialogs() const;
@@ -135,13 +135,7 @@ MainShell* TstSessionEnd::signIn()
     if (!login)
         return nullptr;
     login->accountField()->setText(dev::DevUsers::demoPhone());
-    login->passwordField()->setText(dev::DevUsers::demoPassword());
-    // No password remembered: a 401 cannot be recovered from.
-    login->rememberBox()->setChecked(false);
-    Q_EMIT login->submitButton()->activated();
-    if (!QTest::qWaitFor([this] { return qobject_cast<MainShell*>(root()->homePage()) != nullptr; }, 20000))
-        return nullptr;
-    return qobject_cast<MainShell*>(root()->homePage());
+    return signInAgain();
 }
 
 MainShell* TstSessionEnd::signInAgain()
@@ -150,6 +144,7 @@ MainShell* TstSessionEnd::signInAgain()
     if (!login)
         return nullptr;
     login->passwordField()->setText(dev::DevUsers::demoPassword());
+    // No password remembered: a 401 cannot be recovered from.
     login->rememberBox()->setChecked(false);
     Q_EMIT login->submitButton()->activated();
     if (!QTest::qWaitFor([this] { return qobject_cast<MainShell*>(root()->homePage()) != nullptr; }, 20000))

@@ -150,6 +150,9 @@ private Q_SLOTS:
 
 private:
     QWidget* makeEditor(bool form, const StrategyRecord& s);
+    // Shown in the window and deleted after the test (the editor made last).
+    QWidget* showEditor(bool form, const StrategyEditorViewConfig& c);
+    StrategyWorkbenchPage* makeWorkbench();
     QList<StrategyRecord> seeded();
 
     std::unique_ptr<test::TestEnv> m_prefsEnv;
@@ -190,11 +193,26 @@ QWidget* TstStrategyEditorLayouts::makeEditor(bool form, const StrategyRecord& s
 {
     StrategyEditorViewConfig c;
     c.strategy = s;
+    return showEditor(form, c);
+}
+
+QWidget* TstStrategyEditorLayouts::showEditor(bool form, const StrategyEditorViewConfig& c)
+{
     QWidget* w = form ? static_cast<QWidget*>(new FormStrategyEditor(c)) : static_cast<QWidget*>(new StrategyEditorView(c));
     m_fx.window->setCentralWidget(w);
     w->show();
     m_editor = w;
     return w;
+}
+
+StrategyWorkbenchPage* TstStrategyEditorLayouts::makeWorkbench()
+{
+    m_fx.server->strategies().seed(m_userId, QStringLiteral("starter"));
+    auto* page = new StrategyWorkbenchPage;
+    m_fx.window->setCentralWidget(page);
+    page->show();
+    m_editor = page;
+    return page;
 }
 
 QList<StrategyRecord> TstStrategyEditorLayouts::seeded()
@@ -609,11 +627,7 @@ void TstStrategyEditorLayouts::pageSameSidRebuild()
 
 void TstStrategyEditorLayouts::workbenchPane()
 {
-    m_fx.server->strategies().seed(m_userId, QStringLiteral("starter"));
-    auto* page = new StrategyWorkbenchPage;
-    m_fx.window->setCentralWidget(page);
-    page->show();
-    m_editor = page;
+    StrategyWorkbenchPage* page = makeWorkbench();
     QTRY_VERIFY(!page->panel()->state()->loading());
     page->state()->create();
     QTRY_VERIFY(qobject_cast<StrategyEditorView*>(page->paneView()));
@@ -641,11 +655,7 @@ void TstStrategyEditorLayouts::unsavedChangesAsk()
     QFETCH(bool, fresh);
     QFETCH(int, change);
     QFETCH(bool, asks);
-    m_fx.server->strategies().seed(m_userId, QStringLiteral("starter"));
-    auto* page = new StrategyWorkbenchPage;
-    m_fx.window->setCentralWidget(page);
-    page->show();
-    m_editor = page;
+    StrategyWorkbenchPage* page = makeWorkbench();
     QTRY_VERIFY(!page->panel()->state()->loading());
     const QList<StrategyRecord> list = page->panel()->state()->strategies();
     QVERIFY(list.size() >= 2);
@@ -734,9 +744,9 @@ void TstStrategyEditorLayouts::editsKeptAtTheSessionEnd()
     user.id = m_userId;
     user.phone = QStringLiteral("13800138000");
     Session::setCurrentUser(user);
-    StrategyEditorViewConfig c;
-    c.strategy = list[1];
-    std::unique_ptr<QWidget> older(form ? static_cast<QWidget*>(new FormStrategyEditor(c)) : static_cast<QWidget*>(new StrategyEditorView(c)));
+    // The older editor, out of the window once the newer one is made.
+    makeEditor(form, list[1]);
+    std::unique_ptr<QWidget> older(m_fx.window->takeCentralWidget());
     QWidget* newer = makeEditor(form, list[0]);
     EditorStateBase* olderState = stateOf(older.get());
     EditorStateBase* newerState = stateOf(newer);
@@ -785,10 +795,7 @@ void TstStrategyEditorLayouts::editsKeptAtTheSessionEnd()
     StrategyEditorViewConfig again;
     again.strategy = edit->strategy;
     again.restoredEdits = std::make_shared<const Json>(edit->edits);
-    QWidget* restored = form ? static_cast<QWidget*>(new FormStrategyEditor(again)) : static_cast<QWidget*>(new StrategyEditorView(again));
-    m_fx.window->setCentralWidget(restored);
-    m_editor = restored;
-    EditorStateBase* st = stateOf(restored);
+    EditorStateBase* st = stateOf(showEditor(form, again));
     QCOMPARE(st->editedValues(), edit->edits);
     QVERIFY(st->hasUnsavedChanges());
     QCOMPARE(st->strategyId, from.sid);
