@@ -4,9 +4,11 @@
 # walked with the down arrow, a tag chip and the industry picker (searched with "yh") filter it and
 # 重置 clears both; the weekly period and the ETF pool run again; 倍量 with its 天数 emptied refuses
 # to run; 打胜仗 runs at once on ≤; an error answer keeps the hits; 5000 hits scroll and are searched
-# in the list; a row's right-click menu. Then the custom strategy page (scripts/e2e_screening_custom.sh):
-# the pinned strategy from the sidebar, its chip's tooltip, 改条件, 改条件 with a condition added and
-# the editor's own 保存并选股 (new hits), 加到首页 on a strategy that is not pinned and 去回测. A screenshot of the whole screen at every step.
+# in the list; a row's right-click menu chooses its row, and its 导出图片 names that stock. Then
+# the custom strategy page (scripts/e2e_screening_custom.sh): the pinned strategy from the sidebar,
+# its chip's tooltip, 改条件, 改条件 with a condition added and the editor's own 保存并选股 (new
+# hits), 加到首页 on a strategy that is not pinned and 去回测. A screenshot of the whole screen at
+# every step.
 #   bash scripts/e2e_screening.sh [screenshot folder, default /tmp/e2e-screening]
 # Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
 set -euo pipefail
@@ -146,10 +148,15 @@ type_text "60"
 sleep 1.5
 shot many_hits_searched
 
-# A row's right-click menu.
+# A row's right-click menu: the row is chosen and its chart loads; 导出图片 (the menu's last
+# entry) saves that chart, the save panel named after the same stock.
 # shellcheck disable=SC2046
 right_click $(at "$LIST_X" "$(row_y 1)")
+sleep 1.5
 shot row_menu
+key Up Return
+sleep 2
+shot export_image
 key Escape
 sleep 0.5
 dev_post dev/scan-size '{}'

@@ -7,6 +7,7 @@
 #include "chart_screen_fixture.h"
 #include "platform/clock.h"
 #include "platform/facilities.h"
+#include "platform/file_selector.h"
 #include "platform/haptics.h"
 #include "screening/builtin_screening_params.h"
 #include "screening/screening_filters.h"
@@ -47,6 +48,19 @@
 using namespace tavo;
 
 namespace {
+
+// Says what the chart showed when the save panel was asked for, and cancels.
+class ChartAtSaveSelector : public FileSelector {
+public:
+    std::function<QString()> chartCode;
+    QStringList asked; // "suggested name @ chart code"
+    std::optional<QString> saveFileLocation(const SaveFileRequest& r, QWidget*) override
+    {
+        asked << r.suggestedName + QStringLiteral(" @ ") + chartCode();
+        return std::nullopt;
+    }
+    QStringList openFiles(const OpenFilesRequest&, QWidget*) override { return {}; }
+};
 
 class CountingHaptics : public Haptics {
 public:
@@ -121,6 +135,7 @@ private Q_SLOTS:
     void checksBeforeARun();
     void parametersSurviveARestart();
     void rowMenu();
+    void rightClickExportsTheStockItNames();
     void dividerStaysInRange();
     void fewBarsShowTheMaxim();
     void hapticsOfRunsAndSelections();
@@ -154,6 +169,7 @@ void TestScreeningPages::init()
 void TestScreeningPages::cleanup()
 {
     delete m_page.data();
+    Facilities::remove<FileSelector>();
     Preferences::attach(nullptr);
     m_prefs.reset();
     m_fx.tearDown();
@@ -829,11 +845,53 @@ void TestScreeningPages::rowMenu()
     exportMenu.actions().at(5)->trigger();
     QTRY_VERIFY(m_fx.presenter->toasts().contains(QStringLiteral("没有可导出的数据")));
 
-    // Arrow keys select and load; the selection is the list's.
+    // Arrow keys select and load from the row the right-click chose; the selection is the list's.
+    QCOMPARE(page->listController().selectedIndex(), 1);
     list->rowsView()->setFocus();
     QTest::keyClick(list->rowsView(), Qt::Key_Down);
-    QCOMPARE(page->listController().selectedIndex(), 1);
-    QTRY_COMPARE(page->loader().requestedCode().value_or(QString()), page->shownHits().at(1).code);
+    QCOMPARE(page->listController().selectedIndex(), 2);
+    QTRY_COMPARE(page->loader().requestedCode().value_or(QString()), page->shownHits().at(2).code);
+}
+
+// Row 3 on the chart, row 1 right-clicked: the click chooses row 1, and 导出图片 makes an image
+// only once the chart shows row 1, under row 1's name.
+void TestScreeningPages::rightClickExportsTheStockItNames()
+{
+    auto* page = openPage<B1ScreeningPage>();
+    QVERIFY(waitIdle(page));
+    QVERIFY(page->shownCount() >= 3);
+    auto selector = std::make_shared<ChartAtSaveSelector>();
+    selector->chartCode = [page] { return page->loader().shownCode().value_or(QString()); };
+    Facilities::set<FileSelector>(selector);
+    SelectableList* list = page->resultList()->list();
+    const QString first = page->shownHits().at(0).code;
+    const QString third = page->shownHits().at(2).code;
+    list->selectRow(2);
+    QTRY_VERIFY_WITH_TIMEOUT(page->loader().shownCode() == third && page->loader().hasCandles(), 8000);
+
+    const auto exportFromMenuOfRow = [&](int r) {
+        const QRect row(0, int(list->rowExtent() * r), list->rowsView()->viewport()->width(), int(list->rowExtent()));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, row.center(), list->rowsView()->viewport()->mapToGlobal(row.center()));
+        QApplication::sendEvent(list->rowsView()->viewport(), &event);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+        menu->actions().at(5)->trigger();
+        menu->close();
+    };
+    // The bars of row 1 are still on their way: nothing is exported under its name.
+    m_fx.server->addFault(dev::DevServer::Fault::Slow, 1, 1500, QStringLiteral("app/day/his"));
+    m_fx.presenter->clear();
+    exportFromMenuOfRow(0);
+    QCOMPARE(page->listController().selectedIndex(), 0);
+    QCOMPARE(page->loader().requestedCode().value_or(QString()), first);
+    QTRY_VERIFY(m_fx.presenter->toasts().contains(QStringLiteral("没有可导出的数据")));
+    QVERIFY(selector->asked.isEmpty());
+
+    QTRY_VERIFY_WITH_TIMEOUT(page->loader().shownCode() == first && page->loader().hasCandles(), 8000);
+    exportFromMenuOfRow(0);
+    QTRY_COMPARE(selector->asked.size(), 1);
+    QVERIFY2(selector->asked.first().startsWith(page->shownHits().at(0).name + QLatin1Char('_') + first), qPrintable(selector->asked.first()));
+    QVERIFY2(selector->asked.first().endsWith(QStringLiteral(" @ ") + first), qPrintable(selector->asked.first()));
 }
 
 void TestScreeningPages::dividerStaysInRange()

@@ -6,45 +6,29 @@
 #include "account/auth_service.h"
 #include "account/ui/auth_text_field.h"
 #include "account/ui/login_page.h"
-#include "account/ui/sign_in_controls.h"
-#include "config/app_config_store.h"
-#include "config/site_settings.h"
-#include "net/api_client.h"
-#include "platform/displays.h"
-#include "platform/facilities.h"
-#include "platform/window_manager.h"
-#include "shell/desktop_update_check.h"
-#include "shell/ui/app_main.h"
 #include "shell/ui/app_root.h"
 #include "shell/ui/main_shell.h"
 #include "shell/ui/settings_page.h"
 #include "shell/ui/settings_row.h"
 #include "stocks/ui/stock_kline_dialog.h"
-#include "store/local_database.h"
-#include "store/preferences_store.h"
-#include "store/security_settings.h"
-#include "store/user_data.h"
 #include "strategy/editor/kept_strategy_edit.h"
 #include "strategy/editor/strategy_editor_state.h"
 #include "strategy/editor/ui/editor_save_controls.h"
 #include "strategy/editor/ui/strategy_editor_view.h"
 #include "strategy/model/condition_templates.h"
-#include "strategy/model/strategy_schema.h"
-#include "strategy/model/strategy_service.h"
-#include "support/test_env.h"
+#include "strategy/my_strategies_panel_state.h"
 #include "strategy/strategy_workbench_page_state.h"
 #include "strategy/ui/my_strategies_panel.h"
 #include "strategy/ui/strategy_workbench_page.h"
+#include "support/demo_app.h"
 #include "support/ui_test_helpers.h"
 #include "theme/theme_controller.h"
 #include "tools/devserver/dev_server.h"
-#include "tools/devserver/dev_users.h"
 #include "widgets/ui/confirm_dialog.h"
 #include "widgets/ui/entrance_cascade.h"
 #include "widgets/ui/gradient_button.h"
 #include "widgets/ui/page_navigator.h"
 
-#include <QCheckBox>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,51 +49,24 @@ private Q_SLOTS:
     void unsavedEditsComeBack();
 
 private:
-    MainShell* signIn();
-    // The login page shown: signs in with the demo's password, the account as it is filled.
-    MainShell* signInAgain();
-    AppRoot* root() const { return m_window->findChild<AppRoot*>(); }
+    AppRoot* root() const { return m_app->root(); }
     QList<BarrierDialog*> shownDialogs() const;
 
-    std::unique_ptr<test::TestEnv> m_env;
-    std::unique_ptr<dev::DevServer> m_server;
-    std::unique_ptr<QMainWindow> m_window;
+    std::unique_ptr<test::DemoApp> m_app;
 };
 
 void TstSessionEnd::init()
 {
-    m_env = std::make_unique<test::TestEnv>();
-    dev::DevServer::Options o = dev::DevServer::defaultOptions();
-    o.logRequests = false;
-    m_server = std::make_unique<dev::DevServer>(o);
-    QVERIFY(m_server->listen(0));
-    SiteSettings::install(SiteSettings{m_server->baseUrl()});
-    SecuritySettings api = SecuritySettings::defaults();
-    api.productionBaseUrl = api.developmentBaseUrl = m_server->baseUrl();
-    SecuritySettings::install(api);
-    Facilities::set<Displays>(std::make_shared<QtDisplays>());
-    UserData::resetToDefaults();
-    AuthService::resetForTests();
-    DesktopUpdateCheck::resetForTests();
-    PreferencesStore::openDefault()->load();
-    m_window = std::make_unique<QMainWindow>();
-    Facilities::set<WindowManager>(std::make_shared<QtWindowManager>(m_window.get(), 100));
+    m_app = std::make_unique<test::DemoApp>();
+    QVERIFY(m_app->listening());
 }
 
 void TstSessionEnd::cleanup()
 {
     BarrierDialog::closeAllNow();
     QTest::qWait(20);
-    Facilities::remove<WindowManager>();
-    Facilities::remove<Displays>();
-    m_window.reset();
-    ApiClient::instance().resetForTests();
-    StrategyService::resetForTests();
-    StrategySchema::resetForTests();
-    LocalDatabase::closeForTests();
-    m_server.reset();
+    m_app.reset();
     KeptStrategyEdits::drop();
-    m_env.reset();
 }
 
 QList<BarrierDialog*> TstSessionEnd::shownDialogs() const
@@ -119,37 +76,6 @@ QList<BarrierDialog*> TstSessionEnd::shownDialogs() const
         if (auto* d = qobject_cast<BarrierDialog*>(w); d && d->isVisible())
             out.append(d);
     return out;
-}
-
-MainShell* TstSessionEnd::signIn()
-{
-    bool mounted = false;
-    runStartup(defaultStartupSteps(), [&] { mounted = true; });
-    if (!QTest::qWaitFor([&] { return mounted && m_window->isVisible(); }, 10000))
-        return nullptr;
-    // The server's configuration may bring text overrides, which make the home page anew.
-    if (!QTest::qWaitFor([] { return AppConfigStore::instance().version() != AppConfigStore::builtInVersion(); }, 15000))
-        return nullptr;
-    QTest::qWait(100);
-    auto* login = qobject_cast<LoginPage*>(root()->homePage());
-    if (!login)
-        return nullptr;
-    login->accountField()->setText(dev::DevUsers::demoPhone());
-    return signInAgain();
-}
-
-MainShell* TstSessionEnd::signInAgain()
-{
-    auto* login = qobject_cast<LoginPage*>(root()->homePage());
-    if (!login)
-        return nullptr;
-    login->passwordField()->setText(dev::DevUsers::demoPassword());
-    // No password remembered: a 401 cannot be recovered from.
-    login->rememberBox()->setChecked(false);
-    Q_EMIT login->submitButton()->activated();
-    if (!QTest::qWaitFor([this] { return qobject_cast<MainShell*>(root()->homePage()) != nullptr; }, 20000))
-        return nullptr;
-    return qobject_cast<MainShell*>(root()->homePage());
 }
 
 void TstSessionEnd::everythingOfTheSessionGoes_data()
@@ -162,7 +88,7 @@ void TstSessionEnd::everythingOfTheSessionGoes_data()
 void TstSessionEnd::everythingOfTheSessionGoes()
 {
     QFETCH(QString, how);
-    MainShell* shell = signIn();
+    MainShell* shell = m_app->startAndSignIn();
     QVERIFY(shell);
     QVERIFY(!AuthService::token().isEmpty());
 
@@ -186,7 +112,7 @@ void TstSessionEnd::everythingOfTheSessionGoes()
         QTest::mouseClick(confirm->confirmButton(), Qt::LeftButton);
     } else {
         // The chart's K-line request meets a 401; no password is remembered, so no sign-in follows.
-        m_server->addFault(dev::DevServer::Fault::Unauthorized, 1, 0, QStringLiteral("app/day/his"));
+        m_app->server().addFault(dev::DevServer::Fault::Unauthorized, 1, 0, QStringLiteral("app/day/his"));
         QPointer<StockKlineDialog> chart = showStockKlineDialog(shell, QStringLiteral("000001"), QStringLiteral("平安银行"),
                                                                {{QStringLiteral("000001"), QStringLiteral("平安银行")}});
         QVERIFY(QTest::qWaitForWindowExposed(chart));
@@ -200,7 +126,7 @@ void TstSessionEnd::everythingOfTheSessionGoes()
     QVERIFY(pushed.isNull() || !pushed->isVisible());
     QTRY_VERIFY(settings.isNull());
     QVERIFY(!QApplication::activePopupWidget());
-    test::saveScreenshot(m_window.get(), QStringLiteral("session_end_") + how);
+    test::saveScreenshot(m_app->window(), QStringLiteral("session_end_") + how);
 }
 
 void TstSessionEnd::unsavedEditsComeBack_data()
@@ -219,8 +145,8 @@ void TstSessionEnd::unsavedEditsComeBack()
     QFETCH(bool, stored);
     QFETCH(bool, edited);
     QFETCH(bool, restore);
-    const qint64 userId = m_server->users().ensureDemo().id;
-    MainShell* shell = signIn();
+    const qint64 userId = m_app->server().users().ensureDemo().id;
+    MainShell* shell = m_app->startAndSignIn();
     QVERIFY(shell);
     shell->setTopTab(2);
     auto* workbench = qobject_cast<StrategyWorkbenchPage*>(shell->workbenchPage());
@@ -250,7 +176,7 @@ void TstSessionEnd::unsavedEditsComeBack()
     QCOMPARE(editor->state()->hasUnsavedChanges(), edited);
 
     // The server no longer knows the token; no password is remembered: the save ends the session.
-    m_server->addFault(dev::DevServer::Fault::Unauthorized, 1, 0, QStringLiteral("strategy"));
+    m_app->server().addFault(dev::DevServer::Fault::Unauthorized, 1, 0, QStringLiteral("strategy"));
     editor->topBar()->controls().saveButtons->saveOnly()->click();
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<LoginPage*>(root()->homePage()), 15000);
     // The login page keeps the account whose session ended.
@@ -258,10 +184,10 @@ void TstSessionEnd::unsavedEditsComeBack()
     QCOMPARE(login->accountField()->text(), dev::DevUsers::demoPhone());
     if (edited && restore) {
         QTRY_VERIFY_WITH_TIMEOUT(login->entrance()->isFinished(), 5000);
-        test::saveScreenshot(m_window.get(), QStringLiteral("session_end_login_keeps_account"));
+        test::saveScreenshot(m_app->window(), QStringLiteral("session_end_login_keeps_account"));
     }
 
-    shell = signInAgain();
+    shell = m_app->signInAgain();
     QVERIFY(shell);
     if (!edited) {
         QTest::qWait(300);
@@ -292,11 +218,11 @@ void TstSessionEnd::unsavedEditsComeBack()
     QCOMPARE(int(editor->state()->trees.buy->children.size()), buyRows);
     QVERIFY(editor->state()->hasUnsavedChanges());
     QTest::qWait(200);
-    test::saveScreenshot(m_window.get(), QStringLiteral("session_end_edits_restored"));
+    test::saveScreenshot(m_app->window(), QStringLiteral("session_end_edits_restored"));
     editor->topBar()->controls().saveButtons->saveOnly()->click();
     const auto storedNames = [this, userId] {
         QStringList names;
-        for (const auto& r : m_server->strategies().list(userId, true))
+        for (const auto& r : m_app->server().strategies().list(userId, true))
             names << QString::fromStdString(r.value("name", std::string()));
         return names;
     };
@@ -305,6 +231,7 @@ void TstSessionEnd::unsavedEditsComeBack()
     // The editor shown afterwards (a new one made for a first save) has nothing left unsaved.
     QTRY_VERIFY((editor = qobject_cast<StrategyEditorView*>(workbench->paneView())) && !editor->state()->hasUnsavedChanges());
 }
+
 
 QTEST_MAIN(TstSessionEnd)
 #include "tst_session_end.moc"

@@ -43,12 +43,12 @@ BacktestStockChips::BacktestStockChips(std::function<void(int)> onRemove, QWidge
     setWidget(m_row);
 }
 
-void BacktestStockChips::setStocks(const QStringList& codes, const QHash<QString, QString>& names, bool localizeNames)
+void BacktestStockChips::setStocks(const QStringList& codes, const QHash<QString, QString>& names)
 {
     QStringList texts;
     for (const QString& code : codes) {
         const QString name = names.value(code);
-        texts << (name.isEmpty() ? code : (localizeNames ? localizeText(name) : name));
+        texts << (name.isEmpty() ? code : localizeName(name));
     }
     if (texts == m_texts && m_chips.size() == codes.size())
         return;

@@ -19,8 +19,8 @@ class BacktestStockChips : public QScrollArea {
 public:
     explicit BacktestStockChips(std::function<void(int index)> onRemove, QWidget* parent = nullptr);
 
-    // localizeNames: the names pass through localizeText when drawn (the workbench layout).
-    void setStocks(const QStringList& codes, const QHash<QString, QString>& names, bool localizeNames);
+    // The stocks' names as stored, shown in the script in effect (the code where a name is missing).
+    void setStocks(const QStringList& codes, const QHash<QString, QString>& names);
     QList<SetupPill*> chips() const { return m_chips; }
     QList<SetupPill*> closeButtons() const { return m_closes; }
     void refresh();

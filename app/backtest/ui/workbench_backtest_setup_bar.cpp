@@ -141,7 +141,7 @@ void WorkbenchBacktestSetupBar::refresh()
     m_add->setLook(secondaryButtonLook(t));
     m_add->setLeadingIcon(MaterialIconName("add_circle_outline"), t.primary);
     m_add->setText(localizeText(QStringLiteral("添加股票")));
-    m_chips->setStocks(s.stockCodes(), s.stockNames(), true);
+    m_chips->setStocks(s.stockCodes(), s.stockNames());
     m_chips->refresh();
     m_start->refresh();
     update();

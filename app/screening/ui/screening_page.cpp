@@ -427,7 +427,7 @@ void ScreeningPage::rebuild()
     m_list->setRows(answerHits(), m_shownRows);
     m_list->setLoading(m_running);
     m_list->setFiltersActive(m_filter.active());
-    m_list->setMenuContext(m_baseDate.date(), strategyKey(), m_chart->exportBoundary(), m_loader->hasCandles());
+    m_list->setMenuContext(m_baseDate.date(), strategyKey(), m_chart->exportBoundary(), chartStockCode());
     ScreeningHeaderPanel::State s;
     s.dark = ThemeTokens::current().dark;
     s.baseDate = m_baseDate.date();
@@ -444,11 +444,16 @@ void ScreeningPage::rebuild()
     updateChartPane();
 }
 
+std::optional<QString> ScreeningPage::chartStockCode() const
+{
+    return m_loader->hasCandles() ? m_loader->shownCode() : std::nullopt;
+}
+
 void ScreeningPage::klineStateChanged()
 {
     if (!m_initialized)
         return;
-    m_list->setMenuContext(m_baseDate.date(), strategyKey(), m_chart->exportBoundary(), m_loader->hasCandles());
+    m_list->setMenuContext(m_baseDate.date(), strategyKey(), m_chart->exportBoundary(), chartStockCode());
     updateChartPane();
 }
 

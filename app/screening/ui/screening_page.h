@@ -134,6 +134,8 @@ private:
     void loadFirstShown(bool withName);
     void updateChartPane();
     const ScreeningHit* selectedShownHit() const;
+    // The stock whose bars the chart holds; none while it holds none.
+    std::optional<QString> chartStockCode() const;
 
     KlineLoader* m_loader = nullptr;
     QDateTime m_baseDate;

@@ -80,8 +80,9 @@ public:
     void setRowLookKey(const QString& key);
     void setLoading(bool loading);
     void setFiltersActive(bool active);
-    // What the row menu needs.
-    void setMenuContext(const QDate& baseDate, const QString& sourceKey, QWidget* chartBoundary, bool chartHasData);
+    // What the row menu needs; chartCode: the stock whose bars the chart holds now (none without).
+    void setMenuContext(const QDate& baseDate, const QString& sourceKey, QWidget* chartBoundary,
+                        const std::optional<QString>& chartCode);
 
     static Body bodyFor(bool loading, bool hasHits, bool filtersActive);
     Body body() const { return bodyFor(m_loading, m_model->size() > 0, m_filtersActive); }
@@ -114,7 +115,7 @@ private:
     QDate m_baseDate;
     QString m_sourceKey;
     QPointer<QWidget> m_chartBoundary;
-    bool m_chartHasData = false;
+    std::optional<QString> m_chartCode;
     QStackedLayout* m_stack = nullptr;
     QWidget* m_spinnerBox = nullptr;
     ProgressSpinner* m_spinner = nullptr;

@@ -326,7 +326,7 @@ void FormStrategyEditor::showStatus(const BuyRuleStatus& s)
         text = *s.fault;
     else if (s.state == BuyRuleState::Valid)
         text = localizeText(QStringLiteral("有效")) + QStringLiteral("(") + QString::number(s.count) + localizeText(QStringLiteral("条"))
-               + QStringLiteral(") · ") + conditionNodeText(*m_state->trees.buy);
+               + QStringLiteral(") · ") + localizeText(conditionNodeText(*m_state->trees.buy));
     else if (s.state == BuyRuleState::Erroneous)
         text = localizeText(QStringLiteral("公式配置有误，请检查标红条件"));
     else
