@@ -7,7 +7,8 @@
 # trade row that locates its bar, the pointer on that marked bar, the handle dragged (the height
 # stored). Then the app quits and starts again on the same home and server: the same set-up and
 # chart height. Then dark: the settings popup, the period dialog, and a run's results in two
-# columns (a legend entry off and on, a ranking row chosen). Then traditional characters: B1's hits
+# columns (a legend entry off and on, a ranking row chosen); six stocks in a small window (the
+# set-up in two rows, the chips behind arrows). Then traditional characters: B1's hits
 # and a hit's menu, the backtest view, the stock search, the results, the canvas editor and its
 # 全景解读; the server stopped (服務已斷開) and started again on its port (服務已連接 with no request
 # of the user); the client downloads from the settings, none marked as this device. Last, in the
@@ -353,6 +354,40 @@ stage_height_kept() {
   shot height_kept_after_restart
 }
 
+# Six stocks in a small window: five more through the stock search; at 1024×700 and at the
+# narrowest (960×700) the settings chip and the stocks take a second row under the rest, every
+# control whole; the chips that do not fit scroll behind arrows, the right one brings the last
+# chip and its × into view, and that × removes it. Then the window's own size again.
+stage_small_window() {
+  for query in payh ndsd wka zgpa wly; do
+    click $((X + ${ADD_X:-905})) "$bar_y"
+    sleep 1.5
+    type_text "$query"
+    sleep 1.5
+    key Return
+    sleep 1.5
+  done
+  shot six_stocks
+  local w
+  for w in 1024 960; do
+    xdotool windowsize "$win" "$w" 700
+    sleep 2
+    shot "small_${w}_two_rows"
+    click $((X + w - ${ARROW_FROM_RIGHT:-27})) $((Y + ${SECOND_ROW_Y:-145}))
+    sleep 0.8
+    click $((X + w - ${ARROW_FROM_RIGHT:-27})) $((Y + ${SECOND_ROW_Y:-145}))
+    sleep 0.8
+    shot "small_${w}_last_chip"
+  done
+  # The last chip's ×, just left of the right arrow.
+  click $((X + 960 - ${LAST_CLOSE_FROM_RIGHT:-52})) $((Y + ${SECOND_ROW_Y:-145}))
+  sleep 1
+  shot small_last_chip_removed
+  xdotool windowsize "$win" "$WIDTH" "$HEIGHT"
+  sleep 2
+  shot back_to_full_size
+}
+
 # A card of the desktop screening page, right-clicked (its long press), backtests its stock with a
 # chosen strategy in the editor page, which runs by itself; then the editor layout's results.
 # The host reports where its widgets are (WIDGET lines), so no place is read off a shot.
@@ -456,6 +491,7 @@ elif [ "${BT_ONLY:-}" != walk ]; then
   stage_height_kept
   stage_dark
   stage_results
+  stage_small_window
   stage_traditional
   stage_server_restart
   stage_clients

@@ -386,7 +386,9 @@ void EquityCurveChart::clearHover()
 
 EquityCurvePainter EquityCurveChart::painter() const
 {
-    return EquityCurvePainter::from(m_shown, m_hoverIndex, m_input.isDark, m_showPercent, accentColor().rgba());
+    EquityCurvePainter painter = EquityCurvePainter::from(m_shown, m_hoverIndex, m_input.isDark, m_showPercent, accentColor().rgba());
+    painter.surfaceColor = ThemeTokens::current().surface.rgba();
+    return painter;
 }
 
 std::optional<EquityTooltip> EquityCurveChart::tooltip() const

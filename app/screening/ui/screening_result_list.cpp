@@ -242,6 +242,21 @@ void ScreeningResultList::setRowLookKey(const QString& key)
 void ScreeningResultList::dropRowImages()
 {
     m_rowImages.clear();
+    m_naturalRowWidth = -1;
+}
+
+int ScreeningResultList::widthToFitRows() const
+{
+    if (m_model->answer().isEmpty() || !m_options.rowInput)
+        return 0;
+    if (m_naturalRowWidth < 0) {
+        // Over the whole answer, so that the column keeps its width while filters change.
+        double widest = 0;
+        for (const ScreeningHit& hit : m_model->answer())
+            widest = std::max(widest, HitCard::naturalWidth(m_options.rowInput(hit, true)));
+        m_naturalRowWidth = widest;
+    }
+    return m_list->widthForRowContent(m_naturalRowWidth);
 }
 
 void ScreeningResultList::paintRow(QPainter& p, const QRectF& content, int row, bool selected)
@@ -255,7 +270,7 @@ void ScreeningResultList::paintRow(QPainter& p, const QRectF& content, int row, 
     }
     const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     if (content.size() != m_rowImageSize || ratio != m_rowImageRatio) {
-        dropRowImages();
+        m_rowImages.clear();
         m_rowImageSize = content.size();
         m_rowImageRatio = ratio;
     }

@@ -87,6 +87,8 @@ public:
     static Body bodyFor(bool loading, bool hasHits, bool filtersActive);
     Body body() const { return bodyFor(m_loading, m_model->size() > 0, m_filtersActive); }
     qsizetype hitCount() const { return m_model->size(); }
+    // The list's width at which every hit of the answer shows its rows whole (0 without hits).
+    int widthToFitRows() const;
     // The hit of a shown row (after the list's own search), none outside.
     const ScreeningHit* shownHit(int row) const;
 
@@ -133,6 +135,8 @@ private:
         QPointF offset; // of the content box within its first device pixel
     };
     QCache<quint64, RowImage> m_rowImages{240};
+    // The widest row content of the answer, kept while the answer and the look stay.
+    mutable double m_naturalRowWidth = -1;
     QString m_rowLookKey;
     QSizeF m_rowImageSize;
     qreal m_rowImageRatio = 0;

@@ -530,7 +530,7 @@ void WatchlistPage::updateChartPane()
 void WatchlistPage::rebuild()
 {
     const int width = int(std::lround(UserData::stockListWidth));
-    if (m_column->width() != width)
+    if (m_column->minimumWidth() != width || m_column->maximumWidth() != width)
         m_column->setFixedWidth(width);
     m_list->setBaseRowHeight(SelectableList::defaultBaseRowHeight());
     m_tabs->setGroups(m_groups);
