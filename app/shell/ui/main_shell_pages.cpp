@@ -1,5 +1,6 @@
 #include "shell/ui/main_shell_pages.h"
 
+#include "alerts/ui/reminder_management_page.h"
 #include "alerts/ui/stock_reminder_config_dialog.h"
 #include "backtest/ui/editor_backtest_view.h"
 #include "backtest/ui/workbench_backtest_view.h"
@@ -98,7 +99,9 @@ MainShellPages MainShellPages::placeholders()
         openPlaceholderDialog(context, QStringLiteral("AccountCentreDialog"), QStringLiteral("账户中心"),
                               QStringLiteral("查看账户信息、安全设置与登录方式。"), "person");
     };
-    p.reminderManagement = placeholderDialog("ReminderManagementPage", u"提醒管理", u"管理个股的监控规则与提醒记录。", "notifications_none");
+    p.reminderManagement = [](QWidget* context, std::function<void()> closed) {
+        showReminderManagementPage(context, std::move(closed));
+    };
     p.supportCenter = placeholderDialog("SupportCenterDialog", u"工单与反馈", u"提交问题与建议，查看工单回复。", "support_agent");
     p.settings = [](QWidget* context, std::function<void()> closed) { showSettingsDialog(context, std::move(closed)); };
     p.stockLookupPage = [](const QString& code, const QString& name, std::function<void()> close) -> QWidget* {
