@@ -143,7 +143,9 @@ public:
         Thin,              // the route serves a short series
     };
     // pathPrefix: only requests whose path starts with it take the fault (empty: every path).
-    void addFault(Fault fault, int count = 1, int delayMs = 3000, const QString& pathPrefix = {});
+    // message: what an ErrorEnvelope fault says (none: "服务暂时不可用"; it may be empty).
+    void addFault(Fault fault, int count = 1, int delayMs = 3000, const QString& pathPrefix = {},
+                  std::optional<QString> message = std::nullopt);
     void clearFaults() { m_faults.clear(); }
     // Also "malformed-kline": a wrong type in the bars of app/day/his (see faultPathFromName).
     static std::optional<Fault> faultFromName(const QString& name);
@@ -166,6 +168,7 @@ private:
         int remaining;
         int delayMs;
         QString pathPrefix;
+        std::optional<QString> message;
     };
     void handle(const HttpRequest& req, HttpServer::Respond respond);
     std::optional<DevReply> checkSignature(const HttpRequest& req, const QString& token) const;
@@ -202,5 +205,6 @@ void registerFavoriteRoutes(DevServer& server); // routes_favorite.cpp: app/favo
 void seedDemoWatchlist(DevServer& server);     // routes_favorite.cpp: the demo account's first watchlist
 void registerVariantRoutes(DevServer& server); // routes_variant.cpp: dev/variant (unsigned)
 void registerDeviceRoutes(DevServer& server);  // routes_device.cpp: app/user/device/..., dev/devices
+void registerTicketRoutes(DevServer& server);  // routes_ticket.cpp: app/ticket/..., uploads/..., dev/ticket/...
 
 } // namespace tavo::dev
