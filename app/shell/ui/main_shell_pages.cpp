@@ -17,6 +17,7 @@
 #include "strategy/editor/ui/strategy_editor_hooks.h"
 #include "strategy/ui/backtest_stock_with_strategy.h"
 #include "strategy/ui/strategy_workbench_page.h"
+#include "support/ui/support_center.h"
 #include "watchlist/ui/move_to_group_dialog.h"
 #include "watchlist/ui/watchlist_page.h"
 
@@ -108,7 +109,12 @@ MainShellPages MainShellPages::placeholders()
                               QStringLiteral("查看账户信息、安全设置与登录方式。"), "person");
     };
     p.reminderManagement = placeholderDialog("ReminderManagementPage", u"提醒管理", u"管理个股的监控规则与提醒记录。", "notifications_none");
-    p.supportCenter = placeholderDialog("SupportCenterDialog", u"工单与反馈", u"提交问题与建议，查看工单回复。", "support_agent");
+    p.supportCenter = [](QWidget* context, std::function<void()> closed) {
+        showSupportCenterDialog(context, [closed](std::optional<bool>) {
+            if (closed)
+                closed();
+        });
+    };
     p.settings = [](QWidget* context, std::function<void()> closed) { showSettingsDialog(context, std::move(closed)); };
     p.stockLookupPage = [](const QString& code, const QString& name, std::function<void()> close) -> QWidget* {
         StockLookupParams params;
