@@ -110,11 +110,14 @@ DevServer::DevServer(Options options, QObject* parent)
     registerStrategyRoutes(*this);
     registerFavoriteRoutes(*this);
     registerDeviceRoutes(*this);
+    registerReminderRoutes(*this);
     registerTicketRoutes(*this);
     registerVariantRoutes(*this);
     registerScreeningRoutes(*this);
-    if (newDemo)
+    if (newDemo) {
         seedDemoWatchlist(*this);
+        seedDemoReminders(*this);
+    }
 }
 
 void DevServer::saveWatchlist(qint64 userId)

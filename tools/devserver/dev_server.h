@@ -205,6 +205,8 @@ void registerFavoriteRoutes(DevServer& server); // routes_favorite.cpp: app/favo
 void seedDemoWatchlist(DevServer& server);     // routes_favorite.cpp: the demo account's first watchlist
 void registerVariantRoutes(DevServer& server); // routes_variant.cpp: dev/variant (unsigned)
 void registerDeviceRoutes(DevServer& server);  // routes_device.cpp: app/user/device/..., dev/devices
-void registerTicketRoutes(DevServer& server);  // routes_ticket.cpp: app/ticket/..., uploads/..., dev/ticket/...
+void registerReminderRoutes(DevServer& server); // routes_reminder.cpp: app/reminder, app/reminder/logs
+void seedDemoReminders(DevServer& server);      // routes_reminder.cpp: the demo account's first rules
+void registerTicketRoutes(DevServer& server);   // routes_ticket.cpp: app/ticket/..., uploads/..., dev/ticket/...
 
 } // namespace tavo::dev

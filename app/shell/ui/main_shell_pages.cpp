@@ -1,5 +1,6 @@
 #include "shell/ui/main_shell_pages.h"
 
+#include "alerts/ui/stock_reminder_config_dialog.h"
 #include "backtest/ui/editor_backtest_view.h"
 #include "backtest/ui/workbench_backtest_view.h"
 #include "shell/ui/placeholder_page.h"
@@ -47,7 +48,7 @@ MainShellPages::DialogOpener placeholderDialog(const char* objectName, const cha
     };
 }
 
-// The tracking and alerts dialogs the stock screens open, until those features exist.
+// The tracking dialog the stock screens open, until that feature exists.
 void installStockScreenPlaceholders()
 {
     StockScreenHooks& hooks = StockScreenHooks::instance();
@@ -59,16 +60,6 @@ void installStockScreenPlaceholders()
             openPlaceholderDialog(context, QStringLiteral("TrackingEditDialog"), QStringLiteral("模拟跟踪"),
                                   name + QStringLiteral(" ") + code + QStringLiteral(" 加入模拟跟踪池即将推出。"),
                                   "account_balance_wallet", [finished] {
-                                      if (finished)
-                                          finished(false);
-                                  });
-        };
-    if (!hooks.showReminderEditDialog)
-        hooks.showReminderEditDialog = [](QWidget* context, const QString& code, const QString& name,
-                                          std::function<void(bool)> finished) {
-            openPlaceholderDialog(context, QStringLiteral("ReminderEditDialog"), QStringLiteral("设置提醒"),
-                                  name + QStringLiteral(" ") + code + QStringLiteral(" 的监控规则设置即将推出。"),
-                                  "notifications_none", [finished] {
                                       if (finished)
                                           finished(false);
                                   });
@@ -137,6 +128,12 @@ void MainShellPages::installStockScreenSeams()
         hooks.showMoveToGroupDialog = [](QWidget* context, const QStringList& codes, const QString& currentGroup,
                                          std::function<void()> done) {
             showMoveToGroupDialog(context, codes, currentGroup, std::move(done));
+        };
+    // The monitoring rules of one instrument (the stock menu's 提醒, the stock page's 设置提醒).
+    if (!hooks.showReminderEditDialog)
+        hooks.showReminderEditDialog = [](QWidget* context, const QString& code, const QString& name,
+                                          std::function<void(bool)> finished) {
+            showReminderEditDialog(context, code, name, std::nullopt, std::move(finished));
         };
     // The stock screens cannot reach the strategies: the stock menu's 策略回测 comes through here.
     if (!hooks.backtestStockWithStrategy)
