@@ -3,13 +3,13 @@
 // Tickets, messages and uploads are documents of the store (kinds "ticket", "ticket_message",
 // "ticket_upload"); an upload's address names its owner and a random key, never a path of ours.
 // The unsigned dev/ticket/staff-reply plays the support staff.
+#include "tools/devserver/dev_png.h"
 #include "tools/devserver/dev_server.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <algorithm>
-#include <zlib.h>
 
 namespace tavo::dev {
 
@@ -30,7 +30,7 @@ QString timeText(qint64 ms)
 }
 
 // A text field of the body, nothing when absent or not text.
-std::optional<QString> textField(const Json& body, const char* key)
+std::optional<QString> bodyText(const Json& body, const char* key)
 {
     if (!body.is_object())
         return std::nullopt;
@@ -337,12 +337,12 @@ DevReply createTicket(DevServer& server, const DevRequest& req)
 {
     if (!req.user)
         return DevReply::unauthorized();
-    const QString type = textField(req.body, "type").value_or(QString());
+    const QString type = bodyText(req.body, "type").value_or(QString());
     if (std::none_of(std::begin(kTypes), std::end(kTypes), [&](const char* t) { return type == QLatin1String(t); }))
         return DevReply::refuse(400, QStringLiteral("未知的工单类型"));
-    const QString title = textField(req.body, "title").value_or(QString()).trimmed();
-    const QString content = textField(req.body, "content").value_or(QString()).trimmed();
-    const QString contact = textField(req.body, "contact").value_or(QString()).trimmed();
+    const QString title = bodyText(req.body, "title").value_or(QString()).trimmed();
+    const QString content = bodyText(req.body, "content").value_or(QString()).trimmed();
+    const QString contact = bodyText(req.body, "contact").value_or(QString()).trimmed();
     if (title.size() < 2)
         return DevReply::refuse(400, QStringLiteral("工单标题至少2个字符"));
     if (content.size() < 5)
@@ -363,9 +363,9 @@ DevReply createTicket(DevServer& server, const DevRequest& req)
     t["status"] = "pending";
     t["reply"] = "";
     t["images"] = *images;
-    t["clientType"] = textField(req.body, "clientType").value_or(QString()).left(40).toStdString();
-    t["appVersion"] = textField(req.body, "appVersion").value_or(QString()).left(40).toStdString();
-    t["deviceInfo"] = textField(req.body, "deviceInfo").value_or(QString()).left(120).toStdString();
+    t["clientType"] = bodyText(req.body, "clientType").value_or(QString()).left(40).toStdString();
+    t["appVersion"] = bodyText(req.body, "appVersion").value_or(QString()).left(40).toStdString();
+    t["deviceInfo"] = bodyText(req.body, "deviceInfo").value_or(QString()).left(120).toStdString();
     t["createdAt"] = now.toStdString();
     t["updatedAt"] = now.toStdString();
     server.store().putDocument(req.user->id, kTicketKind, QString::number(id), t);
@@ -382,7 +382,7 @@ DevReply replyTicket(DevServer& server, const DevRequest& req)
         return DevReply::refuse(404, QStringLiteral("工单不存在"));
     if (ticket->value("status", std::string()) == "closed")
         return DevReply::refuse(400, QStringLiteral("该工单已关闭，无法继续回复"));
-    const QString content = textField(req.body, "content").value_or(QString()).trimmed();
+    const QString content = bodyText(req.body, "content").value_or(QString()).trimmed();
     const auto images = ownUploads(server, req.user->id, req.body.is_object() ? req.body.value("images", Json()) : Json());
     if (!images)
         return DevReply::refuse(400, QStringLiteral("截图地址无效"));
@@ -447,8 +447,8 @@ DevReply staffReply(DevServer& server, const DevRequest& req)
     const auto id = idField(req.body, "ticketId");
     if (!id)
         return DevReply::refuse(400, QStringLiteral("ticketId required"));
-    const QString content = textField(req.body, "content").value_or(QString());
-    const QString status = textField(req.body, "status").value_or(QString());
+    const QString content = bodyText(req.body, "content").value_or(QString());
+    const QString status = bodyText(req.body, "status").value_or(QString());
     if (!status.isEmpty()
         && std::none_of(std::begin(kStatuses), std::end(kStatuses), [&](const char* s) { return status == QLatin1String(s); }))
         return DevReply::refuse(400, QStringLiteral("unknown status"));
@@ -456,7 +456,7 @@ DevReply staffReply(DevServer& server, const DevRequest& req)
         auto ticket = server.store().document(user.id, kTicketKind, QString::number(*id));
         if (!ticket)
             continue;
-        const QString as = textField(req.body, "as").value_or(QStringLiteral("is_admin"));
+        const QString as = bodyText(req.body, "as").value_or(QStringLiteral("is_admin"));
         Json message = Json::object();
         message["content"] = content.toStdString();
         message["images"] = Json::array();
@@ -485,16 +485,6 @@ DevReply staffReply(DevServer& server, const DevRequest& req)
 
 // --- The demo account's tickets ----------------------------------------------------------------------
 
-void appendChunk(QByteArray& png, const char* type, const QByteArray& data)
-{
-    const quint32 n = quint32(data.size());
-    png.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
-    QByteArray chunk = QByteArray(type, 4) + data;
-    png += chunk;
-    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(chunk.constData()), uInt(chunk.size())));
-    png.append(char(crc >> 24)).append(char(crc >> 16)).append(char(crc >> 8)).append(char(crc));
-}
-
 // A small picture of an app screen (a bar, a side column, cards) in the given accent, as PNG.
 QByteArray sampleScreenshot(int w, int h, quint32 accent)
 {
@@ -517,19 +507,7 @@ QByteArray sampleScreenshot(int w, int h, quint32 accent)
             raw.append(char(c >> 16)).append(char(c >> 8)).append(char(c));
         }
     }
-    uLongf size = compressBound(uLong(raw.size()));
-    QByteArray packed(qsizetype(size), '\0');
-    compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.constData()), uLong(raw.size()), 6);
-    packed.truncate(qsizetype(size));
-    QByteArray header;
-    for (const quint32 v : {quint32(w), quint32(h)})
-        header.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
-    header.append(char(8)).append(char(2)).append('\0').append('\0').append('\0'); // 8-bit RGB
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    appendChunk(png, "IHDR", header);
-    appendChunk(png, "IDAT", packed);
-    appendChunk(png, "IEND", QByteArray());
-    return png;
+    return encodePng(w, h, PngColour::Rgb, raw);
 }
 
 // Three tickets, once per demo account: one pending with two screenshots (its `images` a JSON
