@@ -24,6 +24,7 @@
 #include "support/ui/support_page.h"
 #include "support/ui/ticket_submit_button.h"
 #include "test_env.h"
+#include "tickets/ticket_server_fixture.h"
 #include "text/language_controller.h"
 #include "tools/devserver/dev_server.h"
 #include "ui_test_helpers.h"
@@ -141,13 +142,10 @@ private:
     std::unique_ptr<TestEnv> m_env;
     std::shared_ptr<RecordingPresenter> m_presenter;
     std::shared_ptr<ScriptedFileSelector> m_files;
-    std::unique_ptr<dev::DevServer> m_dev;
+    test::TicketServerFixture m_server;
     std::unique_ptr<QWidget> m_host;
     QList<QPointer<QWidget>> m_pushed;
-    QHash<QString, Json> m_lastBody;
-    QHash<QString, int> m_served;
     QTemporaryDir m_dir;
-    qint64 m_demoId = 0;
 };
 
 void TstSupportPage::initTestCase()
@@ -169,21 +167,9 @@ void TstSupportPage::init()
     m_files = std::make_shared<ScriptedFileSelector>();
     Facilities::set<FileSelector>(m_files);
     Facilities::set<AppVersion>(std::make_shared<FixedAppVersion>());
-    auto o = dev::DevServer::defaultOptions();
-    o.logRequests = false;
-    m_dev = std::make_unique<dev::DevServer>(o);
-    QVERIFY(m_dev->listen(0));
-    m_served.clear();
-    m_lastBody.clear();
-    connect(m_dev.get(), &dev::DevServer::requestServed, this, [this](const QString&, const QString& path, const Json& body) {
-        ++m_served[path];
-        m_lastBody[path] = body;
-    });
-    ApiClient::setBaseUrl(m_dev->baseUrl());
-    m_demoId = m_dev->users().ensureDemo().id;
-    Session::setToken(m_dev->users().issueToken(m_demoId));
+    QVERIFY(m_server.start(this));
     UserInfo user;
-    user.id = m_demoId;
+    user.id = m_server.demoId;
     user.phone = QStringLiteral("13800138000");
     Session::setCurrentUser(user);
     m_host = std::make_unique<QWidget>();
@@ -211,7 +197,7 @@ void TstSupportPage::cleanup()
     deleteTopLevel<BarrierDialog>();
     setOverlayHostWindow(nullptr);
     m_host.reset();
-    m_dev.reset();
+    m_server.dev.reset();
     Session::setToken(QString());
     Session::setCurrentUser(std::nullopt);
     RecordingPresenter::uninstall();
@@ -369,11 +355,11 @@ void TstSupportPage::formChecks()
     QTest::mouseClick(page->submitButton(), Qt::LeftButton);
     if (!toast.isEmpty()) {
         QCOMPARE(m_presenter->toasts(), QStringList{toast});
-        QCOMPARE(m_served.value(QStringLiteral("app/ticket/create")), 0);
+        QCOMPARE(m_server.served.value(QStringLiteral("app/ticket/create")), 0);
         return;
     }
     QTRY_VERIFY_WITH_TIMEOUT(shownDialog<SubmitSuccessDialog>(), 15000);
-    const Json sent = m_lastBody.value(QStringLiteral("app/ticket/create"));
+    const Json sent = m_server.lastBody.value(QStringLiteral("app/ticket/create"));
     QCOMPARE(QString::fromStdString(sent["title"].get<std::string>()), title.trimmed());
     QCOMPARE(QString::fromStdString(sent["content"].get<std::string>()), description.trimmed());
 }
@@ -419,18 +405,18 @@ void TstSupportPage::partialUploadFailure()
     ConfirmDialog* ask = shownDialog<ConfirmDialog>();
     QVERIFY2(ask->contentLabel()->text().contains(QStringLiteral(">1 张截图上传失败，是否仍要提交工单？<")),
              qPrintable(ask->contentLabel()->text()));
-    QCOMPARE(m_served.value(QStringLiteral("app/ticket/upload")), 1);
+    QCOMPARE(m_server.served.value(QStringLiteral("app/ticket/upload")), 1);
     QCOMPARE(m_presenter->toasts(), QStringList{QStringLiteral("选择的截图文件已失效，请重新选择")});
     QTest::mouseClick(goOn ? ask->confirmButton() : ask->cancelButton(), Qt::LeftButton);
     if (goOn) {
         QTRY_VERIFY_WITH_TIMEOUT(shownDialog<SubmitSuccessDialog>(), 15000);
-        const Json sent = m_lastBody.value(QStringLiteral("app/ticket/create"));
+        const Json sent = m_server.lastBody.value(QStringLiteral("app/ticket/create"));
         QCOMPARE(sent["images"].size(), std::size_t(1));
         QVERIFY(QString::fromStdString(sent["images"][0].get<std::string>()).startsWith(QLatin1String("uploads/")));
         QVERIFY(page->stagedScreenshots().isEmpty());
     } else {
         waitIdle(page);
-        QCOMPARE(m_served.value(QStringLiteral("app/ticket/create")), 0);
+        QCOMPARE(m_server.served.value(QStringLiteral("app/ticket/create")), 0);
         QCOMPARE(page->stagedScreenshots(), staged);
         QCOMPARE(page->titleField()->text(), QStringLiteral("图表空白"));
         QVERIFY(page->submitButton()->isEnabled());
@@ -449,8 +435,8 @@ void TstSupportPage::successKeepsContactAndType()
     QCOMPARE(page->progressText(), QStringLiteral("正在上传截图 (1/2)..."));
     QTRY_VERIFY_WITH_TIMEOUT(shownDialog<SubmitSuccessDialog>(), 15000);
     // Uploaded strictly one after another, then the ticket in the body's order.
-    QCOMPARE(m_served.value(QStringLiteral("app/ticket/upload")), 2);
-    const Json sent = m_lastBody.value(QStringLiteral("app/ticket/create"));
+    QCOMPARE(m_server.served.value(QStringLiteral("app/ticket/upload")), 2);
+    const Json sent = m_server.lastBody.value(QStringLiteral("app/ticket/create"));
     QCOMPARE(keysOf(sent), (QStringList{QStringLiteral("type"), QStringLiteral("title"), QStringLiteral("content"),
                                         QStringLiteral("contact"), QStringLiteral("images"), QStringLiteral("clientType"),
                                         QStringLiteral("appVersion"), QStringLiteral("deviceInfo")}));
@@ -510,7 +496,7 @@ void TstSupportPage::signedOutPromptAndTheWayBack()
     Session::setToken(QString());
     SupportPage* page = showPage(false, 1);
     QVERIFY(page->formLoginPrompt());
-    QCOMPARE(m_served.value(QStringLiteral("app/ticket/my")), 0); // nothing to load signed out
+    QCOMPARE(m_server.served.value(QStringLiteral("app/ticket/my")), 0); // nothing to load signed out
     page->selectTab(0);
     QVERIFY(page->formLoginPrompt()->isVisible());
     QVERIFY(!page->submitButton()->isVisible());
@@ -523,10 +509,10 @@ void TstSupportPage::signedOutPromptAndTheWayBack()
     // The user signs in there and comes back: the phone fills the empty contact field, the list
     // that is open loads, the form shows.
     page->selectTab(1);
-    Session::setToken(m_dev->users().issueToken(m_demoId));
+    Session::setToken(m_server.dev->users().issueToken(m_server.demoId));
     PageNavigator::pop(m_pushed.first());
     QTRY_COMPARE_WITH_TIMEOUT(page->contactField()->text(), QStringLiteral("13800138000"), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_served.value(QStringLiteral("app/ticket/my")), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.served.value(QStringLiteral("app/ticket/my")), 1, 10000);
     page->selectTab(0);
     QVERIFY(!page->formLoginPrompt()->isVisible());
     QVERIFY(page->submitButton()->isVisible());

@@ -12,6 +12,7 @@
 #include "support/ticket_records.h"
 #include "support/ticket_service.h"
 #include "test_env.h"
+#include "tickets/ticket_server_fixture.h"
 #include "test_server.h"
 #include "tools/devserver/dev_server.h"
 
@@ -114,16 +115,13 @@ private Q_SLOTS:
 
 private:
     std::optional<QString> upload(const QString& path);
-    int uploadRequests() const { return m_served.value(QStringLiteral("app/ticket/upload")); }
+    int uploadRequests() const { return m_server.served.value(QStringLiteral("app/ticket/upload")); }
     QByteArray devPost(const QString& path, const Json& body);
 
     std::unique_ptr<TestEnv> m_env;
     std::shared_ptr<RecordingPresenter> m_presenter;
-    std::unique_ptr<dev::DevServer> m_dev;
-    QHash<QString, int> m_served;
-    QHash<QString, Json> m_lastBody;
+    test::TicketServerFixture m_server;
     QTemporaryDir m_files;
-    qint64 m_demoId = 0;
 };
 
 void TstTicketService::initTestCase()
@@ -136,24 +134,12 @@ void TstTicketService::init()
 {
     ApiClient::instance().resetForTests();
     m_presenter = RecordingPresenter::install();
-    auto o = dev::DevServer::defaultOptions();
-    o.logRequests = false;
-    m_dev = std::make_unique<dev::DevServer>(o);
-    QVERIFY(m_dev->listen(0));
-    m_served.clear();
-    m_lastBody.clear();
-    connect(m_dev.get(), &dev::DevServer::requestServed, this, [this](const QString&, const QString& path, const Json& body) {
-        ++m_served[path];
-        m_lastBody[path] = body;
-    });
-    ApiClient::setBaseUrl(m_dev->baseUrl());
-    m_demoId = m_dev->users().ensureDemo().id;
-    Session::setToken(m_dev->users().issueToken(m_demoId));
+    QVERIFY(m_server.start(this));
 }
 
 void TstTicketService::cleanup()
 {
-    m_dev.reset();
+    m_server.dev.reset();
     Session::setToken(QString());
     RecordingPresenter::uninstall();
     Facilities::remove<AppVersion>();
@@ -171,7 +157,7 @@ std::optional<QString> TstTicketService::upload(const QString& path)
 QByteArray TstTicketService::devPost(const QString& path, const Json& body)
 {
     QNetworkAccessManager net;
-    QNetworkRequest req(QUrl(m_dev->baseUrl() + path));
+    QNetworkRequest req(QUrl(m_server.dev->baseUrl() + path));
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     QNetworkReply* reply = net.post(req, json::dumpBytes(body));
     QSignalSpy done(reply, &QNetworkReply::finished);
@@ -343,7 +329,7 @@ void TstTicketService::unsignedUploadRefused()
 {
     // The token alone does not do: without the signature the server refuses the form.
     QNetworkAccessManager net;
-    QNetworkRequest req(QUrl(m_dev->baseUrl() + QStringLiteral("app/ticket/upload")));
+    QNetworkRequest req(QUrl(m_server.dev->baseUrl() + QStringLiteral("app/ticket/upload")));
     req.setRawHeader("Authorization", "Bearer " + Session::token().toLatin1());
     MultipartField file{QStringLiteral("file"), QByteArray("\x89PNG\r\n\x1a\n", 8), QStringLiteral("a.png"), QStringLiteral("image/png")};
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("multipart/form-data; boundary=XyZ"));
@@ -379,7 +365,7 @@ void TstTicketService::createBodyInOrder()
     TicketService::create(t, &context, [&ok](bool r) { ok = r; });
     QTRY_VERIFY_WITH_TIMEOUT(ok.has_value(), 10000);
     QVERIFY(*ok);
-    const Json sent = m_lastBody.value(QStringLiteral("app/ticket/create"));
+    const Json sent = m_server.lastBody.value(QStringLiteral("app/ticket/create"));
     QCOMPARE(keysOf(sent), (QStringList{QStringLiteral("type"), QStringLiteral("title"), QStringLiteral("content"),
                                         QStringLiteral("contact"), QStringLiteral("images"), QStringLiteral("clientType"),
                                         QStringLiteral("appVersion"), QStringLiteral("deviceInfo")}));
@@ -425,7 +411,7 @@ void TstTicketService::listAndConversation()
     QCOMPARE(c["messages"].size(), std::size_t(2));
     QVERIFY(!isStaffMessage(c["messages"][0]));
     QVERIFY(isStaffMessage(c["messages"][1]));
-    QCOMPARE(m_served.value(QStringLiteral("app/ticket/messages")), 1);
+    QCOMPARE(m_server.served.value(QStringLiteral("app/ticket/messages")), 1);
 
     // An unknown ticket: the server's refusal, then nothing.
     conversation.reset();

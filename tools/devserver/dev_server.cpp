@@ -37,6 +37,16 @@ QString DevRequest::field(const char* name) const
     return jsonText(body, name);
 }
 
+std::optional<QString> textIn(const Json& object, const char* key)
+{
+    if (!object.is_object())
+        return std::nullopt;
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_string())
+        return std::nullopt;
+    return QString::fromStdString(it->get<std::string>());
+}
+
 DevReply DevReply::ok(Json data)
 {
     DevReply r;

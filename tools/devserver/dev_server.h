@@ -42,6 +42,9 @@ struct DevRequest {
     QString field(const char* name) const;
 };
 
+// The text under key in a JSON object; nothing when it is absent or not a text.
+std::optional<QString> textIn(const Json& object, const char* key);
+
 struct DevReply {
     int httpStatus = 200;
     qint64 code = 0;

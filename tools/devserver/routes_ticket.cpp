@@ -29,17 +29,6 @@ QString timeText(qint64 ms)
     return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-// A text field of the body, nothing when absent or not text.
-std::optional<QString> bodyText(const Json& body, const char* key)
-{
-    if (!body.is_object())
-        return std::nullopt;
-    const auto it = body.find(key);
-    if (it == body.end() || !it->is_string())
-        return std::nullopt;
-    return QString::fromStdString(it->get<std::string>());
-}
-
 // An id field given as a JSON integer (the client's form) or as its digits.
 std::optional<qint64> idField(const Json& body, const char* key)
 {
@@ -337,12 +326,12 @@ DevReply createTicket(DevServer& server, const DevRequest& req)
 {
     if (!req.user)
         return DevReply::unauthorized();
-    const QString type = bodyText(req.body, "type").value_or(QString());
+    const QString type = textIn(req.body, "type").value_or(QString());
     if (std::none_of(std::begin(kTypes), std::end(kTypes), [&](const char* t) { return type == QLatin1String(t); }))
         return DevReply::refuse(400, QStringLiteral("未知的工单类型"));
-    const QString title = bodyText(req.body, "title").value_or(QString()).trimmed();
-    const QString content = bodyText(req.body, "content").value_or(QString()).trimmed();
-    const QString contact = bodyText(req.body, "contact").value_or(QString()).trimmed();
+    const QString title = textIn(req.body, "title").value_or(QString()).trimmed();
+    const QString content = textIn(req.body, "content").value_or(QString()).trimmed();
+    const QString contact = textIn(req.body, "contact").value_or(QString()).trimmed();
     if (title.size() < 2)
         return DevReply::refuse(400, QStringLiteral("工单标题至少2个字符"));
     if (content.size() < 5)
@@ -363,9 +352,9 @@ DevReply createTicket(DevServer& server, const DevRequest& req)
     t["status"] = "pending";
     t["reply"] = "";
     t["images"] = *images;
-    t["clientType"] = bodyText(req.body, "clientType").value_or(QString()).left(40).toStdString();
-    t["appVersion"] = bodyText(req.body, "appVersion").value_or(QString()).left(40).toStdString();
-    t["deviceInfo"] = bodyText(req.body, "deviceInfo").value_or(QString()).left(120).toStdString();
+    t["clientType"] = textIn(req.body, "clientType").value_or(QString()).left(40).toStdString();
+    t["appVersion"] = textIn(req.body, "appVersion").value_or(QString()).left(40).toStdString();
+    t["deviceInfo"] = textIn(req.body, "deviceInfo").value_or(QString()).left(120).toStdString();
     t["createdAt"] = now.toStdString();
     t["updatedAt"] = now.toStdString();
     server.store().putDocument(req.user->id, kTicketKind, QString::number(id), t);
@@ -382,7 +371,7 @@ DevReply replyTicket(DevServer& server, const DevRequest& req)
         return DevReply::refuse(404, QStringLiteral("工单不存在"));
     if (ticket->value("status", std::string()) == "closed")
         return DevReply::refuse(400, QStringLiteral("该工单已关闭，无法继续回复"));
-    const QString content = bodyText(req.body, "content").value_or(QString()).trimmed();
+    const QString content = textIn(req.body, "content").value_or(QString()).trimmed();
     const auto images = ownUploads(server, req.user->id, req.body.is_object() ? req.body.value("images", Json()) : Json());
     if (!images)
         return DevReply::refuse(400, QStringLiteral("截图地址无效"));
@@ -447,8 +436,8 @@ DevReply staffReply(DevServer& server, const DevRequest& req)
     const auto id = idField(req.body, "ticketId");
     if (!id)
         return DevReply::refuse(400, QStringLiteral("ticketId required"));
-    const QString content = bodyText(req.body, "content").value_or(QString());
-    const QString status = bodyText(req.body, "status").value_or(QString());
+    const QString content = textIn(req.body, "content").value_or(QString());
+    const QString status = textIn(req.body, "status").value_or(QString());
     if (!status.isEmpty()
         && std::none_of(std::begin(kStatuses), std::end(kStatuses), [&](const char* s) { return status == QLatin1String(s); }))
         return DevReply::refuse(400, QStringLiteral("unknown status"));
@@ -456,7 +445,7 @@ DevReply staffReply(DevServer& server, const DevRequest& req)
         auto ticket = server.store().document(user.id, kTicketKind, QString::number(*id));
         if (!ticket)
             continue;
-        const QString as = bodyText(req.body, "as").value_or(QStringLiteral("is_admin"));
+        const QString as = textIn(req.body, "as").value_or(QStringLiteral("is_admin"));
         Json message = Json::object();
         message["content"] = content.toStdString();
         message["images"] = Json::array();
