@@ -19,6 +19,7 @@
 #include "strategy/editor/ui/strategy_editor_hooks.h"
 #include "strategy/ui/backtest_stock_with_strategy.h"
 #include "strategy/ui/strategy_workbench_page.h"
+#include "support/ui/support_center.h"
 #include "watchlist/ui/move_to_group_dialog.h"
 #include "watchlist/ui/watchlist_page.h"
 
@@ -36,15 +37,6 @@ MainShellPages::PageFactory placeholder(const char* objectName, const char16_t* 
 {
     return [=]() -> QWidget* {
         return new PlaceholderPage(QString::fromLatin1(objectName), QString::fromUtf16(title), QString::fromUtf16(text), glyph);
-    };
-}
-
-MainShellPages::DialogOpener placeholderDialog(const char* objectName, const char16_t* title, const char16_t* text,
-                                               MaterialIconName glyph)
-{
-    return [=](QWidget* context, std::function<void()> closed) {
-        openPlaceholderDialog(context, QString::fromLatin1(objectName), QString::fromUtf16(title),
-                              QString::fromUtf16(text), glyph, std::move(closed));
     };
 }
 
@@ -102,7 +94,12 @@ MainShellPages MainShellPages::placeholders()
     p.reminderManagement = [](QWidget* context, std::function<void()> closed) {
         showReminderManagementPage(context, std::move(closed));
     };
-    p.supportCenter = placeholderDialog("SupportCenterDialog", u"工单与反馈", u"提交问题与建议，查看工单回复。", "support_agent");
+    p.supportCenter = [](QWidget* context, std::function<void()> closed) {
+        showSupportCenterDialog(context, [closed](std::optional<bool>) {
+            if (closed)
+                closed();
+        });
+    };
     p.settings = [](QWidget* context, std::function<void()> closed) { showSettingsDialog(context, std::move(closed)); };
     p.stockLookupPage = [](const QString& code, const QString& name, std::function<void()> close) -> QWidget* {
         StockLookupParams params;
