@@ -110,10 +110,13 @@ DevServer::DevServer(Options options, QObject* parent)
     registerStrategyRoutes(*this);
     registerFavoriteRoutes(*this);
     registerDeviceRoutes(*this);
+    registerPortfolioRoutes(*this);
     registerVariantRoutes(*this);
     registerScreeningRoutes(*this);
-    if (newDemo)
+    if (newDemo) {
         seedDemoWatchlist(*this);
+        seedDemoPortfolio(*this);
+    }
 }
 
 void DevServer::saveWatchlist(qint64 userId)
