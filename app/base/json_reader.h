@@ -53,6 +53,8 @@ inline std::string ss(const QString& s) { return s.toStdString(); }
 // Scalar readers on a value itself.
 std::optional<QString> asString(const Json& v);
 std::optional<std::int64_t> asInteger(const Json& v);
+// Any JSON number, a real by its whole part (toward zero); nothing past the 64-bit range.
+std::optional<std::int64_t> asWholeNumber(const Json& v);
 std::optional<double> asNumber(const Json& v);
 std::optional<bool> asBool(const Json& v);
 std::optional<double> asNumberOrNumericText(const Json& v);
