@@ -18,9 +18,8 @@
 #include "strategy/ui/backtest_stock_with_strategy.h"
 #include "strategy/ui/strategy_workbench_page.h"
 #include "watchlist/ui/move_to_group_dialog.h"
+#include "watchlist/ui/tracking_edit_dialog.h"
 #include "watchlist/ui/watchlist_page.h"
-
-#include "platform/haptics.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -46,22 +45,10 @@ MainShellPages::DialogOpener placeholderDialog(const char* objectName, const cha
     };
 }
 
-// The tracking and alerts dialogs the stock screens open, until those features exist.
+// The alerts dialog the stock screens open, until that feature exists.
 void installStockScreenPlaceholders()
 {
     StockScreenHooks& hooks = StockScreenHooks::instance();
-    if (!hooks.showTrackingEditDialog)
-        hooks.showTrackingEditDialog = [](QWidget* context, const QString& code, const QString& name,
-                                          const std::optional<QString>&, double, const std::optional<TrackedPosition>&,
-                                          std::function<void(bool)> finished) {
-            hapticLightImpact();
-            openPlaceholderDialog(context, QStringLiteral("TrackingEditDialog"), QStringLiteral("模拟跟踪"),
-                                  name + QStringLiteral(" ") + code + QStringLiteral(" 加入模拟跟踪池即将推出。"),
-                                  "account_balance_wallet", [finished] {
-                                      if (finished)
-                                          finished(false);
-                                  });
-        };
     if (!hooks.showReminderEditDialog)
         hooks.showReminderEditDialog = [](QWidget* context, const QString& code, const QString& name,
                                           std::function<void(bool)> finished) {
@@ -131,6 +118,20 @@ void MainShellPages::installStockScreenSeams()
         hooks.showMoveToGroupDialog = [](QWidget* context, const QStringList& codes, const QString& currentGroup,
                                          std::function<void()> done) {
             showMoveToGroupDialog(context, codes, currentGroup, std::move(done));
+        };
+    // The simulated-tracking dialog: the stock page's "模拟跟踪" and the stock menu's entry.
+    if (!hooks.showTrackingEditDialog)
+        hooks.showTrackingEditDialog = [](QWidget* context, const QString& code, const QString& name,
+                                          const std::optional<QString>& source, double presetPrice,
+                                          const std::optional<TrackedPosition>& existing,
+                                          std::function<void(bool saved)> finished) {
+            TrackingEditParams params;
+            params.code = code;
+            params.name = name;
+            params.presetPrice = presetPrice;
+            params.strategySource = source;
+            params.position = existing;
+            showTrackingEditDialog(context, std::move(params), std::move(finished));
         };
     // The stock screens cannot reach the strategies: the stock menu's 策略回测 comes through here.
     if (!hooks.backtestStockWithStrategy)
