@@ -88,6 +88,22 @@ int ChineseTables::wordCount() const
     return int(std::size(kWordPhrases));
 }
 
+std::vector<bool> ChineseTables::traditionalUnits() const
+{
+    std::vector<bool> used(65536, false);
+    for (int unit = kFirstUnit; unit <= kLastUnit; ++unit)
+        used[traditionalOf(char16_t(unit))] = true;
+    for (const WordPair& w : kWordPhrases) {
+        const char16_t* traditional = kWordText + w.offset + w.length;
+        for (int k = 0; k < w.length; ++k)
+            used[traditional[k]] = true;
+    }
+    for (const Phrase& p : m_phrases)
+        for (QChar c : p.traditional)
+            used[c.unicode()] = true;
+    return used;
+}
+
 int ChineseTables::longestWordAt(const char16_t* units, qsizetype size, const char16_t** traditional) const
 {
     if (size < 2 || !(m_wordStarts[units[0] >> 6] & (quint64(1) << (units[0] & 63))))

@@ -40,6 +40,10 @@ public:
     int longestWordAt(const char16_t* units, qsizetype size, const char16_t** traditional) const;
     int wordCount() const;
 
+    // Whether a code unit is used by the traditional side of a character pair, a word or an
+    // interface phrase: a simplified unit that is not may never remain in converted text.
+    std::vector<bool> traditionalUnits() const;
+
 private:
     ChineseTables();
 

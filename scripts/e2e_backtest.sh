@@ -6,13 +6,19 @@
 # The review in the right column: the pointer on the chart, the reason card of a trade's 理由, a
 # trade row that locates its bar, the pointer on that marked bar, the handle dragged (the height
 # stored). Then the app quits and starts again on the same home and server: the same set-up and
-# chart height. Last, dark: the settings popup, the period dialog, and a run's results in two
-# columns (a legend entry off and on, a ranking row chosen). Last, in the desktop screening host
-# (tests/e2e/desktop_screening_host.cpp), from a card of the screening page: the stock's action
-# sheet, 策略回测, the apply-strategy sheet, a strategy; the editor page runs by itself; its
-# performance page (a legend tap), K线复盘, 交易明细, a trade's 理由, a row that centres its bar.
-#   BT_ONLY=walk runs the last part alone. A screenshot of the whole screen at
-# every step; window-relative places are read off the shots at 1440×900.
+# chart height. Then dark: the settings popup, the period dialog, and a run's results in two
+# columns (a legend entry off and on, a ranking row chosen); six stocks in a small window (the
+# set-up in two rows, the chips behind arrows). Then traditional characters: B1's hits
+# and a hit's menu, the backtest view, the stock search, the results, the canvas editor and its
+# 全景解读; the server stopped (服務已斷開) and started again on its port (服務已連接 with no request
+# of the user); the client downloads from the settings, none marked as this device. Last, in the
+# desktop screening host (tests/e2e/desktop_screening_host.cpp), from a card of the screening
+# page: the stock's action sheet, 策略回测, the apply-strategy sheet, a strategy; the editor page
+# runs by itself; its performance page (a legend tap), K线复盘, 交易明细, a trade's 理由, a row
+# that centres its bar.
+#   BT_ONLY=walk runs the last part alone, BT_ONLY=traditional the sign-in and the stages of
+# traditional characters, the server and the clients. A screenshot of the whole screen at every
+# step; window-relative places are read off the shots at 1440×900.
 #   bash scripts/e2e_backtest.sh [screenshot folder, default /tmp/e2e-backtest]
 # Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
 # Each stage is a function; later steps go after the last stage call at the end.
@@ -25,12 +31,14 @@ e2e_prepare_out
 e2e_under_xvfb TavoDesk devserver desktop_screening_host
 e2e_scratch_home
 build_dir="${TAVO_BUILD_DIR:-$here/build}"
+: > "$out/devserver.log"
 
-# The server outlives the app, so a restart finds the session it signed in with.
+# The server outlives the app, so a restart finds the session it signed in with; it keeps its
+# data in the scratch home, so it finds it again when it starts anew on the same port.
 server_pid=""
 bt_start_server() {
-  port="$(e2e_free_port)"
-  "$build_dir/bin/devserver" --port "$port" > "$out/devserver.log" 2>&1 &
+  port="${port:-$(e2e_free_port)}"
+  "$build_dir/bin/devserver" --port "$port" --data-dir "$scratch/devserver" >> "$out/devserver.log" 2>&1 &
   server_pid=$!
   for _ in $(seq 1 100); do
     (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && return 0
@@ -79,15 +87,21 @@ stage_open_backtest() {
   shot backtest_view
 }
 
-stage_add_stock() {
+# 添加股票: the keys typed into its search, the first match taken; given names, a shot of the open
+# search before and after the keys.
+bt_add_stock() {
   click $((X + ${ADD_X:-905})) "$bar_y"
   sleep 1.5
-  shot search_dialog
-  type_text "gzmt"
+  if [ -n "${2:-}" ]; then shot "$2"; fi
+  type_text "$1"
   sleep 1.5
-  shot search_gzmt
+  if [ -n "${3:-}" ]; then shot "$3"; fi
   key Return
   sleep 1.5
+}
+
+stage_add_stock() {
+  bt_add_stock gzmt search_dialog search_gzmt
   shot stock_added
 }
 
@@ -152,19 +166,24 @@ stage_restart() {
   shot same_setup
 }
 
-# The same screens in the dark theme: the app closed, its stored theme set to dark, started again.
-stage_dark() {
-  bt_quit_app
+# The prefs file of the app, one key set (the app closed): key, JSON value.
+bt_set_pref() {
   local prefs
   prefs="$(find "$XDG_CONFIG_HOME" -name preferences.json | head -n 1)"
   [ -n "$prefs" ] || fail "no preferences file"
-  python3 - "$prefs" <<'PY'
+  python3 - "$prefs" "$1" "$2" <<'PY'
 import json, sys
-p = sys.argv[1]
+p, key, value = sys.argv[1], sys.argv[2], json.loads(sys.argv[3])
 d = json.load(open(p))
-d["theme_mode"] = "dark"
+d[key] = value
 json.dump(d, open(p, "w"), ensure_ascii=False)
 PY
+}
+
+# The same screens in the dark theme: the app closed, its stored theme set to dark, started again.
+stage_dark() {
+  bt_quit_app
+  bt_set_pref theme_mode '"dark"'
   bt_start_app dark
   bt_window
   sleep 3
@@ -181,6 +200,14 @@ PY
   sleep 0.8
 }
 
+# The results' left column scrolled to its end, the ranking in sight, and a shot of it.
+bt_scroll_to_ranking() {
+  xdotool mousemove $((X + 480)) $((Y + 600))
+  for _ in 1 2 3 4 5 6; do xdotool click 5; sleep 0.1; done
+  sleep 0.5
+  shot "$1"
+}
+
 # The results of a run in the workbench: the curve, the metrics and the ranking on the left, the
 # review's and the trades' column on the right; then a legend entry switched off and on again.
 stage_results() {
@@ -194,13 +221,91 @@ stage_results() {
   sleep 1
   shot results_legend_on
   # The left column scrolled to its end, a row of the ranking chooses that stock for the review.
-  xdotool mousemove $((X + 480)) $((Y + 600))
-  for _ in 1 2 3 4 5 6; do xdotool click 5; sleep 0.1; done
-  sleep 0.5
-  shot results_ranking
+  bt_scroll_to_ranking results_ranking
   click $((X + ${RANK_X:-300})) $((Y + ${RANK_Y:-796}))
   sleep 2
   shot results_row_chosen
+}
+
+# Traditional characters (the light theme again): the app closed, its stored language set,
+# started again. B1's hits and a hit's right-click menu, the backtest view, the stock search, a
+# run's results and the ranking, the canvas editor from a strategy's menu and its 全景解读: every
+# text in traditional characters, the names of stocks and strategies too.
+stage_traditional() {
+  bt_quit_app
+  bt_set_pref theme_mode '"light"'
+  bt_set_pref app_language_preference '"traditional"'
+  bt_start_app traditional
+  bt_window
+  sleep 3
+  shot traditional_home
+  click $((X + ${SIDEBAR_X:-60})) $((Y + ${SIDEBAR_B1_Y:-120}))
+  sleep 4
+  shot traditional_screening
+  right_click $((X + ${LIST_X:-250})) $((Y + ${LIST_ROW1_Y:-234}))
+  shot traditional_row_menu
+  key Escape
+  sleep 0.5
+  stage_open_backtest
+  bt_add_stock gzmt "" traditional_search
+  bt_add_stock jygf
+  shot traditional_two_stocks
+  click $((X + ${START_X:-1317})) "$bar_y"
+  sleep 8
+  shot traditional_results
+  bt_scroll_to_ranking traditional_ranking
+  # The first strategy's menu: 編輯策略 (its second entry) opens the canvas editor.
+  right_click "$row_x" "$row0_y"
+  key Down Down Return
+  sleep 2
+  shot traditional_canvas_editor
+  click $((X + ${EXPLAIN_X:-1325})) $((Y + ${EXPLAIN_Y:-802}))
+  sleep 1.5
+  shot traditional_explanation
+  key Escape
+  sleep 1
+}
+
+# The server stopped: a request fails and the status bar says the service is gone; the server
+# started again on the same port and data: within a few seconds, with no request of the user, the
+# status bar says it is back, and a run goes through.
+stage_server_restart() {
+  kill "$server_pid"
+  wait "$server_pid" 2>/dev/null || true
+  server_pid=""
+  click "$(tab_x 2)" "$tab_y"
+  sleep 2
+  click "$row_x" "$row0_y"
+  sleep 2
+  click $((X + ${START_X:-1317})) "$bar_y"
+  sleep 4
+  shot server_stopped
+  bt_start_server
+  sleep 8
+  shot server_back
+  # The server kept the session: a run goes through again.
+  click $((X + ${START_X:-1317})) "$bar_y"
+  sleep 8
+  shot server_back_run
+}
+
+# The settings dialog from the top bar's gear, scrolled to its end: 四大平台支持's 查看/获取 opens
+# the client downloads, where no card is marked as this device (a Linux build is none of the four
+# clients).
+stage_clients() {
+  click $((X + ${GEAR_X:-1357})) "$tab_y"
+  sleep 2
+  xdotool mousemove $((X + 700)) $((Y + 500))
+  for _ in $(seq 1 30); do xdotool click 5; sleep 0.05; done
+  sleep 1
+  shot settings_about
+  click $((X + ${CLIENTS_X:-841})) $((Y + ${CLIENTS_Y:-294}))
+  sleep 1.5
+  shot client_downloads
+  key Escape
+  sleep 0.8
+  key Escape
+  sleep 0.8
 }
 
 # The review of the run's first stock in the workbench's right column: a click on the chart
@@ -247,6 +352,40 @@ stage_height_kept() {
   click $((X + ${START_X:-1317})) "$bar_y"
   sleep 6
   shot height_kept_after_restart
+}
+
+# Six stocks in a small window: five more through the stock search; at 1024×700 and at the
+# narrowest (960×700) the settings chip and the stocks take a second row under the rest, every
+# control whole; the chips that do not fit scroll behind arrows, the right one brings the last
+# chip and its × into view, and that × removes it. Then the window's own size again.
+stage_small_window() {
+  for query in payh ndsd wka zgpa wly; do
+    click $((X + ${ADD_X:-905})) "$bar_y"
+    sleep 1.5
+    type_text "$query"
+    sleep 1.5
+    key Return
+    sleep 1.5
+  done
+  shot six_stocks
+  local w
+  for w in 1024 960; do
+    xdotool windowsize "$win" "$w" 700
+    sleep 2
+    shot "small_${w}_two_rows"
+    click $((X + w - ${ARROW_FROM_RIGHT:-27})) $((Y + ${SECOND_ROW_Y:-145}))
+    sleep 0.8
+    click $((X + w - ${ARROW_FROM_RIGHT:-27})) $((Y + ${SECOND_ROW_Y:-145}))
+    sleep 0.8
+    shot "small_${w}_last_chip"
+  done
+  # The last chip's ×, just left of the right arrow.
+  click $((X + 960 - ${LAST_CLOSE_FROM_RIGHT:-52})) $((Y + ${SECOND_ROW_Y:-145}))
+  sleep 1
+  shot small_last_chip_removed
+  xdotool windowsize "$win" "$WIDTH" "$HEIGHT"
+  sleep 2
+  shot back_to_full_size
 }
 
 # A card of the desktop screening page, right-clicked (its long press), backtests its stock with a
@@ -330,7 +469,16 @@ stage_screening_walk() {
   e2e_stop_host
 }
 
-if [ "${BT_ONLY:-}" != walk ]; then
+if [ "${BT_ONLY:-}" = traditional ]; then
+  stage_sign_in
+  stage_traditional
+  stage_server_restart
+  stage_clients
+  bt_stop_all
+  trap - EXIT
+  echo "$e2e_name: done; screenshots in $out"
+  exit 0
+elif [ "${BT_ONLY:-}" != walk ]; then
   stage_sign_in
   stage_open_backtest
   stage_add_stock
@@ -343,6 +491,10 @@ if [ "${BT_ONLY:-}" != walk ]; then
   stage_height_kept
   stage_dark
   stage_results
+  stage_small_window
+  stage_traditional
+  stage_server_restart
+  stage_clients
 fi
 stage_screening_walk
 

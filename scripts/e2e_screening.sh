@@ -4,9 +4,11 @@
 # walked with the down arrow, a tag chip and the industry picker (searched with "yh") filter it and
 # 重置 clears both; the weekly period and the ETF pool run again; 倍量 with its 天数 emptied refuses
 # to run; 打胜仗 runs at once on ≤; an error answer keeps the hits; 5000 hits scroll and are searched
-# in the list; a row's right-click menu. Then the custom strategy page (scripts/e2e_screening_custom.sh):
-# the pinned strategy from the sidebar, its chip's tooltip, 改条件, 改条件 with a condition added and
-# the editor's own 保存并选股 (new hits), 加到首页 on a strategy that is not pinned and 去回测. A screenshot of the whole screen at every step.
+# in the list; a row's right-click menu chooses its row, and its 导出图片 names that stock; a small
+# window (1024×700, then 960×700) with the header's controls whole. Then the custom strategy page
+# (scripts/e2e_screening_custom.sh): the pinned strategy from the sidebar, its chip's tooltip,
+# 改条件, 改条件 with a condition added and the editor's own 保存并选股 (new hits), 加到首页 on a
+# strategy that is not pinned and 去回测. A screenshot of the whole screen at every step.
 #   bash scripts/e2e_screening.sh [screenshot folder, default /tmp/e2e-screening]
 # Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
 set -euo pipefail
@@ -146,13 +148,51 @@ type_text "60"
 sleep 1.5
 shot many_hits_searched
 
-# A row's right-click menu.
+# A row's right-click menu: the row is chosen and its chart loads; 导出图片 (the menu's last
+# entry) saves that chart, the save panel named after the same stock.
 # shellcheck disable=SC2046
 right_click $(at "$LIST_X" "$(row_y 1)")
+sleep 1.5
 shot row_menu
+key Up Return
+sleep 2
+shot export_image
 key Escape
 sleep 0.5
 dev_post dev/scan-size '{}'
+
+# A small window, 1024×700 and then the narrowest (960): every control of the header stays whole
+# (the top row wraps, 策略指南 and 查询 at the end of its second line, 策略指南 as its icon
+# alone where that saves a line), and the list column keeps the names whole (fewer tag bars).
+# 查询 on 倍量 (天数 still empty) answers as before. Then the window's own size again.
+small_query() { # the window's width
+  # shellcheck disable=SC2046
+  click $(at $(($1 - WIDTH + QUERY_X)) $((TOP_Y + ${LINE_STEP:-40})))
+  sleep 0.6
+}
+xdotool windowsize "$win" 1024 700
+sleep 2
+open_entry 1
+shot small_volume_multiple
+small_query 1024
+shot small_days_missing
+open_entry 0
+shot small_b1
+xdotool windowsize "$win" 960 700
+sleep 2
+open_entry 1
+shot narrowest_volume_multiple
+small_query 960
+shot narrowest_days_missing
+# The pointer on 策略指南's icon: its tooltip names it.
+# shellcheck disable=SC2046
+xdotool mousemove $(at $((960 - WIDTH + QUERY_X - ${GUIDE_OFFSET:-65})) $((TOP_Y + ${LINE_STEP:-40})))
+sleep 1.5
+shot narrowest_guide_tooltip
+open_entry 3
+shot narrowest_wins
+xdotool windowsize "$win" "$WIDTH" "$HEIGHT"
+sleep 2
 
 e2e_custom_strategy_stage
 

@@ -2,7 +2,8 @@
 # End to end under a virtual X server: the app on the development server (as scripts/run.sh starts
 # it), the demo account signs in, "gzmt" is typed into the top search box and its chart opened;
 # then a board's constituents open a stock in the K-line dialog and the arrow key walks to the
-# next one. A screenshot of the whole screen is taken at every step.
+# next one; then the same in a small window (960×600). A screenshot of the whole screen is taken at
+# every step.
 #   bash scripts/e2e_stock_chart.sh [screenshot folder, default /tmp/e2e]
 # Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
 set -euo pipefail
@@ -86,4 +87,13 @@ shot stock_kline_dialog
 key Down
 sleep 4
 shot next_stock
+
+# A small window (960×600): the chart in less room, its lower panes short; their values never
+# write over each other, the zones' labels stay inside the price pane and the marks keep apart.
+xdotool windowsize "$win" 960 600
+sleep 3
+shot small_window_kline_dialog
+key Escape
+sleep 2
+shot small_window_constituents
 e2e_finish_app

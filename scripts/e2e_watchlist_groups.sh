@@ -4,7 +4,9 @@
 # xdotool works it as a person would: renames a group from its right-click menu, makes a group
 # with two stocks in it, moves a stock in from a long press's sheet, deletes a group after the
 # question, and moves a stock to another group from the single-stock page's "移动分组". Twice: once
-# light, once dark. A screenshot of the whole screen is taken at every step; after each change the
+# light, once dark. Then the bar as narrow as the watchlist's list column (226): the tabs that do
+# not fit fade out at the strip's end, the all-groups button lists every group, the group chosen
+# there comes into view and stays in view after a stock is moved into it. A screenshot of the whole screen is taken at every step; after each change the
 # tabs the host shows (loaded again from the server) are checked.
 #   bash scripts/e2e_watchlist_groups.sh [screenshot folder, default /tmp/e2e-watchlist]
 # Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
@@ -163,6 +165,51 @@ run() {
   e2e_stop_host
 }
 
+# The bar in the list column's width: more tabs than room.
+run_narrow() {
+  seen_widgets=0
+  seen_states=0
+  e2e_start_host "$1" "$host_bin" --column 226 "${@:2}"
+  wait_lines '^READY' 1
+  sleep 0.5
+  expect_state "全部 11, 默认 4, 短线观察 4, 长线底仓 3"
+  wait_widget groupTabsAll
+  shot host
+  # The all-groups button: every group with its count, the chosen one checked.
+  mark
+  click_widget groupTabsAll
+  wait_widget menuAction_长线底仓
+  shot all_groups_menu
+  mark
+  click_widget menuAction_长线底仓
+  expect_state "| 长线底仓"
+  sleep 1
+  shot last_group_in_view
+  # A stock moved into it from its sheet: the counts change, the chosen tab stays in view.
+  mark
+  long_press_widget groupTab_长线底仓
+  wait_widget groupSheetLine_add_stocks
+  click_widget groupSheetLine_add_stocks
+  wait_widget stockCheckRow_300750
+  click_widget stockCheckRow_300750
+  click_widget groupDialogPrimary
+  expect_result "movedIn 长线底仓 300750"
+  expect_state "长线底仓 4 | 长线底仓"
+  sleep 1
+  shot moved_in_kept_in_view
+  # The first group again from the menu: its tab is scrolled back into view.
+  mark
+  click_widget groupTabsAll
+  wait_widget menuAction_全部
+  click_widget menuAction_全部
+  expect_state "| 全部"
+  sleep 1
+  shot first_group_back
+  e2e_stop_host
+}
+
 run light
 run dark --dark
+run_narrow column
+run_narrow column_dark --dark
 echo "e2e_watchlist_groups: done; screenshots in $out"

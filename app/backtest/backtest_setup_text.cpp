@@ -6,7 +6,7 @@ namespace tavo {
 
 QString setupStrategyName(const StrategyRecord& strategy)
 {
-    return localizeText(strategy.name.isEmpty() ? QStringLiteral("未命名策略") : strategy.name);
+    return strategy.name.isEmpty() ? localizeText(QStringLiteral("未命名策略")) : localizeName(strategy.name);
 }
 
 QString setupPeriodText(const QDateTime& start, const QDateTime& end, const QString& separator)
@@ -19,7 +19,8 @@ QString setupStocksText(const QStringList& codes, const QHash<QString, QString>&
 {
     if (codes.isEmpty())
         return localizeText(QStringLiteral("未选股"));
-    const QString first = names.value(codes.first(), codes.first());
+    const QString name = names.value(codes.first());
+    const QString first = name.isEmpty() ? codes.first() : localizeName(name);
     if (codes.size() == 1)
         return first;
     return first + QLatin1Char(' ') + localizeText(QStringLiteral("等%1只").arg(codes.size()));

@@ -67,6 +67,8 @@ private Q_SLOTS:
     void stockWithoutBars_data();
     void stockWithoutBars();
     void workbenchColumns();
+    void narrowWorkbenchKeepsTheLeftColumnWhole_data();
+    void narrowWorkbenchKeepsTheLeftColumnWhole();
 
 private:
     StrategyRecord demoStrategy(const QString& name) const;
@@ -381,6 +383,32 @@ void TstBacktestResults::workbenchColumns()
     QVERIFY(left->isAncestorOf(h.area->performance()));
     QVERIFY(h.area->performance()->chart()->isVisible());
     test::saveScreenshot(m_fx.window.get(), QStringLiteral("backtest_results_workbench"));
+}
+
+void TstBacktestResults::narrowWorkbenchKeepsTheLeftColumnWhole_data()
+{
+    QTest::addColumn<int>("width"); // the view's, in the narrowest window
+    QTest::newRow("the list at its default width") << 960 - 226 - 8;
+    QTest::newRow("the list at its widest") << 960 - 280 - 8;
+}
+
+void TstBacktestResults::narrowWorkbenchKeepsTheLeftColumnWhole()
+{
+    QFETCH(int, width);
+    Host h = makeHost(BacktestLayout::Workbench, {"600519", "000001"});
+    m_fx.window->resize(width, 700);
+    QVERIFY(run(*h.state));
+    QTRY_COMPARE(h.view->width(), width);
+    QCoreApplication::processEvents();
+    // The left column scrolls up and down only: what it holds fits its width, the curve's value
+    // labels at its right edge too.
+    BacktestPerformanceColumn* perf = h.area->performance();
+    QVERIFY2(perf->widget()->width() <= perf->viewport()->width(),
+             qPrintable(QStringLiteral("%1 in %2").arg(perf->widget()->width()).arg(perf->viewport()->width())));
+    EquityCurveChart* chart = perf->chart();
+    QVERIFY(chart->isVisible());
+    QVERIFY(chart->mapTo(perf->viewport(), QPoint(chart->width(), 0)).x() <= perf->viewport()->width());
+    test::saveScreenshot(m_fx.window.get(), QStringLiteral("backtest_results_workbench_%1").arg(width));
 }
 
 QTEST_MAIN(TstBacktestResults)

@@ -2,7 +2,7 @@
 // ranges on a fixed clock, the check of "完成", dismissals), adding and removing stocks through
 // the real search dialog, the editor's three panel states and summary texts, the position, risk
 // and fee drop-down, and the capital field, each checked in the stored set-up and in the copies
-// handed to the host.
+// handed to the host; every control of both set-ups at every window width, with four stocks.
 #include "backtest/backtest_date_range.h"
 #include "backtest/backtest_view_state.h"
 #include "backtest/position_risk_settings.h"
@@ -23,12 +23,14 @@
 #include "stocks/stock_pinyin_batch.h"
 #include "stocks/ui/stock_search_dialog.h"
 #include "store/session.h"
+#include "store/strategy_list_width.h"
 #include "strategy/ui/strategy_screen_hooks.h"
 #include "ui_test_helpers.h"
 #include "widgets/ui/adaptive_sheet_frame.h"
 #include "widgets/ui/compact_text_field.h"
 #include "widgets/ui/elided_label.h"
 #include "widgets/ui/gradient_button.h"
+#include "widgets/ui/split_pane_divider.h"
 #include "widgets/ui/wheel_date_picker.h"
 
 #include <QApplication>
@@ -138,6 +140,8 @@ private Q_SLOTS:
     void capitalKeystrokes_data();
     void capitalKeystrokes();
     void startUpFillsTheHooks();
+    void setupFitsEveryWidth_data();
+    void setupFitsEveryWidth();
     void screenshots();
 
 private:
@@ -792,6 +796,76 @@ void TstBacktestSetup::startUpFillsTheHooks()
     renamed.name = QStringLiteral("均线回踩二");
     dynamic_cast<StrategyPaneView*>(e)->setHostStrategy(renamed);
     QCOMPARE(e->panel()->strategyName()->text(), QStringLiteral("均线回踩二"));
+}
+
+// --- Window widths --------------------------------------------------------------------------------
+
+void TstBacktestSetup::setupFitsEveryWidth_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<int>("width"); // the view's: in the workbench, right of the list column
+    QTest::addColumn<double>("textScale");
+    QTest::addColumn<int>("stocks");
+    const auto workbench = [](int window, int list) { return window - list - SplitPaneDivider::kBoxWidth; };
+    const int list = int(kStrategyListDefaultWidth);
+    const int widest = int(kStrategyListMaxWidth);
+    const int bench = int(BacktestLayout::Workbench);
+    for (const int window : {960, 1024, 1280, 1440, 1600})
+        QTest::addRow("workbench in %d", window) << bench << workbench(window, list) << 1.0 << 4;
+    QTest::addRow("workbench in 960, widest list") << bench << workbench(960, widest) << 1.0 << 4;
+    QTest::addRow("workbench in 960, widest list, large text") << bench << workbench(960, widest) << 1.2 << 4;
+    QTest::addRow("workbench in 1280, large text") << bench << workbench(1280, list) << 1.2 << 4;
+    // More chips than room: they scroll behind the arrows.
+    QTest::addRow("workbench in 960, eight stocks") << bench << workbench(960, list) << 1.0 << 8;
+    QTest::addRow("workbench in 1600, eight stocks") << bench << workbench(1600, list) << 1.0 << 8;
+    for (const int window : {960, 1440})
+        QTest::addRow("editor in %d", window) << int(BacktestLayout::Editor) << window << 1.0 << 4;
+    QTest::addRow("editor in 960, large text") << int(BacktestLayout::Editor) << 960 << 1.2 << 4;
+    QTest::addRow("editor in 960, eight stocks") << int(BacktestLayout::Editor) << 960 << 1.0 << 8;
+}
+
+void TstBacktestSetup::setupFitsEveryWidth()
+{
+    QFETCH(int, layout);
+    QFETCH(int, width);
+    QFETCH(double, textScale);
+    QFETCH(int, stocks);
+    test::setTestTheme(false, ThemeScheme::Standard, textScale);
+    const QStringList codes = QStringList{"600519", "000001", "300750", "000002", "601318", "000858", "600036", "600900"}.mid(0, stocks);
+    Json seeded = Json::array();
+    for (const QString& code : codes)
+        seeded.push_back(code.toStdString());
+    seedSetup({{"stockCodes", seeded}});
+    BacktestView* v = makeView(BacktestLayout(layout), strategy(kSid, QStringLiteral("双均线趋势跟踪")));
+    m_fx.window->resize(width, 640);
+    QTRY_COMPARE(v->width(), width);
+    QCoreApplication::processEvents();
+    QWidget* panel = layout == int(BacktestLayout::Editor) ? static_cast<QWidget*>(static_cast<EditorBacktestView*>(v)->panel())
+                                                           : static_cast<WorkbenchBacktestView*>(v)->panel();
+    // Every button and field whole and at the size it asks for ("仓位与风控设置", "添加股票",
+    // "开始回测"); the chips that do not fit scroll behind arrows.
+    const QStringList cut = test::cutControls(panel);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    if (layout == int(BacktestLayout::Workbench)) {
+        // The name keeps a few characters at least.
+        ElidedLabel* name = static_cast<WorkbenchBacktestView*>(v)->panel()->strategyName();
+        QVERIFY2(name->visibleLines().value(0).size() >= 6, qPrintable(name->visibleLines().value(0)));
+    }
+    // The last stock's × is reached (through the arrows where they stand) and removes it.
+    auto* chips = v->findChild<BacktestStockChips*>();
+    QCOMPARE(chips->chips().size(), stocks);
+    if (stocks > 4)
+        QVERIFY(chips->overflows());
+    SetupPill* close = chips->closeButtons().last();
+    for (int step = 0; step < 10 && !chips->isShownWhole(chips->chips().last()); ++step) {
+        QVERIFY(chips->rightArrow()->isVisible());
+        click(chips->rightArrow());
+    }
+    QVERIFY(chips->isShownWhole(chips->chips().last()));
+    QVERIFY(close->visibleRegion().boundingRect() == close->rect());
+    test::saveScreenshot(m_fx.window.get(), QStringLiteral("backtest_setup_%1_%2_%3_%4").arg(layout).arg(width).arg(textScale).arg(stocks));
+    click(close);
+    QCOMPARE(v->state().stockCodes(), codes.mid(0, stocks - 1));
 }
 
 void TstBacktestSetup::screenshots()

@@ -5,6 +5,7 @@
 #include "charts/ui/equity_curve_chart.h"
 #include "charts/ui/equity_curve_painter.h"
 #include "test_env.h"
+#include "charts/ui/chart_drawing.h"
 #include "ui_test_helpers.h"
 
 #include <QImage>
@@ -95,6 +96,7 @@ private Q_SLOTS:
     void tooltipContent();
     void painterRangeAndLabels();
     void painterDrawsOnlyWithCurve();
+    void valueLabelsStandOverTheCurves();
 
     void widgetLegendAndToggle();
     void widgetEmptyAndBlank();
@@ -359,6 +361,55 @@ void TestEquityCurve::painterDrawsOnlyWithCurve()
     // range 0..10 over the plot 24..176 lies at y 122.8.
     const QColor c = img.pixelColor(200, 123);
     QVERIFY2(c.red() > 200 && c.green() < 80, qPrintable(c.name()));
+}
+
+void TestEquityCurve::valueLabelsStandOverTheCurves()
+{
+    // Two runs with the same range (0 % to +100 %): one climbs at the right edge, through the
+    // value labels there, the other at the left. The labels read the same in both pictures.
+    auto run = [](bool climbAtTheEnd) {
+        EquityCurveInput in;
+        std::vector<double> v(40, 100);
+        v[climbAtTheEnd ? 39 : 0] = 200;
+        v[climbAtTheEnd ? 38 : 1] = 150;
+        in.portfolioValues = v;
+        in.stockSeries = {{"600519", v}};
+        in.initialCapital = 100;
+        in.selectedCodes = {"600519"};
+        for (int i = 0; i < 40; ++i)
+            in.dateLabels << QDate(2025, 1, 2).addDays(i).toString("yyyy-MM-dd");
+        return EquityCurvePainter::from(computeEquitySeries(in, true), std::nullopt, false, true, 0xFF2196F3);
+    };
+    const EquityCurvePainter climbing = run(true);
+    const EquityCurvePainter flat = run(false);
+    QCOMPARE(climbing.gridLabels(), flat.gridLabels());
+    auto picture = [](const EquityCurvePainter& painter) {
+        QImage img(400, 200, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        painter.paint(p, QRectF(0, 0, 400, 200));
+        return img;
+    };
+    const QImage a = picture(climbing);
+    const QImage b = picture(flat);
+    // Each label: 8 px grey text, its right edge 4 px from the canvas's, its bottom 2 px above its line.
+    const double pad = 0.12 * 200;
+    const double plot = 200 - 2 * pad;
+    int differing = 0;
+    int crossedByTheCurve = 0;
+    for (int k = 0; k <= 4; ++k) {
+        const auto text = layoutText(climbing.gridLabels().at(k), ChartTextStyle{8, 0xFF718096, 400, 0});
+        const double line = pad + plot / 4 * k;
+        const QRect box = QRectF(400 - 4 - text->width(), line - 2 - text->height(), text->width(), text->height()).toAlignedRect();
+        for (int y = std::max(0, box.top()); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                differing += a.pixel(x, y) != b.pixel(x, y);
+                crossedByTheCurve += b.pixel(x, y) == qRgb(255, 255, 255) && a.pixel(x, y) != qRgb(255, 255, 255);
+            }
+    }
+    QCOMPARE(differing, 0);
+    QCOMPARE(crossedByTheCurve, 0);
+    a.save(test::screenshotDir() + QStringLiteral("/equity_labels_over_curves.png"));
 }
 
 void TestEquityCurve::widgetLegendAndToggle()

@@ -1,5 +1,5 @@
-// The composite K-line painter and its layers, the overlay with the crosshair, and screenshots of
-// a fixture series in the light, dark and cyberpunk themes.
+// The composite K-line painter and its layers, the overlay with the crosshair, the axis values of
+// short panes, the zones' labels at the pane's edges, and screenshots of a fixture series in the light, dark and cyberpunk themes.
 #include "chart_fixtures.h"
 #include "charts/chart_layout.h"
 #include "charts/crosshair_tooltip.h"
@@ -7,6 +7,7 @@
 #include "charts/ui/chart_drawing.h"
 #include "charts/ui/crosshair_painter.h"
 #include "charts/ui/kline_composite_painter.h"
+#include "charts/ui/kline_layer_painter.h"
 #include "text/formatters.h"
 #include "theme/theme_tokens.h"
 #include "ui_test_helpers.h"
@@ -98,6 +99,10 @@ private slots:
     void crosshairReportsCandle();
     void axisBoxesHideTheLabelsUnder_data();
     void axisBoxesHideTheLabelsUnder();
+    void shortPanesKeepTheirValuesApart_data();
+    void shortPanesKeepTheirValuesApart();
+    void zoneLabelsStayInThePane();
+    void brickCountsKeepOffTheLegend();
     void repaintTests();
     void dragRepaintsOnlyShownPanes_data();
     void dragRepaintsOnlyShownPanes();
@@ -467,6 +472,141 @@ void TstKlinePainters::dragRepaintsOnlyShownPanes()
         [&](const QRectF& r) { return r.left() <= 0 && r.right() >= after.plotWidth; });
     QCOMPARE(acrossThePlot, brickShown);
     QCOMPARE(reuse->axisColumn, brickShown);
+}
+
+void TstKlinePainters::shortPanesKeepTheirValuesApart_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::newRow("tall") << 600;
+    QTest::newRow("review box") << 300;
+    QTest::newRow("small window") << 220;
+}
+
+void TstKlinePainters::shortPanesKeepTheirValuesApart()
+{
+    QFETCH(int, height);
+    // The values over the price axis, read off the picture: each run of inked rows in the axis
+    // column is one value; two values written over each other make a run taller than one text,
+    // and a value that strays out of its pane crosses the pane's edge.
+    const CandleList all = fixtures::sampleCandles(200);
+    const ChartLayout l = fixtures::layoutOf(all, 80, 120, {900, double(height)}, makeChartStyle(false, false, false, ChartSettings{}));
+    QImage img(900, height, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        KlineCompositePainter(nullptr, l, [](const CandleData&) { return QStringLiteral("0"); },
+                              [](double v) { return formatFixed(v, 2); }, {}, {}, {})
+            .paint(p);
+    }
+    const double textHeight = layoutText(QStringLiteral("0.00"), l.style->axisLabelStyle)->height();
+    const int left = int(l.plotWidth) + 6;
+    auto inked = [&](int y) {
+        for (int x = left; x < img.width(); ++x)
+            if (img.pixel(x, y) != qRgb(255, 255, 255))
+                return true;
+        return false;
+    };
+    struct Pane {
+        const char* name;
+        double top, bottom;
+    };
+    const Pane panes[] = {{"volume", l.volumeTop, l.volumeTop + l.volumeHeight},
+                          {"macd", l.macdTop, l.macdTop + l.macdHeight},
+                          {"brick", l.brickTop, l.brickTop + l.brickHeight}};
+    for (const Pane& pane : panes) {
+        QVERIFY2(pane.bottom > pane.top, pane.name);
+        int runs = 0;
+        // A value of the pane above may reach over the edge: its run is that pane's.
+        int from = int(std::ceil(pane.top));
+        while (from < int(pane.bottom) && inked(from))
+            ++from;
+        for (int y = from; y < int(pane.bottom); ++y) {
+            if (!inked(y))
+                continue;
+            int end = y;
+            while (end + 1 < img.height() && inked(end + 1))
+                ++end;
+            QVERIFY2(end - y + 1 <= textHeight + 2, qPrintable(QStringLiteral("%1: values over each other at %2..%3").arg(pane.name).arg(y).arg(end)));
+            QVERIFY2(end < pane.bottom + 0.5, qPrintable(QStringLiteral("%1: a value past the pane's bottom at %2").arg(pane.name).arg(end)));
+            ++runs;
+            y = end;
+        }
+        // At least the high and the low; all three where there is room for them.
+        QVERIFY2(runs >= 1 && runs <= 3, qPrintable(QStringLiteral("%1: %2 values").arg(pane.name).arg(runs)));
+        if (pane.bottom - pane.top - 20 >= 4 * textHeight)
+            QCOMPARE(runs, 3);
+    }
+    img.save(test::screenshotDir() + QStringLiteral("/kline_short_panes_%1.png").arg(height));
+}
+
+void TstKlinePainters::zoneLabelsStayInThePane()
+{
+    const CandleList all = fixtures::sampleCandles(200);
+    ChartLayout l = fixtures::layoutOf(all, 80, 120, {900, 300}, makeChartStyle(false, false, false, ChartSettings{}));
+    const double span = l.maxPrice - l.minPrice;
+    // A zone just over the low edge, one through the high edge, one wholly under the pane.
+    auto zones = std::make_shared<FvgZoneVector>();
+    const auto zone = [](int k2, bool support, double top, double bottom) {
+        FvgZone z;
+        z.k2 = k2;
+        z.isSupport = support;
+        z.top = top;
+        z.bottom = bottom;
+        return z;
+    };
+    zones->push_back(zone(100, true, l.minPrice + 0.01 * span, l.minPrice - 0.05 * span));
+    zones->push_back(zone(140, false, l.maxPrice + 0.05 * span, l.maxPrice - 0.01 * span));
+    zones->push_back(zone(170, true, l.minPrice - 0.2 * span, l.minPrice - 0.3 * span));
+    l.fvgZones = zones;
+    const double top = ChartLayout::kMainTop, bottom = top + l.mainHeight;
+    const FvgZonePlan plan = planFvgZones(l);
+    QCOMPARE(int(plan.items.size()), 3);
+    for (const FvgZonePlan::Item& item : plan.items)
+        for (const auto& box : {item.box1, item.box2})
+            QVERIFY2(!box || (box->top() >= top && box->bottom() <= bottom),
+                     qPrintable(QStringLiteral("zone %1: a label at %2..%3").arg(item.zone).arg(box->top()).arg(box->bottom())));
+    QVERIFY(plan.items[0].box1 && plan.items[1].box1);
+    QVERIFY(!plan.items[2].box1 && !plan.items[2].box2);
+    // A marker box where the first zone's label would stand: the label gives way.
+    const QRectF marker = *plan.items[0].box1;
+    const FvgZonePlan under = planFvgZones(l, &marker, 1);
+    QVERIFY(!under.items[0].box1);
+    QVERIFY(under.items[1].box1);
+}
+
+void TstKlinePainters::brickCountsKeepOffTheLegend()
+{
+    // Bricks that rise to the pane's high, four in a row at the end: the count over the last one
+    // would stand in the legend row.
+    CandleVector v;
+    for (int k = 0; k < 12; ++k) {
+        CandleData c = *candle(10, 11, 11, 10, 3);
+        c.zxt = k;
+        c.zth = 1;
+        c.zxh = k < 8 ? 1 : k - 7;
+        v.push_back(makeCandle(c));
+    }
+    const auto list = makeCandleList(std::move(v));
+    const auto paintBricks = [&list](bool counts) {
+        ChartSettings settings;
+        settings.brick4x4 = counts;
+        const ChartLayout l = fixtures::layoutOf(list, 0, 12, {650, 300}, makeChartStyle(false, false, false, settings));
+        QImage img(650, 300, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.translate(l.firstBarCenterX, 0);
+        BrickPaneLayer layer;
+        for (int i = 0; i < 12; ++i)
+            layer.paintCandle(p, l, i);
+        return std::pair{img, l};
+    };
+    const auto [img, l] = paintBricks(true);
+    QVERIFY(l.brickHeight > 40);
+    for (int y = int(l.brickTop); y < int(l.brickTop) + 18; ++y)
+        for (int x = 0; x < img.width(); ++x)
+            QVERIFY2(img.pixel(x, y) == qRgb(255, 255, 255), qPrintable(QStringLiteral("ink in the legend row at %1,%2").arg(x).arg(y)));
+    // The count is written all the same (under its brick).
+    QVERIFY(img != paintBricks(false).first);
 }
 
 void TstKlinePainters::repaintTests()

@@ -1,10 +1,12 @@
 // Trade and signal-tag markers: tag dot positions with hidden bits, date matching of markers,
-// holding-line pairing and the marker box texts.
+// holding-line pairing, the marker box texts, and boxes that keep off the candles and each other.
 #include "chart_fixtures.h"
 #include "charts/ui/marker_layer.h"
 #include "config/signal_tags.h"
 
 #include <QDateTime>
+#include <algorithm>
+#include <cmath>
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
@@ -59,6 +61,8 @@ private slots:
     void holdingLinePairing();
     void markerTexts();
     void paintsWithoutFailingOnTinyPanes();
+    void boxesKeepOffCandlesAndEachOther_data();
+    void boxesKeepOffCandlesAndEachOther();
 };
 
 void TstMarkerLayer::hiddenBitsKeepTheirRoom()
@@ -167,6 +171,66 @@ void TstMarkerLayer::markerTexts()
     TradeMarker loss = tp;
     loss.returnRate = -0.034;
     QCOMPARE(MarkerLayer::markerText(loss, false, 3), QStringLiteral("止盈 11.550 -3.4%"));
+}
+
+void TstMarkerLayer::boxesKeepOffCandlesAndEachOther_data()
+{
+    QTest::addColumn<int>("bars");
+    QTest::addColumn<int>("every"); // a trade (a buy, and an exit two bars later) every so many bars
+    QTest::addColumn<int>("height");
+    QTest::addColumn<double>("boxed"); // the share of the trades that keep their box at least
+    QTest::newRow("wide bars, a tall neighbour") << 12 << 6 << 420 << 1.0;
+    QTest::newRow("narrow bars, trades close together") << 120 << 4 << 420 << 0.5;
+    QTest::newRow("narrow bars, a short review pane") << 120 << 3 << 260 << 0.25;
+}
+
+void TstMarkerLayer::boxesKeepOffCandlesAndEachOther()
+{
+    QFETCH(int, bars);
+    QFETCH(int, every);
+    QFETCH(int, height);
+    QFETCH(double, boxed);
+    // Candles that swing, so that a box beside its own candle would meet a taller neighbour.
+    CandleVector v;
+    QList<TradeMarker> markers;
+    const QDate first(2024, 1, 1);
+    for (int i = 0; i < bars; ++i) {
+        const double mid = 20 + 6 * std::sin(i * 0.9) + (i % 2 ? 3 : -3);
+        v.push_back(bar(first.addDays(i), mid - 2, mid + 2, i % 5 == 0 ? 32 : 0));
+    }
+    for (int i = 1; i + 2 < bars; i += every) {
+        markers << marker(first.addDays(i).toString(QStringLiteral("yyyy-MM-dd")), v[size_t(i)]->low + 0.5, QStringLiteral("buy"));
+        markers << marker(first.addDays(i + 2).toString(QStringLiteral("yyyy-MM-dd")), v[size_t(i + 2)]->high - 0.5,
+                          QStringLiteral("tp"), (i % 3 ? 0.05 : -0.08));
+    }
+    const CandleList list = makeCandleList(std::move(v));
+    const ChartLayout l = fixtures::layoutOf(list, 0, bars, {700, double(height)}, makeChartStyle(false, false, false, ChartSettings{}));
+    const MarkerLayer::ClosingPlan plan = MarkerLayer::planClosing(l, markers);
+    // Every trade keeps its dot; a box only where it has room (crowded trades: the dots alone).
+    QCOMPARE(plan.boxes.size(), markers.size());
+    const int withBox = int(std::count_if(plan.boxes.cbegin(), plan.boxes.cend(), [](const auto& b) { return b.text != nullptr; }));
+    QVERIFY2(withBox >= boxed * markers.size(), qPrintable(QStringLiteral("%1 of %2 boxed").arg(withBox).arg(markers.size())));
+    const double w = l.barWidth;
+    for (int a = 0; a < plan.boxes.size(); ++a) {
+        if (!plan.boxes[a].text)
+            continue;
+        const QRectF box = plan.boxes[a].box;
+        QVERIFY2(box.top() >= 36 - 1e-6 && box.bottom() <= l.mainTop + l.mainHeight - 4 + 1e-6, qPrintable(QStringLiteral("box %1 outside the pane").arg(a)));
+        for (int b = a + 1; b < plan.boxes.size(); ++b)
+            QVERIFY2(!plan.boxes[b].text || !box.intersects(plan.boxes[b].box), qPrintable(QStringLiteral("boxes %1 and %2 meet").arg(a).arg(b)));
+        for (const MarkerClosingPlan::Line& line : plan.lines)
+            QVERIFY2(!line.label || !box.intersects(line.labelBox), qPrintable(QStringLiteral("box %1 meets a holding label").arg(a)));
+        // No candle under the box: its body and wicks lie above or below it.
+        for (int i = 0; i < bars; ++i) {
+            const double x = i * w;
+            if (x + 0.34 * w <= box.left() || x - 0.34 * w >= box.right())
+                continue;
+            const CandleData& c = *(*l.visibleCandles)[size_t(i)];
+            const double top = l.priceToY(c.high), bottom = l.priceToY(c.low);
+            QVERIFY2(bottom <= box.top() || top >= box.bottom(),
+                     qPrintable(QStringLiteral("box %1 over candle %2 (%3..%4 against %5..%6)").arg(a).arg(i).arg(top).arg(bottom).arg(box.top()).arg(box.bottom())));
+        }
+    }
 }
 
 void TstMarkerLayer::paintsWithoutFailingOnTinyPanes()

@@ -3,7 +3,8 @@
 // account, loads the watchlist and its groups, shows the bar with the entries of the chosen group
 // (or the empty-group view) under it, and a button that opens the single-stock page on them, whose
 // "移动分组" opens the shell's move dialog. After every change on the server it loads both again.
-//   watchlist_groups_host [--dark] [--traditional]
+//   watchlist_groups_host [--dark] [--traditional] [--column <width>]
+// (--column: the bar as narrow as the watchlist's list column, as wide as given.)
 // It prints one line per event to stdout for the script that drives it:
 //   READY                      signed in, the watchlist shown
 //   STATE <tabs> | <chosen>    the tabs ("name count" joined by ", ") after every load
@@ -201,6 +202,7 @@ int main(int argc, char** argv)
     QCommandLineParser args;
     args.addOption({QStringLiteral("dark"), QStringLiteral("dark appearance")});
     args.addOption({QStringLiteral("traditional"), QStringLiteral("traditional characters")});
+    args.addOption({QStringLiteral("column"), QStringLiteral("the bar's width, as in the list column"), QStringLiteral("width")});
     args.process(app);
 
     test::TestEnv env; // throw-away folders and secrets
@@ -253,7 +255,12 @@ int main(int argc, char** argv)
     };
     callbacks.reload = [&host] { host.load(); };
     host.bar = new WatchlistGroupTabs(callbacks, home);
-    col->addWidget(host.bar);
+    if (const int column = args.value(QStringLiteral("column")).toInt(); column > 0) {
+        host.bar->setFixedWidth(column);
+        col->addWidget(host.bar, 0, Qt::AlignLeft);
+    } else {
+        col->addWidget(host.bar);
+    }
 
     host.content = new QStackedWidget(home);
     host.list = new QLabel(home);

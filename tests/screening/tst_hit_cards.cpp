@@ -6,6 +6,7 @@
 #include "net/api_client.h"
 #include "screening/screening_result.h"
 #include "screening/ui/hit_card.h"
+#include "screening/ui/strategy_hit_card.h"
 #include "store/session.h"
 #include "strategy/model/strategy_service.h"
 #include "theme/colors.h"
@@ -68,6 +69,9 @@ private Q_SLOTS:
     void tagBarsFollowThePeriod_data();
     void tagBarsFollowThePeriod();
     void tagBarsArePainted();
+    void tagBarsGiveWayToTheName_data();
+    void tagBarsGiveWayToTheName();
+    void cardTagBarsGiveWayToTheName();
     void changeAloneOrBesideTheLatest();
     void hostFlags();
     void detailRowBadges();
@@ -140,6 +144,63 @@ void TstHitCards::tagBarsArePainted()
         for (int yy = 0; yy < img.height() && !risen; ++yy)
             risen = qAlpha(img.pixel(x, yy)) > 200 && close(img.pixel(x, yy), upColor(false));
     QVERIFY(risen);
+}
+
+void TstHitCards::tagBarsGiveWayToTheName_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<QString>("bars");
+    QTest::newRow("room for all") << 320.0 << "all";
+    QTest::newRow("a narrow column") << 200.0 << "fewer";
+    QTest::newRow("too narrow for the name: one bar") << 110.0 << "one";
+}
+
+void TstHitCards::tagBarsGiveWayToTheName()
+{
+    QFETCH(double, width);
+    QFETCH(QString, bars);
+    // Seven tags beside a four-character name.
+    ScreeningHit hit = sampleHit();
+    hit.name = QStringLiteral("深华发A");
+    hit.tags = 1 | 2 | 4 | 8 | 16 | 32 | 64;
+    HitTitleRow::Input in = titleInput(hit);
+    in.selected = true;
+    const QRectF box(0, 0, width, 24);
+    const HitTitleRow::Layout l = HitTitleRow::layout(in, box);
+    const double name = QFontMetricsF(ThemeTokens::current().bodyFont(HitTitleRow::kNameSize, 700)).horizontalAdvance(hit.name);
+    if (bars == QLatin1String("all"))
+        QCOMPARE(l.tagBars, -1);
+    else if (bars == QLatin1String("one"))
+        QCOMPARE(l.tagBars, 1);
+    else
+        QVERIFY2(l.tagBars > 1 && l.tagBars < 7, qPrintable(QString::number(l.tagBars)));
+    if (bars != QLatin1String("one"))
+        QVERIFY2(l.name.width() >= name, qPrintable(QStringLiteral("%1 of %2").arg(l.name.width()).arg(name)));
+    // The bars painted are the ones laid out: the last inside the tags' box, none after it.
+    QImage img(box.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        HitTitleRow::paint(p, box, in);
+    }
+    const int y = int(l.tags.center().y());
+    const int shown = l.tagBars < 0 ? 7 : l.tagBars;
+    QVERIFY(close(img.pixel(int(l.tags.left() + 4 + 12 * (shown - 1) + 5), y), signalTagColor(qint64(1) << (shown - 1))));
+    QVERIFY(!close(img.pixel(int(l.tags.right() + 3), y), signalTagColor(qint64(1) << shown)));
+}
+
+void TstHitCards::cardTagBarsGiveWayToTheName()
+{
+    // The custom strategy page's cards: the same seven tags, a wide card and a narrow one.
+    StrategyHitCard::Input in;
+    in.hit = sampleHit();
+    in.hit.name = QStringLiteral("深华发A");
+    in.hit.tags = 1 | 2 | 4 | 8 | 16 | 32 | 64;
+    const StrategyHitCard::Fonts fonts = StrategyHitCard::Fonts::current();
+    QCOMPARE(StrategyHitCard::layout(in, QRectF(0, 0, 480, StrategyHitCard::kHeight), fonts).tagBars, -1);
+    const StrategyHitCard::Layout narrow = StrategyHitCard::layout(in, QRectF(0, 0, 230, StrategyHitCard::kHeight), fonts);
+    QVERIFY2(narrow.tagBars >= 1 && narrow.tagBars < 7, qPrintable(QString::number(narrow.tagBars)));
+    QVERIFY(narrow.name.width() >= fonts.nameMetrics.horizontalAdvance(in.hit.name));
 }
 
 void TstHitCards::changeAloneOrBesideTheLatest()

@@ -2,15 +2,21 @@
 // the delayed run after parameter changes, a run overtaken by a newer one, an unreadable answer,
 // the filters with the counts pill and the list's body, the bodies of a fresh installation and of
 // the wins page, parameters kept across a restart, the row menu, the list divider and the chart's
-// trading maxim for a stock with too few bars.
+// trading maxim for a stock with too few bars; the header's controls and the list's names at
+// every window width.
 #include "base/json_reader.h"
 #include "chart_screen_fixture.h"
 #include "platform/clock.h"
 #include "platform/facilities.h"
+#include "platform/file_selector.h"
 #include "platform/haptics.h"
 #include "screening/builtin_screening_params.h"
 #include "screening/screening_filters.h"
+#include "screening/ui/base_date_bar.h"
 #include "screening/ui/builtin_screening_pages.h"
+#include "screening/ui/hit_card.h"
+#include "screening/ui/target_pool_selector.h"
+#include "shell/ui/app_sidebar.h"
 #include "screening/ui/industry_filter_field.h"
 #include "widgets/ui/gradient_button.h"
 #include "net/api_client.h"
@@ -26,6 +32,7 @@
 #include "store/user_data.h"
 #include "test_server.h"
 #include "tools/devserver/dev_screening.h"
+#include "theme/theme_tokens.h"
 #include "ui_test_helpers.h"
 #include "widgets/ui/selectable_list.h"
 #include "widgets/ui/signal_tag_hover_chip.h"
@@ -47,6 +54,19 @@
 using namespace tavo;
 
 namespace {
+
+// Says what the chart showed when the save panel was asked for, and cancels.
+class ChartAtSaveSelector : public FileSelector {
+public:
+    std::function<QString()> chartCode;
+    QStringList asked; // "suggested name @ chart code"
+    std::optional<QString> saveFileLocation(const SaveFileRequest& r, QWidget*) override
+    {
+        asked << r.suggestedName + QStringLiteral(" @ ") + chartCode();
+        return std::nullopt;
+    }
+    QStringList openFiles(const OpenFilesRequest&, QWidget*) override { return {}; }
+};
 
 class CountingHaptics : public Haptics {
 public:
@@ -121,7 +141,11 @@ private Q_SLOTS:
     void checksBeforeARun();
     void parametersSurviveARestart();
     void rowMenu();
+    void rightClickExportsTheStockItNames();
     void dividerStaysInRange();
+    void headerFitsEveryWidth_data();
+    void headerFitsEveryWidth();
+    void listColumnShowsTheNames();
     void fewBarsShowTheMaxim();
     void hapticsOfRunsAndSelections();
 
@@ -154,6 +178,7 @@ void TestScreeningPages::init()
 void TestScreeningPages::cleanup()
 {
     delete m_page.data();
+    Facilities::remove<FileSelector>();
     Preferences::attach(nullptr);
     m_prefs.reset();
     m_fx.tearDown();
@@ -829,11 +854,53 @@ void TestScreeningPages::rowMenu()
     exportMenu.actions().at(5)->trigger();
     QTRY_VERIFY(m_fx.presenter->toasts().contains(QStringLiteral("没有可导出的数据")));
 
-    // Arrow keys select and load; the selection is the list's.
+    // Arrow keys select and load from the row the right-click chose; the selection is the list's.
+    QCOMPARE(page->listController().selectedIndex(), 1);
     list->rowsView()->setFocus();
     QTest::keyClick(list->rowsView(), Qt::Key_Down);
-    QCOMPARE(page->listController().selectedIndex(), 1);
-    QTRY_COMPARE(page->loader().requestedCode().value_or(QString()), page->shownHits().at(1).code);
+    QCOMPARE(page->listController().selectedIndex(), 2);
+    QTRY_COMPARE(page->loader().requestedCode().value_or(QString()), page->shownHits().at(2).code);
+}
+
+// Row 3 on the chart, row 1 right-clicked: the click chooses row 1, and 导出图片 makes an image
+// only once the chart shows row 1, under row 1's name.
+void TestScreeningPages::rightClickExportsTheStockItNames()
+{
+    auto* page = openPage<B1ScreeningPage>();
+    QVERIFY(waitIdle(page));
+    QVERIFY(page->shownCount() >= 3);
+    auto selector = std::make_shared<ChartAtSaveSelector>();
+    selector->chartCode = [page] { return page->loader().shownCode().value_or(QString()); };
+    Facilities::set<FileSelector>(selector);
+    SelectableList* list = page->resultList()->list();
+    const QString first = page->shownHits().at(0).code;
+    const QString third = page->shownHits().at(2).code;
+    list->selectRow(2);
+    QTRY_VERIFY_WITH_TIMEOUT(page->loader().shownCode() == third && page->loader().hasCandles(), 8000);
+
+    const auto exportFromMenuOfRow = [&](int r) {
+        const QRect row(0, int(list->rowExtent() * r), list->rowsView()->viewport()->width(), int(list->rowExtent()));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, row.center(), list->rowsView()->viewport()->mapToGlobal(row.center()));
+        QApplication::sendEvent(list->rowsView()->viewport(), &event);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+        menu->actions().at(5)->trigger();
+        menu->close();
+    };
+    // The bars of row 1 are still on their way: nothing is exported under its name.
+    m_fx.server->addFault(dev::DevServer::Fault::Slow, 1, 1500, QStringLiteral("app/day/his"));
+    m_fx.presenter->clear();
+    exportFromMenuOfRow(0);
+    QCOMPARE(page->listController().selectedIndex(), 0);
+    QCOMPARE(page->loader().requestedCode().value_or(QString()), first);
+    QTRY_VERIFY(m_fx.presenter->toasts().contains(QStringLiteral("没有可导出的数据")));
+    QVERIFY(selector->asked.isEmpty());
+
+    QTRY_VERIFY_WITH_TIMEOUT(page->loader().shownCode() == first && page->loader().hasCandles(), 8000);
+    exportFromMenuOfRow(0);
+    QTRY_COMPARE(selector->asked.size(), 1);
+    QVERIFY2(selector->asked.first().startsWith(page->shownHits().at(0).name + QLatin1Char('_') + first), qPrintable(selector->asked.first()));
+    QVERIFY2(selector->asked.first().endsWith(QStringLiteral(" @ ") + first), qPrintable(selector->asked.first()));
 }
 
 void TestScreeningPages::dividerStaysInRange()
@@ -852,6 +919,96 @@ void TestScreeningPages::dividerStaysInRange()
     QVERIFY(UserData::stockListWidth <= 320);
     QVERIFY(UserData::stockListWidth >= 310);
     QTRY_COMPARE(page->resultList()->width(), int(std::lround(UserData::stockListWidth)));
+}
+
+// --- Window widths ---------------------------------------------------------------------------------
+
+namespace {
+// The page's width in a window of that width, beside the expanded sidebar.
+int pageWidthIn(int windowWidth)
+{
+    return windowWidth - AppSidebar::kExpandedWidth;
+}
+} // namespace
+
+void TestScreeningPages::headerFitsEveryWidth_data()
+{
+    QTest::addColumn<int>("page"); // the shell's slot
+    QTest::addColumn<int>("window");
+    QTest::addColumn<double>("textScale");
+    const char* names[] = {"B1", "倍量", "异动", "打胜仗"};
+    for (int page = 0; page < 4; ++page) {
+        for (const int window : {960, 1024, 1280, 1600})
+            QTest::addRow("%s at %d", names[page], window) << page << window << 1.0;
+        QTest::addRow("%s at 960, large text", names[page]) << page << 960 << 1.2;
+    }
+}
+
+void TestScreeningPages::headerFitsEveryWidth()
+{
+    QFETCH(int, page);
+    QFETCH(int, window);
+    QFETCH(double, textScale);
+    test::setTestTheme(false, ThemeScheme::Standard, textScale);
+    const auto plainText = qScopeGuard([] { test::setTestTheme(false); });
+    UserData::stockListWidth = 226;
+    auto* p = qobject_cast<ScreeningPage*>(MainShellPages::instance().slotPages[size_t(page)]());
+    QVERIFY(p);
+    m_fx.window->setCentralWidget(p);
+    m_page = p;
+    p->show();
+    QVERIFY(waitIdle(p));
+    m_fx.window->resize(pageWidthIn(window), 700);
+    QTRY_COMPARE(p->width(), pageWidthIn(window));
+    QCoreApplication::processEvents();
+    ScreeningHeaderPanel* header = p->headerPanel();
+    // Every button and field whole and at the size it asks for: 查询 and 策略指南 too.
+    const QStringList cut = test::cutControls(header, {header->baseDateBar(), header->poolSelector(), header->queryButton()});
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    QVERIFY(header->queryButton()->isVisible());
+    QVERIFY(header->guideButton()->isVisible());
+    // The chart keeps most of the height.
+    QVERIFY2(p->chartArea()->height() >= 380, qPrintable(QString::number(p->chartArea()->height())));
+    if (window == 960 && page == 1)
+        test::saveScreenshot(m_fx.window.get(), QStringLiteral("screening_header_960_%1").arg(textScale));
+}
+
+void TestScreeningPages::listColumnShowsTheNames()
+{
+    UserData::stockListWidth = 226;
+    auto* page = openPage<VolumeMultipleScreeningPage>();
+    QVERIFY(waitIdle(page));
+    ScreeningResultList* list = page->resultList();
+    // Some hit of the answer needs more than the default width.
+    QVERIFY2(list->widthToFitRows() > 226, qPrintable(QString::number(list->widthToFitRows())));
+    int before = 0;
+    for (const int window : {960, 1024, 1440, 1600}) {
+        m_fx.window->resize(pageWidthIn(window), 760);
+        QTRY_COMPARE(page->width(), pageWidthIn(window));
+        QCoreApplication::processEvents();
+        // Never narrower than the chosen width, never shrinking as the window grows.
+        QVERIFY(list->width() >= 226);
+        QVERIFY2(list->width() >= before, qPrintable(QStringLiteral("%1 after %2").arg(list->width()).arg(before)));
+        before = list->width();
+        const QRectF box = list->list()->rowContentBox(0);
+        for (const ScreeningHit& h : page->allHits()) {
+            HitTitleRow::Input in;
+            in.hit = h;
+            in.selected = true;
+            in.tagTable = page->tagNameMap();
+            in.period = page->period();
+            // At every width the name is whole (the tag bars give way to it).
+            const double name = QFontMetricsF(ThemeTokens::current().bodyFont(HitTitleRow::kNameSize, 700)).horizontalAdvance(h.name);
+            QVERIFY2(HitTitleRow::layout(in, HitCard::titleRect(box)).name.width() >= name,
+                     qPrintable(QStringLiteral("%1 cut at %2").arg(h.name).arg(window)));
+            if (window < 1440)
+                continue;
+            // From the default window up, every hit of the answer shows its rows whole.
+            QVERIFY2(HitCard::naturalWidth(in) <= box.width() + 0.5,
+                     qPrintable(QStringLiteral("%1 needs %2 of %3 at %4").arg(h.name).arg(HitCard::naturalWidth(in)).arg(box.width()).arg(window)));
+        }
+    }
+    test::saveScreenshot(m_fx.window.get(), QStringLiteral("screening_list_names_1600"));
 }
 
 void TestScreeningPages::fewBarsShowTheMaxim()

@@ -2,6 +2,7 @@
 // popup and tap, against the development server's sentiment samples.
 #include "config/app_config_store.h"
 #include "net/api_client.h"
+#include "net/connection_probe.h"
 #include "platform/facilities.h"
 #include "platform/platform_brightness.h"
 #include "shell/sentiment_level.h"
@@ -41,6 +42,8 @@ private Q_SLOTS:
     void periodChangeRestartsOnlyWhenItChanged();
     void backgroundStopsClockAndPolls();
     void chipWithoutReadingTapFetchesAndOpens();
+    void serverBackIsShownWithoutARequestOfTheUser();
+    void noProbesInTheBackground();
     void screenshots();
 
 private:
@@ -314,6 +317,88 @@ void TstAppStatusBar::backgroundStopsClockAndPolls()
     bar->onApplicationStateChanged(Qt::ApplicationHidden);
     bar->onApplicationStateChanged(Qt::ApplicationActive);
     QCOMPARE(bar->pollFetches(), before + 1);
+}
+
+// The server stops: the bar says so, and asks again after 3, 6, 12, 24, then every 30 s. It
+// starts again on the same port: the next probe's answer turns the bar back to 服务已连接.
+void TstAppStatusBar::serverBackIsShownWithoutARequestOfTheUser()
+{
+    AppStatusBar* bar = makeBar(1200);
+    QTRY_VERIFY(!bar->samples().isEmpty() && !bar->isRequestInFlight());
+    QObject::disconnect(qApp, &QGuiApplication::applicationStateChanged, bar, nullptr);
+    ConnectionProbe* probe = bar->connectionProbe();
+    QVERIFY(!probe->isWaiting());
+    const quint16 port = m_server->port();
+    m_server.reset();
+
+    bar->fetchSentiment();
+    QTRY_VERIFY(!ApiClient::instance().serverConnected().value());
+    QCOMPARE(bar->connectionText(), QStringLiteral("服务已断开"));
+    QVERIFY(probe->isWaiting());
+    // (The fetch's one repeat goes out during the first wait, and fails too.)
+    for (const std::int64_t wait : {3000, 6000, 12000, 24000, 30000, 30000}) {
+        QCOMPARE(probe->delayMs(), wait);
+        const int sent = probe->probesSent();
+        m_clock->advance(wait - 1);
+        QCOMPARE(probe->probesSent(), sent);
+        m_clock->advance(1);
+        QCOMPARE(probe->probesSent(), sent + 1);
+        QTRY_VERIFY(!probe->isInFlight());
+        QCOMPARE(bar->connectionText(), QStringLiteral("服务已断开"));
+    }
+    QVERIFY(!bar->isRequestInFlight());
+    test::saveScreenshot(bar, QStringLiteral("status_bar_disconnected"));
+
+    // Back on the same port: the next probe finds it, without any request of the user's.
+    dev::DevServer::Options o = dev::DevServer::defaultOptions();
+    o.logRequests = false;
+    m_server = std::make_unique<dev::DevServer>(o);
+    QVERIFY(m_server->listen(port));
+    int probes = 0;
+    connect(m_server.get(), &dev::DevServer::requestServed, this, [&probes](const QString&, const QString& path) {
+        probes += path.startsWith(QLatin1String("app/stock/list")) ? 1 : 0;
+    });
+    const int sent = probe->probesSent();
+    m_clock->advance(probe->delayMs());
+    QTRY_VERIFY(ApiClient::instance().serverConnected().value());
+    QCOMPARE(probe->probesSent(), sent + 1);
+    QVERIFY(probes >= 1);
+    QCOMPARE(bar->connectionText(), QStringLiteral("服务已连接"));
+    QVERIFY(!probe->isWaiting());
+    QCOMPARE(probe->delayMs(), ConnectionProbe::kFirstDelayMs);
+    // Connected, nothing more is asked, for longer than the longest wait (in steps, so that the
+    // poll's own requests are answered before their deadlines come round).
+    const int served = probes;
+    for (std::int64_t ms = 0; ms < ConnectionProbe::kLongestDelayMs + 5000; ms += 500) {
+        m_clock->advance(500);
+        QTRY_VERIFY(!bar->isRequestInFlight());
+    }
+    QVERIFY(ApiClient::instance().serverConnected().value());
+    QCOMPARE(probe->probesSent(), sent + 1);
+    QCOMPARE(probes, served);
+    test::saveScreenshot(bar, QStringLiteral("status_bar_reconnected"));
+}
+
+// In the background nothing goes out; back in front while unreachable, one probe goes at once.
+void TstAppStatusBar::noProbesInTheBackground()
+{
+    AppStatusBar* bar = makeBar(1200);
+    QTRY_VERIFY(!bar->samples().isEmpty() && !bar->isRequestInFlight());
+    QObject::disconnect(qApp, &QGuiApplication::applicationStateChanged, bar, nullptr);
+    ConnectionProbe* probe = bar->connectionProbe();
+    m_server.reset();
+    bar->fetchSentiment();
+    QTRY_VERIFY(!ApiClient::instance().serverConnected().value());
+    m_clock->advance(1000);
+    QTRY_VERIFY(!bar->isRequestInFlight());
+    bar->onApplicationStateChanged(Qt::ApplicationHidden);
+    QVERIFY(!probe->isWaiting());
+    m_clock->advance(120000);
+    QCOMPARE(probe->probesSent(), 0);
+    bar->onApplicationStateChanged(Qt::ApplicationActive);
+    QCOMPARE(probe->probesSent(), 1);
+    QTRY_VERIFY(!probe->isInFlight());
+    QVERIFY(probe->isWaiting());
 }
 
 void TstAppStatusBar::chipWithoutReadingTapFetchesAndOpens()

@@ -423,12 +423,13 @@ void TstSettingsPage::clientDownloads()
     showClientDownloadsDialog(m_host.get());
     auto* dialog = openDialog<ClientDownloadsDialog>();
     QVERIFY(dialog);
-    int current = 0;
-    for (QWidget* card : dialog->cards())
-        current += card->property("isCurrent").toBool() ? 1 : 0;
-    QCOMPARE(current, 1);
-    QVERIFY(dialog->cards().first()->property("isCurrent").toBool());
-    QVERIFY(dialog->cards().first()->findChild<QWidget*>(QStringLiteral("currentBadge")));
+    // This build is none of the four clients: no card is marked as the device in use.
+    QCOMPARE(dialog->cards().size(), 4);
+    QCOMPARE(currentClientId(), QString());
+    for (QWidget* card : dialog->cards()) {
+        QVERIFY(!card->property("isCurrent").toBool());
+        QVERIFY(!card->findChild<QWidget*>(QStringLiteral("currentBadge")));
+    }
     QTest::mouseClick(dialog->copyButton(), Qt::LeftButton);
     QCOMPARE(QGuiApplication::clipboard()->text(), SiteSettings::current().downloadPageUrl().toString());
     QCOMPARE(m_presenter->toasts(), QStringList{QStringLiteral("官网下载链接已复制至剪贴板")});

@@ -3,6 +3,7 @@
 // swipe guide, the full-screen form's self-close on a wide window, the switch animation setting,
 // parameter changes by the opener, the menu, and the page against the development server.
 #include "account/auth_service.h"
+#include "alerts/ui/stock_reminder_config_dialog.h"
 #include "charts/ui/kline_chart_inner_view.h"
 #include "charts/ui/kline_chart_panel.h"
 #include "net/api_client.h"
@@ -10,7 +11,6 @@
 #include "platform/platform_brightness.h"
 #include "recording_presenter.h"
 #include "shell/ui/main_shell_pages.h"
-#include "shell/ui/shell_dialog.h"
 #include "stocks/kline_loader.h"
 #include "stocks/ui/kline_browser_page.h"
 #include "stocks/ui/kline_chart_notice.h"
@@ -705,7 +705,8 @@ void TestKlineBrowserPage::namesInTraditionalCharacters()
 
 void TestKlineBrowserPage::shellFillsTheDialogHooks()
 {
-    // The shell's page table puts placeholders behind the stock screens' dialog hooks.
+    // The shell's page table puts its dialogs (or placeholders) behind the stock screens' hooks;
+    // "设置提醒" opens the stock's reminder dialog.
     MainShellPages::instance();
     StockScreenHooks& hooks = StockScreenHooks::instance();
     QVERIFY(hooks.showMoveToGroupDialog);
@@ -716,17 +717,11 @@ void TestKlineBrowserPage::shellFillsTheDialogHooks()
     p.stocks = {StockItem::plain(QStringLiteral("600519"), QStringLiteral("贵州茅台"))};
     KlineBrowserPage* page = open(p);
     page->runMenuAction(QStringLiteral("reminder"));
-    ShellDialog* dialog = nullptr;
-    QTRY_VERIFY((dialog = [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<ShellDialog*>(w); d && d->isVisible()
-                && d->content()->objectName() == QLatin1String("ReminderEditDialog"))
-                return d;
-        return static_cast<ShellDialog*>(nullptr);
-    }()));
-    QVERIFY(qobject_cast<PlaceholderDialogContent*>(dialog->content())->title().contains(QStringLiteral("设置提醒")));
+    StockReminderConfigDialog* dialog = nullptr;
+    QTRY_VERIFY((dialog = test::shownDialog<StockReminderConfigDialog>()));
+    QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("贵州茅台 (600519) 提醒设置"));
     dialog->dismiss();
-    QTRY_VERIFY(!dialog->isVisible());
+    QTRY_VERIFY(!test::shownDialog<StockReminderConfigDialog>());
 }
 
 // "移动分组" of a watchlist entry: the shell's move dialog, which moves it on the server.

@@ -137,7 +137,7 @@ void TestStockContextMenu::entries_data()
         return buildMoveToGroupMenuItem(c, m, QStringLiteral("600519"), QStringLiteral("短线观察"), [] { QGuiApplication::clipboard()->setText(QStringLiteral("moved")); });
     }) << "移动到分组..." << "移动分组" << "move 600519 from 短线观察, done";
     QTest::newRow("export without data") << Builder([](QWidget* c, QMenu& m) {
-        return buildExportImageMenuItem(c, m, c, QDate(2025, 1, 2), false, QStringLiteral("600519"), QStringLiteral("贵州茅台"));
+        return buildExportImageMenuItem(c, m, c, QDate(2025, 1, 2), [] { return false; }, QStringLiteral("600519"), QStringLiteral("贵州茅台"));
     }) << "导出图片" << "保存" << "toast 没有可导出的数据";
     QTest::newRow("remove") << Builder([](QWidget* c, QMenu& m) {
         return buildRemoveFromWatchlistMenuItem(c, m, QStringLiteral("000858"), [] { QGuiApplication::clipboard()->setText(QStringLiteral("removed")); });

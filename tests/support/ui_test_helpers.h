@@ -41,6 +41,13 @@ void deleteTopLevel()
         delete w.data();
 }
 
+// The controls under root (its buttons and text fields, and the widgets given besides) that a
+// person cannot use whole at the present size, one line each ("name: why"): not shown, cut off
+// by what holds them or by root's edge, or squeezed below the size they ask for. Controls hidden
+// on purpose do not count; the items of a strip that scrolls behind arrows or fades count as
+// reachable while the strip shows that there is more.
+QStringList cutControls(QWidget* root, const QList<QWidget*>& alsoCheck = {});
+
 // Grabs the widget (at device pixel ratio 2 for crisp detail) to <dir>/<name>.png; returns the path.
 QString saveScreenshot(QWidget* widget, const QString& name);
 

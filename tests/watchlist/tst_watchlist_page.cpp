@@ -1,7 +1,7 @@
 // The watchlist page through its real widgets against the development server: the empty
 // watchlist of a new user, which row a reload keeps, reload triggers during a slow load, removals
 // here and elsewhere, navigation requests of any target, the rows' second line, the row menu and
-// the export of the chart.
+// the export of the chart; the group tabs that do not fit the list column.
 #include "base/json_reader.h"
 #include "base/navigation_request_bus.h"
 #include "base/toast.h"
@@ -12,12 +12,14 @@
 #include "stocks/ui/kline_chart_area.h"
 #include "stocks/ui/stock_info_header.h"
 #include "store/session.h"
+#include "store/user_data.h"
 #include "ui_test_helpers.h"
 #include "watchlist/favorites_service.h"
 #include "watchlist/ui/empty_group_view.h"
 #include "watchlist/ui/watchlist_group_tabs.h"
 #include "watchlist/ui/watchlist_page.h"
 #include "watchlist/ui/watchlist_rows.h"
+#include "widgets/ui/arrow_scroll_strip.h"
 #include "widgets/ui/progress_spinner.h"
 #include "widgets/ui/selectable_list.h"
 #include "widgets/ui/trading_maxim_empty_state.h"
@@ -92,6 +94,7 @@ private Q_SLOTS:
     void exportOfTheChart_data();
     void exportOfTheChart();
     void cancelledLoadsNeverReachTheChart();
+    void groupTabsBeyondTheColumn();
 
 private:
     WatchlistPage* openPage();
@@ -668,6 +671,54 @@ void TestWatchlistPage::exportOfTheChart()
     QCOMPARE(selector->asked.first(), expected);
     QTRY_VERIFY(QFileInfo::exists(dir.filePath(expected)));
     QVERIFY(toasts().contains(QStringLiteral("已保存到: ") + dir.filePath(expected)));
+}
+
+void TestWatchlistPage::groupTabsBeyondTheColumn()
+{
+    UserData::stockListWidth = 226;
+    WatchlistPage* page = openPage();
+    QVERIFY(waitLoaded(page));
+    WatchlistGroupTabs* bar = page->groupTabs();
+    QTRY_COMPARE(bar->tabs().size(), 4);
+    QCoreApplication::processEvents();
+    // The four tabs do not fit the column: the row fades out where more lie, and a button lists
+    // every group; the bar's own buttons are whole.
+    QVERIFY(bar->strip()->overflows());
+    QVERIFY(bar->strip()->fadesRight());
+    QVERIFY(!bar->strip()->fadesLeft());
+    const QStringList cut = test::cutControls(bar);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    QVERIFY(bar->allGroupsButton()->isVisible());
+    QTest::mouseClick(bar->allGroupsButton(), Qt::LeftButton);
+    QMenu* menu = bar->allGroupsMenu();
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    QStringList entries;
+    for (QAction* a : menu->actions())
+        entries << a->text();
+    QCOMPARE(entries, (QStringList{"全部  11", "默认  4", "短线观察  4", "长线底仓  3"}));
+    QVERIFY(menu->actions().first()->isChecked());
+    test::saveScreenshot(page, QStringLiteral("watchlist_group_tabs_menu"));
+    menu->actions().last()->trigger();
+    menu->close();
+    QTRY_COMPARE(page->selectedGroup(), QStringLiteral("长线底仓"));
+    // The chosen tab comes into view whole, and stays there after a move changes the counts.
+    auto shownWhole = [bar] {
+        GroupTab* t = bar->tab(QStringLiteral("长线底仓"));
+        return t && t->isVisible() && t->visibleRegion().boundingRect() == t->rect();
+    };
+    QTRY_VERIFY(shownWhole());
+    QVERIFY(bar->strip()->fadesLeft());
+    bool moved = false;
+    FavoritesService::instance().moveToGroup({QStringLiteral("300750")}, QStringLiteral("长线底仓"), [&moved](bool ok) { moved = ok; }, page);
+    QTRY_VERIFY(moved);
+    page->onStocksMovedIn(QStringLiteral("长线底仓"), {QStringLiteral("300750")});
+    QTRY_COMPARE(bar->tab(QStringLiteral("长线底仓"))->count(), 4);
+    QCoreApplication::processEvents();
+    QVERIFY(shownWhole());
+    // Back to the first tab: it is scrolled into view again.
+    page->selectGroup(QStringLiteral("全部"));
+    QTRY_VERIFY(bar->tab(QStringLiteral("全部"))->visibleRegion().boundingRect() == bar->tab(QStringLiteral("全部"))->rect());
 }
 
 void TestWatchlistPage::cancelledLoadsNeverReachTheChart()

@@ -95,6 +95,25 @@ Json reminderSchema()
 
 } // namespace
 
+std::optional<DevReminderType> devReminderType(const QString& key)
+{
+    for (const ReminderType& t : reminderTypes()) {
+        if (key != QLatin1String(t.key))
+            continue;
+        DevReminderType d;
+        d.key = key;
+        d.label = QString::fromUtf8(t.label);
+        d.needsValue = t.needsValue;
+        d.minValue = t.minValue;
+        d.maxValue = t.maxValue;
+        d.periods = t.allPeriods ? QStringList{QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103")}
+                                 : QStringList{QStringLiteral("101")};
+        d.indexOnly = t.indexOnly;
+        return d;
+    }
+    return std::nullopt;
+}
+
 Json appConfigDocument()
 {
     Json doc = Json::object();

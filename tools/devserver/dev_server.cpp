@@ -111,11 +111,13 @@ DevServer::DevServer(Options options, QObject* parent)
     registerFavoriteRoutes(*this);
     registerDeviceRoutes(*this);
     registerPortfolioRoutes(*this);
+    registerReminderRoutes(*this);
     registerVariantRoutes(*this);
     registerScreeningRoutes(*this);
     if (newDemo) {
         seedDemoWatchlist(*this);
         seedDemoPortfolio(*this);
+        seedDemoReminders(*this);
     }
 }
 

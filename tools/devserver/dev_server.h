@@ -204,5 +204,7 @@ void registerVariantRoutes(DevServer& server); // routes_variant.cpp: dev/varian
 void registerDeviceRoutes(DevServer& server);  // routes_device.cpp: app/user/device/..., dev/devices
 void registerPortfolioRoutes(DevServer& server); // routes_portfolio.cpp: app/portfolio/...
 void seedDemoPortfolio(DevServer& server);       // routes_portfolio.cpp: the demo account's first positions
+void registerReminderRoutes(DevServer& server); // routes_reminder.cpp: app/reminder, app/reminder/logs
+void seedDemoReminders(DevServer& server);      // routes_reminder.cpp: the demo account's first rules
 
 } // namespace tavo::dev

@@ -14,6 +14,7 @@
 #include "theme/theme_tokens.h"
 #include "widgets/ui/material_icon.h"
 #include "widgets/ui/progress_spinner.h"
+#include "widgets/ui/pixel_cache.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -237,6 +238,11 @@ QSize ReviewTradeChipWidget::sizeHint() const { return m_size; }
 
 void ReviewTradeChipWidget::paintEvent(QPaintEvent*)
 {
+    QPainter p(this);
+    if (!paintsOnPixels(p)) {
+        ReviewTradeChip::paint(p, QRectF(rect()), m_input);
+        return;
+    }
     const qreal dpr = devicePixelRatioF();
     if (m_picture.isNull() || m_picture.size() != size() * dpr || m_picture.devicePixelRatio() != dpr) {
         m_picture = QPixmap(size() * dpr);
@@ -245,7 +251,6 @@ void ReviewTradeChipWidget::paintEvent(QPaintEvent*)
         QPainter cp(&m_picture);
         ReviewTradeChip::paint(cp, QRectF(rect()), m_input);
     }
-    QPainter p(this);
     p.drawPixmap(0, 0, m_picture);
 }
 
@@ -642,7 +647,7 @@ void BacktestKlineReview::sync()
             m_title->setText(localizeText(QStringLiteral("请选择个股")));
         } else {
             const QString name = m_state.stockNames().value(*code);
-            m_title->setText((name.isEmpty() ? localizeText(QStringLiteral("加载中...")) : name) + QStringLiteral(" (") + *code
+            m_title->setText((name.isEmpty() ? localizeText(QStringLiteral("加载中...")) : localizeName(name)) + QStringLiteral(" (") + *code
                              + QLatin1Char(')'));
         }
     }

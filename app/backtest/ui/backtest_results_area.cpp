@@ -18,9 +18,11 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tavo {
 
@@ -86,6 +88,14 @@ EquityCurveInput backtestEquityInput(const BacktestViewState& s, bool dark)
             in.selectedCodes << code;
     in.sentCodeCount = int(s.sentCodes().size());
     return in;
+}
+
+QSize BacktestPerformanceColumn::minimumSizeHint() const
+{
+    QSize size = QScrollArea::minimumSizeHint();
+    if (const QWidget* body = widget())
+        size.setWidth(std::max(size.width(), body->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth()));
+    return size;
 }
 
 BacktestPerformanceColumn::BacktestPerformanceColumn(BacktestViewState& state, QWidget* parent)

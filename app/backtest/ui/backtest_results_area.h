@@ -43,6 +43,8 @@ public:
     StockRankingTable* rankingTable() const { return m_ranking; }
     QAbstractButton* reviewLink() const { return m_link; } // editor only
 
+    // It scrolls up and down only: never narrower than what it holds.
+    QSize minimumSizeHint() const override;
     void refresh() override;
 
 private:

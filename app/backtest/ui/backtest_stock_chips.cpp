@@ -4,11 +4,8 @@
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
-#include "widgets/ui/sideways_wheel.h"
 
 #include <QHBoxLayout>
-#include <QScrollBar>
-#include <QWheelEvent>
 
 namespace tavo {
 
@@ -20,49 +17,42 @@ constexpr int kClose = 18;
 } // namespace
 
 BacktestStockChips::BacktestStockChips(std::function<void(int)> onRemove, QWidget* parent)
-    : QScrollArea(parent), m_onRemove(std::move(onRemove))
+    : ArrowScrollStrip(parent), m_onRemove(std::move(onRemove))
 {
     setObjectName(QStringLiteral("backtestStockChips"));
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    content()->setObjectName(QStringLiteral("backtestStockChipRow"));
+    row()->setContentsMargins(0, 2, 0, 2);
+    row()->setSpacing(6);
     setFixedHeight(kChipHeight + 4);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    viewport()->setAutoFillBackground(false);
-    viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
-    m_row = new QWidget;
-    m_row->setObjectName(QStringLiteral("backtestStockChipRow"));
-    m_row->setStyleSheet(QStringLiteral("QWidget#backtestStockChipRow { background: transparent; }"));
-    m_row->setAutoFillBackground(false);
-    m_layout = new QHBoxLayout(m_row);
-    m_layout->setContentsMargins(0, 2, 0, 2);
-    m_layout->setSpacing(6);
-    m_layout->addStretch(1);
-    setWidget(m_row);
 }
 
-void BacktestStockChips::setStocks(const QStringList& codes, const QHash<QString, QString>& names, bool localizeNames)
+void BacktestStockChips::setStocks(const QStringList& codes, const QHash<QString, QString>& names)
 {
     QStringList texts;
     for (const QString& code : codes) {
         const QString name = names.value(code);
-        texts << (name.isEmpty() ? code : (localizeNames ? localizeText(name) : name));
+        texts << (name.isEmpty() ? code : localizeName(name));
     }
     if (texts == m_texts && m_chips.size() == codes.size())
         return;
+    // A stock that was not there before is scrolled into view once its chip is laid out.
+    QString added;
+    for (const QString& code : codes)
+        if (!m_codes.contains(code))
+            added = code;
+    const bool firstFill = m_codes.isEmpty();
+    m_codes = codes;
     m_texts = texts;
     // Later: a chip's close button may be the one whose click led here.
     for (SetupPill* chip : m_chips) {
-        m_layout->removeWidget(chip);
+        row()->removeWidget(chip);
         chip->hide();
         chip->deleteLater();
     }
     m_chips.clear();
     m_closes.clear();
     for (int i = 0; i < texts.size(); ++i) {
-        auto* chip = new SetupPill(m_row);
+        auto* chip = new SetupPill(content());
         chip->setObjectName(QStringLiteral("stockChip%1").arg(i));
         chip->setText(texts.at(i));
         chip->setCursor(Qt::ArrowCursor);
@@ -73,15 +63,18 @@ void BacktestStockChips::setStocks(const QStringList& codes, const QHash<QString
             if (m_onRemove)
                 m_onRemove(i);
         });
-        m_layout->insertWidget(i, chip);
+        insertItem(i, chip);
         m_chips << chip;
         m_closes << close;
     }
     refresh();
+    if (!added.isEmpty() && !firstFill)
+        ensureVisible(m_chips.at(int(codes.indexOf(added))));
 }
 
 void BacktestStockChips::refresh()
 {
+    ArrowScrollStrip::refresh();
     const ThemeTokens& t = ThemeTokens::current();
     for (int i = 0; i < m_chips.size(); ++i) {
         SetupPill::Look look;
@@ -107,11 +100,6 @@ void BacktestStockChips::refresh()
         m_chips.at(i)->setFixedWidth(hint.width());
         close->move(hint.width() - kClose - 6, (kChipHeight - kClose) / 2);
     }
-}
-
-void BacktestStockChips::wheelEvent(QWheelEvent* event)
-{
-    scrollSideways(this, event);
 }
 
 } // namespace tavo

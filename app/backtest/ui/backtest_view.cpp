@@ -146,8 +146,8 @@ void BacktestView::addStock(const QString& code)
         return;
     }
     const DbResult<std::optional<StockCode>> found = StockDataService::instance().findByCode(code);
-    const QString name = found.ok() && found.value() ? localizeText(found.value()->name)
-                                                     : localizeText(QStringLiteral("未知股票"));
+    // Kept as the name itself: every view shows it in the script in effect when it draws.
+    const QString name = found.ok() && found.value() ? found.value()->name : QStringLiteral("未知股票");
     if (!m_state->isShown())
         return;
     m_state->appendStock(code, name);

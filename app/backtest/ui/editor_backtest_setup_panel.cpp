@@ -239,7 +239,7 @@ void EditorBacktestSetupPanel::refresh()
     m_add->setLeadingIcon(MaterialIconName("add_circle_outline"), t.primary);
     m_add->setText(localizeText(QStringLiteral("加股")));
     m_risk->refresh();
-    m_chips->setStocks(s.stockCodes(), s.stockNames(), false);
+    m_chips->setStocks(s.stockCodes(), s.stockNames());
     m_chips->refresh();
 
     m_summaryName->setTextFont(t.titleFont(15, 700));

@@ -1,6 +1,7 @@
 #include "backtest/ui/review_stock_chooser.h"
 
 #include "platform/haptics.h"
+#include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
 
@@ -105,7 +106,7 @@ QString ReviewStockChooser::chipText(int index) const
 {
     const QString& code = m_codes.at(index);
     const QString name = m_names.value(code);
-    const QString shown = name.isEmpty() ? code : name;
+    const QString shown = name.isEmpty() ? code : localizeName(name);
     if (m_selected && *m_selected == code && shown != code)
         return shown + QStringLiteral(" (") + code + QLatin1Char(')');
     return shown;

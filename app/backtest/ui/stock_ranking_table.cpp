@@ -117,7 +117,7 @@ void StockRankingPainter::paint(QPainter& p, const QRectF& rect) const
         const QRectF stock = cellRect(rr, 0).adjusted(0, 7, -6, -7);
         const QFont nameFont = t.bodyFont(13, 700);
         const QFont codeFont = t.numberFont(11);
-        const QString name = row.name.isEmpty() ? rankingLoadingText() : row.name;
+        const QString name = row.name.isEmpty() ? rankingLoadingText() : localizeName(row.name);
         p.setFont(nameFont);
         p.setPen(t.text);
         p.drawText(QRectF(stock.left(), stock.top(), stock.width(), stock.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
@@ -185,7 +185,7 @@ QString StockRankingTable::cellText(int row, int column) const
 {
     const StockRankingRow& r = m_painter.rows.at(row);
     if (column == 0)
-        return r.name.isEmpty() ? rankingLoadingText() : r.name;
+        return r.name.isEmpty() ? rankingLoadingText() : localizeName(r.name);
     return r.cells.at(column - 1).text;
 }
 

@@ -9,10 +9,25 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
 namespace tavo {
+
+std::optional<double> AxisLabelPlacer::place(double y, double height)
+{
+    if (m_count >= kSlots)
+        return std::nullopt;
+    const double top = std::clamp(y - height / 2, m_top, std::max(m_top, m_bottom - height));
+    for (int k = 0; k < m_count; ++k)
+        if (top < m_bottoms[k] + 1 && top + height > m_tops[k] - 1)
+            return std::nullopt;
+    m_tops[m_count] = top;
+    m_bottoms[m_count] = top + height;
+    ++m_count;
+    return top;
+}
 
 void drawDashedLine(QPainter& p, QPointF from, QPointF to, const QPen& pen, double dash, double gap)
 {
@@ -161,6 +176,7 @@ bool TextLayoutCache::contains(const QString& text, const ChartTextStyle& style)
 } // namespace tavo
 
 namespace tavo {
+
 
 PixelGrid::PixelGrid(const QPainter& p)
 {

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <list>
+#include <optional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -106,6 +107,25 @@ inline std::shared_ptr<const LaidOutText> layoutOverlayText(const QString& text,
 } // namespace tavo
 
 namespace tavo {
+
+// The values written along an axis, placed one by one in order of importance: each is kept
+// inside its band (its pane) and is left out where it would overlap one already placed, so that
+// a short pane shows fewer values rather than values written over each other. Holds no memory
+// beyond its few slots: it is made afresh for every frame's labels.
+class AxisLabelPlacer {
+public:
+    static constexpr int kSlots = 8;
+    AxisLabelPlacer(double bandTop, double bandBottom) : m_top(bandTop), m_bottom(bandBottom) {}
+    // The top of a text `height` high centred on y, or none when it does not fit beside the others.
+    std::optional<double> place(double y, double height);
+
+private:
+    double m_top;
+    double m_bottom;
+    double m_tops[kSlots] = {};
+    double m_bottoms[kSlots] = {};
+    int m_count = 0;
+};
 
 // Maps logical coordinates of a (translated) painter to device pixels, so that edges and
 // hairlines land on the pixel grid at any device pixel ratio.

@@ -163,11 +163,12 @@ QImage renderChartExportImage(QWidget* boundary, const QString& code, const QStr
 
     const QFont titleFont = chartUiFont(48, 700);
     const QFontMetricsF tm(titleFont);
-    const double titleWidth = name.isEmpty() ? 0 : tm.horizontalAdvance(name);
+    const QString shownName = localizeName(name);
+    const double titleWidth = shownName.isEmpty() ? 0 : tm.horizontalAdvance(shownName);
     p.setFont(titleFont);
     p.setPen(title);
-    if (!name.isEmpty())
-        p.drawText(QPointF(40, (kHeader - tm.height()) / 2 + tm.ascent()), name);
+    if (!shownName.isEmpty())
+        p.drawText(QPointF(40, (kHeader - tm.height()) / 2 + tm.ascent()), shownName);
     QFont codeFont(QStringLiteral("monospace"));
     codeFont.setStyleHint(QFont::Monospace);
     codeFont.setPixelSize(36);

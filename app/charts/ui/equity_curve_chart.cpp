@@ -116,7 +116,7 @@ public:
     {
         QFont f = ThemeTokens::current().bodyFont(11, m_selected ? 700 : 400);
         const QFontMetricsF fm(f);
-        return {int(std::ceil(fm.horizontalAdvance(m_label) + 26)), 22};
+        return {int(std::ceil(fm.horizontalAdvance(localizeName(m_label)) + 26)), 22};
     }
 
 protected:
@@ -136,7 +136,7 @@ protected:
         p.drawEllipse(QPointF(11, height() / 2.0), 3.5, 3.5);
         p.setFont(t.bodyFont(11, m_selected ? 700 : 400));
         p.setPen(m_selected ? t.text : alpha(grey, 0.4));
-        p.drawText(QRectF(19, 0, width() - 24, height()), Qt::AlignVCenter | Qt::AlignLeft, m_label);
+        p.drawText(QRectF(19, 0, width() - 24, height()), Qt::AlignVCenter | Qt::AlignLeft, localizeName(m_label));
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
@@ -250,7 +250,7 @@ void EquityCurvePlot::paintTooltip(QPainter& p) const
         p.drawEllipse(QPointF(left + 3, y + CardMetrics::rowHeight / 2), 3, 3);
         p.setFont(t.bodyFont(11, 400));
         p.setPen(t.text);
-        const QString label = r.stockRow ? r.label : localizeText(r.label);
+        const QString label = r.stockRow ? localizeName(r.label) : localizeText(r.label);
         const QFontMetricsF fm(p.font());
         const QString shown = r.stockRow ? fm.elidedText(label, Qt::ElideRight, 70) : label;
         p.drawText(QRectF(left + 10, y, right - left - 10, CardMetrics::rowHeight), Qt::AlignLeft | Qt::AlignVCenter, shown);
@@ -386,7 +386,9 @@ void EquityCurveChart::clearHover()
 
 EquityCurvePainter EquityCurveChart::painter() const
 {
-    return EquityCurvePainter::from(m_shown, m_hoverIndex, m_input.isDark, m_showPercent, accentColor().rgba());
+    EquityCurvePainter painter = EquityCurvePainter::from(m_shown, m_hoverIndex, m_input.isDark, m_showPercent, accentColor().rgba());
+    painter.surfaceColor = ThemeTokens::current().surface.rgba();
+    return painter;
 }
 
 std::optional<EquityTooltip> EquityCurveChart::tooltip() const

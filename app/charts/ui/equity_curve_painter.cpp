@@ -60,7 +60,8 @@ EquityCurvePainter EquityCurvePainter::from(const EquityDisplayed& shown, std::o
 bool EquityCurvePainter::shouldRepaint(const EquityCurvePainter& o) const
 {
     return mainSeries != o.mainSeries || benchmarkSeries != o.benchmarkSeries || stockSeries != o.stockSeries
-        || visibleCodes != o.visibleCodes || hoverIndex != o.hoverIndex || isDark != o.isDark || showPercent != o.showPercent;
+        || visibleCodes != o.visibleCodes || hoverIndex != o.hoverIndex || isDark != o.isDark || showPercent != o.showPercent
+        || surfaceColor != o.surfaceColor;
 }
 
 const EquityValues* EquityCurvePainter::curveOf(const QString& code) const
@@ -128,16 +129,12 @@ void EquityCurvePainter::paint(QPainter& p, const QRectF& rect) const
     const std::vector<double>& main = *mainSeries;
     const double step = equityStepWidth(w, int(main.size()));
 
-    // Grid and value labels.
-    const QStringList labels = gridLabels();
+    // Grid.
     const QColor gridColor = colorWithAlpha(isDark ? 0xFFFFFFFF : 0xFF000000, 0.05);
-    const ChartTextStyle labelStyle{8, isDark ? 0xFFA0AEC0 : 0xFF718096, 400, 0};
+    p.setPen(QPen(gridColor, 0.8));
     for (int k = 0; k <= 4; ++k) {
         const double y = pad + plotH / 4 * k;
-        p.setPen(QPen(gridColor, 0.8));
         p.drawLine(QPointF(0, y), QPointF(w, y));
-        const auto text = layoutText(labels.at(k), labelStyle);
-        text->draw(p, QPointF(w - 4 - text->width(), y - 2 - text->height()));
     }
 
     // Per-stock curves.
@@ -166,6 +163,19 @@ void EquityCurvePainter::paint(QPainter& p, const QRectF& rect) const
     // Benchmark.
     if (benchmarkSeries && !benchmarkSeries->empty())
         drawRoundPolyline(p, equityPolyline(*benchmarkSeries, step, f), QColor::fromRgba(equityBenchmarkColor(isDark)), 1.6);
+
+    // The grid's values, over the curves on a backdrop of the surface.
+    const QStringList labels = gridLabels();
+    const ChartTextStyle labelStyle{8, isDark ? 0xFFA0AEC0 : 0xFF718096, 400, 0};
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgba(surfaceColor));
+    for (int k = 0; k <= 4; ++k) {
+        const double y = pad + plotH / 4 * k;
+        const auto text = layoutText(labels.at(k), labelStyle);
+        const QPointF at(w - 4 - text->width(), y - 2 - text->height());
+        p.drawRoundedRect(QRectF(at, QSizeF(text->width(), text->height())).adjusted(-3, -1, 3, 1), 3, 3);
+        text->draw(p, at);
+    }
 
     // Highlighted step.
     if (hoverIndex && *hoverIndex >= 0 && std::size_t(*hoverIndex) < main.size()) {

@@ -1,6 +1,7 @@
 #pragma once
-// Paints the equity curves of a backtest: grid with value labels, the selected stocks' thin
-// curves, the strategy curve over its gradient area, the benchmark and the highlighted step.
+// Paints the equity curves of a backtest: the grid, the selected stocks' thin curves, the
+// strategy curve over its gradient area, the benchmark, the grid's value labels over them all on
+// a backdrop of the chart's surface, and the highlighted step.
 #include "charts/equity_curve_series.h"
 
 #include <QColor>
@@ -20,6 +21,8 @@ struct EquityCurvePainter {
     bool showPercent = true;
     QRgb accentColor = 0xFF2196F3;
     QHash<QString, QRgb> seriesColors;
+    // What the chart stands on: the value labels' backdrop, so that a curve never runs through them.
+    QRgb surfaceColor = 0xFFFFFFFF;
 
     static EquityCurvePainter from(const EquityDisplayed& shown, std::optional<int> hoverIndex, bool isDark, bool showPercent,
                                    QRgb accent);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <numeric>
+#include <tuple>
 
 namespace tavo {
 
@@ -60,7 +61,7 @@ bool sameRect(const QRectF& a, const QRectF& b, double dx)
 
 } // namespace
 
-FvgZonePlan planFvgZones(const ChartLayout& l)
+FvgZonePlan planFvgZones(const ChartLayout& l, const QRectF* avoid, int avoidCount)
 {
     FvgZonePlan plan;
     const ChartStyle& s = *l.style;
@@ -76,6 +77,8 @@ FvgZonePlan planFvgZones(const ChartLayout& l)
     const double leftLimit = -c - 2 * w;
     ChartTextStyle labelStyle{9, 0, 600, -0.2};
     QVarLengthArray<QRectF, 16> placed;
+    for (int k = 0; k < avoidCount; ++k)
+        placed.append(avoid[k]);
 
     const FvgZoneVector& zones = *l.fvgZones;
     // The zones whose middle candle lies where a zone can still reach the view, in list order
@@ -137,11 +140,21 @@ FvgZonePlan planFvgZones(const ChartLayout& l)
         if (yBottom - yTop < 2.5)
             yBottom = yTop + 2.5;
         item.box = QRectF(QPointF(left, yTop), QPointF(right, yBottom));
-        if (labelled) {
+        // The labels stay inside the price pane (a zone at its edge has them moved in), and a zone
+        // wholly outside it has none.
+        const double paneTop = ChartLayout::kMainTop;
+        const double paneBottom = paneTop + l.mainHeight;
+        if (labelled && (yBottom < paneTop || yTop > paneBottom)) {
+            item.label1.reset();
+            item.label2.reset();
+        } else if (labelled) {
             const LaidOutText& label1 = *item.label1;
             const LaidOutText& label2 = *item.label2;
+            const auto inPane = [paneTop, paneBottom](double y, double height) {
+                return std::clamp(y, paneTop + 1.5, std::max(paneTop + 1.5, paneBottom - height - 1.5));
+            };
             const double pad = (yBottom - yTop < label1.height() + label2.height() + 6) ? 1.5 : 2.5;
-            const QPointF t1(left + 6, yTop + pad);
+            const QPointF t1(left + 6, inPane(yTop + pad, label1.height()));
             const QRectF box1(t1.x() - 3.5, t1.y() - 1.5, label1.width() + 7, label1.height() + 3);
             bool drew1 = false;
             if (!overlapsAny(box1, placed)) {
@@ -154,6 +167,7 @@ FvgZonePlan planFvgZones(const ChartLayout& l)
                 double y2 = yBottom - label2.height() - pad;
                 if (drew1 && y2 < box1.bottom() + 2)
                     y2 = box1.bottom() + 2;
+                y2 = inPane(y2, label2.height());
                 const QPointF t2(right - label2.width() - 6, y2);
                 const QRectF box2(t2.x() - 3.5, t2.y() - 1.5, label2.width() + 7, label2.height() + 3);
                 if (!overlapsAny(box2, placed)) {
@@ -235,17 +249,19 @@ void FvgZoneLayer::paintPlanned(QPainter& p, const ChartLayout& l, const FvgZone
             colorWithAlpha(item.color, item.fillAlpha));
         if (!item.label1)
             continue;
+        // On the chart's surface first, so that candles under a label do not show through it.
+        const QColor surface = colorWithAlpha(l.style->isDark ? 0xFF18181B : 0xFFFFFFFF, 0.9);
         const QColor labelBg = colorWithAlpha(item.color, 0.16);
-        if (item.box1) {
+        p.setPen(Qt::NoPen);
+        for (const auto& [labelBox, label, at] : {std::tuple{item.box1, item.label1.get(), item.text1},
+                                                 std::tuple{item.box2, item.label2.get(), item.text2}}) {
+            if (!labelBox || !label)
+                continue;
+            p.setBrush(surface);
+            p.drawRoundedRect(*labelBox, 3, 3);
             p.setBrush(labelBg);
-            p.drawRoundedRect(*item.box1, 3, 3);
-            item.label1->draw(p, item.text1);
-        }
-        if (item.box2) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(labelBg);
-            p.drawRoundedRect(*item.box2, 3, 3);
-            item.label2->draw(p, item.text2);
+            p.drawRoundedRect(*labelBox, 3, 3);
+            label->draw(p, at);
         }
     }
     p.restore();

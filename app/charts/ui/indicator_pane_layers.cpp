@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <cmath>
 
 namespace tavo {
@@ -27,20 +28,27 @@ double paneY(double top, double height, double freeBottom, double v, double min,
     return top + kLegendRow + (height - kLegendRow - freeBottom) * (1 - (v - min) / span);
 }
 
-// Three grid lines with their values over the price axis.
-void paintGrid(QPainter& p, const ChartLayout& l, const double (&values)[3], double (*toY)(const ChartLayout&, double))
+// Three grid lines (low, middle, high) with their values over the price axis. Each value stays
+// inside its pane; in a pane too short for three, the high and the low come first and a value
+// that would overlap one already written is left out.
+void paintGrid(QPainter& p, const ChartLayout& l, const double (&values)[3], double (*toY)(const ChartLayout&, double),
+               double paneTop, double paneHeight)
 {
     const PixelGrid grid(p);
     const ChartTextStyle& style = l.style->axisLabelStyle;
+    double ys[3];
+    for (int k = 0; k < 3; ++k) {
+        ys[k] = grid.lineY(toY(l, values[k]), 1);
+        drawGridLine(p, ys[k], l.plotWidth, l.style->gridColor);
+    }
     // A patch of the plot repainted during a drag does not reach the labels over the axis.
-    const bool labels = reachesClip(p, l.axisColumn());
-    for (double v : values) {
-        const double y = grid.lineY(toY(l, v), 1);
-        drawGridLine(p, y, l.plotWidth, l.style->gridColor);
-        if (!labels)
-            continue;
-        const auto text = layoutText(formatFixed(v, 2), style);
-        text->draw(p, QPointF(l.plotWidth + 4, y - text->height() / 2));
+    if (!reachesClip(p, l.axisColumn()))
+        return;
+    AxisLabelPlacer placer(paneTop, paneTop + paneHeight);
+    for (const int k : {2, 0, 1}) {
+        const auto text = layoutText(formatFixed(values[k], 2), style);
+        if (const auto top = placer.place(ys[k], text->height()))
+            text->draw(p, QPointF(l.plotWidth + 4, *top));
     }
 }
 
@@ -225,7 +233,8 @@ void OscillatorGridLayer::paintBackground(QPainter& p, const ChartLayout& l) con
     if (!(l.oscillatorHeight > 0) && !(l.volumeHeight > 0))
         return;
     const double values[3] = {l.minJ, (l.minJ + l.maxJ) / 2, l.maxJ};
-    paintGrid(p, l, values, &oscillatorToY);
+    const bool own = l.oscillatorHeight > 0;
+    paintGrid(p, l, values, &oscillatorToY, own ? l.oscillatorTop : l.volumeTop, own ? l.oscillatorHeight : l.volumeHeight);
 }
 
 void MacdPaneLayer::paintBackground(QPainter& p, const ChartLayout& l) const
@@ -233,7 +242,7 @@ void MacdPaneLayer::paintBackground(QPainter& p, const ChartLayout& l) const
     if (!l.style->showMacd || !(l.macdHeight > 0))
         return;
     const double values[3] = {l.minMacd, 0, l.maxMacd};
-    paintGrid(p, l, values, &macdToY);
+    paintGrid(p, l, values, &macdToY, l.macdTop, l.macdHeight);
 }
 
 void MacdPaneLayer::paintCandle(QPainter& p, const ChartLayout& l, int i)
@@ -289,7 +298,7 @@ void BrickPaneLayer::paintBackground(QPainter& p, const ChartLayout& l) const
     if (!l.style->showBrick || !(l.brickHeight > 0))
         return;
     const double values[3] = {l.minBrick, (l.minBrick + l.maxBrick) / 2, l.maxBrick};
-    paintGrid(p, l, values, &brickToY);
+    paintGrid(p, l, values, &brickToY, l.brickTop, l.brickHeight);
 }
 
 namespace {
@@ -323,8 +332,15 @@ void BrickPaneLayer::paintCandle(QPainter& p, const ChartLayout& l, int i)
         const ChartTextStyle& base = s.axisLabelStyle;
         const auto t = layoutText(QString::number(count), base.withSize((base.size > 0 ? base.size : 12) - 2));
         const double x = i * l.barWidth - t->width() / 2;
-        const double y = c->zxh > 0 ? r.top() - 2 - t->height() : r.bottom() + 2;
-        t->draw(p, QPointF(x, y), color);
+        // Over a rising brick, under a falling one; on the other side where that would leave the
+        // bricks' room (into the legend row, or past the pane's bottom), and not at all in a pane
+        // too short for either.
+        const double above = r.top() - 2 - t->height();
+        const double below = r.bottom() + 2;
+        const bool fitsAbove = above >= l.brickTop + kLegendRow;
+        const bool fitsBelow = below + t->height() <= l.brickTop + l.brickHeight;
+        if (fitsAbove || fitsBelow)
+            t->draw(p, QPointF(x, (c->zxh > 0 ? fitsAbove : !fitsBelow) ? above : below), color);
     }
 }
 

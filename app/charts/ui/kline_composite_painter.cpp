@@ -188,13 +188,16 @@ void KlineCompositePainter::paintGrids(QPainter& p)
     const PixelGrid grid(p);
     // A patch of the plot repainted during a drag does not reach the labels over the axis.
     const bool labels = m_priceLabel && reachesClip(p, l.axisColumn());
-    for (double f : {0.0, 0.25, 0.5, 0.75, 1.0}) {
-        const double price = l.minPrice + (l.maxPrice - l.minPrice) * f;
-        const double y = l.priceToY(price);
-        drawGridLine(p, grid.lineY(y), l.plotWidth, s.gridColor);
-        if (labels) {
+    for (double f : {0.0, 0.25, 0.5, 0.75, 1.0})
+        drawGridLine(p, grid.lineY(l.priceToY(l.minPrice + (l.maxPrice - l.minPrice) * f)), l.plotWidth, s.gridColor);
+    if (labels) {
+        // The high and the low first; in a short pane the levels between give way.
+        AxisLabelPlacer placer(0, l.plotHeight);
+        for (double f : {1.0, 0.0, 0.5, 0.25, 0.75}) {
+            const double price = l.minPrice + (l.maxPrice - l.minPrice) * f;
             const auto t = layoutText(m_priceLabel(price), s.axisLabelStyle);
-            t->draw(p, QPointF(l.plotWidth + 4, y - t->height() / 2));
+            if (const auto top = placer.place(l.priceToY(price), t->height()))
+                t->draw(p, QPointF(l.plotWidth + 4, *top));
         }
     }
     for (KlineLayerPainter* layer : m_layers)
@@ -270,8 +273,18 @@ void KlineCompositePainter::paintPlot(QPainter& p, const QRectF* area)
 
 const FvgZonePlan& KlineCompositePainter::fvgPlan()
 {
-    if (!m_fvgPlan)
-        m_fvgPlan = planFvgZones(m_layout);
+    if (!m_fvgPlan) {
+        // The trade markers are written over the zones: the zones' labels give way to them.
+        QVarLengthArray<QRectF, 32> markers;
+        const MarkerClosingPlan& plan = markerPlan();
+        for (const MarkerClosingPlan::Line& line : plan.lines)
+            if (line.label)
+                markers.append(line.labelBox);
+        for (const MarkerClosingPlan::Box& box : plan.boxes)
+            if (box.text)
+                markers.append(box.box);
+        m_fvgPlan = planFvgZones(m_layout, markers.constData(), int(markers.size()));
+    }
     return *m_fvgPlan;
 }
 

@@ -82,7 +82,9 @@ struct FvgZonePlan {
     // Areas of the plot where this plan draws otherwise than `before` moved right by dx.
     QList<QRectF> changesFrom(const FvgZonePlan& before, double dx) const;
 };
-FvgZonePlan planFvgZones(const ChartLayout& l);
+// avoid: what is written over the zones (the trade markers' boxes, translated coordinates); a
+// zone's label that would meet one of them is left out.
+FvgZonePlan planFvgZones(const ChartLayout& l, const QRectF* avoid = nullptr, int avoidCount = 0);
 
 // What the closing pass draws, in translated coordinates: holding lines with their labels,
 // then the marker boxes.
@@ -96,7 +98,7 @@ struct MarkerClosingPlan {
     struct Box {
         double x = 0, yPrice = 0, tip = 0, base = 0;
         QRgb color = 0;
-        std::shared_ptr<const LaidOutText> text;
+        std::shared_ptr<const LaidOutText> text; // none: no room for the box, the dot alone
         QRectF box;
     };
     double originX = 0; // the layout's firstBarCenterX

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVarLengthArray>
 #include <cmath>
 
 namespace tavo {
@@ -53,6 +54,35 @@ double needleBottom(const ChartLayout& l, double yLow)
     const double w = l.barWidth;
     const double g = std::clamp(w / 3, 2.5, 14.0);
     return yLow + 0.8 * w + 2 * g;
+}
+
+// The lowest point a candle's own marks reach: its low, the single-needle diamond and the tag
+// dots under it.
+double candleMarksBottom(const ChartLayout& l, const CandleData& c)
+{
+    const ChartStyle& s = *l.style;
+    const double yLow = l.priceToY(c.low);
+    const bool needle = s.showSingleNeedle && c.dzh == 1;
+    if (!needle && c.tag == 0)
+        return yLow;
+    double cursor = needle ? needleBottom(l, yLow) : yLow;
+    if (c.tag != 0) {
+        cursor += 0.8 * l.barWidth;
+        const QList<int>& bits = c.tagBits();
+        for (int j = 0; j < bits.size(); ++j)
+            if (!s.isTagHidden(bits[j]))
+                cursor += j == 0 ? 1.5 : 6;
+    }
+    return cursor + 3;
+}
+
+// Whether the box meets one placed before (touching edges do not); the one it meets.
+const QRectF* meets(const QRectF& box, const QVarLengthArray<QRectF, 32>& placed)
+{
+    for (const QRectF& r : placed)
+        if (box.left() < r.right() + 1 && box.right() > r.left() - 1 && box.top() < r.bottom() + 1 && box.bottom() > r.top() - 1)
+            return &r;
+    return nullptr;
 }
 
 } // namespace
@@ -354,6 +384,8 @@ MarkerLayer::ClosingPlan MarkerLayer::planClosing(const ChartLayout& l, const QL
     const double c = l.firstBarCenterX;
     const double bottom = l.mainTop + l.mainHeight - 4;
     auto yOf = [&](double price) { return safeClamp(l.priceToY(price), 36, bottom); };
+    // What is written so far (translated coordinates): later labels and boxes keep off it.
+    QVarLengthArray<QRectF, 32> placed;
     for (const HoldingSegment& seg : holdingSegments(l, markers)) {
         ClosingPlan::Line line;
         const double ret = seg.returnRate;
@@ -368,6 +400,11 @@ MarkerLayer::ClosingPlan MarkerLayer::planClosing(const ChartLayout& l, const QL
             const QPointF mid = (line.from + line.to) / 2;
             line.labelBox = QRectF(mid.x() - (line.label->width() + 6) / 2, mid.y() - (line.label->height() + 4) / 2,
                 line.label->width() + 6, line.label->height() + 4);
+            // A label that would cover another one is left out; its line still shows the trade.
+            if (meets(line.labelBox, placed))
+                line.label.reset();
+            else
+                placed.append(line.labelBox);
         }
         plan.lines.append(line);
     }
@@ -389,18 +426,73 @@ MarkerLayer::ClosingPlan MarkerLayer::planClosing(const ChartLayout& l, const QL
         box.text = layoutText(markerText(m, compact, l.decimals), ChartTextStyle{8.2, 0xFFFFFFFF, 700});
         const double bw = box.text->width() + 9;
         const double bh = box.text->height() + 4.8;
-        const double left = safeClamp(box.x - bw / 2, 2 - c, l.plotWidth - c - bw - 2);
-        double top;
-        if (entry) {
-            top = std::min(yOf(candle->low) + 7, bottom - bh);
-            box.tip = top - 3.2;
-            box.base = top;
-        } else {
-            top = std::max(yOf(candle->high) - 7 - bh, 36.0);
-            box.tip = top + bh + 3.2;
-            box.base = top + bh;
+        const double minLeft = 2 - c;
+        const double maxLeft = l.plotWidth - c - bw - 2;
+        // Room for the box at a left edge, on one side of the candles under its width (below
+        // them for an entry, above for an exit): past any box or label already there, inside the
+        // pane. None when that side is full.
+        auto roomAt = [&](double left, bool under) -> std::optional<double> {
+            double highest = yOf(candle->high);
+            double lowest = yOf(candle->low);
+            if (w > 0) {
+                const int firstUnder = std::max(0, int(std::ceil((left - w / 2) / w)));
+                const int lastUnder = std::min(l.visibleCount() - 1, int(std::floor((left + bw + w / 2) / w)));
+                for (int i = firstUnder; i <= lastUnder; ++i) {
+                    const CandleData* below = l.visibleAt(i);
+                    if (!below)
+                        continue;
+                    const double high = l.priceToY(below->high);
+                    const double low = candleMarksBottom(l, *below);
+                    if (std::isfinite(high))
+                        highest = std::min(highest, std::max(high, 36.0));
+                    if (std::isfinite(low))
+                        lowest = std::max(lowest, std::min(low, bottom));
+                }
+            }
+            double top = under ? lowest + 7 : highest - 7 - bh;
+            for (int tries = 0; tries < 16; ++tries) {
+                if (top < 36 || top + bh > bottom)
+                    return std::nullopt;
+                const QRectF* hit = meets(QRectF(left, top, bw, bh), placed);
+                if (!hit)
+                    return top;
+                top = under ? hit->bottom() + 2 : hit->top() - 2 - bh;
+            }
+            return std::nullopt;
+        };
+        // Centred on its candle first, then reaching to one side of it (the arrow still meets the
+        // box); its own side before the other.
+        const double lefts[3] = {safeClamp(box.x - bw / 2, minLeft, maxLeft), safeClamp(box.x - 5, minLeft, maxLeft),
+                                 safeClamp(box.x + 5 - bw, minLeft, maxLeft)};
+        double left = lefts[0];
+        std::optional<double> top;
+        bool underCandle = entry;
+        for (const bool under : {entry, !entry}) {
+            for (const double at : lefts)
+                if ((top = roomAt(at, under))) {
+                    left = at;
+                    underCandle = under;
+                    break;
+                }
+            if (top)
+                break;
         }
-        box.box = QRectF(left, top, bw, bh);
+        // No free room anywhere near (trades crowded in a short pane): the dot alone marks the
+        // trade, in its colour, rather than a box written over others.
+        if (!top) {
+            box.text.reset();
+            plan.boxes.append(box);
+            continue;
+        }
+        if (underCandle) {
+            box.tip = *top - 3.2;
+            box.base = *top;
+        } else {
+            box.tip = *top + bh + 3.2;
+            box.base = *top + bh;
+        }
+        box.box = QRectF(left, *top, bw, bh);
+        placed.append(box.box);
         plan.boxes.append(box);
     }
     return plan;
@@ -416,8 +508,11 @@ QList<QRectF> MarkerClosingPlan::extents() const
         out << r.translated(originX, 0);
     }
     for (const Box& b : boxes) {
-        QRectF r = b.box.adjusted(-1, -1, 1, 1);
-        r |= QRectF(QPointF(b.x - 3, std::min(b.yPrice, b.tip) - 3), QPointF(b.x + 3, std::max(b.yPrice, b.tip) + 3));
+        QRectF r = QRectF(QPointF(b.x - 3, b.yPrice - 3), QPointF(b.x + 3, b.yPrice + 3));
+        if (b.text) {
+            r |= b.box.adjusted(-1, -1, 1, 1);
+            r |= QRectF(QPointF(b.x - 3, std::min(b.yPrice, b.tip) - 3), QPointF(b.x + 3, std::max(b.yPrice, b.tip) + 3));
+        }
         out << r.translated(originX, 0);
     }
     return out;
@@ -490,6 +585,13 @@ void MarkerLayer::paintMarkerBoxes(QPainter& p, const ClosingPlan& plan)
 {
     for (const ClosingPlan::Box& b : plan.boxes) {
         const double x = b.x;
+        if (!b.text) {
+            if (reachesClip(p, QRectF(QPointF(x - 3, b.yPrice - 3), QPointF(x + 3, b.yPrice + 3)))) {
+                circle(p, QPointF(x, b.yPrice), 2.4, QColor::fromRgba(b.color));
+                circle(p, QPointF(x, b.yPrice), 1, Qt::white);
+            }
+            continue;
+        }
         const QRectF pin(QPointF(x - 3, std::min(b.yPrice, b.tip) - 3), QPointF(x + 3, std::max(b.yPrice, b.tip) + 3));
         if (!reachesClip(p, b.box.adjusted(-1, -1, 1, 1) | pin))
             continue;

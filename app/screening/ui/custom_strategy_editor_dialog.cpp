@@ -26,7 +26,7 @@ QString CustomStrategyEditorDialog::titleFor(const StrategyRecord& strategy)
 {
     if (strategy.sid == 0)
         return localizeText(QStringLiteral("新建自定义选股策略"));
-    return localizeText(QStringLiteral("编辑选股策略条件")) + QStringLiteral(" · ") + strategy.name;
+    return localizeText(QStringLiteral("编辑选股策略条件")) + QStringLiteral(" · ") + localizeName(strategy.name);
 }
 
 CustomStrategyEditorDialog::CustomStrategyEditorDialog(QWidget* context, StrategyEditorViewConfig config)

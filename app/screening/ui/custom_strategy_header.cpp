@@ -69,7 +69,7 @@ CustomStrategyChip::CustomStrategyChip(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("CustomStrategyChip"));
     setFixedHeight(kHeight);
-    // A strategy's name is the user's own text: only what the app says is localised.
+    // A strategy's name is the user's own text: shown as a name (characters, never wording).
     DelayedToolTip::install(this, 300, [this] { return toolTipFor(m_strategy); });
     RefreshHub::instance().add(this, this);
 }
@@ -98,12 +98,13 @@ QString CustomStrategyChip::toolTipFor(const std::optional<StrategyRecord>& stra
     if (!strategy)
         return localizeText(QStringLiteral("当前选股策略"));
     const QString summary = strategySummaryText(*strategy);
-    return summary.isEmpty() ? strategy->name : strategy->name + localizeText(QStringLiteral("：") + summary);
+    const QString name = localizeName(strategy->name);
+    return summary.isEmpty() ? name : name + localizeText(QStringLiteral("：") + summary);
 }
 
 QString CustomStrategyChip::shownName() const
 {
-    const QString name = m_strategy ? m_strategy->name : localizeText(nameText());
+    const QString name = m_strategy ? localizeName(m_strategy->name) : localizeText(nameText());
     return QFontMetrics(chipFont()).elidedText(name, Qt::ElideRight, kMaxNameWidth);
 }
 

@@ -70,7 +70,7 @@ QToolButton* smallCardButton(const QString& text, const QIcon& icon, bool filled
 
 QString strategyDisplayName(const StrategyRecord& s)
 {
-    return s.name.isEmpty() ? localizeText(QStringLiteral("未命名策略")) : s.name;
+    return s.name.isEmpty() ? localizeText(QStringLiteral("未命名策略")) : localizeName(s.name);
 }
 
 } // namespace
@@ -360,7 +360,7 @@ QWidget* CustomStrategyScreeningPage::buildHeaderCard(QWidget* parent)
     auto* second = new QHBoxLayout;
     second->setSpacing(8);
     second->addWidget(iconLabel(materialIcon("notes", t.textMuted), 14, card), 0, Qt::AlignTop);
-    auto* summary = new QLabel(strategySummaryText(s), card);
+    auto* summary = new QLabel(localizeText(strategySummaryText(s)), card);
     summary->setObjectName(QStringLiteral("customCardSummary"));
     summary->setWordWrap(true);
     summary->setMaximumHeight(32);

@@ -32,6 +32,11 @@ void HitCard::paint(QPainter& p, const QRectF& box, const HitTitleRow::Input& in
     HitDetailRow::paint(p, detailRect(box), detailInput(input));
 }
 
+double HitCard::naturalWidth(const HitTitleRow::Input& input)
+{
+    return std::max(HitTitleRow::naturalWidth(input), HitDetailRow::naturalWidth(detailInput(input)));
+}
+
 QString HitCard::toolTipAt(const HitTitleRow::Input& input, const QRectF& box, const QPointF& pos)
 {
     return HitTitleRow::toolTipAt(input, titleRect(box), pos);

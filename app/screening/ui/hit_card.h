@@ -19,6 +19,8 @@ struct HitCard {
     static QRectF detailRect(const QRectF& box);
     static HitDetailRow::Input detailInput(const HitTitleRow::Input& input) { return {input.hit, input.selected, input.dark}; }
     static void paint(QPainter& painter, const QRectF& box, const HitTitleRow::Input& input);
+    // The width at which both rows show whole.
+    static double naturalWidth(const HitTitleRow::Input& input);
     static QString toolTipAt(const HitTitleRow::Input& input, const QRectF& box, const QPointF& pos);
 };
 

@@ -58,6 +58,18 @@ HitDetailRow::Layout HitDetailRow::layout(const Input& input, const QRectF& box)
     return l;
 }
 
+double HitDetailRow::naturalWidth(const Input& input)
+{
+    double w = kCodeBox;
+    if (badgeCount(input.hit) > 0)
+        w += kDetailGap + HitCountBadge::size({badgeCount(input.hit)}).width();
+    if (!IndustryBadge::isEmpty(input.hit.industry))
+        w += kDetailGap + IndustryBadge::size({input.hit.industry, input.dark, std::nullopt, 11, true}).width();
+    if (input.hit.mcap > 0)
+        w += kDetailGap + MarketCapCell::size({input.hit.mcap, input.dark, 11}).width();
+    return w;
+}
+
 void HitDetailRow::paint(QPainter& p, const QRectF& box, const Input& input)
 {
     const ThemeTokens& t = ThemeTokens::current();

@@ -30,6 +30,8 @@ struct HitDetailRow {
     // The count the badge shows (shown only above 0).
     static int badgeCount(const ScreeningHit& hit) { return hit.hflsCount; }
     static Layout layout(const Input& input, const QRectF& box);
+    // The width at which every part of the row shows whole.
+    static double naturalWidth(const Input& input);
     static double naturalHeight();
     static void paint(QPainter& painter, const QRectF& box, const Input& input);
 };

@@ -65,6 +65,17 @@ double HitTitleRow::naturalHeight()
     return std::ceil(QFontMetricsF(nameFont(false)).height());
 }
 
+double HitTitleRow::naturalWidth(const Input& input)
+{
+    double change = input.wide ? kWideChangeBox : kChangeBox;
+    if (splitsChange(input))
+        change = std::ceil(QFontMetricsF(changeFont()).horizontalAdvance(changeText(input))) + 1 + kTitleBadgeGap +
+                 LatestChangeBadge::size({input.hit.latestInc, input.dark}).width();
+    // The bold face of a chosen row is the wider one.
+    const double name = std::ceil(QFontMetricsF(nameFont(true)).horizontalAdvance(localizeName(input.hit.name))) + 1;
+    return name + SignalTagBars::size(tagBars(input)).width() + kTitleGap + change;
+}
+
 HitTitleRow::Layout HitTitleRow::layout(const Input& input, const QRectF& box)
 {
     Layout l;
@@ -81,7 +92,8 @@ HitTitleRow::Layout HitTitleRow::layout(const Input& input, const QRectF& box)
         changeW = input.wide ? kWideChangeBox : kChangeBox;
     }
     const double changePart = changeW + (badgeW > 0 ? kTitleBadgeGap + badgeW : 0);
-    const double tagsW = SignalTagBars::size(tagBars(input)).width();
+    SignalTagBars::Input bars = tagBars(input);
+    double tagsW = SignalTagBars::size(bars).width();
     // The change part keeps its place; when the row is too narrow it is scaled down to fit.
     const double room = std::max(0.0, box.width() - kMinNameWidth - tagsW - kTitleGap);
     l.changeScale = changePart > room && changePart > 0 ? std::max(0.5, room / changePart) : 1.0;
@@ -94,6 +106,11 @@ HitTitleRow::Layout HitTitleRow::layout(const Input& input, const QRectF& box)
         l.latest = QRectF(right - bw, box.center().y() - bh / 2, bw, bh);
     }
     const double tagsRight = l.change.left() - kTitleGap;
+    // Where the name would be cut, the tag bars give way first, down to one.
+    const double nameWidth = std::ceil(QFontMetricsF(nameFont(input.selected)).horizontalAdvance(localizeName(input.hit.name))) + 1;
+    bars = SignalTagBars::shrunkTo(bars, tagsRight - box.left() - nameWidth);
+    tagsW = SignalTagBars::size(bars).width();
+    l.tagBars = bars.maxBars;
     l.tags = QRectF(tagsRight - tagsW, box.top(), tagsW, box.height());
     l.name = QRectF(box.left(), box.top(), std::max(0.0, l.tags.left() - box.left()), box.height());
     return l;
@@ -119,7 +136,9 @@ void HitTitleRow::paint(QPainter& p, const QRectF& box, const Input& input)
         y += nm.height();
     }
 
-    SignalTagBars::paint(p, l.tags, tagBars(input));
+    SignalTagBars::Input bars = tagBars(input);
+    bars.maxBars = l.tagBars;
+    SignalTagBars::paint(p, l.tags, bars);
 
     const QColor c = colorBySign(input.dark, input.hit.inc);
     QFont cf = changeFont();

@@ -37,6 +37,7 @@ struct HitTitleRow {
         QRectF change;                // the base day's change
         std::optional<QRectF> latest; // the latest day's badge
         double changeScale = 1;       // below 1 when the change part is squeezed
+        int tagBars = -1;             // fewer tag bars than the hit has, so the name stays whole
     };
 
     // Hosts set the flag for a base date that is not today.
@@ -49,6 +50,8 @@ struct HitTitleRow {
     static bool splitsChange(const Input& input);
     static QString changeText(const Input& input);
     static Layout layout(const Input& input, const QRectF& box);
+    // The width at which the row shows its name on one line with nothing cut or scaled.
+    static double naturalWidth(const Input& input);
     static double naturalHeight();
     static void paint(QPainter& painter, const QRectF& box, const Input& input);
     // The tooltip over that point ("选中日涨跌幅: ..." / "最新日涨跌幅: ..."), empty elsewhere.

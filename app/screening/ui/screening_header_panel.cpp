@@ -12,7 +12,6 @@
 #include "widgets/ui/wrap_layout.h"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -83,29 +82,19 @@ ScreeningHeaderPanel::ScreeningHeaderPanel(Callbacks callbacks, QWidget* paramet
     col->setContentsMargins(12 - kControlsInset, 10 - kControlsInset, 12 - kControlsInset, 8);
     col->setSpacing(10 - kControlsInset);
 
-    // The controls' row scrolls sideways in a narrow window rather than widening the window: the
-    // page sits beside the list, and all of it must fit down to the window's minimum width.
-    // The viewport paints the page's background itself: a scrolled viewport is not composed over
-    // its parents, and left unpainted it shows black, or what a page before it left there, under X11.
-    auto* topRow = new QWidget;
+    // The controls' row wraps in a narrow window rather than widening the window or hiding its
+    // end: the page sits beside the list, and all of it must show down to the window's minimum
+    // width. "策略指南" and "查询" keep to the right end of the last line.
+    auto* topRow = new QWidget(this);
+    m_topBox = topRow;
     topRow->setObjectName(QStringLiteral("ScreeningHeaderControls"));
-    m_topScroll = new QScrollArea(this);
-    QScrollArea* topScroll = m_topScroll;
-    topScroll->setObjectName(QStringLiteral("ScreeningHeaderScroll"));
-    topScroll->setFrameShape(QFrame::NoFrame);
-    topScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    topScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    topScroll->setWidgetResizable(true);
-    topScroll->viewport()->setAutoFillBackground(true);
-    topScroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* top = new QHBoxLayout(topRow);
-    // Room for the fields' borders and focus glow at the ends of the scrolled row.
-    top->setContentsMargins(kControlsInset, kControlsInset, kControlsInset, kControlsInset);
-    top->setSpacing(0);
+    m_topRow = new WrapLayout(topRow, 10, 8);
+    m_topRow->setContentsMargins(kControlsInset, kControlsInset, kControlsInset, kControlsInset);
+    m_topRow->setLastItemAtEnd(true);
+    m_topRow->setItemsCentredInLine(true);
     if (m_parameters) {
-        m_parameters->setParent(this);
-        top->addWidget(m_parameters);
-        top->addSpacing(12);
+        m_parameters->setParent(topRow);
+        m_topRow->addWidget(m_parameters);
     }
     BaseDateBar::Options bo;
     bo.date = m_state.baseDate;
@@ -118,19 +107,23 @@ ScreeningHeaderPanel::ScreeningHeaderPanel(Callbacks callbacks, QWidget* paramet
         if (m_callbacks.periodChanged)
             m_callbacks.periodChanged(p);
     };
-    m_dateBar = new BaseDateBar(bo, this);
-    top->addWidget(m_dateBar);
-    top->addSpacing(10);
+    m_dateBar = new BaseDateBar(bo, topRow);
+    m_topRow->addWidget(m_dateBar);
     m_pool = new TargetPoolSelector(
         m_state.pool,
         [this](const QString& key) {
             if (m_callbacks.poolChanged)
                 m_callbacks.poolChanged(key);
         },
-        32, this);
-    top->addWidget(m_pool);
-    top->addStretch(1);
-    m_guide = new QToolButton(this);
+        32, topRow);
+    m_topRow->addWidget(m_pool);
+    auto* actions = new QWidget(topRow);
+    m_actions = actions;
+    actions->setObjectName(QStringLiteral("ScreeningHeaderActions"));
+    auto* actionRow = new QHBoxLayout(actions);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    actionRow->setSpacing(8);
+    m_guide = new QToolButton(actions);
     m_guide->setObjectName(QStringLiteral("ScreeningGuideLink"));
     m_guide->setAutoRaise(true);
     m_guide->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -139,9 +132,11 @@ ScreeningHeaderPanel::ScreeningHeaderPanel(Callbacks callbacks, QWidget* paramet
         if (m_callbacks.openGuide)
             m_callbacks.openGuide();
     });
-    DelayedToolTip::install(m_guide, 300, [] { return localizeText(QStringLiteral("查看当前策略量化原理与多周期实战指南")); });
-    top->addWidget(m_guide);
-    top->addSpacing(8);
+    DelayedToolTip::install(m_guide, 300, [this] {
+        const QString tip = localizeText(QStringLiteral("查看当前策略量化原理与多周期实战指南"));
+        return guideIsCompact() ? localizeText(QStringLiteral("策略指南")) + QLatin1Char('\n') + tip : tip;
+    });
+    actionRow->addWidget(m_guide);
     GradientButton::Options qo;
     qo.height = 32;
     qo.labelSize = 13;
@@ -151,14 +146,11 @@ ScreeningHeaderPanel::ScreeningHeaderPanel(Callbacks callbacks, QWidget* paramet
         if (m_callbacks.query)
             m_callbacks.query();
     };
-    m_query = new GradientButton(qo, this);
+    m_query = new GradientButton(qo, actions);
     m_query->setObjectName(QStringLiteral("ScreeningQueryButton"));
-    top->addWidget(m_query);
-    topScroll->setWidget(topRow);
-    // setWidget turns the row's background filling on: it would hide the header under it.
-    topRow->setAutoFillBackground(false);
-    topScroll->setFixedHeight(topRow->sizeHint().height());
-    col->addWidget(topScroll);
+    actionRow->addWidget(m_query);
+    m_topRow->addWidget(actions);
+    col->addWidget(topRow);
 
     auto* second = new QHBoxLayout;
     second->setSpacing(8);
@@ -239,6 +231,33 @@ void ScreeningHeaderPanel::setState(const State& state)
     m_chipRow->invalidate();
 }
 
+bool ScreeningHeaderPanel::guideIsCompact() const
+{
+    return m_guide->toolButtonStyle() == Qt::ToolButtonIconOnly;
+}
+
+void ScreeningHeaderPanel::fitGuide()
+{
+    const int width = m_topBox->width();
+    if (width <= 0)
+        return;
+    m_guide->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_actions->updateGeometry();
+    const int full = m_topRow->heightForWidth(width);
+    m_guide->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_actions->updateGeometry();
+    if (m_topRow->heightForWidth(width) >= full) {
+        m_guide->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        m_actions->updateGeometry();
+    }
+}
+
+void ScreeningHeaderPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitGuide();
+}
+
 void ScreeningHeaderPanel::refresh()
 {
     const ThemeTokens& t = ThemeTokens::current();
@@ -256,10 +275,7 @@ void ScreeningHeaderPanel::refresh()
                                           "padding: 0 10px; } QToolButton:hover { background: %3; }")
                                .arg(t.border.name(QColor::HexArgb), t.textMuted.name(QColor::HexArgb), hover.name(QColor::HexArgb)));
     m_pill->refresh();
-    QPalette vp = m_topScroll->viewport()->palette();
-    vp.setColor(QPalette::Window, t.pageBackground);
-    m_topScroll->viewport()->setPalette(vp);
-    m_topScroll->viewport()->setBackgroundRole(QPalette::Window);
+    fitGuide();
 }
 
 } // namespace tavo

@@ -15,7 +15,6 @@
 #include <optional>
 
 class QHBoxLayout;
-class QScrollArea;
 class QToolButton;
 
 namespace tavo {
@@ -53,7 +52,7 @@ private:
 class ScreeningHeaderPanel : public QWidget, public Refreshable {
     Q_OBJECT
 public:
-    // The margin of the scrolled controls' row, inside its scroll area.
+    // The margin around the controls' row: room for the fields' borders and focus glow.
     static constexpr int kControlsInset = 3;
     struct Callbacks {
         std::function<void(const QDate&)> baseDateChanged;
@@ -97,16 +96,25 @@ public:
     QWidget* parameterPanel() const { return m_parameters; }
 
     void refresh() override;
+    // Whether "策略指南" shows its icon alone (its words in the tooltip): when that saves the
+    // controls a line.
+    bool guideIsCompact() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuildChips();
+    void fitGuide();
 
     Callbacks m_callbacks;
     State m_state;
     QWidget* m_parameters = nullptr;
     BaseDateBar* m_dateBar = nullptr;
     TargetPoolSelector* m_pool = nullptr;
-    QScrollArea* m_topScroll = nullptr;
+    WrapLayout* m_topRow = nullptr;
+    QWidget* m_topBox = nullptr;
+    QWidget* m_actions = nullptr;
     QToolButton* m_guide = nullptr;
     GradientButton* m_query = nullptr;
     QWidget* m_chipBox = nullptr;

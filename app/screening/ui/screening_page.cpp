@@ -413,9 +413,6 @@ void ScreeningPage::rebuild()
 {
     if (!m_initialized)
         return;
-    const int width = int(std::lround(UserData::stockListWidth));
-    if (m_list->width() != width)
-        m_list->setFixedWidth(width);
     m_listHeader->setTitle(m_scope == QLatin1String("etf") ? QStringLiteral("ETF 列表") : QStringLiteral("股票列表"));
     m_listHeader->setCount(int(m_shownRows.size()));
     m_listHeader->setLoading(m_running);
@@ -425,9 +422,10 @@ void ScreeningPage::rebuild()
         look << QString::number(it.key()) + it.value();
     m_list->setRowLookKey(look.join(QLatin1Char('|')));
     m_list->setRows(answerHits(), m_shownRows);
+    fitListWidth();
     m_list->setLoading(m_running);
     m_list->setFiltersActive(m_filter.active());
-    m_list->setMenuContext(m_baseDate.date(), strategyKey(), m_chart->exportBoundary(), m_loader->hasCandles());
+    m_list->setMenuContext(m_baseDate.date(), strategyKey(), m_chart->exportBoundary(), chartStockCode());
     ScreeningHeaderPanel::State s;
     s.dark = ThemeTokens::current().dark;
     s.baseDate = m_baseDate.date();
@@ -444,11 +442,38 @@ void ScreeningPage::rebuild()
     updateChartPane();
 }
 
+std::optional<QString> ScreeningPage::chartStockCode() const
+{
+    return m_loader->hasCandles() ? m_loader->shownCode() : std::nullopt;
+}
+
+int ScreeningPage::listColumnWidth(int chosen, int fit, int pageWidth)
+{
+    // The chosen width at least; more for the longest name of the answer, as far as the window
+    // gives room for it.
+    const int cap = std::max(chosen, int(pageWidth * kListShareOfPage));
+    return std::clamp(fit, chosen, cap);
+}
+
+void ScreeningPage::fitListWidth()
+{
+    const int width = listColumnWidth(int(std::lround(UserData::stockListWidth)), m_list->widthToFitRows(), this->width());
+    if (m_list->width() != width || m_list->minimumWidth() != width)
+        m_list->setFixedWidth(width);
+}
+
+void ScreeningPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_initialized)
+        fitListWidth();
+}
+
 void ScreeningPage::klineStateChanged()
 {
     if (!m_initialized)
         return;
-    m_list->setMenuContext(m_baseDate.date(), strategyKey(), m_chart->exportBoundary(), m_loader->hasCandles());
+    m_list->setMenuContext(m_baseDate.date(), strategyKey(), m_chart->exportBoundary(), chartStockCode());
     updateChartPane();
 }
 

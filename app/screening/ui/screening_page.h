@@ -35,6 +35,10 @@ class ScreeningPage : public QWidget, public KlineLoaderHost, public Refreshable
     Q_OBJECT
 public:
     static constexpr int kRunDelayMs = 220;
+    // The share of the page's width that the list column may take to show its names whole.
+    static constexpr double kListShareOfPage = 0.3;
+    // The list column: the chosen width, widened up to the page's share for rows that need it.
+    static int listColumnWidth(int chosen, int fit, int pageWidth);
 
     ~ScreeningPage() override;
 
@@ -124,8 +128,10 @@ protected:
     void dropResult(bool clearFilters = false);
 
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void fitListWidth();
     void applyAnswer(int generation, const Json& data);
     void applyFilters();
     // The answer's list as the page holds it (shared, never copied per filter).
@@ -134,6 +140,8 @@ private:
     void loadFirstShown(bool withName);
     void updateChartPane();
     const ScreeningHit* selectedShownHit() const;
+    // The stock whose bars the chart holds; none while it holds none.
+    std::optional<QString> chartStockCode() const;
 
     KlineLoader* m_loader = nullptr;
     QDateTime m_baseDate;

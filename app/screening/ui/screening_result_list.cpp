@@ -10,6 +10,7 @@
 #include "widgets/ui/gradient_button.h"
 #include "widgets/ui/progress_spinner.h"
 #include "widgets/ui/selectable_list.h"
+#include "widgets/ui/pixel_cache.h"
 
 #include <QAbstractScrollArea>
 #include <QLabel>
@@ -130,9 +131,15 @@ ScreeningResultList::ScreeningResultList(Options options, QWidget* parent) : QWi
         const ScreeningHit* hit = m_model->hit(source.row());
         return hit && (*filter)(*hit, query);
     };
-    lo.menu = [this](QMenu& menu, const QModelIndex& source, int) {
-        if (const ScreeningHit* hit = m_model->hit(source.row()))
-            buildRowMenu(menu, *hit);
+    lo.menu = [this](QMenu& menu, const QModelIndex& source, int row) {
+        const ScreeningHit* found = m_model->hit(source.row());
+        if (!found)
+            return;
+        const ScreeningHit hit = *found;
+        // A right-click chooses its row first, so what the menu acts on is what the page shows.
+        if (m_options.controller && row != m_options.controller->selectedIndex())
+            m_list->selectRow(row);
+        buildRowMenu(menu, hit);
     };
     m_list = new SelectableList(m_model, m_options.controller, std::move(lo), body);
     m_list->setObjectName(QStringLiteral("ScreeningHitList"));
@@ -235,6 +242,21 @@ void ScreeningResultList::setRowLookKey(const QString& key)
 void ScreeningResultList::dropRowImages()
 {
     m_rowImages.clear();
+    m_naturalRowWidth = -1;
+}
+
+int ScreeningResultList::widthToFitRows() const
+{
+    if (m_model->answer().isEmpty() || !m_options.rowInput)
+        return 0;
+    if (m_naturalRowWidth < 0) {
+        // Over the whole answer, so that the column keeps its width while filters change.
+        double widest = 0;
+        for (const ScreeningHit& hit : m_model->answer())
+            widest = std::max(widest, HitCard::naturalWidth(m_options.rowInput(hit, true)));
+        m_naturalRowWidth = widest;
+    }
+    return m_list->widthForRowContent(m_naturalRowWidth);
 }
 
 void ScreeningResultList::paintRow(QPainter& p, const QRectF& content, int row, bool selected)
@@ -242,13 +264,13 @@ void ScreeningResultList::paintRow(QPainter& p, const QRectF& content, int row, 
     const ScreeningHit* hit = m_model->hit(row);
     if (!hit || !m_options.rowInput || content.isEmpty())
         return;
-    if (!m_options.rowImages) {
+    if (!m_options.rowImages || !paintsOnPixels(p)) {
         HitCard::paint(p, content, m_options.rowInput(*hit, selected));
         return;
     }
     const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     if (content.size() != m_rowImageSize || ratio != m_rowImageRatio) {
-        dropRowImages();
+        m_rowImages.clear();
         m_rowImageSize = content.size();
         m_rowImageRatio = ratio;
     }
@@ -293,12 +315,12 @@ void ScreeningResultList::setFiltersActive(bool active)
 }
 
 void ScreeningResultList::setMenuContext(const QDate& baseDate, const QString& sourceKey, QWidget* chartBoundary,
-                                         bool chartHasData)
+                                         const std::optional<QString>& chartCode)
 {
     m_baseDate = baseDate;
     m_sourceKey = sourceKey;
     m_chartBoundary = chartBoundary;
-    m_chartHasData = chartHasData;
+    m_chartCode = chartCode;
 }
 
 const ScreeningHit* ScreeningResultList::shownHit(int row) const
@@ -331,7 +353,12 @@ void ScreeningResultList::buildRowMenu(QMenu& menu, const ScreeningHit& hit)
     buildSetAlertMenuItem(this, menu, hit.code, hit.name);
     buildAddToWatchlistMenuItem(this, menu, hit.code, m_baseDate.toString(QStringLiteral("yyyy-MM-dd")), hit.industry,
                                 hit.name, m_sourceKey);
-    buildExportImageMenuItem(this, menu, m_chartBoundary, m_baseDate, m_chartHasData && m_chartBoundary, hit.code, hit.name);
+    // The image is the page's chart: it is made only once the chart holds this row's stock (the
+    // right-click chose the row, and its bars may still be on their way).
+    QPointer<ScreeningResultList> self(this);
+    buildExportImageMenuItem(
+        this, menu, m_chartBoundary, m_baseDate,
+        [self, code = hit.code] { return self && self->m_chartBoundary && self->m_chartCode == code; }, hit.code, hit.name);
 }
 
 void ScreeningResultList::refresh()

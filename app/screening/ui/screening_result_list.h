@@ -80,12 +80,15 @@ public:
     void setRowLookKey(const QString& key);
     void setLoading(bool loading);
     void setFiltersActive(bool active);
-    // What the row menu needs.
-    void setMenuContext(const QDate& baseDate, const QString& sourceKey, QWidget* chartBoundary, bool chartHasData);
+    // What the row menu needs; chartCode: the stock whose bars the chart holds now (none without).
+    void setMenuContext(const QDate& baseDate, const QString& sourceKey, QWidget* chartBoundary,
+                        const std::optional<QString>& chartCode);
 
     static Body bodyFor(bool loading, bool hasHits, bool filtersActive);
     Body body() const { return bodyFor(m_loading, m_model->size() > 0, m_filtersActive); }
     qsizetype hitCount() const { return m_model->size(); }
+    // The list's width at which every hit of the answer shows its rows whole (0 without hits).
+    int widthToFitRows() const;
     // The hit of a shown row (after the list's own search), none outside.
     const ScreeningHit* shownHit(int row) const;
 
@@ -114,7 +117,7 @@ private:
     QDate m_baseDate;
     QString m_sourceKey;
     QPointer<QWidget> m_chartBoundary;
-    bool m_chartHasData = false;
+    std::optional<QString> m_chartCode;
     QStackedLayout* m_stack = nullptr;
     QWidget* m_spinnerBox = nullptr;
     ProgressSpinner* m_spinner = nullptr;
@@ -132,6 +135,8 @@ private:
         QPointF offset; // of the content box within its first device pixel
     };
     QCache<quint64, RowImage> m_rowImages{240};
+    // The widest row content of the answer, kept while the answer and the look stay.
+    mutable double m_naturalRowWidth = -1;
     QString m_rowLookKey;
     QSizeF m_rowImageSize;
     qreal m_rowImageRatio = 0;

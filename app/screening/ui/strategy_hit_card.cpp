@@ -77,7 +77,11 @@ StrategyHitCard::Layout StrategyHitCard::layout(const Input& input, const QRectF
     const double changeH = std::min(firstH, 24.0);
     l.change = QRectF(right - changeW, first.center().y() - changeH / 2, changeW, changeH);
     right = l.change.left() - kHitCardGap;
-    const double tagsW = SignalTagBars::size(cardTagBars(input)).width();
+    // Where the name would be cut, the tag bars give way first, down to one.
+    const double nameW = std::ceil(fonts.nameMetrics.horizontalAdvance(localizeName(input.hit.name))) + 1;
+    const SignalTagBars::Input bars = SignalTagBars::shrunkTo(cardTagBars(input), right - first.left() - nameW);
+    l.tagBars = bars.maxBars;
+    const double tagsW = SignalTagBars::size(bars).width();
     l.tags = QRectF(right - tagsW, first.top(), tagsW, first.height());
     l.name = QRectF(first.left(), first.top(), std::max(0.0, l.tags.left() - first.left()), first.height());
 
@@ -128,7 +132,9 @@ void StrategyHitCard::paint(QPainter& p, const QRectF& box, const Input& input, 
     const QString name = fonts.nameMetrics.elidedText(localizeName(input.hit.name), Qt::ElideRight, l.name.width());
     drawPrivacyText(p, l.name, Qt::AlignLeft | Qt::AlignVCenter, name);
 
-    SignalTagBars::paint(p, l.tags, cardTagBars(input));
+    SignalTagBars::Input bars = cardTagBars(input);
+    bars.maxBars = l.tagBars;
+    SignalTagBars::paint(p, l.tags, bars);
 
     // The change on a box tinted with its own colour.
     const QColor c = colorBySign(input.dark, input.hit.inc);

@@ -41,6 +41,7 @@ struct StrategyHitCard {
         QRectF card;
         QRectF name;
         QRectF tags;
+        int tagBars = -1; // fewer tag bars than the hit has, so the name stays whole
         QRectF change;
         std::optional<QRectF> latest;
         QRectF code;

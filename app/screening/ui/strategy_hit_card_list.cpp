@@ -1,6 +1,7 @@
 #include "screening/ui/strategy_hit_card_list.h"
 
 #include "theme/theme_tokens.h"
+#include "widgets/ui/pixel_cache.h"
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>
@@ -133,8 +134,13 @@ void StrategyHitCardList::paintEvent(QPaintEvent*)
     const int last = std::min(count() - 1, int((value + viewport()->height()) / extent()));
     const QSize size(viewport()->width(), int(std::ceil(StrategyHitCard::kHeight)));
     const qreal dpr = viewport()->devicePixelRatioF();
-    for (int i = first; i <= last; ++i)
-        p.drawPixmap(cardRect(i).topLeft(), cardImage(i, size, dpr));
+    const bool images = paintsOnPixels(p);
+    for (int i = first; i <= last; ++i) {
+        if (images)
+            p.drawPixmap(cardRect(i).topLeft(), cardImage(i, size, dpr));
+        else
+            StrategyHitCard::paint(p, QRectF(cardRect(i).topLeft(), QSizeF(size)), cardInput(i), *m_fonts);
+    }
 }
 
 const QPixmap& StrategyHitCardList::cardImage(int index, const QSize& size, qreal dpr)

@@ -991,7 +991,7 @@ StockActionSheet* StrategyScreeningPage::longPressCard(int index)
     p.onAddToWatchlist = [hit, shape, created] {
         FavoriteAddOptions o;
         o.date = created;
-        FavoritesService::instance().addFavorite(hit.code, hit.industry, localizeText(hit.name), shape, o);
+        FavoritesService::instance().addFavorite(hit.code, hit.industry, hit.name, shape, o);
     };
     return showAddToWatchGroupSheet(this, std::move(p));
 }

@@ -4,6 +4,7 @@
 #include "config/app_config_store.h"
 #include "config/trading_time.h"
 #include "net/api_client.h"
+#include "net/connection_probe.h"
 #include "platform/app_version.h"
 #include "platform/clock.h"
 #include "shell/sentiment_level.h"
@@ -65,7 +66,8 @@ QString twoDecimals(double v)
 } // namespace
 
 AppStatusBar::AppStatusBar(std::function<void()> onOpenMonitor, QWidget* parent)
-    : QWidget(parent), m_onOpenMonitor(std::move(onOpenMonitor)), m_clock(new ClockTimer(this)), m_poll(new ClockTimer(this))
+    : QWidget(parent), m_onOpenMonitor(std::move(onOpenMonitor)), m_clock(new ClockTimer(this)), m_poll(new ClockTimer(this)),
+      m_probe(new ConnectionProbe(this))
 {
     setObjectName(QStringLiteral("AppStatusBar"));
     setFixedHeight(kHeight);
@@ -165,6 +167,7 @@ void AppStatusBar::onApplicationStateChanged(Qt::ApplicationState state)
     case Qt::ApplicationActive: {
         const bool wasBackground = !m_foreground;
         m_foreground = true;
+        m_probe->setPaused(false);
         tickClock();
         if (wasBackground && (isTradingTime() || m_samples.isEmpty())) {
             ++m_pollFetches;
@@ -175,6 +178,7 @@ void AppStatusBar::onApplicationStateChanged(Qt::ApplicationState state)
     case Qt::ApplicationHidden:
     case Qt::ApplicationSuspended:
         m_foreground = false;
+        m_probe->setPaused(true);
         break;
     case Qt::ApplicationInactive:
         break;

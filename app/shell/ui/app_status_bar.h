@@ -16,6 +16,7 @@
 namespace tavo {
 
 class ClockTimer;
+class ConnectionProbe;
 class SentimentMonitorPopup;
 
 // Where the status bar's items go at one width. The risk note is centred across the bar where
@@ -61,6 +62,8 @@ public:
     // Fetches asked for by the poll timer and by a return to the foreground.
     int pollFetches() const { return m_pollFetches; }
     QString clockText() const { return m_clockText; }
+    // Asks the server whether it is back while the indicator says "服务已断开".
+    ConnectionProbe* connectionProbe() const { return m_probe; }
     QString versionText() const { return m_version; }
     QString connectionText() const;
     QString chipText() const;
@@ -98,6 +101,7 @@ private:
     QString m_version = QStringLiteral("v1.0.0 (Build 8)");
     ClockTimer* m_clock;
     ClockTimer* m_poll;
+    ConnectionProbe* m_probe;
     QPointer<SentimentMonitorPopup> m_popup;
 };
 

@@ -67,12 +67,32 @@ QLabel* iconLabel(MaterialIconName icon, const QColor& color, int size, QWidget*
 }
 } // namespace
 
+QString currentClientId()
+{
+#if defined(Q_OS_MACOS)
+    return QStringLiteral("macOS");
+#elif defined(Q_OS_WIN)
+    return QStringLiteral("Windows");
+#elif defined(Q_OS_IOS)
+    return QStringLiteral("iOS");
+#elif defined(Q_OS_ANDROID)
+    return QStringLiteral("Android");
+#else
+    return {};
+#endif
+}
+
 QList<ClientPlatformEntry> clientPlatformEntries()
 {
-    return {{QStringLiteral("macOS"), QStringLiteral("macOS 桌面端"), QStringLiteral("适用于 Apple Mac 电脑"), "desktop_windows", true},
-            {QStringLiteral("Windows"), QStringLiteral("Windows 桌面端"), QStringLiteral("适用于 Win 10 / 11 电脑"), "desktop_windows", false},
-            {QStringLiteral("iOS"), QStringLiteral("iOS 移动端"), QStringLiteral("适用于 iPhone / iPad"), "phone_android", false},
-            {QStringLiteral("Android"), QStringLiteral("Android 移动端"), QStringLiteral("适用于 安卓手机 / 平板"), "phone_android", false}};
+    QList<ClientPlatformEntry> out = {
+        {QStringLiteral("macOS"), QStringLiteral("macOS 桌面端"), QStringLiteral("适用于 Apple Mac 电脑"), "desktop_windows"},
+        {QStringLiteral("Windows"), QStringLiteral("Windows 桌面端"), QStringLiteral("适用于 Win 10 / 11 电脑"), "desktop_windows"},
+        {QStringLiteral("iOS"), QStringLiteral("iOS 移动端"), QStringLiteral("适用于 iPhone / iPad"), "phone_android"},
+        {QStringLiteral("Android"), QStringLiteral("Android 移动端"), QStringLiteral("适用于 安卓手机 / 平板"), "phone_android"}};
+    const QString current = currentClientId();
+    for (ClientPlatformEntry& e : out)
+        e.isCurrent = e.id == current;
+    return out;
 }
 
 void copyDownloadPageAddress()

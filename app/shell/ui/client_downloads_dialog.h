@@ -1,6 +1,6 @@
 #pragma once
-// "四大平台全端支持": the service's four clients with the one in use marked, and the download page
-// of the web site to copy or open in the browser.
+// "四大平台全端支持": the service's four clients with the one in use marked (none on a build that is
+// none of them), and the download page of the web site to copy or open in the browser.
 #include "base/refresh_hub.h"
 #include "widgets/ui/barrier_dialog.h"
 #include "widgets/ui/material_icon.h"
@@ -19,6 +19,9 @@ struct ClientPlatformEntry {
     bool isCurrent = false;
 };
 
+// The id of the client this build is, or empty when it is none of the four (the Linux build).
+QString currentClientId();
+// The four, the one this build is (if any) marked current.
 QList<ClientPlatformEntry> clientPlatformEntries();
 // Puts the download page address on the clipboard, with "官网下载链接已复制至剪贴板".
 void copyDownloadPageAddress();

@@ -1,5 +1,6 @@
 #include "shell/ui/main_shell_pages.h"
 
+#include "alerts/ui/stock_reminder_config_dialog.h"
 #include "backtest/ui/editor_backtest_view.h"
 #include "backtest/ui/workbench_backtest_view.h"
 #include "shell/ui/placeholder_page.h"
@@ -43,22 +44,6 @@ MainShellPages::DialogOpener placeholderDialog(const char* objectName, const cha
         openPlaceholderDialog(context, QString::fromLatin1(objectName), QString::fromUtf16(title),
                               QString::fromUtf16(text), glyph, std::move(closed));
     };
-}
-
-// The alerts dialog the stock screens open, until that feature exists.
-void installStockScreenPlaceholders()
-{
-    StockScreenHooks& hooks = StockScreenHooks::instance();
-    if (!hooks.showReminderEditDialog)
-        hooks.showReminderEditDialog = [](QWidget* context, const QString& code, const QString& name,
-                                          std::function<void(bool)> finished) {
-            openPlaceholderDialog(context, QStringLiteral("ReminderEditDialog"), QStringLiteral("设置提醒"),
-                                  name + QStringLiteral(" ") + code + QStringLiteral(" 的监控规则设置即将推出。"),
-                                  "notifications_none", [finished] {
-                                      if (finished)
-                                          finished(false);
-                                  });
-        };
 }
 
 } // namespace
@@ -133,6 +118,12 @@ void MainShellPages::installStockScreenSeams()
             params.position = existing;
             showTrackingEditDialog(context, std::move(params), std::move(finished));
         };
+    // The monitoring rules of one instrument (the stock menu's 提醒, the stock page's 设置提醒).
+    if (!hooks.showReminderEditDialog)
+        hooks.showReminderEditDialog = [](QWidget* context, const QString& code, const QString& name,
+                                          std::function<void(bool)> finished) {
+            showReminderEditDialog(context, code, name, std::nullopt, std::move(finished));
+        };
     // The stock screens cannot reach the strategies: the stock menu's 策略回测 comes through here.
     if (!hooks.backtestStockWithStrategy)
         hooks.backtestStockWithStrategy = [](QWidget* context, const QString& code, const QString& name) {
@@ -155,7 +146,6 @@ MainShellPages& MainShellPages::instance()
     static MainShellPages pages = [] {
         installStockScreenSeams();
         installStrategyScreenSeams();
-        installStockScreenPlaceholders();
         installStrategyEditorHooks();
         installStrategyScreeningPageHooks();
         installStrategyScreenPlaceholders();

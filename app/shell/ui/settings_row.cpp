@@ -5,6 +5,7 @@
 #include "text/localization.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_palette.h"
+#include "widgets/ui/toggle_switch.h"
 
 #include <QAbstractButton>
 #include <QFontMetricsF>
@@ -35,53 +36,6 @@ const QColor kInkMuted(0x71, 0x80, 0x96);
 const QColor kLightInkMuted(0xA0, 0xAE, 0xC0);
 
 double textScale() { return ThemeController::instance().textScaleFactor(); }
-
-// A switch drawn at 0.8 of the usual 52 × 32 size, in the scheme's accent colour.
-class RowSwitch : public QAbstractButton, public Refreshable {
-public:
-    // A switch outside a row follows the theme by itself.
-    void refresh() override { setDark(ThemeTokens::current().dark); }
-    explicit RowSwitch(QWidget* parent) : QAbstractButton(parent)
-    {
-        setCheckable(true);
-        setFixedSize(int(std::lround(52 * 0.8)), int(std::lround(32 * 0.8)));
-        setCursor(Qt::PointingHandCursor);
-    }
-    void setDark(bool dark) { m_dark = dark; update(); }
-    QSize sizeHint() const override { return minimumSize(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
-        const qreal r = track.height() / 2;
-        const ThemeController& tc = ThemeController::instance();
-        const QColor accent = themeAccentColor(m_dark, tc.scheme());
-        if (isChecked()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(accent);
-        } else {
-            p.setPen(QPen(m_dark ? kInkMuted : kInkMuted.lighter(130), 1.5));
-            p.setBrush(m_dark ? QColor(0x4A, 0x55, 0x68) : QColor(0xE2, 0xE8, 0xF0));
-        }
-        p.drawRoundedRect(track, r, r);
-        const qreal knob = isChecked() ? track.height() - 6 : track.height() - 10;
-        const qreal cx = isChecked() ? track.right() - r : track.left() + r;
-        p.setPen(Qt::NoPen);
-        p.setBrush(isChecked() ? QColor(Qt::white) : (m_dark ? kLightInkMuted : kInkMuted));
-        p.drawEllipse(QPointF(cx, track.center().y()), knob / 2, knob / 2);
-        if (hasFocus()) {
-            p.setPen(QPen(accent, 1));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), r + 1, r + 1);
-        }
-    }
-
-private:
-    bool m_dark = false;
-};
 
 QStringList wrapLines(const QString& text, const QFont& font, qreal width, int maxLines)
 {
@@ -123,7 +77,7 @@ SettingsRow::SettingsRow(Options options, QWidget* parent)
         m_trailing->setParent(this);
         m_trailing->show();
     } else if (m_options.onSwitch) {
-        auto* sw = new RowSwitch(this);
+        auto* sw = new ToggleSwitch(this);
         sw->setChecked(m_options.switchValue);
         connect(sw, &QAbstractButton::toggled, this, [this](bool on) {
             m_options.switchValue = on;
@@ -156,10 +110,7 @@ void SettingsRow::setSubtitle(const QString& subtitle)
 
 QAbstractButton* SettingsRow::makeSwitch(QWidget* parent)
 {
-    auto* sw = new RowSwitch(parent);
-    RefreshHub::instance().add(sw, sw);
-    sw->refresh();
-    return sw;
+    return new ToggleSwitch(parent);
 }
 
 void SettingsRow::setIcon(const QIcon& icon, std::optional<QColor> color)
@@ -185,7 +136,7 @@ bool SettingsRow::dark() const
 
 void SettingsRow::refresh()
 {
-    if (auto* sw = dynamic_cast<RowSwitch*>(m_switch))
+    if (auto* sw = qobject_cast<ToggleSwitch*>(m_switch))
         sw->setDark(dark());
     setAccessibleName(localizeText(m_options.title));
     setAccessibleDescription(localizeText(m_options.subtitle));

@@ -133,7 +133,7 @@ protected:
             p.setFont(nf);
             p.setPen(t.text);
             p.drawText(QRectF(x, r.top(), right - x, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                       QFontMetricsF(nf).elidedText(e.name, Qt::ElideRight, std::max<qreal>(0, right - x)));
+                       QFontMetricsF(nf).elidedText(localizeName(e.name), Qt::ElideRight, std::max<qreal>(0, right - x)));
             if (cw > 0) {
                 p.setFont(cf);
                 p.setPen(t.textMuted);
@@ -171,7 +171,7 @@ protected:
             const qreal nameRight = width() - 16 - (tagW > 0 ? tagW + 8 : 0);
             p.setFont(nameFont);
             p.setPen(t.text);
-            const QString name = QFontMetricsF(nameFont).elidedText(s.name, Qt::ElideRight, std::max<qreal>(0, nameRight - x));
+            const QString name = QFontMetricsF(nameFont).elidedText(localizeName(s.name), Qt::ElideRight, std::max<qreal>(0, nameRight - x));
             drawPrivacyText(p, QRectF(x, r.top(), std::max<qreal>(0, nameRight - x), r.height()),
                             Qt::AlignLeft | Qt::AlignVCenter, name);
             if (etf) {

@@ -560,7 +560,7 @@ void KlineBrowserPage::updateHeader()
         cap = item->marketCap;
     else if (bar && bar->marketCap > 0)
         cap = bar->marketCap / kYuanPerYi; // bars carry yuan, the strip shows 亿
-    m_header->setStock(localizeName(item->name), item->code, bar, cap);
+    m_header->setStock(item->name, item->code, bar, cap);
 }
 
 void KlineBrowserPage::updateChart()

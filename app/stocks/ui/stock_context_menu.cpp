@@ -113,14 +113,14 @@ QAction* buildMoveToGroupMenuItem(QWidget* context, QMenu& menu, const QString& 
         QStringLiteral("移动分组"));
 }
 
-QAction* buildExportImageMenuItem(QWidget* context, QMenu& menu, QWidget* boundary, const QDate& date, bool hasData,
-                                  const QString& code, const QString& name)
+QAction* buildExportImageMenuItem(QWidget* context, QMenu& menu, QWidget* boundary, const QDate& date,
+                                  std::function<bool()> hasData, const QString& code, const QString& name)
 {
     QPointer<QWidget> target(boundary);
     return buildStockMenuItem(
         context, menu, "save", ThemeTokens::current().text, QStringLiteral("导出图片"),
-        [target, date, hasData, code, name] {
-            if (!hasData) {
+        [target, date, hasData = std::move(hasData), code, name] {
+            if (!hasData || !hasData()) {
                 showInfoToast(localizeText(QStringLiteral("没有可导出的数据")));
                 return;
             }

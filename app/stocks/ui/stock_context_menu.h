@@ -37,9 +37,10 @@ QAction* buildSetAlertMenuItem(QWidget* context, QMenu& menu, const QString& cod
 // "移动到分组...": the move-to-group dialog for this one code; done follows a move.
 QAction* buildMoveToGroupMenuItem(QWidget* context, QMenu& menu, const QString& code, const QString& currentGroup,
                                   std::function<void()> done);
-// "导出图片": the chart inside boundary as a PNG, or "没有可导出的数据" without data.
-QAction* buildExportImageMenuItem(QWidget* context, QMenu& menu, QWidget* boundary, const QDate& date, bool hasData,
-                                  const QString& code, const QString& name);
+// "导出图片": the chart inside boundary as a PNG, or "没有可导出的数据" when hasData, asked when the
+// entry is chosen, says the chart holds nothing of this stock to export.
+QAction* buildExportImageMenuItem(QWidget* context, QMenu& menu, QWidget* boundary, const QDate& date,
+                                  std::function<bool()> hasData, const QString& code, const QString& name);
 // "取消自选": removes the stock without the loading overlay; removed follows success.
 QAction* buildRemoveFromWatchlistMenuItem(QWidget* context, QMenu& menu, const QString& code, std::function<void()> removed);
 // "添加自选": adds the stock without the loading overlay, dated by dateText (today when it does

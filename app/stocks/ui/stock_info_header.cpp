@@ -11,6 +11,7 @@
 #include "theme/theme_tokens.h"
 #include "widgets/ui/label_value_chip.h"
 #include "widgets/ui/privacy_text.h"
+#include "widgets/ui/pixel_cache.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -185,7 +186,7 @@ QList<StockInfoHeader::Chip> StockInfoHeader::chips() const
 
 QString StockInfoHeader::titleText() const
 {
-    return m_name + (m_code.isEmpty() ? QString() : QStringLiteral("  ") + m_code);
+    return localizeName(m_name) + (m_code.isEmpty() ? QString() : QStringLiteral("  ") + m_code);
 }
 
 double StockInfoHeader::chipHeight() const
@@ -355,10 +356,29 @@ void StockInfoHeader::paintEvent(QPaintEvent*)
     const std::array<Row, 2> rows = layoutRows();
     const qreal dpr = devicePixelRatioF();
     QPainter out(this);
+    const auto paintRow = [&](QPainter& p, int r, const QRectF& band) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(-m_offset[r], 1);
+        if (r == 0)
+            paintTitle(p, QRectF(0, 0, rows[0].titleWidth, band.height()));
+        for (const Placed& placed : rows[r].chips) {
+            if (placed.box.right() < m_offset[r] || placed.box.left() > m_offset[r] + band.width())
+                continue;
+            LabelValueChip::paint(p, placed.box, {placed.chip.label, placed.chip.value, placed.chip.color, placed.chip.opacity, compact});
+        }
+    };
     for (int r = 0; r < rowCount(); ++r) {
         const QRectF band = rowBand(r);
         if (band.width() <= 0 || band.height() <= 0)
             continue;
+        if (!paintsOnPixels(out)) {
+            out.save();
+            out.setClipRect(band);
+            out.translate(band.left(), band.top() - 1);
+            paintRow(out, r, band);
+            out.restore();
+            continue;
+        }
         // Each row is drawn on a layer of its own so that its scrolled edges can fade out.
         QImage layer(QSize(int(std::ceil(band.width() * dpr)), int(std::ceil((band.height() + 2) * dpr))),
                      QImage::Format_ARGB32_Premultiplied);
@@ -366,16 +386,7 @@ void StockInfoHeader::paintEvent(QPaintEvent*)
         layer.fill(Qt::transparent);
         {
             QPainter p(&layer);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.translate(-m_offset[r], 1);
-            if (r == 0)
-                paintTitle(p, QRectF(0, 0, rows[0].titleWidth, band.height()));
-            for (const Placed& placed : rows[r].chips) {
-                if (placed.box.right() < m_offset[r] || placed.box.left() > m_offset[r] + band.width())
-                    continue;
-                LabelValueChip::paint(p, placed.box,
-                                      {placed.chip.label, placed.chip.value, placed.chip.color, placed.chip.opacity, compact});
-            }
+            paintRow(p, r, band);
             p.resetTransform();
             const double w = band.width();
             const bool fadeLeft = m_offset[r] > 0.5;

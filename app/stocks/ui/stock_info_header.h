@@ -29,7 +29,8 @@ public:
     };
 
     explicit StockInfoHeader(QWidget* parent = nullptr);
-    // name: the title; code: the code shown beside it (the bar's code when empty).
+    // name: the stock's name as stored (drawn in the script in effect); code: the code shown beside
+    // it (the bar's code when empty).
     void setStock(const QString& name, const QString& code, const std::optional<KlineBar>& bar,
                   std::optional<double> marketCap);
     void setTwoRows(bool twoRows);

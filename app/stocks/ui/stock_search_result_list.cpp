@@ -103,7 +103,7 @@ void StockSearchResultList::paintEvent(QPaintEvent* event)
         }
         const qreal nameRight = width() - pad - (tagW > 0 ? tagW + 10 : 0);
         p.setFont(nameFont);
-        const QString name = nameFm.elidedText(s.name, Qt::ElideRight, std::max<qreal>(0, nameRight - x));
+        const QString name = nameFm.elidedText(localizeName(s.name), Qt::ElideRight, std::max<qreal>(0, nameRight - x));
         drawPrivacyText(p, QRectF(x, row.top(), std::max<qreal>(0, nameRight - x), kRowHeight),
                         Qt::AlignLeft | Qt::AlignVCenter, name);
         if (etf) {

@@ -7,6 +7,7 @@
 #include "strategy/model/condition_templates.h"
 #include "strategy/model/strategy_format_error.h"
 #include "strategy/model/strategy_service.h"
+#include "text/localization.h"
 
 namespace tavo {
 
@@ -28,6 +29,11 @@ QString CommonCombination::name() const
 {
     const Json* v = member(entry, "name");
     return v && v->is_string() ? json::qs(v->get<std::string>()) : QString();
+}
+
+QString CommonCombination::shownName() const
+{
+    return isPreset() || fromPresetList ? localizeText(name()) : localizeName(name());
 }
 
 bool CommonCombination::isPreset() const

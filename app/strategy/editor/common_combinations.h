@@ -21,8 +21,10 @@ struct CommonCombination {
     Json entry = Json::object();
     bool fromPresetList = false;
 
-    // Shown as stored: no script conversion.
+    // As stored, no script conversion.
     QString name() const;
+    // As shown: a preset's name is our text (localised), the user's own is shown as a name.
+    QString shownName() const;
     // Only isPreset true counts; an absent key is false.
     bool isPreset() const;
     // Nothing when the entry has no text category.

@@ -56,8 +56,8 @@ QList<PresetSampleStock> presetSampleStocks(const Json& preset)
 QString presetSampleChipText(const PresetSampleStock& stock)
 {
     if (!stock.name.isEmpty() && !stock.code.isEmpty())
-        return localizeText(stock.name) + QLatin1Char(' ') + stock.code;
-    return stock.name.isEmpty() ? stock.code : localizeText(stock.name);
+        return localizeName(stock.name) + QLatin1Char(' ') + stock.code;
+    return stock.name.isEmpty() ? stock.code : localizeName(stock.name);
 }
 
 QStringList presetTags(const Json& preset)

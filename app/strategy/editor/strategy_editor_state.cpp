@@ -188,14 +188,14 @@ void EditorStateBase::addCommonCombination(const CommonCombination& combination,
         return;
     root->children.append(std::move(copy));
     Q_EMIT changed();
-    showSuccessToast(localizeText(QStringLiteral("已加入")) + QStringLiteral(": ") + combination.name());
+    showSuccessToast(localizeText(QStringLiteral("已加入")) + QStringLiteral(": ") + combination.shownName());
 }
 
 void EditorStateBase::deleteCommonCombination(int index)
 {
     if (index < 0 || index >= commonCombinations.size())
         return;
-    const QString name = commonCombinations.at(index).name();
+    const QString name = commonCombinations.at(index).shownName();
     commonCombinations.removeAt(index);
     Q_EMIT changed();
     writeCommonCombinations(commonCombinations);

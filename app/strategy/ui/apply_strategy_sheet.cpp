@@ -168,8 +168,8 @@ void ApplyStrategyRow::refresh()
     const ThemeTokens& t = ThemeTokens::current();
     m_name->setTextFont(t.bodyFont(14.5, 700));
     m_name->setColor(t.text);
-    // A strategy's own name is shown as it is; only the stand-in for none is a text of ours.
-    m_name->setText(m_text.unnamed ? localizeText(m_text.name) : m_text.name);
+    // A strategy's own name is shown as a name; only the stand-in for none is a text of ours.
+    m_name->setText(m_text.unnamed ? localizeText(m_text.name) : localizeName(m_text.name));
     const QFont badgeFont = t.bodyFont(10.5, 600);
     asBadge(m_official)->set(localizeText(QStringLiteral("官方")), m_primary, badgeFont);
     if (m_text.radarMinutes)
@@ -177,7 +177,7 @@ void ApplyStrategyRow::refresh()
                             QColor::fromRgb(0xFF9800), badgeFont);
     m_rule->setTextFont(t.bodyFont(12));
     m_rule->setColor(t.textMuted);
-    m_rule->setText(m_text.rule);
+    m_rule->setText(localizeText(m_text.rule));
     m_play->setPixmap(materialIcon("play_arrow", m_primary).pixmap(22, 22));
     updateGeometry();
     update();
@@ -311,7 +311,7 @@ void ApplyStrategySheet::refresh()
     m_title->setText(localizeText(QStringLiteral("选择套用策略")));
     m_stock->setFont(t.bodyFont(12.5));
     m_stock->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.textMuted.name()));
-    m_stock->setText(localizeText(QStringLiteral("回测标的")) + QStringLiteral(": ") + m_name + QStringLiteral(" (") + m_code
+    m_stock->setText(localizeText(QStringLiteral("回测标的")) + QStringLiteral(": ") + localizeName(m_name) + QStringLiteral(" (") + m_code
                      + QLatin1Char(')'));
     m_close->setToolTip(localizeText(QStringLiteral("关闭")));
     update();

@@ -9,11 +9,11 @@
 #include "watchlist/ui/move_stocks_in_dialog.h"
 #include "watchlist/ui/new_group_dialog.h"
 #include "watchlist/ui/rename_group_dialog.h"
-#include "widgets/ui/material_icon.h"
+#include "widgets/ui/arrow_scroll_strip.h"
 #include "widgets/ui/confirm_dialog.h"
 #include "widgets/ui/icon_button.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/progress_spinner.h"
-#include "widgets/ui/sideways_wheel.h"
 
 #include <QHBoxLayout>
 #include <algorithm>
@@ -21,11 +21,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 #include <QVariantAnimation>
-#include <QWheelEvent>
 #include <QWidgetAction>
 
 namespace tavo {
@@ -42,15 +39,6 @@ QColor blend(const QColor& a, const QColor& b, qreal t)
     return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
                             float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
-
-// The strip of tabs scrolls sideways under the wheel as well.
-class TabStripScroll : public QScrollArea {
-public:
-    using QScrollArea::QScrollArea;
-
-protected:
-    void wheelEvent(QWheelEvent* event) override { scrollSideways(this, event); }
-};
 
 // A round button with one of the watchlist glyphs.
 class GlyphButton : public QAbstractButton {
@@ -69,12 +57,14 @@ protected:
         const ThemeTokens& t = ThemeTokens::current();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        const double side = std::min(width(), height()) - 2.0;
+        const QPointF centre = QRectF(rect()).center();
         if (underMouse() || hasFocus() || isDown()) {
             p.setPen(Qt::NoPen);
             p.setBrush(withOpacity(t.text, isDown() ? 0.12 : 0.07));
-            p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+            p.drawEllipse(centre, side / 2, side / 2);
         }
-        paintMaterialIcon(p, QRectF(7, 7, 16, 16), m_glyph, t.textMuted);
+        paintMaterialIcon(p, QRectF(centre - QPointF(8, 8), QSizeF(16, 16)), m_glyph, t.textMuted);
     }
 
 private:
@@ -317,22 +307,20 @@ WatchlistGroupTabs::WatchlistGroupTabs(WatchlistGroupTabsCallbacks callbacks, QW
     row->setContentsMargins(8, 0, 8, 1);
     row->setSpacing(2);
 
-    m_scroll = new TabStripScroll(this);
-    m_scroll->setObjectName(QStringLiteral("groupTabScroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_strip = new QWidget;
-    m_strip->setAutoFillBackground(false);
-    m_stripLayout = new QHBoxLayout(m_strip);
-    m_stripLayout->setContentsMargins(0, 0, 0, 0);
-    m_stripLayout->setSpacing(4);
-    m_stripLayout->addStretch(1);
-    m_scroll->setWidget(m_strip);
-    row->addWidget(m_scroll, 1);
+    // The list column is narrow: no room for arrows, the strip fades out where more tabs lie.
+    m_strip = new ArrowScrollStrip(this, ArrowScrollStrip::Ends::Fades);
+    m_strip->setObjectName(QStringLiteral("groupTabScroll"));
+    m_strip->setFixedHeight(kTabHeight);
+    row->addWidget(m_strip, 1, Qt::AlignVCenter);
+
+    auto* allGroups = new GlyphButton("arrow_drop_down", this);
+    allGroups->setObjectName(QStringLiteral("groupTabsAll"));
+    allGroups->setFixedSize(24, 30);
+    m_allGroups = allGroups;
+    m_allGroups->hide();
+    row->addWidget(allGroups);
+    connect(allGroups, &QAbstractButton::clicked, this, [this] { showAllGroupsMenu(); });
+    connect(m_strip, &ArrowScrollStrip::overflowChanged, this, [this](bool overflows) { m_allGroups->setVisible(overflows); });
 
     auto* newGroup = new GlyphButton("create_new_folder", this);
     newGroup->setObjectName(QStringLiteral("groupTabsNewGroup"));
@@ -431,8 +419,8 @@ void WatchlistGroupTabs::rebuildTabs()
         for (GroupTab* t : std::exchange(m_tabs, {}))
             delete t;
         for (const FavoriteGroup& g : wanted) {
-            auto* t = new GroupTab(g.name, g.count, !isReservedGroupName(g.name), m_strip);
-            m_stripLayout->insertWidget(int(m_tabs.size()), t);
+            auto* t = new GroupTab(g.name, g.count, !isReservedGroupName(g.name), m_strip->content());
+            m_strip->insertItem(int(m_tabs.size()), t);
             m_tabs.append(t);
             const QString name = g.name;
             connect(t, &QAbstractButton::clicked, this, [this, name] {
@@ -447,13 +435,37 @@ void WatchlistGroupTabs::rebuildTabs()
         for (GroupTab* t : m_tabs)
             t->setChosen(t->label() == m_chosen, isVisible());
     }
-    if (GroupTab* chosen = tab(m_chosen)) {
-        QPointer<GroupTab> guard(chosen);
-        QTimer::singleShot(0, this, [this, guard] {
-            if (guard)
-                m_scroll->ensureWidgetVisible(guard, 24, 0);
-        });
+    // Also once the new tabs have their sizes, and whenever the bar's width changes.
+    m_strip->keepInView(tab(m_chosen));
+}
+
+void WatchlistGroupTabs::showAllGroupsMenu()
+{
+    if (m_allMenu)
+        m_allMenu->close();
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("allGroupsMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (GroupTab* t : m_tabs) {
+        const QString name = t->label();
+        QString text = groupDisplayName(name);
+        if (t->count() > 0)
+            text += QStringLiteral("  %1").arg(t->count());
+        QAction* action = menu->addAction(text);
+        action->setData(name);
+        action->setCheckable(true);
+        action->setChecked(name == m_chosen);
     }
+    // The choice is made once the menu has gone, and only while the bar is there.
+    connect(menu, &QMenu::triggered, this, [this](QAction* action) {
+        const QString name = action->data().toString();
+        QTimer::singleShot(0, this, [this, name] {
+            if (m_callbacks.select)
+                m_callbacks.select(name);
+        });
+    });
+    m_allMenu = menu;
+    menu->popup(m_allGroups->mapToGlobal(QPoint(m_allGroups->width(), m_allGroups->height())) - QPoint(menu->sizeHint().width(), 0));
 }
 
 QMenu* WatchlistGroupTabs::groupMenu() const
@@ -567,6 +579,7 @@ void WatchlistGroupTabs::paintEvent(QPaintEvent*)
 void WatchlistGroupTabs::refresh()
 {
     m_newGroup->setToolTip(localizeText(QStringLiteral("新建分组")));
+    m_allGroups->setToolTip(localizeText(QStringLiteral("全部分组")));
     m_reload->setToolTip(localizeText(QStringLiteral("刷新自选列表")));
     for (GroupTab* t : m_tabs) {
         t->updateGeometry();

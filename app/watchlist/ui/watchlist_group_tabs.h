@@ -1,6 +1,7 @@
 #pragma once
 // The group tab bar above the watchlist (38 high, a line under it): "全部" with the number of
-// entries, then one tab per group, then "新建分组" and "刷新自选列表". A group of the user's own
+// entries, then one tab per group, then "新建分组" and "刷新自选列表". Tabs that do not fit scroll
+// behind a fade, the chosen tab always in view, and a button lists every group to pick from. A group of the user's own
 // has a menu (right-click, or the arrow of the chosen tab) and a sheet (long press) to move
 // stocks in, rename it or delete it. The bar shows what its owner gives it and reports what the
 // user did through its callbacks; the owner updates its copy of the watchlist and sets the bar
@@ -18,12 +19,12 @@
 
 class QHBoxLayout;
 class QMenu;
-class QScrollArea;
 class QTimer;
 class QVariantAnimation;
 
 namespace tavo {
 
+class ArrowScrollStrip;
 class GroupSheet;
 class ProgressSpinner;
 
@@ -109,7 +110,11 @@ public:
     QAbstractButton* newGroupButton() const { return m_newGroup; }
     QAbstractButton* reloadButton() const { return m_reload; }
     ProgressSpinner* reloadSpinner() const { return m_spinner; }
-    QScrollArea* scrollArea() const { return m_scroll; }
+    ArrowScrollStrip* strip() const { return m_strip; }
+    // The button that lists every tab, shown while they do not all fit; its menu while open.
+    QAbstractButton* allGroupsButton() const { return m_allGroups; }
+    QMenu* allGroupsMenu() const { return m_allMenu; }
+    void showAllGroupsMenu();
 
     // The group's pop-up menu at the pointer; its action runs once the menu has closed.
     void showGroupMenu(const QString& group, const QPoint& globalPos);
@@ -137,10 +142,10 @@ private:
     QList<WatchItem> m_entries;
     bool m_loading = false;
 
-    QScrollArea* m_scroll = nullptr;
-    QWidget* m_strip = nullptr;
-    QHBoxLayout* m_stripLayout = nullptr;
+    ArrowScrollStrip* m_strip = nullptr;
     QList<GroupTab*> m_tabs;
+    QAbstractButton* m_allGroups = nullptr;
+    QPointer<QMenu> m_allMenu;
     QAbstractButton* m_newGroup = nullptr;
     QAbstractButton* m_reload = nullptr;
     ProgressSpinner* m_spinner = nullptr;

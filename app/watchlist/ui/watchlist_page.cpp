@@ -458,8 +458,8 @@ void WatchlistPage::buildRowMenu(QMenu& menu, const WatchItem& item)
     const std::optional<WatchItem> shown = chartEntry();
     const QString exportCode = m_loader->shownCode() ? *m_loader->shownCode() : item.code;
     const QString exportName = shown ? shown->name : m_loader->name().value_or(item.name);
-    buildExportImageMenuItem(this, menu, m_chart->exportBoundary(), m_baseDate.date(), m_loader->hasCandles(), exportCode,
-                             exportName);
+    buildExportImageMenuItem(this, menu, m_chart->exportBoundary(), m_baseDate.date(),
+                             [hasData = m_loader->hasCandles()] { return hasData; }, exportCode, exportName);
     const QString code = item.code;
     buildRemoveFromWatchlistMenuItem(this, menu, code, [self, code] {
         if (!self)
@@ -530,7 +530,7 @@ void WatchlistPage::updateChartPane()
 void WatchlistPage::rebuild()
 {
     const int width = int(std::lround(UserData::stockListWidth));
-    if (m_column->width() != width)
+    if (m_column->minimumWidth() != width || m_column->maximumWidth() != width)
         m_column->setFixedWidth(width);
     m_list->setBaseRowHeight(SelectableList::defaultBaseRowHeight());
     m_tabs->setGroups(m_groups);

@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -680,9 +681,22 @@ QAbstractScrollArea* SelectableList::rowsView() const
     return m_view;
 }
 
+int SelectableList::widthForRowContent(double contentWidth) const
+{
+    const int bar = m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view->verticalScrollBar());
+    const int frame = m_view->width() - m_view->viewport()->width() - (m_view->verticalScrollBar()->isVisible() ? bar : 0);
+    return int(std::ceil(contentWidth + 2 * kRowInsetH + kRowPadLeft + kRowPadRight)) + bar + std::max(0, frame) +
+           (width() - m_view->width());
+}
+
 QRectF SelectableList::highlightRect() const
 {
     return m_view->highlightBox();
+}
+
+QRectF SelectableList::rowContentBox(int row) const
+{
+    return m_view->contentBox(row);
 }
 
 QList<SelectableList::RowZone> SelectableList::rowZones(int row) const

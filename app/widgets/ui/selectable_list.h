@@ -92,6 +92,8 @@ public:
     QLineEdit* filterField() const;
     // The keyboard-focusable area that holds the rows.
     QAbstractScrollArea* rowsView() const;
+    // The list's width at which a row's content box is this wide, with room for the scroll bar.
+    int widthForRowContent(double contentWidth) const;
 
     // Chooses a row as a click or an arrow key does: clamped to the rows; the selected row again
     // counts as a reselection; the row is scrolled into view; rowSelected follows.
@@ -99,6 +101,8 @@ public:
 
     // The highlight box as painted now, in the rows view's viewport; null when none is drawn.
     QRectF highlightRect() const;
+    // The box a shown row's painter is given, in the rows view's viewport.
+    QRectF rowContentBox(int row) const;
 
     // The zones of a shown row as they lie now (none for a row out of range or without zones).
     QList<RowZone> rowZones(int row) const;

@@ -19,12 +19,15 @@ struct SignalTagBars {
     struct Input {
         qint64 mask = 0;
         std::optional<QSet<qint64>> allowed; // none: every bit
+        int maxBars = -1;                      // the first so many bits only (none: all)
         bool operator==(const Input&) const = default;
     };
 
     // The bits drawn, lowest first.
     static QList<qint64> shownBits(const Input& input);
     static QSizeF size(const Input& input);
+    // The same bars, as many of the first ones (one at least) as fit the width.
+    static Input shrunkTo(const Input& input, double width);
     // The bars sit vertically centred in the box, from its left edge.
     static void paint(QPainter& painter, const QRectF& box, const Input& input);
 };

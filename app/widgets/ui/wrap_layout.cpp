@@ -87,6 +87,22 @@ void WrapLayout::setCentredLines(bool centred)
     invalidate();
 }
 
+void WrapLayout::setLastItemAtEnd(bool atEnd)
+{
+    if (m_lastAtEnd == atEnd)
+        return;
+    m_lastAtEnd = atEnd;
+    invalidate();
+}
+
+void WrapLayout::setItemsCentredInLine(bool centred)
+{
+    if (m_centredInLine == centred)
+        return;
+    m_centredInLine = centred;
+    invalidate();
+}
+
 int WrapLayout::arrange(const QRect& rect, bool apply) const
 {
     const QMargins m = contentsMargins();
@@ -95,6 +111,9 @@ int WrapLayout::arrange(const QRect& rect, bool apply) const
     bool any = false;
     qsizetype i = 0;
     const qsizetype n = m_items.size();
+    qsizetype last = n - 1;
+    while (last >= 0 && m_items.at(last)->isEmpty())
+        --last;
     while (i < n) {
         // One line: as many items as fit, at least one.
         int width = 0;
@@ -124,8 +143,10 @@ int WrapLayout::arrange(const QRect& rect, bool apply) const
                 if (item->isEmpty())
                     continue;
                 const QSize s = item->sizeHint();
-                item->setGeometry(QRect(QPoint(x, y), s));
-                x += s.width() + m_spacing;
+                const int left = m_lastAtEnd && k == last ? std::max(x, area.right() + 1 - s.width()) : x;
+                const int top = m_centredInLine ? y + (lineHeight - s.height()) / 2 : y;
+                item->setGeometry(QRect(QPoint(left, top), s));
+                x = left + s.width() + m_spacing;
             }
         }
         y += lineHeight;

@@ -1,7 +1,9 @@
 #pragma once
 // Lays its items out left to right and starts a new line when the next one does not fit, with
 // fixed gaps between items and between lines (chips, tags, presets); each line starts at the left,
-// or sits in the middle of the width when the lines are centred.
+// or sits in the middle of the width when the lines are centred. Optionally the last item keeps to
+// the right end of its line (a row of fields with its buttons at the end) and items of different
+// heights are centred in their line.
 #include <QLayout>
 #include <QList>
 
@@ -20,6 +22,8 @@ public:
     void clearWidgets();
     void setCentredLines(bool centred);
     bool centredLines() const { return m_centred; }
+    void setLastItemAtEnd(bool atEnd);
+    void setItemsCentredInLine(bool centred);
 
     Qt::Orientations expandingDirections() const override { return {}; }
     bool hasHeightForWidth() const override { return true; }
@@ -36,6 +40,8 @@ private:
     int m_spacing;
     int m_lineSpacing;
     bool m_centred = false;
+    bool m_lastAtEnd = false;
+    bool m_centredInLine = false;
 };
 
 } // namespace tavo

@@ -29,8 +29,8 @@ QFont chipFont()
 
 } // namespace
 
-CombinationChip::CombinationChip(const QString& name, bool closable, QWidget* parent)
-    : QAbstractButton(parent), m_name(name), m_closable(closable)
+CombinationChip::CombinationChip(const QString& name, const QString& shownText, bool closable, QWidget* parent)
+    : QAbstractButton(parent), m_name(name), m_text(shownText), m_closable(closable)
 {
     setObjectName(QStringLiteral("combinationChip"));
     setCursor(Qt::PointingHandCursor);
@@ -40,7 +40,7 @@ CombinationChip::CombinationChip(const QString& name, bool closable, QWidget* pa
 QSize CombinationChip::sizeHint() const
 {
     const QFontMetrics fm(chipFont());
-    int w = kPad + kIcon + 4 + fm.horizontalAdvance(m_name) + kPad;
+    int w = kPad + kIcon + 4 + fm.horizontalAdvance(shownText()) + kPad;
     if (m_closable)
         w += kClose + 2;
     return {w, kChipHeight};
@@ -75,7 +75,7 @@ void CombinationChip::paintEvent(QPaintEvent*)
     p.setFont(chipFont());
     const int textLeft = kPad + kIcon + 4;
     const int textRight = m_closable ? closeRect().left() - 2 : width() - kPad;
-    p.drawText(QRect(textLeft, 0, textRight - textLeft, height()), Qt::AlignVCenter | Qt::AlignLeft, m_name);
+    p.drawText(QRect(textLeft, 0, textRight - textLeft, height()), Qt::AlignVCenter | Qt::AlignLeft, shownText());
     if (m_closable)
         paintMaterialIcon(p, QRectF(closeRect()).adjusted(2, 2, -2, -2), "close", withAlpha(m_accent, 0.8));
 }
@@ -137,7 +137,7 @@ void CommonCombinationStrip::showEntries(const QList<CommonCombination>& list, c
     QList<Shown> shown;
     for (int i = 0; i < list.size(); ++i)
         if (combinationVisibleIn(list.at(i), ruleSetKey))
-            shown.append(Shown{i, list.at(i).name(), !list.at(i).isPreset()});
+            shown.append(Shown{i, list.at(i).name(), !list.at(i).isPreset(), list.at(i).shownName()});
     if (shown != m_shown) {
         m_shown = shown;
         // The chip that was clicked may still be in its own event.
@@ -149,7 +149,7 @@ void CommonCombinationStrip::showEntries(const QList<CommonCombination>& list, c
         while (m_row->count() > 0)
             delete m_row->takeAt(0);
         for (const Shown& s : std::as_const(shown)) {
-            auto* chip = new CombinationChip(s.name, s.closable, m_content);
+            auto* chip = new CombinationChip(s.name, s.text, s.closable, m_content);
             const int index = s.index;
             connect(chip, &CombinationChip::addClicked, this, [this, index] { Q_EMIT addRequested(index); });
             connect(chip, &CombinationChip::closeClicked, this, [this, index] { Q_EMIT deleteRequested(index); });

@@ -16,9 +16,11 @@ namespace tavo {
 class CombinationChip : public QAbstractButton {
     Q_OBJECT
 public:
-    CombinationChip(const QString& name, bool closable, QWidget* parent = nullptr);
+    // name as stored, shownText as drawn; closable: the user's own entry, which the mark deletes.
+    CombinationChip(const QString& name, const QString& shownText, bool closable, QWidget* parent = nullptr);
     bool isClosable() const { return m_closable; }
     QString name() const { return m_name; }
+    QString shownText() const { return m_text; }
     // Where the close mark sits (empty without one).
     QRect closeRect() const;
     void setAccent(const QColor& accent, bool dark);
@@ -36,6 +38,7 @@ protected:
 
 private:
     QString m_name;
+    QString m_text;
     bool m_closable;
     QColor m_accent;
     bool m_dark = false;
@@ -70,6 +73,7 @@ private:
         int index;
         QString name;
         bool closable;
+        QString text; // as shown: a change of script makes the chips anew
         bool operator==(const Shown&) const = default;
     };
     bool m_canvas;

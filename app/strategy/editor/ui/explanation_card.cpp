@@ -58,8 +58,8 @@ QColor ruleSetColor(RuleSet set, const ThemeTokens& t)
 }
 
 ExplanationCard::ExplanationCard(RuleSet set, const QString& title, const QString& text, bool dark, QWidget* parent)
-    : QWidget(parent), m_set(set), m_title(title), m_dark(dark), m_icon(new QLabel(this)), m_titleLabel(new QLabel(this)),
-      m_body(new QLabel(text, this))
+    : QWidget(parent), m_set(set), m_title(title), m_text(text), m_dark(dark), m_icon(new QLabel(this)),
+      m_titleLabel(new QLabel(this)), m_body(new QLabel(this))
 {
     setObjectName(QStringLiteral("explanationCard_%1").arg(int(set)));
     auto* col = new QVBoxLayout(this);
@@ -105,6 +105,7 @@ void ExplanationCard::refresh()
     m_titleLabel->setFont(t.bodyFont(14, 600));
     m_titleLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(accent.name()));
     m_titleLabel->setText(localizeText(m_title));
+    m_body->setText(localizeText(m_text));
     m_body->setFont(t.bodyFont(14));
     m_body->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.text.name()));
     update();

@@ -28,7 +28,7 @@ QColor ruleSetColor(RuleSet set, const ThemeTokens& tokens);
 class ExplanationCard : public QWidget, public Refreshable {
     Q_OBJECT
 public:
-    // title in simplified Chinese (localised on every refresh); text shown as it is.
+    // title and text (the sentences) in simplified Chinese, both localised on every refresh.
     ExplanationCard(RuleSet set, const QString& title, const QString& text, bool dark, QWidget* parent = nullptr);
 
     RuleSet ruleSet() const { return m_set; }
@@ -44,6 +44,7 @@ private:
 
     RuleSet m_set;
     QString m_title;
+    QString m_text;
     bool m_dark;
     QLabel* m_icon;
     QLabel* m_titleLabel;

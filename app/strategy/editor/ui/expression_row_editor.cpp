@@ -760,7 +760,7 @@ void ExpressionRowEditor::showTexts()
         if (!tokens.isEmpty())
             m_sentenceText = semanticRowText(SemanticCondition::fromLeaf(m_config.row)).trimmed();
     }
-    const QString& sentence = m_sentenceText;
+    const QString sentence = localizeText(m_sentenceText);
     static_cast<TintedBox*>(m_pill)->setTint(accent, dark);
     static_cast<GlyphView*>(m_bulb)->setColor(accent);
     styleEditorLabel(m_sentence, t.bodyFont(11, 500), dark ? t.text : accent.darker(125));

@@ -644,7 +644,7 @@ void FormStrategyEditor::syncStatus()
     switch (s.state) {
     case BuyRuleState::Valid:
         text = localizeText(QStringLiteral("有效")) + QStringLiteral("(") + QString::number(s.count) + localizeText(QStringLiteral("条"))
-               + QStringLiteral(") · ") + conditionNodeText(*m_state->trees.buy);
+               + QStringLiteral(") · ") + localizeText(conditionNodeText(*m_state->trees.buy));
         break;
     case BuyRuleState::Erroneous: text = localizeText(QStringLiteral("公式配置有误，请检查标红条件")); break;
     case BuyRuleState::Incomplete: text = localizeText(QStringLiteral("请添加至少 1 条买入/选股条件")); break;

@@ -65,11 +65,11 @@ FormStrategyEditor* StrategyEditorPage::editor() const
 
 QString StrategyEditorPage::title() const
 {
-    // The strategy's name is shown as the user typed it.
+    // The strategy's name is shown as a name: characters, never wording.
     if (!m_editing)
-        return m_current.name.isEmpty() ? localizeText(QStringLiteral("策略详情")) : m_current.name;
+        return m_current.name.isEmpty() ? localizeText(QStringLiteral("策略详情")) : localizeName(m_current.name);
     if (m_current.sid != 0)
-        return localizeText(QStringLiteral("编辑策略")) + QStringLiteral(": ") + m_current.name;
+        return localizeText(QStringLiteral("编辑策略")) + QStringLiteral(": ") + localizeName(m_current.name);
     return localizeText(QStringLiteral("新建自定义策略"));
 }
 

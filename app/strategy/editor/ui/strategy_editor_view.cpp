@@ -888,7 +888,7 @@ void StrategyEditorView::syncStatus()
                   + n(m_state->trees.sell) + QStringLiteral(" · ") + localizeText(QStringLiteral("盈")) + QLatin1Char(':')
                   + n(m_state->trees.takeProfit) + QStringLiteral(" · ") + localizeText(QStringLiteral("损")) + QLatin1Char(':')
                   + n(m_state->trees.stopLoss) + QLatin1Char(')');
-        const QString explanation = conditionNodeText(*m_state->trees.buy);
+        const QString explanation = localizeText(conditionNodeText(*m_state->trees.buy));
         if (!explanation.isEmpty())
             buyText = localizeText(QStringLiteral("买入解读")) + QStringLiteral(": ") + explanation;
     } else if (s.state == BuyRuleState::Erroneous) {

@@ -111,9 +111,10 @@ void TrialHitRow::paintEvent(QPaintEvent*)
     const QFontMetricsF codeFm(codeFont);
     const double codeW = codeFm.horizontalAdvance(m_hit.code);
     const QFont industryFont = t.bodyFont(11, 500);
-    const double industryW = m_hit.industry.isEmpty() ? 0 : QFontMetricsF(industryFont).horizontalAdvance(m_hit.industry) + 12;
+    const QString industry = localizeName(m_hit.industry);
+    const double industryW = industry.isEmpty() ? 0 : QFontMetricsF(industryFont).horizontalAdvance(industry) + 12;
     const double nameRoom = std::max(30.0, right - x - codeW - 10 - (industryW > 0 ? industryW + 8 : 0));
-    const QString name = nameFm.elidedText(m_hit.name, Qt::ElideRight, nameRoom);
+    const QString name = nameFm.elidedText(localizeName(m_hit.name), Qt::ElideRight, nameRoom);
     p.setFont(nameFont);
     p.setPen(t.text);
     const double nameW = nameFm.horizontalAdvance(name);
@@ -131,7 +132,7 @@ void TrialHitRow::paintEvent(QPaintEvent*)
         p.drawRoundedRect(box, 5, 5);
         p.setFont(industryFont);
         p.setPen(ink);
-        p.drawText(box, Qt::AlignCenter, m_hit.industry);
+        p.drawText(box, Qt::AlignCenter, industry);
     }
     p.setPen(QPen(t.divider, 1));
     p.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));
@@ -195,7 +196,7 @@ TrialResultView::TrialResultView(const QList<TrialHit>& hits, const QString& rul
     m_rule->setObjectName(QStringLiteral("trialRule"));
     m_rule->setTextFont(t.bodyFont(12));
     m_rule->setColor(t.textMuted);
-    m_rule->setText(localizeText(QStringLiteral("规则")) + QStringLiteral(": ") + rule);
+    m_rule->setText(localizeText(QStringLiteral("规则")) + QStringLiteral(": ") + localizeText(rule));
     column->addWidget(m_rule);
     auto* divider = new QWidget(this);
     divider->setFixedHeight(1);

@@ -1,0 +1,72 @@
+#pragma once
+// The card the alerts dialogs are built in: a rounded surface with the theme's shadows over a
+// dimming barrier, and the dialog's own content inside its padding. Helpers make the pieces the
+// dialogs share: a Material icon label and a title row with a close button.
+#include "base/refresh_hub.h"
+#include "widgets/material_icon_name.h"
+#include "widgets/ui/barrier_dialog.h"
+
+#include <QColor>
+#include <functional>
+
+class QAbstractButton;
+class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
+
+namespace tavo {
+
+class SurfaceCard;
+
+class AlertsCardDialog : public BarrierDialog, public Refreshable {
+    Q_OBJECT
+public:
+    struct Frame {
+        QString objectName;
+        BarrierOptions barrier;
+        int width = 360;        // the card's box, shadows aside
+        int height = 0;         // 0: as high as its content
+        QMargins padding{20, 18, 20, 18};
+    };
+
+    AlertsCardDialog(QWidget* context, Frame frame);
+
+    SurfaceCard* card() const { return m_card; }
+    QVBoxLayout* body() const { return m_body; }
+    int cardWidth() const { return m_frame.width; }
+    // A fixed height for the card's box (0: its content's).
+    void setCardHeight(int height);
+
+    // Restyles the frame and calls refreshContent().
+    void refresh() final;
+
+protected:
+    virtual void refreshContent() {}
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    Frame m_frame;
+    SurfaceCard* m_card = nullptr;
+    QVBoxLayout* m_body = nullptr;
+};
+
+// A label that shows a Material icon at size × size in a colour given when refreshed.
+class MaterialIconLabel : public QWidget {
+    Q_OBJECT
+public:
+    MaterialIconLabel(MaterialIconName icon, int size, QWidget* parent = nullptr);
+    void setColor(const QColor& color);
+    void setIcon(MaterialIconName icon);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    MaterialIconName m_icon;
+    QColor m_color;
+};
+
+// A flat button with a Material icon before its text.
+QAbstractButton* makeIconTextButton(MaterialIconName icon, QWidget* parent = nullptr);
+
+} // namespace tavo
