@@ -66,6 +66,23 @@ std::optional<QString> asText(const Json& v);
 // asText, booleans as "true"/"false", lists and objects as compact JSON; nothing for null.
 std::optional<QString> asAnyText(const Json& v);
 
+// One optional field of an object read strictly with a scalar reader above: absent or null leaves
+// `out` as it is and succeeds; a value the reader takes is stored; any other value fails.
+template <class T, class Reader>
+bool readOptional(const Json& object, std::string_view key, T& out, Reader read)
+{
+    if (!object.is_object())
+        return false;
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null())
+        return true;
+    const auto value = read(*it);
+    if (!value)
+        return false;
+    out = *value;
+    return true;
+}
+
 } // namespace json
 
 // A read-only view of one JSON object (or of nothing, when the value is not an object).

@@ -9,55 +9,25 @@ namespace tavo {
 
 namespace {
 
-// Absent or null keeps the default; false: a value of another type.
-bool readPositionText(const Json& object, const char* key, QString& out)
-{
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null())
-        return true;
-    const auto text = json::asString(*it);
-    if (!text)
-        return false;
-    out = *text;
-    return true;
-}
-
-bool readPositionReal(const Json& object, const char* key, double& out)
-{
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null())
-        return true;
-    const auto number = json::asNumber(*it);
-    if (!number)
-        return false;
-    out = *number;
-    return true;
-}
-
-// Any number; a real gives its whole part. A value the field cannot hold refuses.
+// Any number as a whole of the field's type (a real gives its whole part); nothing for a value
+// the field cannot hold.
 template <class Int>
-bool readPositionInteger(const Json& object, const char* key, Int& out)
+std::optional<Int> positionWholeOf(const Json& v)
 {
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null())
-        return true;
-    const auto whole = json::asWholeNumber(*it);
+    const auto whole = json::asWholeNumber(v);
     if (!whole || *whole < std::numeric_limits<Int>::min() || *whole > std::numeric_limits<Int>::max())
-        return false;
-    out = Int(*whole);
-    return true;
+        return std::nullopt;
+    return Int(*whole);
 }
 
-bool readPositionBool(const Json& object, const char* key, bool& out)
+// Absent or null keeps the default; false: a value of another type.
+bool readPositionText(const Json& object, const char* key, QString& out) { return json::readOptional(object, key, out, json::asString); }
+bool readPositionReal(const Json& object, const char* key, double& out) { return json::readOptional(object, key, out, json::asNumber); }
+bool readPositionBool(const Json& object, const char* key, bool& out) { return json::readOptional(object, key, out, json::asBool); }
+template <class Int>
+bool readPositionWhole(const Json& object, const char* key, Int& out)
 {
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null())
-        return true;
-    const auto flag = json::asBool(*it);
-    if (!flag)
-        return false;
-    out = *flag;
-    return true;
+    return json::readOptional(object, key, out, positionWholeOf<Int>);
 }
 
 } // namespace
@@ -72,7 +42,7 @@ std::optional<TrackedPosition> TrackedPosition::fromJson(const Json& value)
     if (!value.is_object())
         return std::nullopt;
     TrackedPosition p;
-    const bool ok = readPositionInteger(value, "id", p.id) && readPositionInteger(value, "user_id", p.userId)
+    const bool ok = readPositionWhole(value, "id", p.id) && readPositionWhole(value, "user_id", p.userId)
                     && readPositionText(value, "code", p.code) && readPositionText(value, "name", p.name)
                     && readPositionReal(value, "cost_price", p.costPrice)
                     && readPositionReal(value, "current_price", p.currentPrice)
@@ -83,7 +53,7 @@ std::optional<TrackedPosition> TrackedPosition::fromJson(const Json& value)
                     && readPositionReal(value, "close_price", p.closePrice)
                     && readPositionText(value, "close_date", p.closeDate)
                     && readPositionReal(value, "profit_rate", p.profitRate)
-                    && readPositionInteger(value, "hold_days", p.holdDays) && readPositionText(value, "notes", p.notes)
+                    && readPositionWhole(value, "hold_days", p.holdDays) && readPositionText(value, "notes", p.notes)
                     && readPositionBool(value, "tp_hit", p.tpHit) && readPositionBool(value, "sl_hit", p.slHit)
                     && readPositionText(value, "created_at", p.createdAt)
                     && readPositionText(value, "updated_at", p.updatedAt);

@@ -254,22 +254,46 @@ DevReply createPosition(DevServer& server, const DevRequest& req)
     return DevReply::ok(pricedPosition(position, today));
 }
 
+// The caller's position named by the body's id, or the refusal to answer with.
+struct FoundPosition {
+    QString id;
+    Json document;
+    std::optional<DevReply> refused;
+};
+
+FoundPosition findPosition(DevServer& server, const DevRequest& req)
+{
+    FoundPosition found;
+    if (!req.user) {
+        found.refused = DevReply::unauthorized();
+        return found;
+    }
+    const std::optional<qint64> id = positionIdIn(req.body);
+    if (!id) {
+        found.refused = DevReply::refuse(kPositionBadRequest, QStringLiteral("缺少参数 id"));
+        return found;
+    }
+    found.id = QString::number(*id);
+    std::optional<Json> stored = server.store().document(req.user->id, kPositionKind, found.id);
+    if (!stored)
+        found.refused = DevReply::refuse(kPositionNotFound, QStringLiteral("跟踪记录不存在"));
+    else
+        found.document = std::move(*stored);
+    return found;
+}
+
 DevReply updatePosition(DevServer& server, const DevRequest& req)
 {
-    if (!req.user)
-        return DevReply::unauthorized();
-    const std::optional<qint64> id = positionIdIn(req.body);
-    if (!id)
-        return DevReply::refuse(kPositionBadRequest, QStringLiteral("缺少参数 id"));
-    std::optional<Json> position = server.store().document(req.user->id, kPositionKind, QString::number(*id));
-    if (!position)
-        return DevReply::refuse(kPositionNotFound, QStringLiteral("跟踪记录不存在"));
+    FoundPosition found = findPosition(server, req);
+    if (found.refused)
+        return *found.refused;
+    Json& position = found.document;
     const QDate today = portfolioToday(server);
-    if (auto refused = applyPositionFields(req.body, *position, today, false))
+    if (auto refused = applyPositionFields(req.body, position, today, false))
         return *refused;
-    (*position)["updated_at"] = portfolioStamp(server).toStdString();
-    server.store().putDocument(req.user->id, kPositionKind, QString::number(*id), *position);
-    return DevReply::ok(pricedPosition(*position, today));
+    position["updated_at"] = portfolioStamp(server).toStdString();
+    server.store().putDocument(req.user->id, kPositionKind, found.id, position);
+    return DevReply::ok(pricedPosition(position, today));
 }
 
 DevReply deletePosition(DevServer& server, const DevRequest& req)
@@ -287,18 +311,14 @@ DevReply deletePosition(DevServer& server, const DevRequest& req)
 
 DevReply closePosition(DevServer& server, const DevRequest& req)
 {
-    if (!req.user)
-        return DevReply::unauthorized();
-    const std::optional<qint64> id = positionIdIn(req.body);
-    if (!id)
-        return DevReply::refuse(kPositionBadRequest, QStringLiteral("缺少参数 id"));
-    std::optional<Json> position = server.store().document(req.user->id, kPositionKind, QString::number(*id));
-    if (!position)
-        return DevReply::refuse(kPositionNotFound, QStringLiteral("跟踪记录不存在"));
-    if (positionText(*position, "status") == QLatin1String("closed"))
+    FoundPosition found = findPosition(server, req);
+    if (found.refused)
+        return *found.refused;
+    Json& position = found.document;
+    if (positionText(position, "status") == QLatin1String("closed"))
         return DevReply::refuse(kPositionBadRequest, QStringLiteral("该持仓已平仓"));
     const QDate today = portfolioToday(server);
-    const auto series = devKline().series(positionText(*position, "code"), today);
+    const auto series = devKline().series(positionText(position, "code"), today);
     double price = 0;
     switch (positionNumberField(req.body, "close_price", price)) {
     case PositionField::Wrong: return DevReply::refuse(kPositionBadRequest, QStringLiteral("平仓价格式错误"));
@@ -314,12 +334,12 @@ DevReply closePosition(DevServer& server, const DevRequest& req)
         break;
     }
     const QDate closeDate = series && !series->bars.isEmpty() ? series->bars.last().date : today;
-    (*position)["status"] = "closed";
-    (*position)["close_price"] = price;
-    (*position)["close_date"] = closeDate.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
-    (*position)["updated_at"] = portfolioStamp(server).toStdString();
-    server.store().putDocument(req.user->id, kPositionKind, QString::number(*id), *position);
-    const double cost = positionNumber(*position, "cost_price");
+    position["status"] = "closed";
+    position["close_price"] = price;
+    position["close_date"] = closeDate.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    position["updated_at"] = portfolioStamp(server).toStdString();
+    server.store().putDocument(req.user->id, kPositionKind, found.id, position);
+    const double cost = positionNumber(position, "cost_price");
     const double finalProfit = cost > 0 ? portfolioRound((price - cost) / cost * 100, 2) : 0.0;
     return DevReply::ok(Json{{"final_profit", finalProfit}});
 }

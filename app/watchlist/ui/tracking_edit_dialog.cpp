@@ -368,26 +368,35 @@ void TrackingEditDialog::buildForm()
     col->addWidget(box);
     col->addSpacing(6);
 
-    // A caption over a field, the pair taking half of a row.
-    const auto pair = [this](QHBoxLayout* row, const char* caption, QWidget* field) {
-        auto* cell = new QVBoxLayout;
-        cell->setSpacing(6);
-        cell->addWidget(trackingCaption(m_form, m_captions, caption));
-        cell->addWidget(field);
-        row->addLayout(cell, 1);
+    // Two captioned fields side by side, each taking half of the row.
+    const auto fieldRow = [this, col](const char* leftCaption, QWidget* left, const char* rightCaption, QWidget* right) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(14);
+        for (const auto& [caption, field] : {std::pair{leftCaption, left}, std::pair{rightCaption, right}}) {
+            auto* cell = new QVBoxLayout;
+            cell->setSpacing(6);
+            cell->addWidget(trackingCaption(m_form, m_captions, caption));
+            cell->addWidget(field);
+            row->addLayout(cell, 1);
+        }
+        col->addLayout(row);
+        col->addSpacing(6);
     };
     CompactTextField::Options numeric;
     numeric.keyboardType = KeyboardType::Decimal;
     numeric.height = kTrackingFieldHeight;
+    // A number field with its suffix, taking only what `pattern` allows.
+    const auto numberField = [this, &numeric](const char* name, const QString& suffix, const QString& pattern,
+                                              std::function<QColor()> tint) {
+        auto* field = new TrackingField(numeric, suffix, std::nullopt, std::move(tint), m_form);
+        field->setObjectName(QString::fromLatin1(name));
+        field->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), field));
+        return field;
+    };
+    const QString unsignedNumber = QStringLiteral("^\\d*\\.?\\d*$");
 
     // 3. Cost and date.
-    auto* firstRow = new QHBoxLayout;
-    firstRow->setSpacing(14);
-    auto* cost = new TrackingField(numeric, QStringLiteral("元"), std::nullopt, {}, m_form);
-    cost->setObjectName(QStringLiteral("trackingCost"));
-    cost->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d*\\.?\\d*$")), cost));
-    m_cost = cost;
-    pair(firstRow, "建仓成本价 (元)", cost);
+    m_cost = numberField("trackingCost", QStringLiteral("元"), unsignedNumber, {});
     CompactTextField::Options dateOptions;
     dateOptions.height = kTrackingFieldHeight;
     auto* date = new TrackingField(dateOptions, QString(), MaterialIconName("calendar_today"), {}, m_form);
@@ -397,9 +406,7 @@ void TrackingEditDialog::buildForm()
     date->setCursor(Qt::PointingHandCursor);
     date->installEventFilter(this);
     m_date = date;
-    pair(firstRow, "建仓日期", date);
-    col->addLayout(firstRow);
-    col->addSpacing(6);
+    fieldRow("建仓成本价 (元)", m_cost, "建仓日期", date);
 
     // 4. Categories.
     col->addWidget(trackingCaption(m_form, m_captions, "关联策略分类"));
@@ -411,22 +418,11 @@ void TrackingEditDialog::buildForm()
     col->addSpacing(6);
 
     // 5. The lines.
-    auto* lineRow = new QHBoxLayout;
-    lineRow->setSpacing(14);
-    auto* tp = new TrackingField(numeric, QStringLiteral("%"), std::nullopt,
-                                 [] { return ThemeTokens::current().danger; }, m_form);
-    tp->setObjectName(QStringLiteral("trackingTakeProfit"));
-    tp->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d*\\.?\\d*$")), tp));
-    m_takeProfit = tp;
-    pair(lineRow, "目标止盈线 (%)", tp);
-    auto* sl = new TrackingField(numeric, QStringLiteral("%"), std::nullopt,
-                                 [] { return ThemeTokens::current().success; }, m_form);
-    sl->setObjectName(QStringLiteral("trackingStopLoss"));
-    sl->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^-?\\d*\\.?\\d*$")), sl));
-    m_stopLoss = sl;
-    pair(lineRow, "防守止损线 (%)", sl);
-    col->addLayout(lineRow);
-    col->addSpacing(6);
+    m_takeProfit = numberField("trackingTakeProfit", QStringLiteral("%"), unsignedNumber,
+                               [] { return ThemeTokens::current().danger; });
+    m_stopLoss = numberField("trackingStopLoss", QStringLiteral("%"), QStringLiteral("^-?\\d*\\.?\\d*$"),
+                             [] { return ThemeTokens::current().success; });
+    fieldRow("目标止盈线 (%)", m_takeProfit, "防守止损线 (%)", m_stopLoss);
 
     // 6. The note.
     col->addWidget(trackingCaption(m_form, m_captions, "复盘备注 / 买入理由 (可选)"));
