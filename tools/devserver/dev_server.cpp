@@ -120,12 +120,14 @@ DevServer::DevServer(Options options, QObject* parent)
     registerStrategyRoutes(*this);
     registerFavoriteRoutes(*this);
     registerDeviceRoutes(*this);
+    registerPortfolioRoutes(*this);
     registerReminderRoutes(*this);
     registerTicketRoutes(*this);
     registerVariantRoutes(*this);
     registerScreeningRoutes(*this);
     if (newDemo) {
         seedDemoWatchlist(*this);
+        seedDemoPortfolio(*this);
         seedDemoReminders(*this);
     }
 }
