@@ -11,8 +11,10 @@
 #include "platform/notifications.h"
 #include "platform/platform_brightness.h"
 #include "platform/secret_store.h"
+#include "platform/termination_signals.h"
 #include "platform/web_page_window.h"
 #include "config/site_settings.h"
+#include "config/wework_settings.h"
 #include "net/api_client.h"
 #include "store/security_settings.h"
 #include "shell/ui/app_main.h"
@@ -61,6 +63,14 @@ int main(int argc, char** argv)
 
     MainWindow window;
     FirstPaintProbe::installFromEnvironment(&window);
+    // SIGTERM and SIGINT quit as closing the window does (every window closed, then the loop
+    // ends), so that what quitting saves is saved.
+    if (TerminationSignals* termination = TerminationSignals::install(&app)) {
+        QObject::connect(termination, &TerminationSignals::received, &app, [] {
+            QApplication::closeAllWindows();
+            QCoreApplication::quit();
+        });
+    }
 
     if (devServer) {
         // scripts/run.sh starts the development server on $TAVO_DEV_PORT.
@@ -76,6 +86,7 @@ int main(int argc, char** argv)
         AuthService::forceDevelopmentServer(true);
         SiteSettings::install(SiteSettings{AuthService::apiBaseUrl()});
         WechatSettings::install(WechatSettings::forDevelopmentServer(AuthService::apiBaseUrl()));
+        WeworkSettings::install(WeworkSettings::forDevelopmentServer(AuthService::apiBaseUrl()));
     }
 
     // The first page measures text: it waits for the helper's font configuration rather than
