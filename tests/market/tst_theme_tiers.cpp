@@ -847,6 +847,8 @@ void TestThemeTiers::screenshots()
     ThemeLadderPanel* panel = openPanel(QString(), QStringLiteral("算力"));
     QVERIFY(panel);
     QTest::qWait(400);
+    // The sheet takes its whole share of the window, however little its wrapping texts need.
+    QVERIFY2(panel->height() >= int(0.88 * 780) - 2, qPrintable(QString::number(panel->height())));
     test::saveScreenshot(panel->window(), QStringLiteral("theme-ladder-panel-light"));
 }
 

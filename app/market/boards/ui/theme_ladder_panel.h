@@ -73,8 +73,10 @@ public:
     void setSelectedTier(int tier);
 
     void fetchTierLadder(bool silent = false);
-    // As tall as the sheet allows: the tier list fills the height, whatever it holds.
+    // As tall as the sheet allows: the tier list fills the height, whatever it holds (the
+    // wrapping texts inside would otherwise size the sheet by their height for the width).
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return false; }
     // What an answer of the request does (the request's callback; tests hand it made-up answers).
     void applyAnswer(const ThemeTierOutcome& outcome);
     QList<ThemeTierStock> walkList() const;
