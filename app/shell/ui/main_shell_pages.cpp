@@ -1,5 +1,6 @@
 #include "shell/ui/main_shell_pages.h"
 
+#include "alerts/ui/reminder_management_page.h"
 #include "alerts/ui/stock_reminder_config_dialog.h"
 #include "backtest/ui/editor_backtest_view.h"
 #include "backtest/ui/workbench_backtest_view.h"
@@ -18,6 +19,7 @@
 #include "strategy/editor/ui/strategy_editor_hooks.h"
 #include "strategy/ui/backtest_stock_with_strategy.h"
 #include "strategy/ui/strategy_workbench_page.h"
+#include "support/ui/support_center.h"
 #include "watchlist/ui/move_to_group_dialog.h"
 #include "watchlist/ui/simulated_tracking_page.h"
 #include "watchlist/ui/tracking_edit_dialog.h"
@@ -28,19 +30,6 @@
 #include <QPushButton>
 
 namespace tavo {
-
-namespace {
-
-MainShellPages::DialogOpener placeholderDialog(const char* objectName, const char16_t* title, const char16_t* text,
-                                               MaterialIconName glyph)
-{
-    return [=](QWidget* context, std::function<void()> closed) {
-        openPlaceholderDialog(context, QString::fromLatin1(objectName), QString::fromUtf16(title),
-                              QString::fromUtf16(text), glyph, std::move(closed));
-    };
-}
-
-} // namespace
 
 MainShellPages MainShellPages::placeholders()
 {
@@ -73,8 +62,15 @@ MainShellPages MainShellPages::placeholders()
         openPlaceholderDialog(context, QStringLiteral("AccountCentreDialog"), QStringLiteral("账户中心"),
                               QStringLiteral("查看账户信息、安全设置与登录方式。"), "person");
     };
-    p.reminderManagement = placeholderDialog("ReminderManagementPage", u"提醒管理", u"管理个股的监控规则与提醒记录。", "notifications_none");
-    p.supportCenter = placeholderDialog("SupportCenterDialog", u"工单与反馈", u"提交问题与建议，查看工单回复。", "support_agent");
+    p.reminderManagement = [](QWidget* context, std::function<void()> closed) {
+        showReminderManagementPage(context, std::move(closed));
+    };
+    p.supportCenter = [](QWidget* context, std::function<void()> closed) {
+        showSupportCenterDialog(context, [closed](std::optional<bool>) {
+            if (closed)
+                closed();
+        });
+    };
     p.settings = [](QWidget* context, std::function<void()> closed) { showSettingsDialog(context, std::move(closed)); };
     p.stockLookupPage = [](const QString& code, const QString& name, std::function<void()> close) -> QWidget* {
         StockLookupParams params;
