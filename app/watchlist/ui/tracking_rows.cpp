@@ -170,16 +170,24 @@ void paintTrackingRow(QPainter& p, const QRectF& content, const TrackedPosition&
     p.setPen(rateInk);
     const QRectF second(content.left(), secondTop, content.width(), secondHeight);
     p.drawText(second, Qt::AlignRight | Qt::AlignVCenter, rate);
-    const QString prices = QStringLiteral("¥") + formatPrice(position.costPrice, position.code) + QStringLiteral(" → ¥")
+    QString prices = QStringLiteral("¥") + formatPrice(position.costPrice, position.code) + QStringLiteral(" → ¥")
                            + formatPrice(trackingRowPrice(position), position.code) + QLatin1Char(' ');
-    const QFont priceFont = t.numberFont(10.5, 500);
-    const QFontMetricsF pm(priceFont);
     const QFont codeFont = t.monoFont(11, 500);
     const QFontMetricsF cm(codeFont);
     const double codeWidth = cm.horizontalAdvance(position.code);
     const bool etf = isEtfCode(position.code);
     const double left = content.left() + codeWidth + 4 + (etf ? EtfBadge::badgeSize().width() + 4 : 0);
     const double priceRoom = std::max(0.0, content.right() - rateWidth - left);
+    // Three-decimal fund prices beside the badge: smaller, then without the spaces round the
+    // arrow, before anything is cut.
+    QFont priceFont = t.numberFont(10.5, 500);
+    for (double size = 10; size >= 9.4 && QFontMetricsF(priceFont).horizontalAdvance(prices) > priceRoom; size -= 0.5)
+        priceFont = t.numberFont(size, 500);
+    if (QFontMetricsF(priceFont).horizontalAdvance(prices) > priceRoom)
+        prices.replace(QStringLiteral(" → "), QStringLiteral("→"));
+    for (double size = 9; size >= 8.4 && QFontMetricsF(priceFont).horizontalAdvance(prices) > priceRoom; size -= 0.5)
+        priceFont = t.numberFont(size, 500);
+    const QFontMetricsF pm(priceFont);
     p.setFont(priceFont);
     p.setPen(t.textMuted);
     p.drawText(QRectF(content.right() - rateWidth - priceRoom, secondTop, priceRoom, secondHeight),
