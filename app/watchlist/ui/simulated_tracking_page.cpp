@@ -191,10 +191,7 @@ int SimulatedTrackingPage::shownRowCount() const
 
 std::optional<TrackedPosition> SimulatedTrackingPage::shownRow(int row) const
 {
-    if (row < 0 || row >= shownRowCount())
-        return std::nullopt;
-    const TrackedPosition* p = m_model->item(m_list->sourceIndex(row).row());
-    return p ? std::optional<TrackedPosition>(*p) : std::nullopt;
+    return shownListItem(m_list, m_model, row);
 }
 
 std::optional<TrackedPosition> SimulatedTrackingPage::chosenPosition() const
@@ -259,10 +256,7 @@ void SimulatedTrackingPage::onRowTapped(int row)
     const auto position = shownRow(row);
     if (!position)
         return;
-    // The list counts a tap on the chosen row itself; any other row is counted here.
-    if (m_listController.reselectCount() == m_reselectSeen)
-        m_listController.reselect();
-    m_reselectSeen = m_listController.reselectCount();
+    countRowTap(m_listController, m_reselectSeen);
     m_selectedCode = position->code;
     loadChart(position->code);
     m_listController.setSelectedIndex(row);

@@ -132,10 +132,7 @@ int WatchlistPage::shownRowCount() const
 
 std::optional<WatchItem> WatchlistPage::shownItem(int row) const
 {
-    if (row < 0 || row >= shownRowCount())
-        return std::nullopt;
-    const WatchItem* item = m_model->item(m_list->sourceIndex(row).row());
-    return item ? std::optional<WatchItem>(*item) : std::nullopt;
+    return shownListItem(m_list, m_model, row);
 }
 
 std::optional<WatchItem> WatchlistPage::chosenItem() const
@@ -299,10 +296,7 @@ void WatchlistPage::onRowTapped(int row)
     const auto item = shownItem(row);
     if (!item)
         return;
-    // The list counts a tap on the chosen row itself; any other row is counted here.
-    if (m_listController.reselectCount() == m_reselectSeen)
-        m_listController.reselect();
-    m_reselectSeen = m_listController.reselectCount();
+    countRowTap(m_listController, m_reselectSeen);
     loadItem(*item);
     m_listController.setSelectedIndex(row);
     rebuild();
