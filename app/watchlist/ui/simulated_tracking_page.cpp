@@ -1,5 +1,6 @@
 #include "watchlist/ui/simulated_tracking_page.h"
 
+#include "platform/clock.h"
 #include "platform/haptics.h"
 #include "stocks/ui/kline_chart_area.h"
 #include "stocks/ui/stock_context_menu.h"
@@ -291,7 +292,7 @@ void SimulatedTrackingPage::openReview()
 void SimulatedTrackingPage::buildRowMenu(QMenu& menu, const TrackedPosition& position)
 {
     buildCopyCodeMenuItems(this, menu, position.code);
-    buildAddToWatchlistMenuItem(this, menu, position.code, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
+    buildAddToWatchlistMenuItem(this, menu, position.code, Clock::instance().now().date().toString(QStringLiteral("yyyy-MM-dd")),
                                 position.strategyTag.isEmpty() ? QStringLiteral("模拟持仓") : position.strategyTag, position.name,
                                 QStringLiteral("模拟跟踪"));
     buildSetAlertMenuItem(this, menu, position.code, position.name);
