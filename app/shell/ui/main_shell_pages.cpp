@@ -21,6 +21,7 @@
 #include "strategy/ui/strategy_workbench_page.h"
 #include "support/ui/support_center.h"
 #include "watchlist/ui/move_to_group_dialog.h"
+#include "watchlist/ui/simulated_tracking_page.h"
 #include "watchlist/ui/tracking_edit_dialog.h"
 #include "watchlist/ui/watchlist_page.h"
 
@@ -29,17 +30,6 @@
 #include <QPushButton>
 
 namespace tavo {
-
-namespace {
-
-MainShellPages::PageFactory placeholder(const char* objectName, const char16_t* title, const char16_t* text, MaterialIconName glyph)
-{
-    return [=]() -> QWidget* {
-        return new PlaceholderPage(QString::fromLatin1(objectName), QString::fromUtf16(title), QString::fromUtf16(text), glyph);
-    };
-}
-
-} // namespace
 
 MainShellPages MainShellPages::placeholders()
 {
@@ -50,7 +40,7 @@ MainShellPages MainShellPages::placeholders()
     p.slotPages[3] = []() -> QWidget* { return new WinsScreeningPage; };
     p.slotPages[4] = []() -> QWidget* { return new CustomScreeningPage; };
     p.slotPages[5] = []() -> QWidget* { return new WatchlistPage; };
-    p.slotPages[6] = placeholder("SimulatedTrackingPage", u"模拟组合", u"跟踪模拟持仓的收益，平仓后生成复盘海报。", "account_balance_wallet");
+    p.slotPages[6] = []() -> QWidget* { return new SimulatedTrackingPage; };
     p.marketPage = []() -> QWidget* { return new MarketPage; };
     p.workbenchPage = []() -> QWidget* { return new StrategyWorkbenchPage; };
     p.statusBar = []() -> QWidget* {
