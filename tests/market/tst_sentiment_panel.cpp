@@ -15,6 +15,7 @@
 #include "shell/ui/shell_dialog.h"
 #include "stocks/ui/stock_kline_dialog.h"
 #include "stocks/ui/stock_screen_hooks.h"
+#include "text/language_controller.h"
 #include "alerts/ui/stock_reminder_config_dialog.h"
 #include "theme/colors.h"
 #include "ui_test_helpers.h"
@@ -110,6 +111,7 @@ private Q_SLOTS:
     void reminderGetsTheBareCode();
     void placements();
     void statusBarChipOpensThePanel();
+    void traditionalScript();
     void screenshots();
 
 private:
@@ -131,6 +133,7 @@ void TestSentimentPanel::init()
 
 void TestSentimentPanel::cleanup()
 {
+    LanguageController::instance().setScriptPreference(ScriptPreference::System);
     delete m_panel.data();
     test::deleteTopLevel<BarrierDialog>();
     m_fx.tearDown();
@@ -681,6 +684,27 @@ void TestSentimentPanel::statusBarChipOpensThePanel()
     reminder->closeNow();
     dialog->closeNow();
     delete host;
+}
+
+void TestSentimentPanel::traditionalScript()
+{
+    LanguageController::instance().setScriptPreference(ScriptPreference::Traditional);
+    QVERIFY(LanguageController::instance().isTraditional());
+    MainShellPages::instance().sentimentMonitor(m_fx.window.get(), {});
+    ShellDialog* dialog = nullptr;
+    QTRY_VERIFY((dialog = test::shownDialog<ShellDialog>()));
+    auto* panel = qobject_cast<SentimentPanel*>(dialog->content());
+    QVERIFY(waitAnswered(panel));
+    clickSegment(panel->marketTabs(), marketIndex(QStringLiteral("cy")));
+    QVERIFY(waitAnswered(panel));
+    panel->guideButton()->click();
+    hoverAt(panel->chart(), QPoint(panel->chart()->width() / 2, 60));
+    QVERIFY(panel->chart()->hoverCardRect());
+    QCOMPARE(panel->summary()->cards().first()->card().title, QStringLiteral("創業板"));
+    QVERIFY(panel->chart()->hoverCardTexts().contains(QStringLiteral("對比指數收盤")));
+    QTest::qWait(300);
+    QCOMPARE(test::textsWithSimplifiedOnlyUnits(dialog), QStringList());
+    test::saveScreenshot(dialog, QStringLiteral("sentiment-panel-traditional"));
 }
 
 void TestSentimentPanel::screenshots()
