@@ -22,7 +22,10 @@ e2e_under_xvfb() {
     cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${TAVO_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
     cmake --build "$build_dir" --parallel "${TAVO_BUILD_JOBS:-$(nproc)}" --target "$@"
   fi
-  exec env TAVO_E2E_INSIDE=1 TAVO_BUILD_DIR="$build_dir" xvfb-run -a -s '-screen 0 1440x900x24' bash "$0" "$out"
+  # A session bus of the run's own: without one, the app's first bus call autolaunches a bus
+  # whose launcher can outlive the app in its process group and fail the end check.
+  exec env TAVO_E2E_INSIDE=1 TAVO_BUILD_DIR="$build_dir" xvfb-run -a -s '-screen 0 1440x900x24' \
+    dbus-run-session -- bash "$0" "$out"
 }
 
 # A throw-away home and XDG folders: the app starts signed out, on its login page.
@@ -63,6 +66,7 @@ e2e_finish_app() {
 }
 # With "keep", the throw-away home stays for another start.
 e2e_stop_app() {
+  e2e_stop_restarted_server
   kill -TERM -- "-$app_pid" 2>/dev/null || true
   for _ in $(seq 1 50); do
     e2e_group_alive || break
@@ -83,6 +87,44 @@ e2e_restart_app() {
   e2e_group_alive && fail "processes of the first run are still running"
   app_run=$((app_run + 1))
   TAVO_DEV_PORT="$port" e2e_start_app "app_$app_run"
+}
+
+# The development server restarted on the same port, as during development: the tokens it gave
+# out are gone, and so are the strategies it kept in memory. The app's own server (in the app's
+# process group) ends first; the new one ends with the app.
+restarted_server_pid=""
+e2e_restart_dev_server() {
+  local old
+  old="$(pgrep -g "$app_pid" -x devserver | head -n 1 || true)"
+  [ -n "$old" ] || fail "no development server among the app's processes"
+  kill -TERM "$old"
+  for _ in $(seq 1 50); do
+    kill -0 "$old" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$old" 2>/dev/null && fail "the development server did not stop"
+  "${TAVO_BUILD_DIR:-$here/build}/bin/devserver" --port "$port" >> "$out/devserver_restarted.log" 2>&1 &
+  restarted_server_pid=$!
+  for _ in $(seq 1 50); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && return 0
+    kill -0 "$restarted_server_pid" 2>/dev/null || fail "the restarted development server stopped"
+    sleep 0.1
+  done
+  fail "the restarted development server does not answer on port $port"
+}
+e2e_stop_restarted_server() {
+  [ -n "$restarted_server_pid" ] || return 0
+  kill -TERM "$restarted_server_pid" 2>/dev/null || true
+  wait "$restarted_server_pid" 2>/dev/null || true
+  restarted_server_pid=""
+}
+
+# Signs in again on a login page that kept the account: only the password, then 立即进入.
+e2e_sign_in_again() {
+  click "$cx" $((cy - 18))
+  type_text "tavo1234"
+  click "$cx" $((cy + 89))
+  sleep 6
 }
 
 # A host program's runs, one after another: each writes its own log, and its shots carry its name.

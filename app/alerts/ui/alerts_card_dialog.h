@@ -5,7 +5,6 @@
 #include "base/refresh_hub.h"
 #include "widgets/material_icon_name.h"
 #include "widgets/ui/barrier_dialog.h"
-#include "widgets/ui/surface_card.h"
 
 #include <QColor>
 #include <functional>
@@ -13,9 +12,12 @@
 class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
+class QPushButton;
 class QVBoxLayout;
 
 namespace tavo {
+
+class SurfaceCard;
 
 class AlertsCardDialog : public BarrierDialog, public Refreshable {
     Q_OBJECT
@@ -30,7 +32,7 @@ public:
 
     AlertsCardDialog(QWidget* context, Frame frame);
 
-    SurfaceCard* card() const { return m_card; }
+    QWidget* card() const;
     QVBoxLayout* body() const { return m_body; }
     int cardWidth() const { return m_frame.width; }
     // A fixed height for the card's box (0: its content's).
@@ -67,5 +69,10 @@ private:
 
 // A flat button with a Material icon before its text.
 QAbstractButton* makeIconTextButton(MaterialIconName icon, QWidget* parent = nullptr);
+
+// A dialog's footer button of the given variant ("text", "outlined", "filled", "danger"), 36
+// high; to be styled again from refresh (styleFooterButton).
+QPushButton* makeFooterButton(const char* variant, const QString& objectName, QWidget* parent);
+void styleFooterButton(QPushButton* button);
 
 } // namespace tavo
