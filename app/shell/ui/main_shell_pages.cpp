@@ -8,6 +8,7 @@
 #include "shell/ui/settings_page.h"
 #include "shell/ui/shell_dialog.h"
 #include "shell/ui/app_status_bar.h"
+#include "market/overview/ui/sentiment_panel.h"
 #include "market/ui/market_page.h"
 #include "market/ui/sector_board_source.h"
 #include "screening/ui/builtin_screening_pages.h"
@@ -54,9 +55,14 @@ MainShellPages MainShellPages::placeholders()
         return bar;
     };
     p.sentimentMonitor = [](QWidget* context, std::function<void()> closed) {
-        auto* content = new PlaceholderDialogContent(QStringLiteral("SentimentPanel"), QStringLiteral("观察市场"),
-                                                     QStringLiteral("全市场情绪指数、情绪日历与历史走势即将推出。"), "timeline");
-        ShellDialog::open(context, content, QSize(1000, 700), std::move(closed));
+        auto dialog = std::make_shared<QPointer<ShellDialog>>();
+        SentimentPanel::Options o;
+        o.showsAsDialog = true;
+        o.onClose = [dialog] {
+            if (*dialog)
+                (*dialog)->dismiss();
+        };
+        *dialog = ShellDialog::open(context, new SentimentPanel(std::move(o)), QSize(1000, 700), std::move(closed));
     };
     p.accountCentre = [](QWidget* context, std::optional<QString>) {
         openPlaceholderDialog(context, QStringLiteral("AccountCentreDialog"), QStringLiteral("账户中心"),
