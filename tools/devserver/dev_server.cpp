@@ -354,7 +354,8 @@ void DevServer::handle(const HttpRequest& req, HttpServer::Respond respond)
 
     // Control paths, the web site's files and the open platform are not API calls: no
     // signature, no faults.
-    static const QStringList unsignedPrefixes = {QStringLiteral("dev/"), QStringLiteral("updates/"), QStringLiteral("wechat/")};
+    static const QStringList unsignedPrefixes = {QStringLiteral("dev/"), QStringLiteral("updates/"), QStringLiteral("wechat/"),
+                                                 QStringLiteral("avatars/")};
     static const QStringList sitePages = {QString(), QStringLiteral("agreement"), QStringLiteral("privacy")};
     bool control = sitePages.contains(path);
     for (const QString& prefix : unsignedPrefixes)
@@ -423,6 +424,7 @@ void DevServer::handle(const HttpRequest& req, HttpServer::Respond respond)
     } else {
         try {
             Q_EMIT requestServed(QString::fromLatin1(req.method), path, dreq.body);
+            Q_EMIT requestToken(path, token);
             reply = (*it)(*this, dreq);
         } catch (const std::exception& e) {
             reply = DevReply::httpError(500, QString::fromUtf8(e.what()));

@@ -2,6 +2,7 @@
 
 #include "theme/ui/window_shape.h"
 #include "widgets/responsive_layout.h"
+#include "widgets/ui/motion.h"
 #include "widgets/ui/overlay_host.h"
 
 #include <QApplication>
@@ -65,6 +66,17 @@ QEasingCurve cubicBezierCurve(qreal x1, qreal y1, qreal x2, qreal y2)
     QEasingCurve curve(QEasingCurve::BezierSpline);
     curve.addCubicBezierSegment(QPointF(x1, y1), QPointF(x2, y2), QPointF(1, 1));
     return curve;
+}
+
+BarrierOptions popInDialogOptions(const QString& label, double barrierOpacity, int transitionMs)
+{
+    BarrierOptions o;
+    o.color = QColor(0, 0, 0, int(std::lround(255 * barrierOpacity)));
+    o.label = label;
+    o.transitionMs = transitionMs;
+    o.dismissible = true;
+    o.scaleCurve = overshootCurve();
+    return o;
 }
 
 DialogBarrier::DialogBarrier(QWidget* host, const QColor& color, const QString& label)

@@ -34,6 +34,11 @@ struct BarrierOptions {
 // The curve of a cubic Bézier from (0, 0) to (1, 1) through the two control points.
 QEasingCurve cubicBezierCurve(qreal x1, qreal y1, qreal x2, qreal y2);
 
+// The transition of the card dialogs (the account and support dialogs): a barrier of black at the
+// given opacity, the card fading in while it grows from its centre along the overshooting curve,
+// 250 ms, and leaving the same way; a click on the barrier closes it.
+BarrierOptions popInDialogOptions(const QString& label, double barrierOpacity = 0.6, int transitionMs = 250);
+
 // The dimming layer over the host window while a dialog is open.
 class DialogBarrier : public QWidget {
     Q_OBJECT
