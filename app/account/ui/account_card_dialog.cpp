@@ -10,7 +10,9 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tavo {
@@ -66,6 +68,8 @@ AccountCardDialog::AccountCardDialog(QWidget* context, Frame frame)
     col->setSpacing(kAccountHeaderGap);
     m_header = new DialogHeader(m_frame.icon, m_frame.accent, m_frame.title, QStringLiteral("关闭"), m_card, m_frame.closeSize);
     connect(m_header, &DialogHeader::closeRequested, this, [this] { dismiss(); });
+    // Without a field to start in, the keyboard focus rests on the card, not on the close button.
+    m_card->setFocusPolicy(Qt::ClickFocus);
     col->addWidget(m_header);
 
     m_scroll = new FittedScrollArea([this] { return m_card->width() - 2 * kAccountCardPadH + 6; }, [this] { return bodyRoom(); },
@@ -74,16 +78,17 @@ AccountCardDialog::AccountCardDialog(QWidget* context, Frame frame)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setAttribute(Qt::WA_TranslucentBackground);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_scroll->viewport()->setAutoFillBackground(false);
     m_content = new QWidget;
     m_content->setAttribute(Qt::WA_TranslucentBackground);
-    m_content->setAutoFillBackground(false);
     m_body = new QVBoxLayout(m_content);
     // The scroll bar, when there is one, keeps clear of the content.
     m_body->setContentsMargins(0, 0, 6, 0);
     m_body->setSpacing(14);
     m_scroll->setWidget(m_content);
+    // The scroll area fills the widget it is given; the card must show through.
+    m_content->setAutoFillBackground(false);
     m_content->installEventFilter(this);
     col->addWidget(m_scroll);
     setAnimatedWidget(m_card);
@@ -117,9 +122,20 @@ bool AccountCardDialog::eventFilter(QObject* watched, QEvent* event)
     return BarrierDialog::eventFilter(watched, event);
 }
 
+QWidget* AccountCardDialog::initialFocus() const
+{
+    return m_card;
+}
+
 void AccountCardDialog::showEvent(QShowEvent* event)
 {
     BarrierDialog::showEvent(event);
+    QPointer<AccountCardDialog> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && !self->isClosing())
+            if (QWidget* w = self->initialFocus())
+                w->setFocus(Qt::OtherFocusReason);
+    });
     if (m_frame.hapticOnOutsideTap && barrier() && !m_barrierTaps) {
         m_barrierTaps = true;
         connect(barrier(), &DialogBarrier::clicked, this, [] { hapticLightImpact(); });

@@ -49,6 +49,8 @@ public:
 
 protected:
     virtual void refreshContent() {}
+    // Where the keyboard focus goes when the dialog shows (the form's first field); the card by default.
+    virtual QWidget* initialFocus() const;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -1,5 +1,6 @@
 #include "account/ui/forgot_password_dialog.h"
 
+#include "account/ui/auth_text_field.h"
 #include "account/ui/reset_password_dialog.h"
 
 #include <QPointer>
@@ -18,6 +19,11 @@ ForgotPasswordDialog::ForgotPasswordDialog(QWidget* context)
     });
     body()->addWidget(m_content);
     refresh();
+}
+
+QWidget* ForgotPasswordDialog::initialFocus() const
+{
+    return m_content->emailField()->edit();
 }
 
 ForgotPasswordDialog* showForgotPasswordDialog(QWidget* context)

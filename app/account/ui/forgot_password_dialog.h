@@ -15,6 +15,9 @@ public:
     explicit ForgotPasswordDialog(QWidget* context);
     ResetPasswordDialog* content() const { return m_content; }
 
+protected:
+    QWidget* initialFocus() const override;
+
 private:
     ResetPasswordDialog* m_content;
 };

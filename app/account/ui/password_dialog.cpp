@@ -130,6 +130,7 @@ PasswordDialog::PasswordDialog(QWidget* context)
     bind.onPressed = [this] { bindEmailFirst(); };
     m_bindFirst = new GradientButton(bind);
     m_bindFirst->setObjectName(QStringLiteral("bindFirstButton"));
+    m_bindFirst->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->addWidget(m_bindFirst);
     m_later = new TextLink(QStringLiteral("暂不设置"), 13.5);
     m_later->setObjectName(QStringLiteral("laterButton"));
@@ -227,6 +228,13 @@ void PasswordDialog::submit()
         if (changed)
             self->closeWithResult(QDialog::Accepted);
     });
+}
+
+QWidget* PasswordDialog::initialFocus() const
+{
+    if (showsBindFirst())
+        return AccountCardDialog::initialFocus();
+    return m_old->isVisibleTo(m_bodyA) ? m_old->edit() : m_new->edit();
 }
 
 void PasswordDialog::refreshContent()

@@ -57,6 +57,7 @@ public:
 
 protected:
     void refreshContent() override;
+    QWidget* initialFocus() const override;
 
 private:
     void bindEmailFirst();

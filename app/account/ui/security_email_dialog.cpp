@@ -116,6 +116,11 @@ void SecurityEmailDialog::submit()
     });
 }
 
+QWidget* SecurityEmailDialog::initialFocus() const
+{
+    return m_email->edit();
+}
+
 void SecurityEmailDialog::refreshContent()
 {
     const bool bound = emailBound();

@@ -35,6 +35,7 @@ public:
 
 protected:
     void refreshContent() override;
+    QWidget* initialFocus() const override;
 
 private:
     std::function<void()> m_onBound;

@@ -108,6 +108,7 @@ SupportVerificationSheet::SupportVerificationSheet(QWidget* context)
     ack.labelSize = 15;
     ack.onPressed = [this] { closeWithResult(QDialog::Accepted); };
     m_ack = new GradientButton(ack);
+    m_ack->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_ack->setObjectName(QStringLiteral("acknowledgeButton"));
     body()->addWidget(m_ack);
     refresh();
