@@ -78,6 +78,7 @@ DevReply registerAccount(DevServer& server, const DevRequest& req)
     server.log(QStringLiteral("registered user %1").arg(user.id));
     return DevReply::ok();
 }
+
 constexpr int kMinPasswordLength = 6;
 
 // POST app/user/email/bind {email, code}: the "bind" code mailed to the address proves it; an
