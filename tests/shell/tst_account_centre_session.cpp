@@ -68,7 +68,7 @@ void TstAccountCentreSession::shellOpensTheCentre()
     // The server's text overrides reach the centre's wording.
     QCOMPARE(centre->feedbackEntry()->accessibleName(), QStringLiteral("意见反馈与工单"));
     QTRY_COMPARE(centre->transitionProgress(), 1.0);
-    saveScreenshot(m_app->window(), QStringLiteral("account-centre-in-the-shell"));
+    saveScreenshot(centre, QStringLiteral("account-centre-in-the-shell")); // with the server's wording
 
     // Its links open the shell's own dialogs above it.
     QTest::mouseClick(centre->riskNoticeLink(), Qt::LeftButton);
