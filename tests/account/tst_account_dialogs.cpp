@@ -4,6 +4,7 @@
 // binding to a first password, resetting a forgotten password without the session's token, and
 // the support verification sheet's letter.
 #include "account/auth_service.h"
+#include "account_bench.h"
 #include "account/ui/account_centre.h"
 #include "account/ui/account_dialogs.h"
 #include "account/ui/account_notice_box.h"
@@ -113,69 +114,40 @@ private:
     // (empty: none), and waits for its record.
     void signIn(const QString& phone = QString(), const QString& email = QString(), const QString& password = QString());
     void typeInto(AuthTextField* field, const QString& text);
-    // Waits for cond while the manual clock moves on too (the loading overlay's pause runs on it).
-    bool waitFor(const std::function<bool()>& cond, int timeoutMs = 10000);
     QList<Served> servedOn(const QString& path) const;
     // Sends the code of a dialog's button and types what the server mailed into its field.
     void sendAndTypeCode(CodeSendButton* button, AuthTextField* field, const QString& email);
 
-    std::unique_ptr<TestEnv> m_env;
-    ManualClock* m_clock = nullptr;
-    std::shared_ptr<RecordingPresenter> m_presenter;
-    std::unique_ptr<dev::DevServer> m_dev;
-    std::unique_ptr<QWidget> m_host;
+    AccountBench m_bench;
     QList<Served> m_served;
     QHash<QString, QString> m_tokens; // path -> the bearer token it last came with
 };
 
 void TstAccountDialogs::initTestCase()
 {
-    m_env = std::make_unique<TestEnv>();
-    // The client signs with the clock's time, which the server checks against its own.
-    m_clock = &m_env->useManualClock(QDateTime::currentMSecsSinceEpoch());
-    LanguageController::instance().setScriptPreference(ScriptPreference::Simplified);
+    m_bench.setUpCase();
 }
 
 void TstAccountDialogs::cleanupTestCase()
 {
-    Clock::install(nullptr);
-    m_env.reset();
+    m_bench.tearDownCase();
 }
 
 void TstAccountDialogs::init()
 {
-    AuthService::resetForTests();
-    UserData::resetToDefaults();
-    m_env->secrets().values.clear();
-    QVERIFY(restoreSessionWith([](PreferencesStore&) {}));
-    ApiClient::instance().resetForTests();
-    m_presenter = RecordingPresenter::install();
-    auto o = dev::DevServer::defaultOptions();
-    o.logRequests = false;
-    m_dev = std::make_unique<dev::DevServer>(o);
-    QVERIFY(m_dev->listen(0));
-    ApiClient::setBaseUrl(m_dev->baseUrl());
-    SiteSettings::install(SiteSettings{m_dev->baseUrl()});
+    if (!m_bench.setUp())
+        return;
     m_served.clear();
     m_tokens.clear();
-    connect(m_dev.get(), &dev::DevServer::requestServed, this,
+    connect(m_bench.dev.get(), &dev::DevServer::requestServed, this,
             [this](const QString&, const QString& path, const Json& body) { m_served.append({path, body}); });
-    connect(m_dev.get(), &dev::DevServer::requestToken, this,
+    connect(m_bench.dev.get(), &dev::DevServer::requestToken, this,
             [this](const QString& path, const QString& token) { m_tokens.insert(path, token); });
-    m_host = std::make_unique<QWidget>();
-    m_host->resize(1200, 860);
-    m_host->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
-    setTestTheme(false);
 }
 
 void TstAccountDialogs::cleanup()
 {
-    test::deleteTopLevel<BarrierDialog>();
-    m_host.reset();
-    m_dev.reset();
-    RecordingPresenter::uninstall();
-    SiteSettings::reset();
+    m_bench.tearDown();
     Facilities::remove<UrlLauncher>();
     QGuiApplication::clipboard()->clear();
 }
@@ -184,14 +156,14 @@ void TstAccountDialogs::signIn(const QString& phone, const QString& email, const
 {
     qint64 id = 0;
     if (phone.isEmpty() && email.isEmpty())
-        id = m_dev->users().ensureDemo().id;
+        id = m_bench.dev->users().ensureDemo().id;
     else
-        id = m_dev->users().create(phone, email, password).id;
-    AuthService::setToken(m_dev->users().issueToken(id));
+        id = m_bench.dev->users().create(phone, email, password).id;
+    AuthService::setToken(m_bench.dev->users().issueToken(id));
     AuthService::fetchUserInfo();
-    QVERIFY(waitFor([id] { return AuthService::currentUser() && AuthService::currentUser()->id == id; }));
+    QVERIFY(m_bench.waitFor([id] { return AuthService::currentUser() && AuthService::currentUser()->id == id; }));
     m_served.clear();
-    m_presenter->clear();
+    m_bench.presenter->clear();
 }
 
 void TstAccountDialogs::typeInto(AuthTextField* field, const QString& text)
@@ -206,19 +178,6 @@ void TstAccountDialogs::typeInto(AuthTextField* field, const QString& text)
     QTest::keyClicks(field->edit(), text);
 }
 
-bool TstAccountDialogs::waitFor(const std::function<bool()>& cond, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(20);
-        m_clock->advance(100);
-    }
-    return true;
-}
-
 QList<Served> TstAccountDialogs::servedOn(const QString& path) const
 {
     QList<Served> out;
@@ -231,8 +190,8 @@ QList<Served> TstAccountDialogs::servedOn(const QString& path) const
 void TstAccountDialogs::sendAndTypeCode(CodeSendButton* button, AuthTextField* field, const QString& email)
 {
     QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY(waitFor([button] { return !button->isSending(); }));
-    const QString code = m_dev->users().lastEmailCode(email);
+    QVERIFY(m_bench.waitFor([button] { return !button->isSending(); }));
+    const QString code = m_bench.dev->users().lastEmailCode(email);
     QVERIFY(!code.isEmpty());
     typeInto(field, code);
 }
@@ -247,7 +206,7 @@ void TstAccountDialogs::centreFollowsTheRecord()
     AccountCentreLinks links;
     links.openSupportCenter = [&](QWidget*) { ++supportOpened; };
     links.openLegalDocument = [&](QWidget*, int document) { documents << document; };
-    AccountCenter* centre = showAccountCentreDialog(m_host.get(), links);
+    AccountCenter* centre = showAccountCentreDialog(m_bench.host.get(), links);
     QCOMPARE(centre->displayNameLabel()->text(), QStringLiteral("演示用户"));
     QCOMPARE(centre->accountLineLabel()->text(), QStringLiteral("账号: 138 **** 8000"));
     QVERIFY(centre->accountLineLabel()->isVisibleTo(centre));
@@ -257,11 +216,11 @@ void TstAccountDialogs::centreFollowsTheRecord()
     QCOMPARE(centre->barrier()->accessibleName(), QStringLiteral("Dismiss"));
     QVERIFY(centre->infoFading());
     // Opening refreshes the record without waiting for it; its arrival plays the fade again.
-    QVERIFY(waitFor([&] { return !servedOn(QStringLiteral("app/user/info")).isEmpty(); }));
-    QVERIFY(waitFor([&] { return centre->infoFadeRuns() == 2; }));
+    QVERIFY(m_bench.waitFor([&] { return !servedOn(QStringLiteral("app/user/info")).isEmpty(); }));
+    QVERIFY(m_bench.waitFor([&] { return centre->infoFadeRuns() == 2; }));
     // The demo account's picture comes from the server, fetched without the session's token.
     QTRY_VERIFY(centre->avatar()->showsPicture());
-    QVERIFY(centre->avatar()->avatarUrl().startsWith(m_dev->baseUrl()));
+    QVERIFY(centre->avatar()->avatarUrl().startsWith(m_bench.dev->baseUrl()));
 
     // A change of the record from anywhere rebuilds the card.
     UserInfo changed = *AuthService::currentUser();
@@ -288,8 +247,8 @@ void TstAccountDialogs::bindingFromTheCentreUpdatesItsCard()
 {
     // Signed in by phone only: no e-mail, no password.
     signIn(QStringLiteral("13900139000"));
-    AccountCenter* centre = showAccountCentreDialog(m_host.get(), {});
-    QVERIFY(waitFor([&] { return !servedOn(QStringLiteral("app/user/info")).isEmpty(); }));
+    AccountCenter* centre = showAccountCentreDialog(m_bench.host.get(), {});
+    QVERIFY(m_bench.waitFor([&] { return !servedOn(QStringLiteral("app/user/info")).isEmpty(); }));
     auto* entry = centre->securityEmailEntry();
     QCOMPARE(entry->text(), QStringLiteral("绑定安全邮箱"));
     QCOMPARE(centre->passwordEntry()->text(), QStringLiteral("设置密码"));
@@ -307,11 +266,11 @@ void TstAccountDialogs::bindingFromTheCentreUpdatesItsCard()
     sendAndTypeCode(dialog->codeButton(), dialog->codeField(), email);
     QCOMPARE(text(servedOn(QStringLiteral("app/user/email/send-code")).last().body, "purpose"), QStringLiteral("bind"));
     const int fades = centre->infoFadeRuns();
-    m_presenter->clear();
+    m_bench.presenter->clear();
     QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
     QVERIFY(dialog->isSubmitting());
-    QVERIFY(waitFor([&] { return dialog->isClosing(); }));
-    QCOMPARE(m_presenter->toasts(), QStringList{QStringLiteral("安全邮箱绑定成功")});
+    QVERIFY(m_bench.waitFor([&] { return dialog->isClosing(); }));
+    QCOMPARE(m_bench.presenter->toasts(), QStringList{QStringLiteral("安全邮箱绑定成功")});
     const Json body = servedOn(QStringLiteral("app/user/email/bind")).last().body;
     QCOMPARE(keysOf(body), (QStringList{"email", "code"}));
     QCOMPARE(text(body, "email"), email);
@@ -320,7 +279,7 @@ void TstAccountDialogs::bindingFromTheCentreUpdatesItsCard()
     QVERIFY(centre->infoFadeRuns() > fades);
     QVERIFY(!centre->isClosing());
     QCOMPARE(AuthService::currentUser()->email, email);
-    QCOMPARE(m_dev->users().findByAccount(QStringLiteral("13900139000"))->email, email);
+    QCOMPARE(m_bench.dev->users().findByAccount(QStringLiteral("13900139000"))->email, email);
 
     // Opened again, it offers to replace the address; no proof of the old one is asked.
     QTRY_VERIFY(!shownDialog<SecurityEmailDialog>());
@@ -335,7 +294,7 @@ void TstAccountDialogs::bindingFromTheCentreUpdatesItsCard()
     typeInto(dialog->emailField(), second);
     sendAndTypeCode(dialog->codeButton(), dialog->codeField(), second);
     QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
-    QVERIFY(waitFor([&] { return dialog->isClosing(); }));
+    QVERIFY(m_bench.waitFor([&] { return dialog->isClosing(); }));
     QCOMPARE(entry->text(), QStringLiteral("安全邮箱: s***d@tavo.dev"));
 }
 
@@ -367,14 +326,14 @@ void TstAccountDialogs::securityEmailChecks()
     QFETCH(QString, code);
     QFETCH(QStringList, toasts);
     QFETCH(QString, sentTo);
-    m_dev->users().ensureDemo();
+    m_bench.dev->users().ensureDemo();
     signIn(QStringLiteral("13900139000"));
-    SecurityEmailDialog* dialog = showSecurityEmailDialog(m_host.get());
+    SecurityEmailDialog* dialog = showSecurityEmailDialog(m_bench.host.get());
     typeInto(dialog->emailField(), email);
     typeInto(dialog->codeField(), code);
     QTest::mouseClick(send ? static_cast<QAbstractButton*>(dialog->codeButton()) : dialog->submitButton(), Qt::LeftButton);
-    QVERIFY(waitFor([&] { return m_presenter->toasts().size() >= toasts.size() && !dialog->isSubmitting(); }));
-    QCOMPARE(m_presenter->toasts(), toasts);
+    QVERIFY(m_bench.waitFor([&] { return m_bench.presenter->toasts().size() >= toasts.size() && !dialog->isSubmitting(); }));
+    QCOMPARE(m_bench.presenter->toasts(), toasts);
     QStringList paths;
     for (const Served& s : std::as_const(m_served))
         paths << s.path;
@@ -391,43 +350,43 @@ void TstAccountDialogs::securityEmailChecks()
 void TstAccountDialogs::codeCountdown()
 {
     signIn(QStringLiteral("13900139000"));
-    SecurityEmailDialog* dialog = showSecurityEmailDialog(m_host.get());
+    SecurityEmailDialog* dialog = showSecurityEmailDialog(m_bench.host.get());
     typeInto(dialog->emailField(), QStringLiteral("count@tavo.dev"));
     CodeSendButton* button = dialog->codeButton();
     QCOMPARE(button->labelText(), QStringLiteral("获取验证码"));
     // A refused send starts no countdown: the button can be used again at once.
-    m_dev->addFault(dev::DevServer::Fault::ErrorEnvelope, 1, 0, QStringLiteral("app/user/email/send-code"));
+    m_bench.dev->addFault(dev::DevServer::Fault::ErrorEnvelope, 1, 0, QStringLiteral("app/user/email/send-code"));
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(button->isSending());
     QVERIFY(!button->isUsable());
-    QVERIFY(waitFor([&] { return !button->isSending(); }));
-    QCOMPARE(m_presenter->toasts().first(), QStringLiteral("服务暂时不可用"));
+    QVERIFY(m_bench.waitFor([&] { return !button->isSending(); }));
+    QCOMPARE(m_bench.presenter->toasts().first(), QStringLiteral("服务暂时不可用"));
     QVERIFY(!dialog->countdown()->isCounting());
     QVERIFY(button->isUsable());
     // A sent code: 60s, then a second a tick, then the button again.
     QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY(waitFor([&] { return dialog->countdown()->isCounting(); }));
+    QVERIFY(m_bench.waitFor([&] { return dialog->countdown()->isCounting(); }));
     QCOMPARE(button->labelText(), QStringLiteral("60s"));
     QVERIFY(!button->isUsable());
-    m_clock->advance(1000);
+    m_bench.clock->advance(1000);
     QCOMPARE(button->labelText(), QStringLiteral("59s"));
     const int sends = servedOn(QStringLiteral("app/user/email/send-code")).size();
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(!button->isSending());
-    m_clock->advance(58000);
+    m_bench.clock->advance(58000);
     QCOMPARE(button->labelText(), QStringLiteral("1s"));
-    m_clock->advance(1000);
+    m_bench.clock->advance(1000);
     QCOMPARE(button->labelText(), QStringLiteral("获取验证码"));
     QVERIFY(button->isUsable());
     QCOMPARE(servedOn(QStringLiteral("app/user/email/send-code")).size(), sends);
     // Closed while counting: the timer goes with it, and the next dialog starts afresh.
     QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY(waitFor([&] { return dialog->countdown()->isCounting(); }));
+    QVERIFY(m_bench.waitFor([&] { return dialog->countdown()->isCounting(); }));
     QPointer<SecurityEmailDialog> guard(dialog);
     QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
     QTRY_VERIFY(!guard);
-    QCOMPARE(m_clock->pendingTimers(), 0);
-    dialog = showSecurityEmailDialog(m_host.get());
+    QCOMPARE(m_bench.clock->pendingTimers(), 0);
+    dialog = showSecurityEmailDialog(m_bench.host.get());
     QCOMPARE(dialog->codeButton()->labelText(), QStringLiteral("获取验证码"));
     QVERIFY(dialog->emailField()->text().isEmpty());
 }
@@ -453,7 +412,7 @@ void TstAccountDialogs::passwordProofs()
         signIn(QStringLiteral("13900139000"), QStringLiteral("first@tavo.dev"));
     else
         signIn();
-    PasswordDialog* dialog = showPasswordDialog(m_host.get());
+    PasswordDialog* dialog = showPasswordDialog(m_bench.host.get());
     QVERIFY(!dialog->showsBindFirst());
     if (how == QLatin1String("first")) {
         QCOMPARE(dialog->header()->titleLabel()->text(), QStringLiteral("设置登录密码"));
@@ -480,10 +439,10 @@ void TstAccountDialogs::passwordProofs()
     }
     typeInto(dialog->newPasswordField(), QStringLiteral("  fresh66 "));
     typeInto(dialog->confirmField(), QStringLiteral("fresh66"));
-    m_presenter->clear();
+    m_bench.presenter->clear();
     QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
-    QVERIFY(waitFor([&] { return dialog->isClosing(); }));
-    QCOMPARE(m_presenter->toasts(), QStringList{toast});
+    QVERIFY(m_bench.waitFor([&] { return dialog->isClosing(); }));
+    QCOMPARE(m_bench.presenter->toasts(), QStringList{toast});
     const Json body = servedOn(QStringLiteral("app/user/password")).last().body;
     QCOMPARE(keysOf(body), keys);
     QCOMPARE(text(body, "newPassword"), QStringLiteral("fresh66"));
@@ -491,7 +450,7 @@ void TstAccountDialogs::passwordProofs()
         QCOMPARE(text(body, "oldPassword"), QStringLiteral("tavo1234"));
     // The server took it; the record says so, holds no password, and the new one is remembered.
     const QString phone = AuthService::currentUser()->phone;
-    QVERIFY(m_dev->users().checkPassword(*m_dev->users().findByAccount(phone), QStringLiteral("fresh66")));
+    QVERIFY(m_bench.dev->users().checkPassword(*m_bench.dev->users().findByAccount(phone), QStringLiteral("fresh66")));
     QVERIFY(AuthService::currentUser()->hasPassword);
     QVERIFY(!AuthService::currentUser()->toJsonText().contains(QStringLiteral("fresh66")));
     const auto remembered = rememberedLoginNow();
@@ -526,7 +485,7 @@ void TstAccountDialogs::passwordChecks()
     QFETCH(QString, confirmation);
     QFETCH(QString, toast);
     signIn();
-    PasswordDialog* dialog = showPasswordDialog(m_host.get());
+    PasswordDialog* dialog = showPasswordDialog(m_bench.host.get());
     dialog->setUseEmailCode(useCode);
     typeInto(dialog->oldPasswordField(), oldPassword);
     typeInto(dialog->codeField(), code);
@@ -535,20 +494,20 @@ void TstAccountDialogs::passwordChecks()
     QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
     const bool reachesServer = toast.isEmpty() || toast == QStringLiteral("原密码错误");
     if (!reachesServer) {
-        QCOMPARE(m_presenter->toasts(), QStringList{toast});
+        QCOMPARE(m_bench.presenter->toasts(), QStringList{toast});
         QVERIFY(m_served.isEmpty());
         QVERIFY(!dialog->isSubmitting());
         return;
     }
     QVERIFY(dialog->isSubmitting());
-    QVERIFY(waitFor([&] { return !dialog->isSubmitting(); }));
+    QVERIFY(m_bench.waitFor([&] { return !dialog->isSubmitting(); }));
     if (toast.isEmpty()) {
-        QCOMPARE(m_presenter->toasts(), QStringList{QStringLiteral("密码修改成功")});
+        QCOMPARE(m_bench.presenter->toasts(), QStringList{QStringLiteral("密码修改成功")});
         QVERIFY(dialog->isClosing());
         QCOMPARE(text(servedOn(QStringLiteral("app/user/password")).last().body, "newPassword"), newPassword.trimmed());
     } else {
         // Refused: the server's message, the client's own toast, and everything typed stays.
-        QCOMPARE(m_presenter->toasts(), (QStringList{toast, QStringLiteral("[400] ") + toast}));
+        QCOMPARE(m_bench.presenter->toasts(), (QStringList{toast, QStringLiteral("[400] ") + toast}));
         QVERIFY(!dialog->isClosing());
         QCOMPARE(dialog->oldPasswordField()->text(), oldPassword);
         QCOMPARE(dialog->newPasswordField()->text(), newPassword);
@@ -559,7 +518,7 @@ void TstAccountDialogs::passwordChecks()
 void TstAccountDialogs::bindFirstThenSetThePassword()
 {
     signIn(QStringLiteral("13900139000"));
-    PasswordDialog* dialog = showPasswordDialog(m_host.get());
+    PasswordDialog* dialog = showPasswordDialog(m_bench.host.get());
     QVERIFY(dialog->showsBindFirst());
     QCOMPARE(dialog->header()->titleLabel()->text(), QStringLiteral("设置登录密码"));
     QVERIFY(dialog->bindFirstButton()->isVisibleTo(dialog));
@@ -572,7 +531,7 @@ void TstAccountDialogs::bindFirstThenSetThePassword()
     typeInto(bind->emailField(), email);
     sendAndTypeCode(bind->codeButton(), bind->codeField(), email);
     QTest::mouseClick(bind->submitButton(), Qt::LeftButton);
-    QVERIFY(waitFor([&] { return bind->isClosing(); }));
+    QVERIFY(m_bench.waitFor([&] { return bind->isClosing(); }));
     // The password dialog again, now to set the password for that e-mail.
     PasswordDialog* again = nullptr;
     QTRY_VERIFY((again = shownDialog<PasswordDialog>()));
@@ -581,16 +540,16 @@ void TstAccountDialogs::bindFirstThenSetThePassword()
     QVERIFY(again->settingNotice()->text().contains(QStringLiteral("l***r@tavo.dev")));
     typeInto(again->newPasswordField(), QStringLiteral("secret66"));
     typeInto(again->confirmField(), QStringLiteral("secret66"));
-    m_presenter->clear();
+    m_bench.presenter->clear();
     QTest::mouseClick(again->submitButton(), Qt::LeftButton);
-    QVERIFY(waitFor([&] { return again->isClosing(); }));
+    QVERIFY(m_bench.waitFor([&] { return again->isClosing(); }));
     QCOMPARE(keysOf(servedOn(QStringLiteral("app/user/password")).last().body), QStringList{"newPassword"});
-    QCOMPARE(m_presenter->toasts(), QStringList{QStringLiteral("密码设置成功！您可凭邮箱 l***r@tavo.dev 登录")});
+    QCOMPARE(m_bench.presenter->toasts(), QStringList{QStringLiteral("密码设置成功！您可凭邮箱 l***r@tavo.dev 登录")});
     QCOMPARE(rememberedLoginNow()->account, QStringLiteral("13900139000"));
 
     // "暂不设置" only closes.
     AuthService::setCurrentUser(UserInfo{});
-    PasswordDialog* later = showPasswordDialog(m_host.get());
+    PasswordDialog* later = showPasswordDialog(m_bench.host.get());
     QVERIFY(later->showsBindFirst());
     QTest::mouseClick(later->laterButton(), Qt::LeftButton);
     QVERIFY(later->isClosing());
@@ -601,10 +560,10 @@ void TstAccountDialogs::bindLinkOpensAboveThePasswordDialog()
 {
     // A password, but no e-mail: the link under the old password leads to binding one.
     signIn(QStringLiteral("13900139000"), QString(), QStringLiteral("tavo1234"));
-    PasswordDialog* dialog = showPasswordDialog(m_host.get());
+    PasswordDialog* dialog = showPasswordDialog(m_bench.host.get());
     QCOMPARE(dialog->proofSwitch()->text(), QStringLiteral("未绑定安全邮箱？点此绑定"));
     QTest::mouseClick(dialog->proofSwitch(), Qt::LeftButton);
-    QCOMPARE(m_presenter->toasts(), QStringList{QStringLiteral("您尚未绑定安全邮箱，请先绑定邮箱")});
+    QCOMPARE(m_bench.presenter->toasts(), QStringList{QStringLiteral("您尚未绑定安全邮箱，请先绑定邮箱")});
     QVERIFY(!dialog->useEmailCode());
     SecurityEmailDialog* bind = shownDialog<SecurityEmailDialog>();
     QVERIFY(bind);
@@ -629,7 +588,7 @@ void TstAccountDialogs::resetWithoutTheSessionToken()
     signIn();
     const QString token = AuthService::token();
     const UserInfo record = *AuthService::currentUser();
-    ForgotPasswordDialog* frame = showForgotPasswordDialog(m_host.get());
+    ForgotPasswordDialog* frame = showForgotPasswordDialog(m_bench.host.get());
     ResetPasswordDialog* form = frame->content();
     const QString email = QStringLiteral("demo@tavo.dev");
     typeInto(form->emailField(), email);
@@ -642,10 +601,10 @@ void TstAccountDialogs::resetWithoutTheSessionToken()
     QVERIFY(form->countdown()->isCounting());
     typeInto(form->newPasswordField(), QStringLiteral("reset66"));
     typeInto(form->confirmField(), QStringLiteral("reset66"));
-    m_presenter->clear();
+    m_bench.presenter->clear();
     QTest::mouseClick(form->submitButton(), Qt::LeftButton);
-    QVERIFY(waitFor([&] { return frame->isClosing(); }));
-    QCOMPARE(m_presenter->toasts(), QStringList{QStringLiteral("密码重置成功，请使用新密码登录")});
+    QVERIFY(m_bench.waitFor([&] { return frame->isClosing(); }));
+    QCOMPARE(m_bench.presenter->toasts(), QStringList{QStringLiteral("密码重置成功，请使用新密码登录")});
     const Json body = servedOn(QStringLiteral("app/user/reset-password")).last().body;
     QCOMPARE(keysOf(body), phone.trimmed().isEmpty() ? (QStringList{"email", "code", "newPassword"})
                                                      : (QStringList{"email", "code", "newPassword", "phone"}));
@@ -656,7 +615,7 @@ void TstAccountDialogs::resetWithoutTheSessionToken()
     // The session stays as it was; the new password signs in.
     QCOMPARE(AuthService::token(), token);
     QCOMPARE(*AuthService::currentUser(), record);
-    QVERIFY(m_dev->users().checkPassword(*m_dev->users().findByAccount(email), QStringLiteral("reset66")));
+    QVERIFY(m_bench.dev->users().checkPassword(*m_bench.dev->users().findByAccount(email), QStringLiteral("reset66")));
 }
 
 void TstAccountDialogs::resetChecks_data()
@@ -684,23 +643,23 @@ void TstAccountDialogs::resetChecks()
     QFETCH(QString, newPassword);
     QFETCH(QString, confirmation);
     QFETCH(QStringList, toasts);
-    m_dev->users().ensureDemo();
-    ForgotPasswordDialog* frame = showForgotPasswordDialog(m_host.get());
+    m_bench.dev->users().ensureDemo();
+    ForgotPasswordDialog* frame = showForgotPasswordDialog(m_bench.host.get());
     ResetPasswordDialog* form = frame->content();
     typeInto(form->emailField(), email);
     typeInto(form->codeField(), code);
     typeInto(form->newPasswordField(), newPassword);
     typeInto(form->confirmField(), confirmation);
     QTest::mouseClick(form->submitButton(), Qt::LeftButton);
-    QVERIFY(waitFor([&] { return m_presenter->toasts().size() >= toasts.size() && !form->isSubmitting(); }));
-    QCOMPARE(m_presenter->toasts(), toasts);
+    QVERIFY(m_bench.waitFor([&] { return m_bench.presenter->toasts().size() >= toasts.size() && !form->isSubmitting(); }));
+    QCOMPARE(m_bench.presenter->toasts(), toasts);
     QCOMPARE(servedOn(QStringLiteral("app/user/reset-password")).size(), toasts.size() > 1 ? 1 : 0);
     if (toasts.size() > 1)
         QCOMPARE(text(servedOn(QStringLiteral("app/user/reset-password")).last().body, "email"), email);
     QVERIFY(!frame->isClosing());
     QCOMPARE(form->emailField()->text(), email);
     QCOMPARE(form->newPasswordField()->text(), newPassword);
-    QVERIFY(m_dev->users().checkPassword(m_dev->users().ensureDemo(), QStringLiteral("tavo1234")));
+    QVERIFY(m_bench.dev->users().checkPassword(m_bench.dev->users().ensureDemo(), QStringLiteral("tavo1234")));
 }
 
 void TstAccountDialogs::supportLetter_data()
@@ -715,7 +674,7 @@ void TstAccountDialogs::supportLetter()
     QFETCH(bool, opens);
     auto launcher = std::make_shared<RecordingUrlLauncher>(opens);
     Facilities::set<UrlLauncher>(launcher);
-    ForgotPasswordDialog* frame = showForgotPasswordDialog(m_host.get());
+    ForgotPasswordDialog* frame = showForgotPasswordDialog(m_bench.host.get());
     QTest::mouseClick(frame->content()->supportLink(), Qt::LeftButton);
     SupportVerificationSheet* sheet = shownDialog<SupportVerificationSheet>();
     QVERIFY(sheet);
@@ -731,16 +690,16 @@ void TstAccountDialogs::supportLetter()
     QCOMPARE(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded),
              QStringLiteral("账号注册手机号：\n常用登录设备/大致注册时间：\n核验补充说明：\n"));
     if (opens) {
-        QVERIFY(m_presenter->toasts().isEmpty());
+        QVERIFY(m_bench.presenter->toasts().isEmpty());
         QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
     } else {
-        QCOMPARE(m_presenter->toasts(), QStringList{QStringLiteral("客服邮箱已复制")});
+        QCOMPARE(m_bench.presenter->toasts(), QStringList{QStringLiteral("客服邮箱已复制")});
         QCOMPARE(QGuiApplication::clipboard()->text(), SiteSettings::current().helpEmail);
     }
-    m_presenter->clear();
+    m_bench.presenter->clear();
     QTest::mouseClick(sheet->copyButton(), Qt::LeftButton, {}, sheet->copyButton()->rect().center());
-    QCOMPARE(m_presenter->toasts(), QStringList{QStringLiteral("官方客服邮箱已复制")});
-    QCOMPARE(m_presenter->events.last().kind, ToastKind::Success);
+    QCOMPARE(m_bench.presenter->toasts(), QStringList{QStringLiteral("官方客服邮箱已复制")});
+    QCOMPARE(m_bench.presenter->events.last().kind, ToastKind::Success);
     QCOMPARE(QGuiApplication::clipboard()->text(), SiteSettings::current().helpEmail);
     // "我知道了" closes the sheet; the reset form beneath stays.
     QTest::mouseClick(sheet->acknowledgeButton(), Qt::LeftButton, {}, sheet->acknowledgeButton()->rect().center());
@@ -760,16 +719,16 @@ void TstAccountDialogs::screenshots()
             saveScreenshot(dialog, name + QStringLiteral("-") + mode);
             dialog->closeNow();
         };
-        shoot(showAccountCentreDialog(m_host.get(), {}), QStringLiteral("account-centre"));
-        shoot(showSecurityEmailDialog(m_host.get()), QStringLiteral("security-email-dialog"));
-        PasswordDialog* password = showPasswordDialog(m_host.get());
+        shoot(showAccountCentreDialog(m_bench.host.get(), {}), QStringLiteral("account-centre"));
+        shoot(showSecurityEmailDialog(m_bench.host.get()), QStringLiteral("security-email-dialog"));
+        PasswordDialog* password = showPasswordDialog(m_bench.host.get());
         password->setUseEmailCode(true);
         shoot(password, QStringLiteral("password-dialog-code"));
-        shoot(showForgotPasswordDialog(m_host.get()), QStringLiteral("forgot-password-dialog"));
-        shoot(showSupportVerificationSheet(m_host.get()), QStringLiteral("support-verification-sheet"));
+        shoot(showForgotPasswordDialog(m_bench.host.get()), QStringLiteral("forgot-password-dialog"));
+        shoot(showSupportVerificationSheet(m_bench.host.get()), QStringLiteral("support-verification-sheet"));
         AuthService::setCurrentUser(UserInfo{});
-        shoot(showPasswordDialog(m_host.get()), QStringLiteral("password-dialog-bind-first"));
-        shoot(showAccountCentreDialog(m_host.get(), {}), QStringLiteral("account-centre-blank"));
+        shoot(showPasswordDialog(m_bench.host.get()), QStringLiteral("password-dialog-bind-first"));
+        shoot(showAccountCentreDialog(m_bench.host.get(), {}), QStringLiteral("account-centre-blank"));
         signIn();
     }
     setTestTheme(false);

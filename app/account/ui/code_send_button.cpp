@@ -1,5 +1,7 @@
 #include "account/ui/code_send_button.h"
 
+#include "account/auth_service.h"
+#include "account/ui/auth_text_field.h"
 #include "account/ui/sign_in_controls.h"
 #include "platform/clock.h"
 #include "text/localization.h"
@@ -7,7 +9,9 @@
 #include "theme/theme_tokens.h"
 #include "widgets/ui/pressed_shrink.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QVariantAnimation>
 
 namespace tavo {
@@ -111,6 +115,33 @@ void CodeSendButton::paintEvent(QPaintEvent*)
     p.setPen(usable ? ink : withOpacity(ink, 0.8));
     p.setFont(t.bodyFont(14, 600));
     p.drawText(r, Qt::AlignCenter, labelText());
+}
+
+void CodeSendButton::mailCode(const QString& email, const QString& purpose, const QString& phone)
+{
+    setSending(true);
+    QPointer<CodeSendButton> self(this);
+    AuthService::sendEmailCode(email, purpose, phone, [self](bool sent) {
+        if (!self)
+            return;
+        self->setSending(false);
+        if (sent)
+            self->m_countdown->start();
+    });
+}
+
+CodeEntry makeCodeEntry(const QString& label, CodeCountdown* countdown)
+{
+    CodeEntry e;
+    e.row = new QHBoxLayout;
+    e.row->setSpacing(10);
+    e.field = new AuthTextField({label, QStringLiteral("6 位数字"), "shield", false, AuthTextField::Keyboard::Digits, nullptr});
+    e.field->setObjectName(QStringLiteral("codeField"));
+    e.button = new CodeSendButton(countdown);
+    e.button->setObjectName(QStringLiteral("codeButton"));
+    e.row->addWidget(e.field, 1);
+    e.row->addWidget(e.button);
+    return e;
 }
 
 } // namespace tavo

@@ -7,10 +7,12 @@
 #include <QAbstractButton>
 #include <QObject>
 
+class QHBoxLayout;
 class QVariantAnimation;
 
 namespace tavo {
 
+class AuthTextField;
 class ClockTimer;
 
 // startCodeCountdown of every code form. It stops with its owner (a closed form stops counting).
@@ -44,6 +46,9 @@ public:
 
     void setSending(bool sending);
     bool isSending() const { return m_sending; }
+    // Asks the server to mail a code for the purpose (AuthService::sendEmailCode): the spinner
+    // while the request runs, the countdown from 60 once the code went out.
+    void mailCode(const QString& email, const QString& purpose, const QString& phone = QString());
     // Neither counting nor sending: a click asks for a code.
     bool isUsable() const;
     // "获取验证码" or the seconds left followed by "s".
@@ -65,5 +70,13 @@ private:
     double m_angle = 0;
     bool m_sending = false;
 };
+
+// A code field ("6 位数字") beside its button, as the dialogs that mail a code lay them out.
+struct CodeEntry {
+    AuthTextField* field;
+    CodeSendButton* button;
+    QHBoxLayout* row;
+};
+CodeEntry makeCodeEntry(const QString& label, CodeCountdown* countdown);
 
 } // namespace tavo

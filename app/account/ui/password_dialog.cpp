@@ -6,6 +6,7 @@
 #include "account/ui/account_notice_box.h"
 #include "account/ui/auth_text_field.h"
 #include "account/ui/code_send_button.h"
+#include "account/ui/new_password_fields.h"
 #include "account/ui/sign_in_controls.h"
 #include "base/ui_presenter.h"
 #include "text/localization.h"
@@ -83,31 +84,16 @@ PasswordDialog::PasswordDialog(QWidget* context)
     connect(m_backToOld, &QAbstractButton::clicked, this, [this] { setUseEmailCode(false); });
     m_codeNotice->extra()->addWidget(m_backToOld, 0, Qt::AlignLeft);
     codeCol->addWidget(m_codeNotice);
-    auto* codeRow = new QHBoxLayout;
-    codeRow->setSpacing(10);
-    m_code = new AuthTextField({QStringLiteral("邮箱验证码"), QStringLiteral("6 位数字"), "shield", false,
-                                AuthTextField::Keyboard::Digits, nullptr});
-    m_code->setObjectName(QStringLiteral("codeField"));
-    m_codeButton = new CodeSendButton(m_countdown);
-    m_codeButton->setObjectName(QStringLiteral("codeButton"));
+    const CodeEntry code = makeCodeEntry(QStringLiteral("邮箱验证码"), m_countdown);
+    m_code = code.field;
+    m_codeButton = code.button;
     connect(m_codeButton, &CodeSendButton::sendRequested, this, &PasswordDialog::sendCode);
-    codeRow->addWidget(m_code, 1);
-    codeRow->addWidget(m_codeButton);
-    codeCol->addLayout(codeRow);
+    codeCol->addLayout(code.row);
     a->addWidget(m_codeBlock);
 
-    m_eye = new IconButton("visibility", 32, 18);
-    m_eye->setObjectName(QStringLiteral("eyeButton"));
-    connect(m_eye, &QAbstractButton::clicked, this, [this] { setShowPassword(!m_showPassword); });
-    m_new = new AuthTextField({QStringLiteral("新密码"), QStringLiteral("至少 6 位新密码"), "lock_outline", true,
-                               AuthTextField::Keyboard::Text, m_eye});
-    m_new->setObjectName(QStringLiteral("newPasswordField"));
-    a->addWidget(m_new);
-    m_confirm = new AuthTextField({QStringLiteral("确认新密码"), QStringLiteral("再次输入新密码"), "lock_reset", true,
-                                   AuthTextField::Keyboard::Text, nullptr});
-    m_confirm->setObjectName(QStringLiteral("confirmField"));
-    connect(m_confirm->edit(), &QLineEdit::returnPressed, this, &PasswordDialog::submit);
-    a->addWidget(m_confirm);
+    m_passwords = new NewPasswordFields(a, this);
+    m_passwords->alsoShowAndHide(m_old);
+    connect(m_passwords, &NewPasswordFields::submitRequested, this, &PasswordDialog::submit);
     a->addSpacing(4);
     m_submit = new SubmitButton(QStringLiteral("确认修改密码"));
     m_submit->setObjectName(QStringLiteral("submitButton"));
@@ -158,8 +144,7 @@ void PasswordDialog::setUseEmailCode(bool use)
 
 void PasswordDialog::setShowPassword(bool show)
 {
-    m_showPassword = show;
-    refresh();
+    m_passwords->setShown(show);
 }
 
 void PasswordDialog::bindEmailFirst()
@@ -180,15 +165,7 @@ void PasswordDialog::sendCode()
         showToast(ToastKind::Info, localizeText(QStringLiteral("您尚未绑定安全邮箱")));
         return;
     }
-    m_codeButton->setSending(true);
-    QPointer<PasswordDialog> self(this);
-    AuthService::sendEmailCode(email, QStringLiteral("change_pwd"), QString(), [self](bool sent) {
-        if (!self || self->isClosing())
-            return;
-        self->m_codeButton->setSending(false);
-        if (sent)
-            self->m_countdown->start();
-    });
+    m_codeButton->mailCode(email, QStringLiteral("change_pwd"));
 }
 
 void PasswordDialog::submit()
@@ -198,8 +175,8 @@ void PasswordDialog::submit()
     const bool hasPassword = passwordState().hasPassword;
     const QString oldPassword = m_old->text().trimmed();
     const QString code = m_code->text().trimmed();
-    const QString newPassword = m_new->text().trimmed();
-    const QString confirmation = m_confirm->text().trimmed();
+    const QString newPassword = m_passwords->newPassword();
+    const QString confirmation = m_passwords->confirmation();
     if (hasPassword && !m_useEmailCode && oldPassword.isEmpty()) {
         showToast(ToastKind::Info, localizeText(QStringLiteral("请输入当前原密码")));
         return;
@@ -234,7 +211,7 @@ QWidget* PasswordDialog::initialFocus() const
 {
     if (showsBindFirst())
         return AccountCardDialog::initialFocus();
-    return m_old->isVisibleTo(m_bodyA) ? m_old->edit() : m_new->edit();
+    return m_old->isVisibleTo(m_bodyA) ? m_old->edit() : m_passwords->newField()->edit();
 }
 
 void PasswordDialog::refreshContent()
@@ -255,11 +232,7 @@ void PasswordDialog::refreshContent()
     m_codeBlock->setVisible(s.hasPassword && m_useEmailCode);
     m_codeNotice->setText(localizeText(QStringLiteral("将发送验证码至：")) + maskedCurrentUserEmail());
 
-    for (AuthTextField* f : {m_old, m_new, m_confirm})
-        f->setObscure(!m_showPassword);
-    // An open eye while the passwords are hidden, a struck-out one while they show.
-    m_eye->setIcon(m_showPassword ? MaterialIconName("visibility_off") : MaterialIconName("visibility"));
-    m_eye->setToolTip(localizeText(m_showPassword ? QStringLiteral("隐藏密码") : QStringLiteral("显示密码")));
+    m_passwords->refresh();
     m_submit->setLabel(s.hasPassword ? QStringLiteral("确认修改密码") : QStringLiteral("确认设置密码"));
 
     m_bindFirstNotice->setTitle(localizeText(QStringLiteral("需先绑定安全邮箱")));

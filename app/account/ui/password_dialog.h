@@ -4,6 +4,7 @@
 // mailed to the bound e-mail. Without a password and without an e-mail the dialog leads to
 // binding one first. What it shows follows the user record, read at every refresh.
 #include "account/ui/account_card_dialog.h"
+#include "account/ui/new_password_fields.h"
 
 #include <QPointer>
 
@@ -33,7 +34,7 @@ public:
     void setShowPassword(bool show);
 
     bool useEmailCode() const { return m_useEmailCode; }
-    bool showPassword() const { return m_showPassword; }
+    bool showPassword() const { return m_passwords->shown(); }
     bool isSubmitting() const;
     bool isSendingCode() const;
     // Body B: neither a password nor a bound e-mail.
@@ -41,11 +42,11 @@ public:
 
     AuthTextField* oldPasswordField() const { return m_old; }
     AuthTextField* codeField() const { return m_code; }
-    AuthTextField* newPasswordField() const { return m_new; }
-    AuthTextField* confirmField() const { return m_confirm; }
+    AuthTextField* newPasswordField() const { return m_passwords->newField(); }
+    AuthTextField* confirmField() const { return m_passwords->confirmField(); }
     CodeSendButton* codeButton() const { return m_codeButton; }
     CodeCountdown* countdown() const { return m_countdown; }
-    IconButton* eyeButton() const { return m_eye; }
+    IconButton* eyeButton() const { return m_passwords->eye(); }
     SubmitButton* submitButton() const { return m_submit; }
     // Under the old password: to the e-mail code, or to binding an e-mail.
     TextLink* proofSwitch() const { return m_proofSwitch; }
@@ -64,7 +65,6 @@ private:
 
     QPointer<QWidget> m_context;
     bool m_useEmailCode = false;
-    bool m_showPassword = false;
     CodeCountdown* m_countdown;
     QWidget* m_bodyA;
     QWidget* m_bodyB;
@@ -77,9 +77,7 @@ private:
     TextLink* m_backToOld;
     AuthTextField* m_code;
     CodeSendButton* m_codeButton;
-    AuthTextField* m_new;
-    IconButton* m_eye;
-    AuthTextField* m_confirm;
+    NewPasswordFields* m_passwords;
     SubmitButton* m_submit;
     AccountNoticeBox* m_bindFirstNotice;
     GradientButton* m_bindFirst;

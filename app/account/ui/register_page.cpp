@@ -229,20 +229,7 @@ void RegisterPage::sendCode()
         showToast(ToastKind::Info, *problem);
         return;
     }
-    m_codeButton->setSending(true);
-    QPointer<RegisterPage> self(this);
-    AuthService::sendEmailCode(email, QStringLiteral("register"), QString(), [self](bool sent) {
-        if (!self)
-            return;
-        self->m_codeButton->setSending(false);
-        if (sent)
-            self->startCountdown();
-    });
-}
-
-void RegisterPage::startCountdown()
-{
-    m_countdown->start();
+    m_codeButton->mailCode(email, QStringLiteral("register"));
 }
 
 void RegisterPage::submit()

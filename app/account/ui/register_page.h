@@ -30,7 +30,6 @@ public:
 
     void sendCode();
     void submit();
-    void startCountdown();
     void setTab(int tab);
 
     int tab() const { return m_tab; }

@@ -5,6 +5,7 @@
 #include "account/ui/account_notice_box.h"
 #include "account/ui/auth_text_field.h"
 #include "account/ui/code_send_button.h"
+#include "account/ui/new_password_fields.h"
 #include "account/ui/sign_in_controls.h"
 #include "account/ui/support_verification_sheet.h"
 #include "base/ui_presenter.h"
@@ -40,29 +41,13 @@ ResetPasswordDialog::ResetPasswordDialog(std::function<void()> onSuccess, QWidge
                                  AuthTextField::Keyboard::Phone, nullptr});
     m_phone->setObjectName(QStringLiteral("phoneField"));
     col->addWidget(m_phone);
-    auto* codeRow = new QHBoxLayout;
-    codeRow->setSpacing(10);
-    m_code = new AuthTextField({QStringLiteral("验证码"), QStringLiteral("6 位数字"), "shield", false,
-                                AuthTextField::Keyboard::Digits, nullptr});
-    m_code->setObjectName(QStringLiteral("codeField"));
-    m_codeButton = new CodeSendButton(m_countdown);
-    m_codeButton->setObjectName(QStringLiteral("codeButton"));
+    const CodeEntry code = makeCodeEntry(QStringLiteral("验证码"), m_countdown);
+    m_code = code.field;
+    m_codeButton = code.button;
     connect(m_codeButton, &CodeSendButton::sendRequested, this, &ResetPasswordDialog::sendCode);
-    codeRow->addWidget(m_code, 1);
-    codeRow->addWidget(m_codeButton);
-    col->addLayout(codeRow);
-    m_eye = new IconButton("visibility", 32, 18);
-    m_eye->setObjectName(QStringLiteral("eyeButton"));
-    connect(m_eye, &QAbstractButton::clicked, this, [this] { setShowPassword(!m_showPassword); });
-    m_new = new AuthTextField({QStringLiteral("新密码"), QStringLiteral("至少 6 位新密码"), "lock_outline", true,
-                               AuthTextField::Keyboard::Text, m_eye});
-    m_new->setObjectName(QStringLiteral("newPasswordField"));
-    col->addWidget(m_new);
-    m_confirm = new AuthTextField({QStringLiteral("确认新密码"), QStringLiteral("再次输入新密码"), "lock_reset", true,
-                                   AuthTextField::Keyboard::Text, nullptr});
-    m_confirm->setObjectName(QStringLiteral("confirmField"));
-    connect(m_confirm->edit(), &QLineEdit::returnPressed, this, &ResetPasswordDialog::submit);
-    col->addWidget(m_confirm);
+    col->addLayout(code.row);
+    m_passwords = new NewPasswordFields(col, this);
+    connect(m_passwords, &NewPasswordFields::submitRequested, this, &ResetPasswordDialog::submit);
     col->addSpacing(4);
     m_submit = new SubmitButton(QStringLiteral("立即重置密码"));
     m_submit->setObjectName(QStringLiteral("submitButton"));
@@ -96,8 +81,7 @@ bool ResetPasswordDialog::closed() const
 
 void ResetPasswordDialog::setShowPassword(bool show)
 {
-    m_showPassword = show;
-    refresh();
+    m_passwords->setShown(show);
 }
 
 void ResetPasswordDialog::sendCode()
@@ -113,15 +97,7 @@ void ResetPasswordDialog::sendCode()
         showToast(ToastKind::Info, localizeText(QStringLiteral("请输入正确的邮箱格式")));
         return;
     }
-    m_codeButton->setSending(true);
-    QPointer<ResetPasswordDialog> self(this);
-    AuthService::sendEmailCode(email, QStringLiteral("reset_pwd"), m_phone->text().trimmed(), [self](bool sent) {
-        if (!self || self->closed())
-            return;
-        self->m_codeButton->setSending(false);
-        if (sent)
-            self->m_countdown->start();
-    });
+    m_codeButton->mailCode(email, QStringLiteral("reset_pwd"), m_phone->text().trimmed());
 }
 
 void ResetPasswordDialog::submit()
@@ -131,8 +107,8 @@ void ResetPasswordDialog::submit()
     const QString email = m_email->text().trimmed();
     const QString phone = m_phone->text().trimmed();
     const QString code = m_code->text().trimmed();
-    const QString newPassword = m_new->text().trimmed();
-    const QString confirmation = m_confirm->text().trimmed();
+    const QString newPassword = m_passwords->newPassword();
+    const QString confirmation = m_passwords->confirmation();
     // The pattern is not tested here: the server knows which addresses are bound.
     const char16_t* problem = nullptr;
     if (email.isEmpty())
@@ -163,10 +139,7 @@ void ResetPasswordDialog::refresh()
 {
     const ThemeTokens& t = ThemeTokens::current();
     m_info->setText(localizeText(QStringLiteral("验证码将发送至您账户绑定的安全邮箱")));
-    for (AuthTextField* f : {m_new, m_confirm})
-        f->setObscure(!m_showPassword);
-    m_eye->setIcon(m_showPassword ? MaterialIconName("visibility_off") : MaterialIconName("visibility"));
-    m_eye->setToolTip(localizeText(m_showPassword ? QStringLiteral("隐藏密码") : QStringLiteral("显示密码")));
+    m_passwords->refresh();
     m_noEmailText->setFont(t.bodyFont(12.5));
     setInk(m_noEmailText, t.textMuted);
     m_noEmailText->setText(localizeText(QStringLiteral("未绑定安全邮箱？")));

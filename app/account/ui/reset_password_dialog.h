@@ -2,6 +2,7 @@
 // The reset of a forgotten password, inside the password recovery frame of the login page: a code
 // mailed to the account's security e-mail and a new password reset it, without a session. Whoever
 // has no security e-mail is led to the support team's manual verification.
+#include "account/ui/new_password_fields.h"
 #include "base/refresh_hub.h"
 
 #include <QWidget>
@@ -29,17 +30,17 @@ public:
     void submit();
     void setShowPassword(bool show);
 
-    bool showPassword() const { return m_showPassword; }
+    bool showPassword() const { return m_passwords->shown(); }
     bool isSubmitting() const;
     bool isSendingCode() const;
     AuthTextField* emailField() const { return m_email; }
     AuthTextField* phoneField() const { return m_phone; }
     AuthTextField* codeField() const { return m_code; }
-    AuthTextField* newPasswordField() const { return m_new; }
-    AuthTextField* confirmField() const { return m_confirm; }
+    AuthTextField* newPasswordField() const { return m_passwords->newField(); }
+    AuthTextField* confirmField() const { return m_passwords->confirmField(); }
     CodeSendButton* codeButton() const { return m_codeButton; }
     CodeCountdown* countdown() const { return m_countdown; }
-    IconButton* eyeButton() const { return m_eye; }
+    IconButton* eyeButton() const { return m_passwords->eye(); }
     SubmitButton* submitButton() const { return m_submit; }
     TextLink* supportLink() const { return m_supportLink; }
 
@@ -50,16 +51,13 @@ private:
     bool closed() const;
 
     std::function<void()> m_onSuccess;
-    bool m_showPassword = false;
     CodeCountdown* m_countdown;
     AccountNoticeBox* m_info;
     AuthTextField* m_email;
     AuthTextField* m_phone;
     AuthTextField* m_code;
     CodeSendButton* m_codeButton;
-    AuthTextField* m_new;
-    IconButton* m_eye;
-    AuthTextField* m_confirm;
+    NewPasswordFields* m_passwords;
     SubmitButton* m_submit;
     QLabel* m_noEmailText;
     TextLink* m_supportLink;

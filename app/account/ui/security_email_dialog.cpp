@@ -39,17 +39,11 @@ SecurityEmailDialog::SecurityEmailDialog(QWidget* context, std::function<void()>
                                  AuthTextField::Keyboard::Email, nullptr});
     m_email->setObjectName(QStringLiteral("emailField"));
     body()->addWidget(m_email);
-    auto* codeRow = new QHBoxLayout;
-    codeRow->setSpacing(10);
-    m_code = new AuthTextField({QStringLiteral("邮箱验证码"), QStringLiteral("6 位数字"), "shield", false,
-                                AuthTextField::Keyboard::Digits, nullptr});
-    m_code->setObjectName(QStringLiteral("codeField"));
-    m_codeButton = new CodeSendButton(m_countdown);
-    m_codeButton->setObjectName(QStringLiteral("codeButton"));
+    const CodeEntry code = makeCodeEntry(QStringLiteral("邮箱验证码"), m_countdown);
+    m_code = code.field;
+    m_codeButton = code.button;
     connect(m_codeButton, &CodeSendButton::sendRequested, this, &SecurityEmailDialog::sendCode);
-    codeRow->addWidget(m_code, 1);
-    codeRow->addWidget(m_codeButton);
-    body()->addLayout(codeRow);
+    body()->addLayout(code.row);
     body()->addSpacing(4);
     m_submit = new SubmitButton(QStringLiteral("立即绑定安全邮箱"));
     m_submit->setObjectName(QStringLiteral("submitButton"));
@@ -75,15 +69,7 @@ void SecurityEmailDialog::sendCode()
         showToast(ToastKind::Info, localizeText(QStringLiteral("请输入正确的邮箱格式")));
         return;
     }
-    m_codeButton->setSending(true);
-    QPointer<SecurityEmailDialog> self(this);
-    AuthService::sendEmailCode(email, QStringLiteral("bind"), QString(), [self](bool sent) {
-        if (!self || self->isClosing())
-            return;
-        self->m_codeButton->setSending(false);
-        if (sent)
-            self->m_countdown->start();
-    });
+    m_codeButton->mailCode(email, QStringLiteral("bind"));
 }
 
 void SecurityEmailDialog::submit()

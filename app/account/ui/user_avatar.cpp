@@ -76,9 +76,29 @@ void UserAvatar::refresh()
     update();
 }
 
+bool paintAvatarGround(QPainter& p, const QRectF& box, const QPainterPath& outline, const QImage& picture)
+{
+    if (picture.isNull()) {
+        const ThemeTokens& t = ThemeTokens::current();
+        QLinearGradient g(box.topLeft(), box.bottomRight());
+        g.setColorAt(0, withOpacity(t.primary, 0.85));
+        g.setColorAt(1, t.primary.darker(125));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawPath(outline);
+        return false;
+    }
+    const int side = std::min(picture.width(), picture.height());
+    const QRectF source((picture.width() - side) / 2.0, (picture.height() - side) / 2.0, side, side);
+    p.save();
+    p.setClipPath(outline);
+    p.drawImage(box, picture, source);
+    p.restore();
+    return true;
+}
+
 void UserAvatar::paintEvent(QPaintEvent*)
 {
-    const ThemeTokens& t = ThemeTokens::current();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -86,22 +106,7 @@ void UserAvatar::paintEvent(QPaintEvent*)
     const qreal radius = m_size * 0.3;
     QPainterPath clip;
     clip.addRoundedRect(box, radius, radius);
-    const QImage& image = m_loader->image();
-    if (!image.isNull()) {
-        // Scaled to cover: the centred square of the picture.
-        const int side = std::min(image.width(), image.height());
-        const QRectF source((image.width() - side) / 2.0, (image.height() - side) / 2.0, side, side);
-        p.save();
-        p.setClipPath(clip);
-        p.drawImage(box, image, source);
-        p.restore();
-    } else {
-        QLinearGradient g(box.topLeft(), box.bottomRight());
-        g.setColorAt(0, withOpacity(t.primary, 0.85));
-        g.setColorAt(1, t.primary.darker(125));
-        p.setPen(Qt::NoPen);
-        p.setBrush(g);
-        p.drawPath(clip);
+    if (!paintAvatarGround(p, box, clip, m_loader->image())) {
         const qreal pad = m_size * 0.2;
         paintMaterialIcon(p, box.adjusted(pad, pad, -pad, -pad), "person", Qt::white);
     }

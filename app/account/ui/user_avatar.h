@@ -9,6 +9,8 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QPainter;
+class QPainterPath;
 
 namespace tavo {
 
@@ -38,6 +40,11 @@ private:
     QNetworkAccessManager* m_net = nullptr;
     QPointer<QNetworkReply> m_reply;
 };
+
+// The ground of an avatar inside its outline: the picture scaled to cover the box (its centred
+// square), or the scheme's gradient when there is none (then false, and the caller draws its
+// emblem or letter on it).
+bool paintAvatarGround(QPainter& p, const QRectF& box, const QPainterPath& outline, const QImage& picture);
 
 // The avatar at a given size: the current record's picture scaled to cover a square whose corners
 // are rounded by 30 % of its size, with a thin white edge; the person emblem on the scheme's

@@ -65,21 +65,8 @@ void AccountButton::paintEvent(QPaintEvent*)
     const QRectF avatar(width() / 2.0 - kAvatar / 2.0, height() / 2.0 - kAvatar / 2.0, kAvatar, kAvatar);
     QPainterPath clip;
     clip.addRoundedRect(avatar, 8, 8);
-    if (!m_image.isNull()) {
-        p.save();
-        p.setClipPath(clip);
-        const int side = std::min(m_image.width(), m_image.height());
-        const QRectF src((m_image.width() - side) / 2.0, (m_image.height() - side) / 2.0, side, side);
-        p.drawImage(avatar, m_image, src);
-        p.restore();
+    if (paintAvatarGround(p, avatar, clip, m_image))
         return;
-    }
-    QLinearGradient g(avatar.topLeft(), avatar.bottomRight());
-    g.setColorAt(0, withOpacity(t.primary, 0.85));
-    g.setColorAt(1, t.primary.darker(125));
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawPath(clip);
     const QString letter = fallbackText();
     if (letter.isEmpty()) {
         paintMaterialIcon(p, avatar.adjusted(5, 5, -5, -5), "person", Qt::white);
