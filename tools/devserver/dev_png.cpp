@@ -6,38 +6,38 @@
 namespace tavo::dev {
 
 namespace {
-void appendPngNumber(QByteArray& out, quint32 v)
+void appendBigEndian(QByteArray& out, quint32 v)
 {
     out.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
 }
 
-void appendPngChunk(QByteArray& out, const char* type, const QByteArray& data)
+void appendChunk(QByteArray& out, const char* type, const QByteArray& data)
 {
-    appendPngNumber(out, quint32(data.size()));
+    appendBigEndian(out, quint32(data.size()));
     QByteArray typed(type, 4);
     typed += data;
     out += typed;
-    appendPngNumber(out, quint32(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size()))));
+    appendBigEndian(out, quint32(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size()))));
 }
 } // namespace
 
-QByteArray encodePng(int width, int height, int channels, const QByteArray& rows)
+QByteArray encodePng(int width, int height, PngColour colour, const QByteArray& rows)
 {
     uLongf packedSize = compressBound(uLong(rows.size()));
-    QByteArray packed(int(packedSize), Qt::Uninitialized);
+    QByteArray packed(qsizetype(packedSize), Qt::Uninitialized);
     if (compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(rows.constData()),
-                 uLong(rows.size())) != Z_OK)
+                 uLong(rows.size()))
+        != Z_OK)
         return {};
-    packed.resize(int(packedSize));
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    packed.resize(qsizetype(packedSize));
     QByteArray header;
-    appendPngNumber(header, quint32(width));
-    appendPngNumber(header, quint32(height));
-    // 8 bits per sample, grey (0) or RGB (2), no interlace.
-    header.append(char(8)).append(char(channels == 3 ? 2 : 0)).append(char(0)).append(char(0)).append(char(0));
-    appendPngChunk(png, "IHDR", header);
-    appendPngChunk(png, "IDAT", packed);
-    appendPngChunk(png, "IEND", QByteArray());
+    appendBigEndian(header, quint32(width));
+    appendBigEndian(header, quint32(height));
+    header.append(char(8)).append(char(colour)).append(char(0)).append(char(0)).append(char(0));
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", packed);
+    appendChunk(png, "IEND", QByteArray());
     return png;
 }
 
@@ -64,7 +64,7 @@ QByteArray sampleAvatarPng(int size)
             rows.append(char(std::lround(r))).append(char(std::lround(g))).append(char(std::lround(b)));
         }
     }
-    return encodePng(size, size, 3, rows);
+    return encodePng(size, size, PngColour::Rgb, rows);
 }
 
 } // namespace tavo::dev

@@ -1,13 +1,15 @@
 #pragma once
-// The pictures the development server makes itself (QR codes, sample avatars), written as PNG
-// without an image library.
+// PNG files written without an image library (the server links no GUI module): QR codes, the
+// sample avatars, uploaded screenshots.
 #include <QByteArray>
 
 namespace tavo::dev {
 
-// rows: height rows of width × channels bytes, each led by its filter byte (0); channels 1 is
-// 8-bit grey, 3 is 8-bit RGB. Empty when compressing fails.
-QByteArray encodePng(int width, int height, int channels, const QByteArray& rows);
+enum class PngColour { Grey = 0, Rgb = 2 };
+
+// A PNG of 8-bit samples: rows holds each row led by its filter byte (0: none), then the
+// samples (one a pixel for Grey, three for Rgb). Empty when compression fails.
+QByteArray encodePng(int width, int height, PngColour colour, const QByteArray& rows);
 
 // A round emblem on a two-colour gradient, size × size: the demo account's avatar.
 QByteArray sampleAvatarPng(int size);

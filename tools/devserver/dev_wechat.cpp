@@ -154,7 +154,7 @@ QByteArray DevWechat::qrPng(const QByteArray& payload)
         }
     }
     QRcode_free(qr);
-    return encodePng(size, size, 1, raw);
+    return encodePng(size, size, PngColour::Grey, raw);
 }
 
 } // namespace tavo::dev

@@ -68,12 +68,12 @@ QEasingCurve cubicBezierCurve(qreal x1, qreal y1, qreal x2, qreal y2)
     return curve;
 }
 
-BarrierOptions popInDialogOptions(const QString& label, double barrierOpacity, int transitionMs)
+BarrierOptions popInDialogOptions(const QString& label, double barrierOpacity)
 {
     BarrierOptions o;
     o.color = QColor(0, 0, 0, int(std::lround(255 * barrierOpacity)));
     o.label = label;
-    o.transitionMs = transitionMs;
+    o.transitionMs = 250;
     o.dismissible = true;
     o.scaleCurve = overshootCurve();
     return o;
@@ -387,6 +387,14 @@ QRect BarrierDialog::targetGeometry(const QRect& hostGlobal) const
 {
     const QSize s = size();
     return QRect(hostGlobal.center() - QPoint(s.width() / 2, s.height() / 2), s);
+}
+
+void BarrierDialog::fitToContent()
+{
+    if (!m_presented || m_closing)
+        return;
+    adjustSize();
+    reposition();
 }
 
 void BarrierDialog::reposition()

@@ -34,10 +34,10 @@ struct BarrierOptions {
 // The curve of a cubic Bézier from (0, 0) to (1, 1) through the two control points.
 QEasingCurve cubicBezierCurve(qreal x1, qreal y1, qreal x2, qreal y2);
 
-// The transition of the card dialogs (the account and support dialogs): a barrier of black at the
-// given opacity, the card fading in while it grows from its centre along the overshooting curve,
-// 250 ms, and leaving the same way; a click on the barrier closes it.
-BarrierOptions popInDialogOptions(const QString& label, double barrierOpacity = 0.6, int transitionMs = 250);
+// The transition the account and support dialogs share: black at 60 % (or the opacity given)
+// behind, a click there dismisses, and the card fades in over 250 ms while it scales about its
+// centre on the overshooting ease-out-back cubic (0.175, 0.885, 0.32, 1.275); it leaves the same way.
+BarrierOptions popInDialogOptions(const QString& label = QStringLiteral("Dismiss"), double barrierOpacity = 0.6);
 
 // The dimming layer over the host window while a dialog is open.
 class DialogBarrier : public QWidget {
@@ -95,6 +95,8 @@ public:
     void setAnimatedWidget(QWidget* widget);
     // 0..1 along the transition (1 when fully open).
     qreal transitionProgress() const { return m_progress; }
+    // Takes the size its content now asks for and goes back to its place (content that grew).
+    void fitToContent();
 
     // The card: the animated widget when it tells its outline (CardOutline), else its child that does.
     QWidget* cardWidget() const;
