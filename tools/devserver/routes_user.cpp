@@ -36,7 +36,9 @@ DevReply userInfo(DevServer& server, const DevRequest& req)
         return DevReply::unauthorized();
     if (!req.user)
         return DevReply::unauthorized();
-    return DevReply::ok(DevUsers::userMap(*req.user, server.baseUrl()));
+    Json user = DevUsers::userMap(*req.user, server.baseUrl());
+    user.update(channelValues(server, req.user->id));
+    return DevReply::ok(user);
 }
 
 DevReply sendEmailCode(DevServer& server, const DevRequest& req)
