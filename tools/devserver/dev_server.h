@@ -166,6 +166,8 @@ Q_SIGNALS:
     // Every request that reached a route (tests count what the client sent), with its query.
     void requestServed(const QString& method, const QString& path, const nlohmann::ordered_json& body,
                        const QUrlQuery& query);
+    // The same request's bearer token (empty when it went without one).
+    void requestToken(const QString& path, const QString& token);
 
 private:
     struct PendingFault {

@@ -1,9 +1,11 @@
 #include "shell/ui/main_shell_pages.h"
 
+#include "account/ui/account_centre.h"
 #include "alerts/ui/reminder_management_page.h"
 #include "alerts/ui/stock_reminder_config_dialog.h"
 #include "backtest/ui/editor_backtest_view.h"
 #include "backtest/ui/workbench_backtest_view.h"
+#include "shell/ui/legal_document_dialog.h"
 #include "shell/ui/placeholder_page.h"
 #include "shell/ui/settings_page.h"
 #include "shell/ui/shell_dialog.h"
@@ -64,9 +66,15 @@ MainShellPages MainShellPages::placeholders()
         };
         *dialog = ShellDialog::open(context, new SentimentPanel(std::move(o)), QSize(1000, 700), std::move(closed));
     };
+    // The account centre cannot reach the support centre or the shell's legal documents itself.
     p.accountCentre = [](QWidget* context, std::optional<QString>) {
-        openPlaceholderDialog(context, QStringLiteral("AccountCentreDialog"), QStringLiteral("账户中心"),
-                              QStringLiteral("查看账户信息、安全设置与登录方式。"), "person");
+        AccountCentreLinks links;
+        links.openSupportCenter = [](QWidget* from) {
+            if (const auto& open = MainShellPages::instance().supportCenter)
+                open(from, {});
+        };
+        links.openLegalDocument = [](QWidget* from, int document) { showLegalDocumentDialog(from, document); };
+        showAccountCentreDialog(context, std::move(links));
     };
     p.reminderManagement = [](QWidget* context, std::function<void()> closed) {
         showReminderManagementPage(context, std::move(closed));
