@@ -123,6 +123,20 @@ DevMarket::DevMarket(DevKline& kline) : m_kline(kline)
         m_themeIndex.insert(t.symbol, int(m_themes.size()));
         m_themes << t;
     }
+    // Boards the catalogue lists without members (no count, no flow), one of them without a level.
+    const struct {
+        const char* name;
+        const char* level;
+    } emptyBoards[] = {{"次新股", "child"}, {"退市整理", "parent"}, {"预亏预减", "child"}, {"沪股通", ""}};
+    int e = 0;
+    for (const auto& b : emptyBoards) {
+        Theme t;
+        t.symbol = QStringLiteral("BK%1").arg(3000 + e++, 4, 10, QLatin1Char('0'));
+        t.name = QString::fromUtf8(b.name);
+        t.level = QString::fromUtf8(b.level);
+        m_themeIndex.insert(t.symbol, int(m_themes.size()));
+        m_themes << t;
+    }
     for (const QString& code : std::as_const(m_stocks))
         for (const QString& conceptName : conceptsOf(code))
             for (Theme& t : m_themes)
@@ -674,10 +688,10 @@ Json DevMarket::wrapCalendar(int limit, const QDate& day)
     return out; // latest first
 }
 
-Json DevMarket::themeList()
+Json DevMarket::themeList(const QDate& today)
 {
     Json out = Json::array();
-    const QDate day = m_kline.lastTradingDayOnOrBefore(QDate::currentDate());
+    const QDate day = m_kline.lastTradingDayOnOrBefore(today);
     for (const Theme& t : std::as_const(m_themes)) {
         double net = 0;
         for (const QString& code : t.members)
@@ -711,13 +725,30 @@ std::optional<Json> DevMarket::themeStocks(const QString& symbol, const QDate& d
         if (!s.known)
             continue;
         const double buy = std::round(std::fabs(net) * 1.4 + s.amount * 0.05);
+        // Badges as the server sends them: now and then an empty one among them; the tag mask is
+        // drawn apart from them, so some members have tags and no badge.
         Json badges = Json::array();
         const double u = devUnit(code, dayKey(day, 71));
         if (u < 0.15)
             badges.push_back("B2");
+        if (u < 0.05)
+            badges.push_back("");
         if (u > 0.85)
             badges.push_back("知短");
+        if (u > 0.93)
+            badges.push_back("放量突破");
         const auto e = m_kline.eventOf(code, day);
+        // A limit-up on the day before as well reads as a streak ("2连板" and up).
+        QString limitTag;
+        if (e == DevKline::Event::LimitUp) {
+            int streak = 1;
+            for (QDate d = m_kline.previousTradingDay(day); streak < 12 && m_kline.eventOf(code, d) == DevKline::Event::LimitUp;
+                 d = m_kline.previousTradingDay(d))
+                ++streak;
+            limitTag = streak > 1 ? QStringLiteral("%1连板").arg(streak) : QStringLiteral("涨停");
+        } else if (e == DevKline::Event::Broken) {
+            limitTag = QStringLiteral("炸板");
+        }
         Json o = Json::object();
         o["symbol"] = s8(withSuffix(code));
         o["name"] = s8(s.name);
@@ -733,7 +764,7 @@ std::optional<Json> DevMarket::themeStocks(const QString& symbol, const QDate& d
         o["week_tags"] = 0;
         o["month_tags"] = 0;
         o["score"] = int(devUnit(code, dayKey(day, 75)) * 100);
-        o["limit_tag"] = e == DevKline::Event::LimitUp ? "涨停" : (e == DevKline::Event::Broken ? "炸板" : "");
+        o["limit_tag"] = s8(limitTag);
         o["quant_badges"] = std::move(badges);
         stocks.push_back(std::move(o));
     }

@@ -197,13 +197,13 @@ void DevServer::log(const QString& text) const
     std::fflush(stderr);
 }
 
-void DevServer::addFault(Fault fault, int count, int delayMs, const QString& pathPrefix)
+void DevServer::addFault(Fault fault, int count, int delayMs, const QString& pathPrefix, const std::optional<QString>& message)
 {
     QString prefix = pathPrefix.trimmed();
     if (prefix.startsWith(QLatin1Char('/')))
         prefix.remove(0, 1);
     if (count > 0)
-        m_faults.append({fault, count, delayMs, prefix});
+        m_faults.append({fault, count, delayMs, prefix, message});
 }
 
 std::optional<DevServer::Fault> DevServer::faultFromName(const QString& name)
@@ -391,7 +391,7 @@ void DevServer::handle(const HttpRequest& req, HttpServer::Respond respond)
             finish(DevReply::httpError(429, QString()));
             return;
         case Fault::ErrorEnvelope:
-            finish(DevReply::refuse(500, QStringLiteral("服务暂时不可用")));
+            finish(DevReply::refuse(500, fault->message.value_or(QStringLiteral("服务暂时不可用"))));
             return;
         case Fault::WrongType:
             dreq.dataFault = DevDataFault::WrongType;
@@ -422,6 +422,7 @@ void DevServer::handle(const HttpRequest& req, HttpServer::Respond respond)
         reply = DevReply::httpError(404, QStringLiteral("接口不存在: /") + path);
     } else {
         try {
+            m_lastQueries.insert(path, req.query);
             Q_EMIT requestServed(QString::fromLatin1(req.method), path, dreq.body);
             reply = (*it)(*this, dreq);
         } catch (const std::exception& e) {

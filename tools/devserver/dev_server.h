@@ -10,7 +10,9 @@
 #include "tools/devserver/dev_variants.h"
 #include "tools/devserver/http_server.h"
 
+#include <QHash>
 #include <QObject>
+#include <QUrlQuery>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -137,13 +139,15 @@ public:
         TooManyRequests,   // 429
         Slow,              // the answer waits delayMs
         NewToken,          // a fresh token in "x-new-token" (signed-in requests only)
-        ErrorEnvelope,     // HTTP 200 with an envelope that reports a failure (code 500)
+        ErrorEnvelope,     // HTTP 200 with an envelope that reports a failure (code 500, "服务暂时不可用" or the message given)
         NonObject,         // the envelope's data is a text instead of the route's data
         WrongType,         // the route serves one value of the wrong type
         Thin,              // the route serves a short series
     };
     // pathPrefix: only requests whose path starts with it take the fault (empty: every path).
-    void addFault(Fault fault, int count = 1, int delayMs = 3000, const QString& pathPrefix = {});
+    // message: the text of an ErrorEnvelope (an empty one included); none: "服务暂时不可用".
+    void addFault(Fault fault, int count = 1, int delayMs = 3000, const QString& pathPrefix = {},
+                  const std::optional<QString>& message = std::nullopt);
     void clearFaults() { m_faults.clear(); }
     // Also "malformed-kline": a wrong type in the bars of app/day/his (see faultPathFromName).
     static std::optional<Fault> faultFromName(const QString& name);
@@ -156,6 +160,9 @@ public:
     static QByteArray expectedSignature(const QByteArray& key, const QString& fingerprint, const QByteArray& timestamp,
                                         const QByteArray& path, const QByteArray& token);
 
+    // The query of the last request that reached a route of that path (tests read what was sent).
+    QUrlQuery lastQuery(const QString& path) const { return m_lastQueries.value(path); }
+
 Q_SIGNALS:
     // Every request that reached a route (tests count what the client sent).
     void requestServed(const QString& method, const QString& path, const nlohmann::ordered_json& body);
@@ -166,6 +173,7 @@ private:
         int remaining;
         int delayMs;
         QString pathPrefix;
+        std::optional<QString> message;
     };
     void handle(const HttpRequest& req, HttpServer::Respond respond);
     std::optional<DevReply> checkSignature(const HttpRequest& req, const QString& token) const;
@@ -187,6 +195,7 @@ private:
     QHash<qint64, nlohmann::ordered_json> m_favorites;
     QHash<qint64, QStringList> m_favoriteGroups;
     QList<PendingFault> m_faults;
+    QHash<QString, QUrlQuery> m_lastQueries;
 };
 
 // Route registration, one function per subsystem file.

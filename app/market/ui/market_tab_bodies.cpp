@@ -3,6 +3,7 @@
 #include "market/overview/market_page_state.h"
 #include "market/ui/market_breadth_panel.h"
 #include "market/ui/market_tab_placeholder.h"
+#include "market/ui/money_flow_toolbar.h"
 #include "text/localization.h"
 #include "widgets/ui/disclaimer_banner.h"
 
@@ -42,6 +43,7 @@ QWidget* createMoneyFlowTabBody(MarketPageState& state)
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(16, 0, 16, 10);
     col->setSpacing(12);
+    col->addWidget(new MoneyFlowToolbar({}, body));
     auto* breadth = new MarketBreadthPanel(body);
     const auto sync = [breadth, &state] { breadth->setData(state.upDownStats(), state.upDownLoading()); };
     QObject::connect(&state, &MarketPageState::changed, breadth, sync);

@@ -1,0 +1,111 @@
+#pragma once
+// The table of a board's member stocks: ten columns (the name column takes what the fixed ones
+// leave), rows painted from a model so that only the rows in view are drawn, and the highlighted
+// stock (under the pointer or shown in the K-line dialog) fading in over 140 ms. Moving the
+// pointer repaints the row it left and the row it reached, nothing else.
+#include "base/value_notifier.h"
+#include "market/boards/sector_constituents.h"
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <array>
+
+class QVariantAnimation;
+
+namespace tavo {
+
+// Where a column lies in a row, in the row's coordinates.
+struct ConstituentColumnSpan {
+    qreal x = 0;
+    qreal width = 0;
+};
+enum ConstituentColumn { RankColumn, CodeColumn, NameColumn, CloseColumn, ChangeColumn, TurnoverColumn, MainNetColumn,
+                         MainBuyColumn, MainSellColumn, ActionColumn, ConstituentColumnCount };
+// Room at either end of a row.
+inline constexpr qreal kConstituentRowPadding = 10;
+std::array<ConstituentColumnSpan, ConstituentColumnCount> constituentColumnSpans(qreal rowWidth);
+// The column under a point of a row; -1 outside every column.
+int constituentColumnAt(qreal x, qreal rowWidth);
+
+// What a row shows besides its stock.
+struct ConstituentRowLook {
+    int rank = 1;          // position in the visible list, from 1
+    qreal highlight = 0;   // 0 (none) .. 1 (the highlighted row)
+    bool striped = false;  // the 2nd, 4th, ... row
+};
+void paintConstituentRow(QPainter& painter, const QRectF& row, const SectorConstituent& stock, const ConstituentRowLook& look);
+// The column labels, on the rows' columns.
+void paintConstituentHeader(QPainter& painter, const QRectF& box);
+// The cell texts that are worked out from the numbers.
+QString constituentCloseText(double close);
+QString constituentChangeText(double pctChg);
+QString constituentTurnoverText(double turnover);
+
+class ConstituentListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+    void setRows(QList<SectorConstituent> rows);
+    const QList<SectorConstituent>& rows() const { return m_rows; }
+    int rowCount(const QModelIndex& parent = {}) const override;
+    // Display: the name (the bare code when it has none); user role: the bare code.
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    QList<SectorConstituent> m_rows;
+};
+
+class ConstituentTable : public QListView {
+    Q_OBJECT
+public:
+    static constexpr int kRowHeight = 40;
+    static constexpr int kFadeMs = 140;
+
+    // highlighted: the bare code of the highlighted stock ("" for none); the table sets it on
+    // hover and follows its changes.
+    ConstituentTable(ValueNotifier<QString>& highlighted, QWidget* parent = nullptr);
+
+    void setRows(const QList<SectorConstituent>& rows);
+    const QList<SectorConstituent>& rows() const { return m_model->rows(); }
+    // The row of the highlighted code; -1 for none.
+    int highlightedRow() const { return m_highlightRow; }
+    qreal highlightOf(int row) const;
+    // Where a row is drawn (viewport coordinates).
+    QRect rowRect(int row) const;
+    // The width the rows are laid out at.
+    int rowWidth() const;
+
+Q_SIGNALS:
+    // A tap on a row outside its code cell, and one on the code cell.
+    void rowTapped(int row);
+    void codeTapped(int row);
+    void rowWidthChanged(int width);
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    void hoverRow(int row);
+    void followHighlight();
+    int rowOfCode(const QString& code) const;
+    void updateRow(int row);
+
+    ValueNotifier<QString>& m_highlighted;
+    ConstituentListModel* m_model;
+    QVariantAnimation* m_fade;
+    int m_highlightRow = -1;
+    int m_fadingRow = -1;   // the row the highlight left, fading out
+    qreal m_fadeProgress = 1;
+    int m_hoverRow = -1;
+    int m_hintRow = -1;     // the row whose code the table itself just set
+    int m_pressedRow = -1;
+    int m_pressedColumn = -1;
+    int m_laidOutWidth = -1;
+};
+
+} // namespace tavo
