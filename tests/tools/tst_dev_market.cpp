@@ -31,6 +31,9 @@ private Q_SLOTS:
     void everyPathPassesTheReaders();
     void limitUpsClosedAtTheLimit();
     void switches();
+    void boardVariants();
+    void errorEnvelopeMessage_data();
+    void errorEnvelopeMessage();
     void latestDaySoFar_data();
     void latestDaySoFar();
 
@@ -228,6 +231,77 @@ void TestDevMarket::switches()
     LimitPool holiday;
     o = get(pool, Json{{"date", "20241001"}}, [&holiday](const Json& v) { holiday = LimitPool::fromJson(v); });
     QCOMPARE(holiday.date, QStringLiteral("2024-09-30"));
+}
+
+// The catalogue has boards without members (one also without a level); the members' signals
+// come in the forms the view must read: streak tags, an empty badge among others, tags without badges.
+void TestDevMarket::boardVariants()
+{
+    Outcome o = get(QStringLiteral("app/numcat/theme/list"), Json{{"level", "all"}});
+    QVERIFY(o.data && o.data->is_array());
+    QList<Json> boards;
+    int empty = 0;
+    bool withoutLevel = false;
+    for (const Json& e : *o.data) {
+        if (e["stock_count"].get<int>() == 0) {
+            ++empty;
+            QCOMPARE(e["main_net_amount"].get<double>(), 0.0);
+            withoutLevel = withoutLevel || e["level"].get<std::string>().empty();
+            const Outcome members = get(QStringLiteral("app/numcat/moneyflow/theme/stocks"),
+                                        Json{{"theme_symbol", e["theme_symbol"]}, {"theme_name", e["theme_name"]}, {"level", e["level"]}});
+            QVERIFY(members.data && (*members.data)["stocks"].empty());
+        } else {
+            boards << e;
+        }
+    }
+    QVERIFY(empty >= 2);
+    QVERIFY(withoutLevel);
+    bool streak = false, emptyBadge = false, tagsOnly = false;
+    for (const Json& b : std::as_const(boards)) {
+        const Outcome members = get(QStringLiteral("app/numcat/moneyflow/theme/stocks"),
+                                    Json{{"theme_symbol", b["theme_symbol"]}, {"theme_name", b["theme_name"]}, {"level", b["level"]},
+                                         {"date", "20240607"}});
+        QVERIFY(members.data);
+        for (const Json& s : (*members.data)["stocks"]) {
+            streak = streak || QString::fromStdString(s["limit_tag"].get<std::string>()).endsWith(QStringLiteral("连板"));
+            for (const Json& badge : s["quant_badges"])
+                emptyBadge = emptyBadge || badge.get<std::string>().empty();
+            tagsOnly = tagsOnly || (s["tags"].get<int>() > 0 && s["quant_badges"].empty());
+        }
+        if (streak && emptyBadge && tagsOnly)
+            break;
+    }
+    QVERIFY(streak);
+    QVERIFY(emptyBadge);
+    QVERIFY(tagsOnly);
+}
+
+void TestDevMarket::errorEnvelopeMessage_data()
+{
+    QTest::addColumn<Json>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("default") << Json{{"mode", "error-envelope"}, {"path", "app/market/wrap"}} << QStringLiteral("服务暂时不可用");
+    QTest::newRow("own message") << Json{{"mode", "error-envelope"}, {"path", "app/market/wrap"}, {"msg", "板块数据维护中"}}
+                                 << QStringLiteral("板块数据维护中");
+    QTest::newRow("empty message") << Json{{"mode", "error-envelope"}, {"path", "app/market/wrap"}, {"msg", ""}} << QString();
+}
+
+void TestDevMarket::errorEnvelopeMessage()
+{
+    QFETCH(Json, fault);
+    QFETCH(QString, message);
+    bool set = false;
+    ApiRequestOptions o;
+    o.body = fault;
+    o.showError = false;
+    o.onSuccess = [&set](const Json&) { set = true; };
+    ApiClient::instance().request(NWMethod::POST, QStringLiteral("dev/fault"), std::move(o));
+    QTRY_VERIFY_WITH_TIMEOUT(set, 20000);
+    const Outcome failed = get(QStringLiteral("app/market/wrap"), Json::object());
+    QVERIFY(failed.error);
+    QCOMPARE(failed.error->code, 500);
+    QCOMPARE(failed.error->message, message);
+    QVERIFY(get(QStringLiteral("app/market/wrap"), Json::object()).data); // one request only
 }
 
 void TestDevMarket::latestDaySoFar_data()
