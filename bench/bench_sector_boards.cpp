@@ -7,6 +7,7 @@
 // stored, the boards filtered by the one match rule (name, code, initials, full pinyin) and sorted,
 // the count chip and the list taking the new rows (their layout and paint follow and are not
 // counted). The floor: a plain scan of the same boards with the same four tests.
+#include "alternate_keystroke.h"
 #include "floor_ratio.h"
 #include "sample_universe.h"
 
@@ -22,7 +23,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMouseEvent>
@@ -203,21 +203,9 @@ void BM_DirectoryKeystroke(benchmark::State& state, const char* query, const cha
     static DirectoryFixture& f = *new DirectoryFixture;
     const QString full = QString::fromUtf8(query);
     const QString shorter = full.left(full.size() - 1);
-    const QChar last = full.back();
-    QLineEdit* field = f.dialog->searchField();
-    field->setText(shorter);
-    QCoreApplication::processEvents();
-    bool longNext = true;
+    bench::AlternateKeystroke key(f.dialog->searchField(), full);
     auto ours = [&] {
-        if (longNext) {
-            const int key = last.unicode() < 128 ? last.toUpper().unicode() : 0;
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(last));
-            QCoreApplication::sendEvent(field, &press);
-        } else {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-            QCoreApplication::sendEvent(field, &press);
-        }
-        longNext = !longNext;
+        key.press();
         benchmark::DoNotOptimize(f.dialog->state().visibleCount());
     };
     bool floorLongNext = true;

@@ -4,7 +4,9 @@
 # tab in turn; on 连板天梯 the history bar's date chip opens the sentiment calendar, a past day is
 # picked and the page returns to the latest day; on 龙虎榜 the lists, a reason block, the stock menu
 # and the K-line dialog with its walking; on 连板天梯 the ladder, a tier chip, a reason block, a
-# folded tier, the broken boards with the K-line dialog and the stock menu, and 题材梯队全景; last,
+# folded tier, the broken boards with the K-line dialog and the stock menu, and 题材梯队全景; a board
+# found by the top search box in its constituents view (a sort, a filter, a code copied, a row into the
+# K-line dialog and ↓); 全部板块目录 on 资金全景 with a search and a board opened above it; last,
 # the dark theme chosen in the settings and each tab again. A screenshot of the whole screen at every step.
 #   bash scripts/e2e_market.sh [screenshot folder, default /tmp/e2e-market]
 # Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
@@ -201,6 +203,97 @@ step_limit_ladder() {
   sleep 1
 }
 
-steps=(step_sign_in step_open_market step_each_tab step_history_day step_dragon_tiger step_limit_ladder step_dark)
+# The constituents view's box, centred on the window (72 % of its width within 760..1020, 76 % of its
+# height within 520..750), and places inside it: the 量化共振 and 主力净流出 chips, the table's first
+# row (40 high), its code and name columns.
+board_box() {
+  local bw=$((WIDTH * 72 / 100)) bh=$((HEIGHT * 76 / 100))
+  bw=$((bw < 760 ? 760 : (bw > 1020 ? 1020 : bw)))
+  bh=$((bh < 520 ? 520 : (bh > 750 ? 750 : bh)))
+  BOX_X=$((X + (WIDTH - 1) / 2 - bw / 2))
+  BOX_Y=$((Y + (HEIGHT - 1) / 2 - bh / 2))
+}
+in_box() { echo $((BOX_X + $1)) $((BOX_Y + $2)); }
+BOARD_CHIPS_Y=114
+BOARD_QUANT_X=189 BOARD_OUTFLOW_X=485
+BOARD_ROW0_Y=199 BOARD_CODE_X=84 BOARD_NAME_X=172
+# The directory's 760 × 580 panel, centred; its first row; the money-flow toolbar's directory chip.
+dir_box() {
+  DIR_X=$((X + (WIDTH - 1) / 2 - 380))
+  DIR_Y=$((Y + (HEIGHT - 1) / 2 - 290))
+}
+in_dir() { echo $((DIR_X + $1)) $((DIR_Y + $2)); }
+DIR_ROW0_X=379 DIR_ROW0_Y=146
+DIR_CHIP_X=231 DIR_CHIP_Y=122
+
+# A board found by the top search box ("baijiu": 白酒) in its constituents view, sorted by 主力净流出,
+# filtered to 量化共振; a code cell copies (the toast); a row opens the K-line dialog and ↓ walks on,
+# moving the row's highlight.
+step_board_constituents() {
+  click "$cx" $((Y + 27)) # the search field, centred in the top bar
+  type_text "baijiu"
+  sleep 2
+  key Return
+  sleep 3
+  board_box
+  shot board_constituents
+  # shellcheck disable=SC2046
+  click $(in_box "$BOARD_OUTFLOW_X" "$BOARD_CHIPS_Y")
+  sleep 0.8
+  shot board_outflow
+  # shellcheck disable=SC2046
+  click $(in_box "$BOARD_QUANT_X" "$BOARD_CHIPS_Y")
+  sleep 0.8
+  shot board_quant
+  # shellcheck disable=SC2046
+  click $(in_box "$BOARD_CODE_X" "$BOARD_ROW0_Y")
+  sleep 0.3
+  shot board_code_copied
+  sleep 3
+  # shellcheck disable=SC2046
+  click $(in_box "$BOARD_NAME_X" $((BOARD_ROW0_Y + 40)))
+  sleep 3
+  shot board_kline
+  key Down
+  sleep 2.5
+  shot board_kline_next
+  key Escape
+  sleep 1.2
+  shot board_highlight_moved
+  key Escape
+  sleep 1
+}
+
+# 行情 → 资金全景's 全部板块目录: the directory, "bdt" in its search, its first row's board above it,
+# then Escape back to the directory as it was.
+step_board_directory() {
+  # shellcheck disable=SC2046
+  click $(at "$MARKET_TAB_X" "$MARKET_TAB_Y")
+  sleep 1.5
+  open_tab 0 -
+  # shellcheck disable=SC2046
+  click $(at "$DIR_CHIP_X" "$DIR_CHIP_Y")
+  sleep 2.5
+  dir_box
+  shot directory
+  # Keys go to the window under the pointer.
+  # shellcheck disable=SC2046
+  xdotool mousemove $(in_dir 380 40)
+  type_text "bdt"
+  sleep 1
+  shot directory_bdt
+  # shellcheck disable=SC2046
+  click $(in_dir "$DIR_ROW0_X" "$DIR_ROW0_Y")
+  sleep 3
+  shot directory_board
+  key Escape
+  sleep 1.2
+  shot directory_again
+  key Escape
+  sleep 1
+}
+
+steps=(step_sign_in step_open_market step_each_tab step_history_day step_dragon_tiger step_limit_ladder
+  step_board_constituents step_board_directory step_dark)
 for s in "${steps[@]}"; do "$s"; done
 e2e_finish_app

@@ -1,7 +1,9 @@
 #pragma once
 // The fixed colours of the sector directory and the constituents view: a rise, an inflow or
-// buying in red, a fall, an outflow or selling in green, whatever the user's price colours are.
+// buying in red, a fall, an outflow or selling in green, whatever the user's price colours are;
+// and the chips both draw.
 #include <QColor>
+#include <QPainter>
 
 namespace tavo {
 
@@ -19,6 +21,18 @@ inline QColor boardFallColor(bool dark)
 inline QColor boardSignColor(bool dark, double value)
 {
     return value >= 0 ? boardRiseColor(dark) : boardFallColor(dark);
+}
+
+// A text centred on a rounded fill.
+inline void paintBoardChip(QPainter& p, const QRectF& box, const QString& text, const QColor& ink, const QColor& fill,
+                           const QFont& font, qreal radius)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(box, radius, radius);
+    p.setFont(font);
+    p.setPen(ink);
+    p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text);
 }
 
 } // namespace tavo

@@ -9,10 +9,7 @@
 #include "theme/theme_tokens.h"
 #include "widgets/ui/privacy_text.h"
 
-#include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QVariantAnimation>
 #include <cmath>
 
@@ -110,17 +107,6 @@ QList<SignalChip> signalChipsOf(const SectorConstituent& s, const ConstituentInk
     return chips;
 }
 
-void paintChip(QPainter& p, const QRectF& box, const QString& text, const QColor& ink, const QColor& fill, const QFont& font,
-               qreal radius)
-{
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawRoundedRect(box, radius, radius);
-    p.setFont(font);
-    p.setPen(ink);
-    p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text);
-}
-
 } // namespace
 
 std::array<ConstituentColumnSpan, ConstituentColumnCount> constituentColumnSpans(qreal rowWidth)
@@ -212,7 +198,7 @@ void paintConstituentRow(QPainter& p, const QRectF& row, const SectorConstituent
     qreal x = nameCell.left() + shownWidth + 6;
     const qreal chipH = 18;
     for (const SignalChip& c : chips) {
-        paintChip(p, QRectF(x, nameCell.center().y() - chipH / 2, c.width, chipH), c.text, c.ink, c.fill, ink.chip, 4);
+        paintBoardChip(p, QRectF(x, nameCell.center().y() - chipH / 2, c.width, chipH), c.text, c.ink, c.fill, ink.chip, 4);
         x += c.width + 5;
     }
 
@@ -226,7 +212,7 @@ void paintConstituentRow(QPainter& p, const QRectF& row, const SectorConstituent
     const QRectF changeCell = cell(ChangeColumn, 4);
     const qreal changeW = std::min(changeCell.width(), ink.numberMetrics->horizontalAdvance(change) + 12);
     const QRectF changeChip(changeCell.right() - changeW, changeCell.center().y() - 11, changeW, 22);
-    paintChip(p, changeChip, change, changeColour, withOpacity(changeColour, ink.dark ? 0.15 : 0.1), ink.number, 5);
+    paintBoardChip(p, changeChip, change, changeColour, withOpacity(changeColour, ink.dark ? 0.15 : 0.1), ink.number, 5);
 
     const bool busy = s.turnover >= 10;
     p.setFont(ink.number);
@@ -243,7 +229,7 @@ void paintConstituentRow(QPainter& p, const QRectF& row, const SectorConstituent
 
     const QRectF actionCell = cell(ActionColumn);
     const QRectF button(actionCell.center().x() - 22, actionCell.center().y() - 11, 44, 22);
-    paintChip(p, button, localizeText(QStringLiteral("看盘")), ink.primary, withOpacity(ink.primary, ink.dark ? 0.18 : 0.1),
+    paintBoardChip(p, button, localizeText(QStringLiteral("看盘")), ink.primary, withOpacity(ink.primary, ink.dark ? 0.18 : 0.1),
               ink.action, 6);
     p.setRenderHint(QPainter::Antialiasing, false);
 }
@@ -289,60 +275,17 @@ QVariant ConstituentListModel::data(const QModelIndex& index, int role) const
     return {};
 }
 
-namespace {
-
-class ConstituentRowDelegate : public QStyledItemDelegate {
-public:
-    explicit ConstituentRowDelegate(ConstituentTable* table) : QStyledItemDelegate(table), m_table(table) {}
-
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
-        return QSize(m_table->rowWidth(), ConstituentTable::kRowHeight);
-    }
-
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const QList<SectorConstituent>& rows = m_table->rows();
-        if (index.row() < 0 || index.row() >= rows.size())
-            return;
-        ConstituentRowLook look;
-        look.rank = index.row() + 1;
-        look.highlight = m_table->highlightOf(index.row());
-        look.striped = index.row() % 2 == 1;
-        paintConstituentRow(*p, QRectF(option.rect), rows.at(index.row()), look);
-    }
-
-private:
-    ConstituentTable* m_table;
-};
-
-} // namespace
-
 ConstituentTable::ConstituentTable(ValueNotifier<QString>& highlighted, QWidget* parent)
-    : QListView(parent), m_highlighted(highlighted), m_model(new ConstituentListModel(this)), m_fade(new QVariantAnimation(this))
+    : KeyedRowList(highlighted, kRowHeight, parent), m_model(new ConstituentListModel(this)), m_fade(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("constituentTable"));
     setModel(m_model);
-    setItemDelegate(new ConstituentRowDelegate(this));
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setUniformItemSizes(true);
-    setResizeMode(QListView::Adjust);
-    setMouseTracking(true);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    verticalScrollBar()->setSingleStep(kRowHeight / 2);
-    setFocusPolicy(Qt::NoFocus);
-    viewport()->setAutoFillBackground(false);
-    setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; padding: 0; } QListView::item { padding: 0; }"));
     m_fade->setDuration(kFadeMs);
     m_fade->setStartValue(0.0);
     m_fade->setEndValue(1.0);
     connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         m_fadeProgress = v.toReal();
-        updateRow(m_highlightRow);
+        updateRow(markedRow());
         updateRow(m_fadingRow);
     });
     connect(m_fade, &QVariantAnimation::finished, this, [this] {
@@ -350,9 +293,8 @@ ConstituentTable::ConstituentTable(ValueNotifier<QString>& highlighted, QWidget*
         const int faded = m_fadingRow;
         m_fadingRow = -1;
         updateRow(faded);
-        updateRow(m_highlightRow);
+        updateRow(markedRow());
     });
-    connect(&m_highlighted, &ChangeNotifier::changed, this, &ConstituentTable::followHighlight);
 }
 
 void ConstituentTable::setRows(const QList<SectorConstituent>& rows)
@@ -361,132 +303,58 @@ void ConstituentTable::setRows(const QList<SectorConstituent>& rows)
     m_model->setRows(rows);
     m_fadingRow = -1;
     m_fadeProgress = 1;
-    m_hoverRow = -1;
-    m_hintRow = -1;
-    m_highlightRow = rowOfCode(m_highlighted.value());
-    viewport()->update();
+    rowsChanged();
 }
 
-int ConstituentTable::rowWidth() const
+QString ConstituentTable::keyOf(int row) const
 {
-    return viewport()->width();
+    return stripExchangeSuffix(rows().at(row).symbol);
 }
 
-QRect ConstituentTable::rowRect(int row) const
+void ConstituentTable::paintRow(QPainter& painter, const QRectF& box, int row) const
 {
-    return visualRect(m_model->index(row, 0));
+    ConstituentRowLook look;
+    look.rank = row + 1;
+    look.highlight = highlightOf(row);
+    look.striped = row % 2 == 1;
+    paintConstituentRow(painter, box, rows().at(row), look);
 }
 
 qreal ConstituentTable::highlightOf(int row) const
 {
     if (row < 0)
         return 0;
-    if (row == m_highlightRow)
+    if (row == markedRow())
         return m_fadeProgress;
     if (row == m_fadingRow)
         return 1 - m_fadeProgress;
     return 0;
 }
 
-int ConstituentTable::rowOfCode(const QString& code) const
+void ConstituentTable::markMoved(int from, int to)
 {
-    if (code.isEmpty())
-        return -1;
-    const QList<SectorConstituent>& list = rows();
-    if (m_hintRow >= 0 && m_hintRow < list.size() && stripExchangeSuffix(list.at(m_hintRow).symbol) == code)
-        return m_hintRow;
-    for (int i = 0; i < list.size(); ++i)
-        if (stripExchangeSuffix(list.at(i).symbol) == code)
-            return i;
-    return -1;
-}
-
-void ConstituentTable::updateRow(int row)
-{
-    if (row >= 0 && row < rows().size())
-        viewport()->update(rowRect(row));
-}
-
-void ConstituentTable::followHighlight()
-{
-    const int row = rowOfCode(m_highlighted.value());
-    m_hintRow = -1;
-    if (row == m_highlightRow)
-        return;
-    const int left = m_highlightRow;
     // The row that was fading out stops where it is: drawn plain again.
-    if (m_fadingRow != left)
+    if (m_fadingRow != from)
         updateRow(m_fadingRow);
-    m_fadingRow = left;
-    m_highlightRow = row;
+    m_fadingRow = from;
     m_fadeProgress = 0;
     m_fade->stop();
     m_fade->start();
-    updateRow(left);
-    updateRow(row);
+    updateRow(from);
+    updateRow(to);
 }
 
-void ConstituentTable::hoverRow(int row)
+void ConstituentTable::tapped(int row, const QPoint& pressedAt, const QPoint& releasedAt)
 {
-    if (row == m_hoverRow)
-        return;
-    const int left = m_hoverRow;
-    m_hoverRow = row;
-    viewport()->setCursor(row >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    if (row >= 0) {
-        m_hintRow = row;
-        m_highlighted.setValue(stripExchangeSuffix(rows().at(row).symbol));
-        m_hintRow = -1;
-    } else if (left >= 0 && left < rows().size() && m_highlighted.value() == stripExchangeSuffix(rows().at(left).symbol)) {
-        m_highlighted.setValue(QString());
-    }
-}
-
-void ConstituentTable::mouseMoveEvent(QMouseEvent* event)
-{
-    hoverRow(indexAt(event->position().toPoint()).row());
-}
-
-void ConstituentTable::leaveEvent(QEvent* event)
-{
-    hoverRow(-1);
-    QListView::leaveEvent(event);
-}
-
-void ConstituentTable::mousePressEvent(QMouseEvent* event)
-{
-    m_pressedRow = -1;
-    if (event->button() != Qt::LeftButton)
-        return;
-    const QPoint pos = event->position().toPoint();
-    m_pressedRow = indexAt(pos).row();
-    m_pressedColumn = constituentColumnAt(pos.x(), rowWidth());
-}
-
-void ConstituentTable::mouseReleaseEvent(QMouseEvent* event)
-{
-    const QPoint pos = event->position().toPoint();
-    const int row = indexAt(pos).row();
-    const bool tap = event->button() == Qt::LeftButton && row >= 0 && row == m_pressedRow;
-    const bool onCode = m_pressedColumn == CodeColumn && constituentColumnAt(pos.x(), rowWidth()) == CodeColumn;
-    m_pressedRow = -1;
-    if (!tap)
-        return;
-    if (onCode)
+    if (constituentColumnAt(pressedAt.x(), rowWidth()) == CodeColumn && constituentColumnAt(releasedAt.x(), rowWidth()) == CodeColumn)
         Q_EMIT codeTapped(row);
     else
         Q_EMIT rowTapped(row);
 }
 
-void ConstituentTable::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    // A second click is a tap of its own.
-    mousePressEvent(event);
-}
-
 bool ConstituentTable::viewportEvent(QEvent* event)
 {
-    const bool handled = QListView::viewportEvent(event);
+    const bool handled = KeyedRowList::viewportEvent(event);
     if (event->type() == QEvent::Resize && rowWidth() != m_laidOutWidth) {
         m_laidOutWidth = rowWidth();
         Q_EMIT rowWidthChanged(m_laidOutWidth);

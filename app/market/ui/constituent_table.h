@@ -3,11 +3,10 @@
 // leave), rows painted from a model so that only the rows in view are drawn, and the highlighted
 // stock (under the pointer or shown in the K-line dialog) fading in over 140 ms. Moving the
 // pointer repaints the row it left and the row it reached, nothing else.
-#include "base/value_notifier.h"
 #include "market/boards/sector_constituents.h"
+#include "market/ui/keyed_row_list.h"
 
 #include <QAbstractListModel>
-#include <QListView>
 #include <array>
 
 class QVariantAnimation;
@@ -55,7 +54,7 @@ private:
     QList<SectorConstituent> m_rows;
 };
 
-class ConstituentTable : public QListView {
+class ConstituentTable : public KeyedRowList {
     Q_OBJECT
 public:
     static constexpr int kRowHeight = 40;
@@ -68,43 +67,26 @@ public:
     void setRows(const QList<SectorConstituent>& rows);
     const QList<SectorConstituent>& rows() const { return m_model->rows(); }
     // The row of the highlighted code; -1 for none.
-    int highlightedRow() const { return m_highlightRow; }
+    int highlightedRow() const { return markedRow(); }
     qreal highlightOf(int row) const;
-    // Where a row is drawn (viewport coordinates).
-    QRect rowRect(int row) const;
-    // The width the rows are laid out at.
-    int rowWidth() const;
 
 Q_SIGNALS:
-    // A tap on a row outside its code cell, and one on the code cell.
-    void rowTapped(int row);
+    // A tap on the code cell (one elsewhere on a row is rowTapped).
     void codeTapped(int row);
     void rowWidthChanged(int width);
 
 protected:
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    QString keyOf(int row) const override;
+    void paintRow(QPainter& painter, const QRectF& box, int row) const override;
+    void markMoved(int from, int to) override;
+    void tapped(int row, const QPoint& pressedAt, const QPoint& releasedAt) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
-    void hoverRow(int row);
-    void followHighlight();
-    int rowOfCode(const QString& code) const;
-    void updateRow(int row);
-
-    ValueNotifier<QString>& m_highlighted;
     ConstituentListModel* m_model;
     QVariantAnimation* m_fade;
-    int m_highlightRow = -1;
     int m_fadingRow = -1;   // the row the highlight left, fading out
     qreal m_fadeProgress = 1;
-    int m_hoverRow = -1;
-    int m_hintRow = -1;     // the row whose code the table itself just set
-    int m_pressedRow = -1;
-    int m_pressedColumn = -1;
     int m_laidOutWidth = -1;
 };
 

@@ -7,10 +7,7 @@
 #include "theme/theme_tokens.h"
 #include "widgets/ui/material_icon.h"
 
-#include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
-#include <QStyledItemDelegate>
 
 namespace tavo {
 
@@ -112,12 +109,7 @@ void paintSectorDirectoryRow(QPainter& p, const QRectF& row, const SectorEntry& 
         const QColor colour = e.mainNetAmount > 0 ? boardRiseColor(ink.dark) : boardFallColor(ink.dark);
         const qreal w = ink.flowMetrics->horizontalAdvance(flow) + 16;
         const QRectF chip(right - w, cy - 12, w, 24);
-        p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(colour, ink.dark ? 0.15 : 0.08));
-        p.drawRoundedRect(chip, 6, 6);
-        p.setFont(ink.flow);
-        p.setPen(colour);
-        p.drawText(chip, Qt::AlignCenter | Qt::TextSingleLine, flow);
+        paintBoardChip(p, chip, flow, colour, withOpacity(colour, ink.dark ? 0.15 : 0.08), ink.flow, 6);
         right = chip.left() - 10;
     } else {
         const QString drill = localizeText(QStringLiteral("穿透查看成分股"));
@@ -146,12 +138,7 @@ void paintSectorDirectoryRow(QPainter& p, const QRectF& row, const SectorEntry& 
     p.drawText(QRectF(left, box.top(), nameW + 1, box.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     qreal x = left + nameW + 8;
     const QRectF badge(x, cy - 9, kindW, 18);
-    p.setPen(Qt::NoPen);
-    p.setBrush(withOpacity(kindColour, ink.dark ? 0.18 : 0.1));
-    p.drawRoundedRect(badge, 4, 4);
-    p.setFont(ink.badge);
-    p.setPen(kindColour);
-    p.drawText(badge, Qt::AlignCenter | Qt::TextSingleLine, kind);
+    paintBoardChip(p, badge, kind, kindColour, withOpacity(kindColour, ink.dark ? 0.18 : 0.1), ink.badge, 4);
     x = badge.right() + 8;
     if (!count.isEmpty()) {
         p.setFont(ink.count);
@@ -161,146 +148,29 @@ void paintSectorDirectoryRow(QPainter& p, const QRectF& row, const SectorEntry& 
     p.restore();
 }
 
-namespace {
-
-class SectorDirectoryDelegate : public QStyledItemDelegate {
-public:
-    SectorDirectoryDelegate(SectorDirectoryList* list, ValueNotifier<QString>& hovered)
-        : QStyledItemDelegate(list), m_list(list), m_hovered(hovered)
-    {
-    }
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
-        return QSize(m_list->rowWidth(), SectorDirectoryList::kRowHeight);
-    }
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const SectorEntry* e = m_list->rows()->entry(index.row());
-        if (!e)
-            return;
-        paintSectorDirectoryRow(*p, QRectF(option.rect), *e, !m_hovered.value().isEmpty() && m_hovered.value() == e->themeSymbol);
-    }
-
-private:
-    SectorDirectoryList* m_list;
-    ValueNotifier<QString>& m_hovered;
-};
-
-} // namespace
-
 SectorDirectoryList::SectorDirectoryList(ValueNotifier<QString>& hovered, QWidget* parent)
-    : QListView(parent), m_hovered(hovered), m_model(new SectorDirectoryModel(this))
+    : KeyedRowList(hovered, kRowHeight, parent), m_model(new SectorDirectoryModel(this))
 {
     setObjectName(QStringLiteral("sectorDirectoryList"));
     setModel(m_model);
-    setItemDelegate(new SectorDirectoryDelegate(this, hovered));
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setUniformItemSizes(true);
-    setResizeMode(QListView::Adjust);
-    setMouseTracking(true);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    verticalScrollBar()->setSingleStep(kRowHeight / 2);
-    setFocusPolicy(Qt::NoFocus);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; padding: 0; } QListView::item { padding: 0; }"));
-    connect(&m_hovered, &ChangeNotifier::changed, this, &SectorDirectoryList::followHover);
 }
 
 void SectorDirectoryList::setRows(const QList<SectorEntry>& all, const QList<int>& rows)
 {
     m_model->setRows(all, rows);
-    m_pointerRow = -1;
-    m_hintRow = -1;
-    m_hoverRow = rowOfSymbol(m_hovered.value());
-    viewport()->update();
+    rowsChanged();
 }
 
-int SectorDirectoryList::rowWidth() const
+void SectorDirectoryList::paintRow(QPainter& painter, const QRectF& box, int row) const
 {
-    return viewport()->width();
+    if (const SectorEntry* e = m_model->entry(row))
+        paintSectorDirectoryRow(painter, box, *e, row == markedRow());
 }
 
-QRect SectorDirectoryList::rowRect(int row) const
+QString SectorDirectoryList::keyOf(int row) const
 {
-    return visualRect(m_model->index(row, 0));
-}
-
-int SectorDirectoryList::rowOfSymbol(const QString& symbol) const
-{
-    if (symbol.isEmpty())
-        return -1;
-    const SectorEntry* hint = m_model->entry(m_hintRow);
-    if (hint && hint->themeSymbol == symbol)
-        return m_hintRow;
-    for (int i = 0; i < m_model->rowCount(); ++i)
-        if (m_model->entry(i)->themeSymbol == symbol)
-            return i;
-    return -1;
-}
-
-void SectorDirectoryList::updateRow(int row)
-{
-    if (row >= 0 && row < m_model->rowCount())
-        viewport()->update(rowRect(row));
-}
-
-void SectorDirectoryList::followHover()
-{
-    const int row = rowOfSymbol(m_hovered.value());
-    if (row == m_hoverRow)
-        return;
-    updateRow(m_hoverRow);
-    m_hoverRow = row;
-    updateRow(row);
-}
-
-void SectorDirectoryList::hoverRow(int row)
-{
-    if (row == m_pointerRow)
-        return;
-    const SectorEntry* left = m_model->entry(m_pointerRow);
-    m_pointerRow = row;
-    viewport()->setCursor(row >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    if (const SectorEntry* e = m_model->entry(row)) {
-        m_hintRow = row;
-        m_hovered.setValue(e->themeSymbol);
-        m_hintRow = -1;
-    } else if (left && m_hovered.value() == left->themeSymbol) {
-        m_hovered.setValue(QString());
-    }
-}
-
-void SectorDirectoryList::mouseMoveEvent(QMouseEvent* event)
-{
-    hoverRow(indexAt(event->position().toPoint()).row());
-}
-
-void SectorDirectoryList::leaveEvent(QEvent* event)
-{
-    hoverRow(-1);
-    QListView::leaveEvent(event);
-}
-
-void SectorDirectoryList::mousePressEvent(QMouseEvent* event)
-{
-    m_pressedRow = event->button() == Qt::LeftButton ? indexAt(event->position().toPoint()).row() : -1;
-}
-
-void SectorDirectoryList::mouseReleaseEvent(QMouseEvent* event)
-{
-    const int row = indexAt(event->position().toPoint()).row();
-    const bool tap = event->button() == Qt::LeftButton && row >= 0 && row == m_pressedRow;
-    m_pressedRow = -1;
-    if (tap)
-        Q_EMIT rowTapped(row);
-}
-
-void SectorDirectoryList::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    mousePressEvent(event);
+    const SectorEntry* e = m_model->entry(row);
+    return e ? e->themeSymbol : QString();
 }
 
 } // namespace tavo
