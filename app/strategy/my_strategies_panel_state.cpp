@@ -5,6 +5,7 @@
 #include "strategy/model/pin_to_home.h"
 #include "strategy/model/strategy_change_bus.h"
 #include "widgets/selectable_list_controller.h"
+#include "strategy/model/pending_backtest_setup.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -112,7 +113,7 @@ StrategyRecord MyStrategiesPanelState::placeholderFor(std::int64_t sid)
 
 QString MyStrategiesPanelState::backtestConfigKey(std::int64_t sid)
 {
-    return QStringLiteral("strategy_backtest_config_") + QString::number(sid);
+    return backtestSetupKey(sid);
 }
 
 } // namespace tavo

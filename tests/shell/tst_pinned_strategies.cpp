@@ -62,6 +62,7 @@ private Q_SLOTS:
     void entryTexts();
     void blankBuyConditionsNeverReachTheSidebar();
     void namesInTraditionalCharacters();
+    void hintShowsMarkupAsWritten();
     void menuActionsWaitForTheMenu();
     void renameRules();
     void manageDialogPinsAndGoes();
@@ -190,6 +191,18 @@ void TstPinnedStrategies::blankBuyConditionsNeverReachTheSidebar()
     shell->applyStrategies({record(1, QStringLiteral("甲"), true, 15)});
     SidebarEntryTile* tile = tileFor(shell, QStringLiteral("甲"));
     QVERIFY(tile->toolTipText().startsWith(QStringLiteral("甲 [雷达·15m]\n")));
+}
+
+void TstPinnedStrategies::hintShowsMarkupAsWritten()
+{
+    // A pinned strategy's name from the server, resting under the pointer as the entry's hint.
+    MainShell* shell = makeShell();
+    shell->applyStrategies({record(1, test::markupName(), false, 15)});
+    SidebarEntryTile* tile = tileFor(shell, test::markupName());
+    QVERIFY(tile);
+    QTRY_VERIFY(tile->isVisible());
+    const QString shown = test::hoverToolTip(tile, tile->rect().center());
+    QVERIFY2(shown.startsWith(test::markupName() + QLatin1Char('\n')), qPrintable(shown));
 }
 
 // A strategy's name takes the words and characters only; the fixed texts around it keep their

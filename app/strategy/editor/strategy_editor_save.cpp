@@ -3,11 +3,10 @@
 #include "base/toast.h"
 #include "net/api_client.h"
 #include "platform/haptics.h"
-#include "stocks/stock_data_service.h"
 #include "strategy/editor/strategy_editor_state.h"
 #include "strategy/editor/strategy_save.h"
 #include "strategy/model/formula_text.h"
-#include "strategy/my_strategies_panel_state.h"
+#include "strategy/model/pending_backtest_setup.h"
 #include "text/localization.h"
 
 #include <QDate>
@@ -193,8 +192,13 @@ void EditorStateBase::storeRecord(const SaveOptions& options, std::function<void
     const std::optional<QString> codes = importedStockCodes;
     const ImportedTradingSettings trading{buyFee, sellFee, buyPercent, sellPercent, tpPercent, slPercent};
     const bool canvas = layout() == EditorLayout::Canvas;
+    // The set-up is kept as pending before the save goes out: a kill while the answer is on its
+    // way leaves it to the next start, which stores it once the list shows the strategy.
+    const QString setup = hasImportedStockCodes(codes) ? backtestSetupText(*codes, trading, QDateTime::currentDateTime()) : QString();
+    if (!setup.isEmpty())
+        holdPendingBacktestSetup(record, setup);
     // No context: a save that reached the server still keeps its set-up when the editor has closed.
-    service.saveStrategy(record, nullptr, [self, options, sentRadar, sentPinned, codes, trading, canvas, finish,
+    service.saveStrategy(record, nullptr, [self, options, sentRadar, sentPinned, record, setup, canvas, finish,
                                            fail](std::optional<StrategyRecord> saved) {
         try {
             const bool open = self && self->isOpen();
@@ -215,9 +219,8 @@ void EditorStateBase::storeRecord(const SaveOptions& options, std::function<void
                 self->radarOn = sentRadar;
                 Q_EMIT self->changed();
             }
-            if (hasImportedStockCodes(codes)) {
-                const DbStatus written = StockDataService::instance().putConfigValue(
-                    MyStrategiesPanelState::backtestConfigKey(saved->sid), backtestSetupText(*codes, trading, QDateTime::currentDateTime()));
+            if (!setup.isEmpty()) {
+                const DbStatus written = storePendingBacktestSetup(record, saved->sid, setup);
                 // The strategy itself is saved: the host still gets it.
                 if (!written.ok())
                     logErrorWithTag(QStringLiteral("保存回测配置失败: ") + written.error(), kSaveLogTag);

@@ -267,6 +267,7 @@ CanvasRuleSetCard::CanvasRuleSetCard(RuleSet set, QWidget* parent) : QWidget(par
     m_header = header;
     m_icon = new EditorIconWidget(18, this);
     m_title = new QLabel(this);
+    m_title->setTextFormat(Qt::PlainText);
     // Wraps rather than widening the card past a narrow window.
     m_title->setWordWrap(true);
     m_pill = new EditorChip(this);
