@@ -79,7 +79,7 @@ void BM_IndicatorSearchKeystroke(benchmark::State& state, const char* query, con
     }
     bench::compareWithFloor(state, {.path = path, .floorName = "plain scan of the raw catalogue texts", .goal = 3.0, .extra = {}},
                             40, ours, floor);
-    field->setText(full);
+    fixture.picker->searchField()->setText(full);
     state.counters["results"] = double(fixture.picker->offered().size());
 }
 BENCHMARK_CAPTURE(BM_IndicatorSearchKeystroke, code_ma, "ma", "indicator search keystroke, \"ma\"")

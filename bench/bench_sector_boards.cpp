@@ -221,7 +221,7 @@ void BM_DirectoryKeystroke(benchmark::State& state, const char* query, const cha
     }
     bench::compareWithFloor(state, {.path = path, .floorName = "plain scan with the same four tests", .goal = 3.0, .extra = {}},
                             20, ours, floor);
-    field->setText(full);
+    f.dialog->searchField()->setText(full);
     state.counters["shown"] = f.dialog->state().visibleCount();
 }
 BENCHMARK_CAPTURE(BM_DirectoryKeystroke, initials, "bdt", "directory keystroke \"bdt\" (3000 boards)")

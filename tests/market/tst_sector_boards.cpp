@@ -8,6 +8,7 @@
 #include "support/test_env.h"
 
 #include <QtTest>
+#include <cmath>
 #include <stdexcept>
 
 using namespace tavo;
@@ -117,6 +118,8 @@ void TestSectorBoards::flowAmount_data()
     QTest::newRow("万 threshold") << 15000.0 << QStringLiteral("+1.5万");
     QTest::newRow("亿 threshold") << -1e8 << QStringLiteral("-1.00亿");
     QTest::newRow("zero") << 0.0 << QStringLiteral("--");
+    QTest::newRow("past what is printed") << 1e300 << QStringLiteral("--");
+    QTest::newRow("not a number") << std::nan("") << QStringLiteral("--");
 }
 
 void TestSectorBoards::flowAmount()

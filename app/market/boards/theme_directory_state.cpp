@@ -29,8 +29,8 @@ QString sectorSortLabel(SectorSortOrder order)
 
 QString formatSectorFlowAmount(double amount)
 {
-    if (amount == 0 || std::isnan(amount))
-        return QStringLiteral("--");
+    if (amount == 0 || !isPrintableNumber(amount))
+        return noNumberText();
     const QString sign = amount > 0 ? QStringLiteral("+") : QStringLiteral("-");
     const double a = std::fabs(amount);
     if (a >= 1e8)

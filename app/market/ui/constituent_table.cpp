@@ -9,6 +9,7 @@
 #include "theme/theme_tokens.h"
 #include "widgets/ui/privacy_text.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 #include <cmath>
@@ -141,7 +142,7 @@ QString constituentCloseText(double close)
 
 QString constituentChangeText(double pctChg)
 {
-    return (pctChg >= 0 ? QStringLiteral("+") : QString()) + formatFixed(pctChg, 2) + QLatin1Char('%');
+    return formatPercent(pctChg, 2, true);
 }
 
 QString constituentTurnoverText(double turnover)
@@ -178,7 +179,7 @@ void paintConstituentRow(QPainter& p, const QRectF& row, const SectorConstituent
     // The name, then its signal chips; the chips that do not fit are left out, the name elides.
     const QRectF nameCell = cell(NameColumn, 0);
     QList<SignalChip> chips = signalChipsOf(s, ink);
-    const QString name = s.name.isEmpty() ? code : s.name;
+    const QString name = s.name.isEmpty() ? code : localizeName(s.name);
     const qreal nameWidth = ink.nameMetrics->horizontalAdvance(name);
     const auto chipsWidth = [&chips] {
         qreal w = 0;

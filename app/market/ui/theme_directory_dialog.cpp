@@ -1,6 +1,7 @@
 #include "market/ui/theme_directory_dialog.h"
 
 #include "market/boards/theme_directory_state.h"
+#include "market/boards/ui/board_panel_parts.h"
 #include "market/overview/money_flow_timeline.h"
 #include "market/overview/sector_catalog_service.h"
 #include "market/ui/board_choice_chip.h"
@@ -29,15 +30,6 @@ namespace tavo {
 namespace {
 
 constexpr int kDirectoryShadowRoom = 24;
-
-QLabel* directoryLabel(QWidget* parent, const QString& objectName = {})
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    if (!objectName.isEmpty())
-        label->setObjectName(objectName);
-    return label;
-}
 
 QString directoryInkStyle(const QColor& ink)
 {
@@ -90,11 +82,11 @@ QWidget* ThemeDirectoryDialog::buildHeader(QWidget* parent)
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(18, 14, 12, 12);
     row->setSpacing(8);
-    m_icon = directoryLabel(header);
+    m_icon = makeNamedPlainLabel(header);
     row->addWidget(m_icon);
-    m_title = directoryLabel(header, QStringLiteral("directoryTitle"));
+    m_title = makeNamedPlainLabel(header, QStringLiteral("directoryTitle"));
     row->addWidget(m_title);
-    m_count = directoryLabel(header, QStringLiteral("directoryCount"));
+    m_count = makeNamedPlainLabel(header, QStringLiteral("directoryCount"));
     row->addWidget(m_count);
     row->addStretch(1);
     auto* close = new IconButton("close", 30, 18, header);
@@ -119,7 +111,7 @@ QWidget* ThemeDirectoryDialog::buildToolbar(QWidget* parent)
     auto* box = new QHBoxLayout(m_searchBox);
     box->setContentsMargins(8, 0, 4, 0);
     box->setSpacing(4);
-    m_searchIcon = directoryLabel(m_searchBox);
+    m_searchIcon = makeNamedPlainLabel(m_searchBox);
     box->addWidget(m_searchIcon);
     m_search = new QLineEdit(m_searchBox);
     m_search->setObjectName(QStringLiteral("directorySearch"));
@@ -169,11 +161,11 @@ QWidget* ThemeDirectoryDialog::buildBody(QWidget* parent)
     auto* loadingCol = new QVBoxLayout(loading);
     loadingCol->addWidget(new ProgressSpinner(28, loading), 0, Qt::AlignCenter);
     m_body->addWidget(loading);
-    m_message = directoryLabel(m_body, QStringLiteral("directoryMessage"));
+    m_message = makeNamedPlainLabel(m_body, QStringLiteral("directoryMessage"));
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
     m_body->addWidget(m_message);
-    m_noMatch = directoryLabel(m_body, QStringLiteral("directoryNoMatch"));
+    m_noMatch = makeNamedPlainLabel(m_body, QStringLiteral("directoryNoMatch"));
     m_noMatch->setAlignment(Qt::AlignCenter);
     m_body->addWidget(m_noMatch);
     auto* listBox = new QWidget(m_body);

@@ -2,6 +2,7 @@
 
 #include "base/stock_code_helpers.h"
 #include "base/toast.h"
+#include "market/boards/ui/board_panel_parts.h"
 #include "market/ui/board_choice_chip.h"
 #include "market/ui/board_colors.h"
 #include "market/ui/constituent_table.h"
@@ -51,15 +52,6 @@ private:
     ConstituentTable* m_table;
 };
 
-QLabel* plainLabel(QWidget* parent, const QString& objectName = {})
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    if (!objectName.isEmpty())
-        label->setObjectName(objectName);
-    return label;
-}
-
 QString chipStyle(const QColor& ink, const QColor& fill)
 {
     return QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 2px 8px;")
@@ -105,14 +97,14 @@ QWidget* ThemeStocksView::buildHeader()
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    m_title = plainLabel(header, QStringLiteral("themeStocksTitle"));
+    m_title = makeNamedPlainLabel(header, QStringLiteral("themeStocksTitle"));
     row->addWidget(m_title);
-    m_level = plainLabel(header, QStringLiteral("themeStocksLevel"));
+    m_level = makeNamedPlainLabel(header, QStringLiteral("themeStocksLevel"));
     m_level->setVisible(!m_state->entry().level.isEmpty());
     row->addWidget(m_level);
-    m_net = plainLabel(header, QStringLiteral("themeStocksNet"));
+    m_net = makeNamedPlainLabel(header, QStringLiteral("themeStocksNet"));
     row->addWidget(m_net);
-    m_baseDate = plainLabel(header, QStringLiteral("themeStocksBaseDate"));
+    m_baseDate = makeNamedPlainLabel(header, QStringLiteral("themeStocksBaseDate"));
     row->addWidget(m_baseDate);
     row->addStretch(1);
     m_refresh = new IconButton("refresh", 30, 18, header);
@@ -150,15 +142,15 @@ QWidget* ThemeStocksView::buildSummary()
     row->setContentsMargins(14, 8, 14, 8);
     row->setSpacing(4);
     for (int i = 0; i < 3; ++i) {
-        m_summaryLabels[i] = plainLabel(m_summary);
-        m_summaryValues[i] = plainLabel(m_summary, QStringLiteral("summaryValue%1").arg(i));
+        m_summaryLabels[i] = makeNamedPlainLabel(m_summary);
+        m_summaryValues[i] = makeNamedPlainLabel(m_summary, QStringLiteral("summaryValue%1").arg(i));
         row->addWidget(m_summaryLabels[i]);
         row->addWidget(m_summaryValues[i]);
         if (i < 2)
             row->addSpacing(22);
     }
     row->addStretch(1);
-    m_hint = plainLabel(m_summary);
+    m_hint = makeNamedPlainLabel(m_summary);
     row->addWidget(m_hint);
     return m_summary;
 }
@@ -170,7 +162,7 @@ QWidget* ThemeStocksView::buildChips()
     QWidget* content = strip->content();
     QHBoxLayout* row = strip->row();
     row->setSpacing(6);
-    m_filterCaption = plainLabel(content);
+    m_filterCaption = makeNamedPlainLabel(content);
     strip->insertItem(row->count() - 1, m_filterCaption);
     const auto accent = [] { return ThemeTokens::current().primary; };
     for (ConstituentSignalFilter f : constituentSignalFilters()) {
@@ -189,7 +181,7 @@ QWidget* ThemeStocksView::buildChips()
     divider->setFixedSize(1, 16);
     divider->setAttribute(Qt::WA_StyledBackground);
     strip->insertItem(row->count() - 1, divider);
-    m_sortCaption = plainLabel(content);
+    m_sortCaption = makeNamedPlainLabel(content);
     strip->insertItem(row->count() - 1, m_sortCaption);
     for (ConstituentSort s : constituentSorts()) {
         auto* chip = new BoardChoiceChip(QString(), accent, content);
@@ -211,7 +203,7 @@ QWidget* ThemeStocksView::buildBody()
     auto* spinner = new ProgressSpinner(28, loading);
     loadingCol->addWidget(spinner, 0, Qt::AlignHCenter);
     loadingCol->addSpacing(10);
-    m_loadingText = plainLabel(loading, QStringLiteral("constituentLoadingText"));
+    m_loadingText = makeNamedPlainLabel(loading, QStringLiteral("constituentLoadingText"));
     m_loadingText->setAlignment(Qt::AlignCenter);
     loadingCol->addWidget(m_loadingText);
     loadingCol->addStretch(1);
@@ -220,10 +212,10 @@ QWidget* ThemeStocksView::buildBody()
     auto* error = new QWidget(m_body);
     auto* errorCol = new QVBoxLayout(error);
     errorCol->addStretch(1);
-    m_errorIcon = plainLabel(error);
+    m_errorIcon = makeNamedPlainLabel(error);
     m_errorIcon->setAlignment(Qt::AlignCenter);
     errorCol->addWidget(m_errorIcon);
-    m_errorText = plainLabel(error, QStringLiteral("constituentErrorText"));
+    m_errorText = makeNamedPlainLabel(error, QStringLiteral("constituentErrorText"));
     m_errorText->setAlignment(Qt::AlignCenter);
     m_errorText->setWordWrap(true);
     errorCol->addWidget(m_errorText);
@@ -243,7 +235,7 @@ QWidget* ThemeStocksView::buildBody()
 
     auto* empty = new QWidget(m_body);
     auto* emptyCol = new QVBoxLayout(empty);
-    m_emptyText = plainLabel(empty, QStringLiteral("constituentEmptyText"));
+    m_emptyText = makeNamedPlainLabel(empty, QStringLiteral("constituentEmptyText"));
     m_emptyText->setAlignment(Qt::AlignCenter);
     emptyCol->addWidget(m_emptyText);
     m_body->addWidget(empty);
