@@ -224,7 +224,7 @@ void BM_DirectoryKeystroke(benchmark::State& state, const char* query, const cha
     f.dialog->searchField()->setText(full);
     state.counters["shown"] = f.dialog->state().visibleCount();
 }
-BENCHMARK_CAPTURE(BM_DirectoryKeystroke, initials, "bdt", "directory keystroke \"bdt\" (3000 boards)")
+BENCHMARK_CAPTURE(BM_DirectoryKeystroke, initials, "zg", "directory keystroke \"zg\" (3000 boards)")
     ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(15);
 BENCHMARK_CAPTURE(BM_DirectoryKeystroke, name, "银行", "directory keystroke \"银行\" (3000 boards)")
     ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(15);

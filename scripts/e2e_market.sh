@@ -230,11 +230,14 @@ DIR_CHIP_X=231 DIR_CHIP_Y=122
 # filtered to 量化共振; a code cell copies (the toast); a row opens the K-line dialog and ↓ walks on,
 # moving the row's highlight.
 step_board_constituents() {
+  local asked
+  asked="$(count '/app/numcat/moneyflow/theme/stocks')"
   click "$cx" $((Y + 27)) # the search field, centred in the top bar
   type_text "baijiu"
   sleep 2
   key Return
   sleep 3
+  [ "$(count '/app/numcat/moneyflow/theme/stocks')" -gt "$asked" ] || fail "the board's constituents were not asked for"
   board_box
   shot board_constituents
   # shellcheck disable=SC2046
@@ -274,6 +277,7 @@ step_board_directory() {
   # shellcheck disable=SC2046
   click $(at "$DIR_CHIP_X" "$DIR_CHIP_Y")
   sleep 2.5
+  [ "$(count '/app/numcat/theme/list')" -gt 0 ] || fail "the board list was not asked for"
   dir_box
   shot directory
   # Keys go to the window under the pointer.

@@ -5,6 +5,7 @@
 #include "base/refresh_hub.h"
 #include "widgets/material_icon_name.h"
 #include "widgets/ui/barrier_dialog.h"
+#include "widgets/ui/surface_card.h"
 
 #include <QColor>
 #include <functional>
@@ -15,8 +16,6 @@ class QLabel;
 class QVBoxLayout;
 
 namespace tavo {
-
-class SurfaceCard;
 
 class AlertsCardDialog : public BarrierDialog, public Refreshable {
     Q_OBJECT

@@ -11,7 +11,8 @@
 
 #include <QEvent>
 #include <QPainter>
-#include <QVariantAnimation>
+#include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace tavo {
@@ -277,33 +278,21 @@ QVariant ConstituentListModel::data(const QModelIndex& index, int role) const
 }
 
 ConstituentTable::ConstituentTable(ValueNotifier<QString>& highlighted, QWidget* parent)
-    : KeyedRowList(highlighted, kRowHeight, parent), m_model(new ConstituentListModel(this)), m_fade(new QVariantAnimation(this))
+    : KeyedRowList(highlighted, kRowHeight, parent), m_model(new ConstituentListModel(this)), m_frames(new QTimer(this))
 {
     setObjectName(QStringLiteral("constituentTable"));
     setModel(m_model);
-    m_fade->setDuration(kFadeMs);
-    m_fade->setStartValue(0.0);
-    m_fade->setEndValue(1.0);
-    connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_fadeProgress = v.toReal();
-        updateRow(markedRow());
-        updateRow(m_fadingRow);
-    });
-    connect(m_fade, &QVariantAnimation::finished, this, [this] {
-        m_fadeProgress = 1;
-        const int faded = m_fadingRow;
-        m_fadingRow = -1;
-        updateRow(faded);
-        updateRow(markedRow());
-    });
+    m_clock.start();
+    m_frames->setInterval(16);
+    m_frames->setTimerType(Qt::PreciseTimer);
+    connect(m_frames, &QTimer::timeout, this, &ConstituentTable::nextFrame);
 }
 
 void ConstituentTable::setRows(const QList<SectorConstituent>& rows)
 {
-    m_fade->stop();
+    m_frames->stop();
+    m_fades.clear();
     m_model->setRows(rows);
-    m_fadingRow = -1;
-    m_fadeProgress = 1;
     rowsChanged();
 }
 
@@ -321,28 +310,53 @@ void ConstituentTable::paintRow(QPainter& painter, const QRectF& box, int row) c
     paintConstituentRow(painter, box, rows().at(row), look);
 }
 
+qreal ConstituentTable::levelAt(const RowFade& fade, qint64 nowMs)
+{
+    const qreal t = std::clamp(qreal(nowMs - fade.startMs) / kFadeMs, 0.0, 1.0);
+    return fade.from + (fade.to - fade.from) * t;
+}
+
 qreal ConstituentTable::highlightOf(int row) const
 {
     if (row < 0)
         return 0;
-    if (row == markedRow())
-        return m_fadeProgress;
-    if (row == m_fadingRow)
-        return 1 - m_fadeProgress;
-    return 0;
+    for (const RowFade& f : m_fades)
+        if (f.row == row)
+            return levelAt(f, m_nowMs);
+    return row == markedRow() ? 1 : 0;
+}
+
+void ConstituentTable::fadeRow(int row, qreal to)
+{
+    if (row < 0)
+        return;
+    const qreal from = highlightOf(row);
+    m_fades.removeIf([row](const RowFade& f) { return f.row == row; });
+    if (from != to)
+        m_fades.append({row, from, to, m_nowMs});
 }
 
 void ConstituentTable::markMoved(int from, int to)
 {
-    // The row that was fading out stops where it is: drawn plain again.
-    if (m_fadingRow != from)
-        updateRow(m_fadingRow);
-    m_fadingRow = from;
-    m_fadeProgress = 0;
-    m_fade->stop();
-    m_fade->start();
+    // Only the row left and the row reached change now; the rows still fading repaint at the
+    // next frame, as they would have.
+    m_nowMs = m_clock.elapsed();
+    fadeRow(from, 0);
+    fadeRow(to, 1);
+    if (!m_fades.isEmpty() && !m_frames->isActive())
+        m_frames->start();
     updateRow(from);
     updateRow(to);
+}
+
+void ConstituentTable::nextFrame()
+{
+    m_nowMs = m_clock.elapsed();
+    for (const RowFade& f : std::as_const(m_fades))
+        updateRow(f.row);
+    m_fades.removeIf([this](const RowFade& f) { return m_nowMs - f.startMs >= kFadeMs; });
+    if (m_fades.isEmpty())
+        m_frames->stop();
 }
 
 void ConstituentTable::tapped(int row, const QPoint& pressedAt, const QPoint& releasedAt)

@@ -7,9 +7,10 @@
 #include "market/ui/keyed_row_list.h"
 
 #include <QAbstractListModel>
+#include <QElapsedTimer>
 #include <array>
 
-class QVariantAnimation;
+class QTimer;
 
 namespace tavo {
 
@@ -83,10 +84,22 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    // A row whose highlight is on its way from one level to another over kFadeMs.
+    struct RowFade {
+        int row = -1;
+        qreal from = 0;
+        qreal to = 0;
+        qint64 startMs = 0;
+    };
+    static qreal levelAt(const RowFade& fade, qint64 nowMs);
+    void fadeRow(int row, qreal to);
+    void nextFrame();
+
     ConstituentListModel* m_model;
-    QVariantAnimation* m_fade;
-    int m_fadingRow = -1;   // the row the highlight left, fading out
-    qreal m_fadeProgress = 1;
+    QList<RowFade> m_fades;  // each fades on its own: a new move never cuts a fade short
+    QElapsedTimer m_clock;
+    qint64 m_nowMs = 0;      // the time the rows are drawn at
+    QTimer* m_frames;        // runs while a fade does
     int m_laidOutWidth = -1;
 };
 
