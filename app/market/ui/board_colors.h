@@ -2,6 +2,8 @@
 // The fixed colours of the sector directory and the constituents view: a rise, an inflow or
 // buying in red, a fall, an outflow or selling in green, whatever the user's price colours are;
 // and the chips both draw.
+#include "theme/theme_tokens.h"
+
 #include <QColor>
 #include <QPainter>
 
@@ -22,6 +24,24 @@ inline QColor boardSignColor(bool dark, double value)
 {
     return value >= 0 ? boardRiseColor(dark) : boardFallColor(dark);
 }
+
+// What a painter's cached fonts and colours were made for.
+struct BoardInkStamp {
+    bool dark = false;
+    ThemeScheme scheme = ThemeScheme::Standard;
+    double textScale = 0;
+
+    // Whether the theme has changed since; the stamp takes the new one.
+    bool renew(const ThemeTokens& t)
+    {
+        if (textScale == t.textScale && dark == t.dark && scheme == t.scheme)
+            return false;
+        dark = t.dark;
+        scheme = t.scheme;
+        textScale = t.textScale;
+        return true;
+    }
+};
 
 // A text centred on a rounded fill.
 inline void paintBoardChip(QPainter& p, const QRectF& box, const QString& text, const QColor& ink, const QColor& fill,

@@ -29,10 +29,7 @@ bool isNumberColumn(int column)
 }
 
 // Fonts and their metrics, made once per theme (brightness, scheme, text scale).
-struct ConstituentInk {
-    bool dark = false;
-    ThemeScheme scheme = ThemeScheme::Standard;
-    double textScale = 0;
+struct ConstituentInk : BoardInkStamp {
     QFont rank, code, name, chip, number, numberBold, action, header;
     std::optional<QFontMetricsF> nameMetrics, chipMetrics, numberMetrics;
     QColor text, muted, primary, border, amber, stripe, highlight;
@@ -42,11 +39,8 @@ const ConstituentInk& constituentInk()
 {
     static ConstituentInk ink;
     const ThemeTokens& t = ThemeTokens::current();
-    if (ink.textScale == t.textScale && ink.dark == t.dark && ink.scheme == t.scheme)
+    if (!ink.renew(t))
         return ink;
-    ink.dark = t.dark;
-    ink.scheme = t.scheme;
-    ink.textScale = t.textScale;
     ink.rank = t.monoFont(12.5, 600);
     ink.code = t.monoFont(12.5);
     ink.name = t.bodyFont(13.5, 700);

@@ -47,10 +47,7 @@ QVariant SectorDirectoryModel::data(const QModelIndex& index, int role) const
 namespace {
 
 // Fonts and colours of the rows, made once per theme.
-struct DirectoryInk {
-    bool dark = false;
-    ThemeScheme scheme = ThemeScheme::Standard;
-    double textScale = 0;
+struct DirectoryInk : BoardInkStamp {
     QFont name, badge, count, flow, drill;
     std::optional<QFontMetricsF> nameMetrics, badgeMetrics, countMetrics, flowMetrics, drillMetrics;
     QColor text, muted, primary, industry, conceptKind, fill, border, hoverFill;
@@ -60,11 +57,8 @@ const DirectoryInk& directoryInk()
 {
     static DirectoryInk ink;
     const ThemeTokens& t = ThemeTokens::current();
-    if (ink.textScale == t.textScale && ink.dark == t.dark && ink.scheme == t.scheme)
+    if (!ink.renew(t))
         return ink;
-    ink.dark = t.dark;
-    ink.scheme = t.scheme;
-    ink.textScale = t.textScale;
     ink.name = t.bodyFont(13.5, 600);
     ink.badge = t.bodyFont(10.5, 600);
     ink.count = t.bodyFont(11);
