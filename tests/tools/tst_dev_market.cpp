@@ -342,13 +342,13 @@ void TestDevMarket::latestDaySoFar_data()
     QTest::addColumn<QString>("lastTime");
     QTest::addColumn<QString>("tradeTime"); // its start
     const QDate wednesday(2026, 12, 9);
-    QTest::newRow("between two points") << QDateTime(wednesday, QTime(10, 7, 30)) << "" << 9 << "10:07" << "10:07:";
-    QTest::newRow("on a point") << QDateTime(wednesday, QTime(13, 15, 10)) << "" << 29 << "13:15" << "13:15:";
-    QTest::newRow("lunch break") << QDateTime(wednesday, QTime(12, 10)) << "" << 25 << "11:30" << "11:30:00";
-    QTest::newRow("after the close") << QDateTime(wednesday, QTime(16, 0)) << "" << 50 << "15:00" << "15:00:00";
-    QTest::newRow("before the open") << QDateTime(wednesday, QTime(9, 0)) << "" << 50 << "15:00" << "15:00:00";
-    QTest::newRow("a day asked for") << QDateTime(wednesday, QTime(10, 7)) << "20261208" << 50 << "15:00" << "15:00:00";
-    QTest::newRow("saturday") << QDateTime(QDate(2026, 12, 12), QTime(10, 7)) << "" << 50 << "15:00" << "15:00:00";
+    QTest::newRow("inside a minute") << QDateTime(wednesday, QTime(10, 7, 30)) << "" << 37 << "10:07" << "10:07:";
+    QTest::newRow("afternoon") << QDateTime(wednesday, QTime(13, 15, 10)) << "" << 135 << "13:15" << "13:15:";
+    QTest::newRow("lunch break") << QDateTime(wednesday, QTime(12, 10)) << "" << 120 << "11:30" << "11:30:00";
+    QTest::newRow("after the close") << QDateTime(wednesday, QTime(16, 0)) << "" << 240 << "15:00" << "15:00:00";
+    QTest::newRow("before the open") << QDateTime(wednesday, QTime(9, 0)) << "" << 240 << "15:00" << "15:00:00";
+    QTest::newRow("a day asked for") << QDateTime(wednesday, QTime(10, 7)) << "20261208" << 240 << "15:00" << "15:00:00";
+    QTest::newRow("saturday") << QDateTime(QDate(2026, 12, 12), QTime(10, 7)) << "" << 240 << "15:00" << "15:00:00";
 }
 
 void TestDevMarket::latestDaySoFar()
@@ -376,10 +376,21 @@ void TestDevMarket::latestDaySoFar()
     QCOMPARE(timeline.times.size(), points);
     QCOMPARE(timeline.times.last(), lastTime);
     QVERIFY(!timeline.themes.isEmpty());
+    if (points == 240) {
+        QCOMPARE(timeline.times.first(), QStringLiteral("09:31"));
+        QCOMPARE(timeline.times.at(119), QStringLiteral("11:30"));
+        QCOMPARE(timeline.times.at(120), QStringLiteral("13:01"));
+    }
+    int flat = 0, withoutLevel = 0;
     for (const ThemeFlowSeries& t : std::as_const(timeline.themes)) {
         QCOMPARE(t.series.size(), points);
         QCOMPARE(t.latestNetAmount, t.series.last());
+        flat += t.latestNetAmount == 0;
+        withoutLevel += t.level.isEmpty();
     }
+    // The lists' edges: themes that end flat and one without a level.
+    QVERIFY(flat >= 3);
+    QVERIFY(withoutLevel >= 1);
 
     ApiClient::setBaseUrl(server.baseUrl());
     UpDownStats stats;

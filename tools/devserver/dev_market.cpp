@@ -504,69 +504,62 @@ Json DevMarket::upDownStats(const QDate& day, const std::optional<QTime>& asOf)
 
 Json DevMarket::moneyFlowTimeline(const QDate& day, const std::optional<QTime>& asOf)
 {
-    // Five-minute points of the two sessions; the day so far ends at the current minute.
-    QList<QTime> points;
-    for (QTime t(9, 30); t <= QTime(15, 0); t = t.addSecs(300)) {
-        if (t > QTime(11, 30) && t < QTime(13, 0))
-            continue;
-        points << t;
-    }
-    const qsizetype n = points.size();
-    const QTime now = asOf ? QTime(asOf->hour(), asOf->minute()) : QTime(15, 0);
-    qsizetype shown = 0;
-    while (shown < n && points[shown] <= now)
-        ++shown;
-    // The current minute between two points, drawn for that minute.
-    const bool between = asOf && shown > 0 && shown < n && points[shown - 1] != now;
+    // One point per minute of the two sessions, labelled by the minute it ends ("09:31" to "11:30",
+    // "13:01" to "15:00"); the day so far has the minutes passed.
+    const int n = kSessionMinutes;
+    const int shown = asOf ? sessionMinute(*asOf) : n;
     Json times = Json::array();
-    for (qsizetype i = 0; i < shown; ++i)
-        times.push_back(s8(points[i].toString(QStringLiteral("HH:mm"))));
-    if (between)
-        times.push_back(s8(now.toString(QStringLiteral("HH:mm"))));
-    const int minute = sessionMinute(now);
-    const double progress = asOf ? std::max(0.02, minute / double(kSessionMinutes)) : 1.0;
+    for (int m = 1; m <= shown; ++m) {
+        const QTime label = m <= 120 ? QTime(9, 30).addSecs(60 * m) : QTime(13, 0).addSecs(60 * (m - 120));
+        times.push_back(s8(label.toString(QStringLiteral("HH:mm"))));
+    }
+    const double progress = asOf ? std::max(0.02, shown / double(n)) : 1.0;
 
     Json themes = Json::array();
     int index = 0;
     for (const Theme& t : std::as_const(m_themes)) {
-        if (t.members.isEmpty())
-            continue;
+        const int at = index++;
         double net = 0, buy = 0;
         for (const QString& code : t.members) {
             const double v = mainNet(code, day);
             net += v;
             buy += std::fabs(v) * 1.5 + 1e6;
         }
+        // Boards without members, and every seventeenth theme, end the day with exactly no net flow.
+        const bool flat = t.members.isEmpty() || at % 17 == 16;
+        const double scale = flat ? std::max(1e7, buy * 0.02) : std::fabs(net);
         QList<double> full;
         double walk = 0;
-        for (qsizetype i = 0; i < n; ++i) {
+        for (int i = 0; i < n; ++i) {
             walk += devUnit(t.symbol, dayKey(day, 100 + i)) - 0.5;
             const double shape = double(i + 1) / n;
-            full << std::round(net * shape + walk * std::fabs(net) * 0.05);
+            full << std::round((flat ? 0 : net) * shape + walk * scale * 0.02);
         }
-        full.back() = std::round(net);
+        full.back() = flat ? 0 : std::round(net);
         Json series = Json::array();
-        for (qsizetype i = 0; i < shown; ++i)
-            series.push_back(full[i]);
-        if (between) {
-            const int a = sessionMinute(points[shown - 1]), b = sessionMinute(points[shown]);
-            const double k = b > a ? double(minute - a) / (b - a) : 0;
-            const double jitter = (devUnit(t.symbol, dayKey(day, 700 + minute)) - 0.5) * std::fabs(net) * 0.02;
-            series.push_back(std::round(full[shown - 1] + (full[shown] - full[shown - 1]) * k + jitter));
+        for (int i = 0; i < shown; ++i) {
+            // Now and then the first minute has no value yet.
+            if (i == 0 && shown > 1 && at % 5 == 2)
+                series.push_back(nullptr);
+            else
+                series.push_back(full[i]);
         }
-        const double latest = series.empty() ? 0.0 : series.back().get<double>();
+        if (flat && shown > 0)
+            series.back() = 0.0;
+        const double latest = shown == 0 ? 0.0 : series.back().is_null() ? 0.0 : series.back().get<double>();
         const double bought = std::round(buy * progress);
         Json o = Json::object();
         o["theme_symbol"] = s8(t.symbol);
         o["theme_name"] = s8(t.name);
-        o["level"] = s8(t.level);
+        // One concept comes without a level.
+        o["level"] = at == 31 ? std::string() : s8(t.level);
         o["p_symbol"] = s8(t.parentSymbol);
         o["latest_net_amount"] = latest;
         o["latest_buy_amount"] = bought;
         o["latest_sell_amount"] = std::round(bought - latest);
         o["series"] = std::move(series);
         // Some series carry their own date; others take the timeline's.
-        if (index++ % 3 == 0)
+        if (at % 3 == 0)
             o["trade_date"] = s8(compact(day));
         themes.push_back(std::move(o));
     }

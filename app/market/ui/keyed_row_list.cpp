@@ -112,7 +112,8 @@ void KeyedRowList::pointAt(int row)
         return;
     const int left = m_pointerRow;
     m_pointerRow = row;
-    viewport()->setCursor(row >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (m_tapCursor)
+        viewport()->setCursor(row >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (row >= 0) {
         m_hintRow = row;
         m_marked.setValue(keyOf(row));

@@ -21,6 +21,8 @@ public:
     QRect rowRect(int row) const;
     // The width the rows are laid out at.
     int rowWidth() const;
+    // Whether a row under the pointer shows the pointing hand (it does unless turned off).
+    void setTapCursor(bool on) { m_tapCursor = on; }
 
 Q_SIGNALS:
     void rowTapped(int row);
@@ -52,6 +54,7 @@ private:
 
     ValueNotifier<QString>& m_marked;
     int m_rowHeight;
+    bool m_tapCursor = true;
     int m_markedRow = -1;
     int m_pointerRow = -1;  // the row under the pointer
     int m_hintRow = -1;     // the row whose key the list itself is setting
