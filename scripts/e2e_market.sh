@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # End to end under a virtual X server: the app on the development server (as scripts/run.sh starts
-# it), the demo account signs in and opens 行情: the money-flow tab with the breadth card, then each
+# it), the demo account signs in and opens 行情 while the first money-flow timeline fails (the empty
+# state and 重试拉取), then the money-flow tab: the chart's hover card, a line picked, a list row
+# under the pointer, 前20 with 一级行业 and a row into its constituents; then each
 # tab in turn; on 连板天梯 the history bar's date chip opens the sentiment calendar, a past day is
 # picked and the page returns to the latest day; on 龙虎榜 the lists, a reason block, the stock menu
 # and the K-line dialog with its walking; on 连板天梯 the ladder, a tier chip, a reason block, a
@@ -225,6 +227,14 @@ dir_box() {
 in_dir() { echo $((DIR_X + $1)) $((DIR_Y + $2)); }
 DIR_ROW0_X=379 DIR_ROW0_Y=146
 DIR_CHIP_X=231 DIR_CHIP_Y=122
+# On 资金全景: 重试拉取 of the empty state; a point over the chart, the first inflow line's end
+# (where the line stands at that minute), the first two rows of the inflow list; the toolbar's 前20 and
+# 一级行业.
+MF_RETRY_X=696 MF_RETRY_Y=598
+MF_HOVER_X=598 MF_HOVER_Y=448
+MF_LINE_X=888 MF_LINE_Y=368
+MF_ROW_X=1168 MF_ROW_Y=381 MF_ROW2_Y=421
+MF_CHOICE_Y=124 MF_TOP10_X=212 MF_TOP20_X=277 MF_ALL_X=357 MF_PARENT_X=425
 
 # A board found by the top search box ("baijiu": 白酒) in its constituents view, sorted by 主力净流出,
 # filtered to 量化共振; a code cell copies (the toast); a row opens the K-line dialog and ↓ walks on,
@@ -297,7 +307,66 @@ step_board_directory() {
   sleep 1
 }
 
-steps=(step_sign_in step_open_market step_each_tab step_history_day step_dragon_tiger step_limit_ladder
+# 资金全景 when the first timeline fails (the fault posted before the market page first loads): the
+# empty state, then 重试拉取 asks once more and the chart stands.
+step_money_flow_failed() {
+  dev_post dev/fault '{"mode": "error-envelope", "count": 1, "path": "app/numcat/moneyflow/timeline"}'
+  local asked
+  asked="$(count 'GET /app/numcat/moneyflow/timeline')"
+  # shellcheck disable=SC2046
+  click $(at "$MARKET_TAB_X" "$MARKET_TAB_Y")
+  sleep 4
+  shot money_flow_empty
+  # shellcheck disable=SC2046
+  click $(at "$MF_RETRY_X" "$MF_RETRY_Y")
+  sleep 2.5
+  shot money_flow_retried
+  [ "$(count 'GET /app/numcat/moneyflow/timeline')" -gt "$asked" ] || fail "重试拉取 asked for no timeline"
+}
+
+# 资金全景: the chart under the pointer (the hover line and its card), a click on the first inflow
+# line's end, the second list row under the pointer (its line marked in place of the picked one),
+# 前20 with 一级行业, and the first row into its constituents.
+step_money_flow() {
+  open_tab 0 -
+  shot money_flow
+  # shellcheck disable=SC2046
+  xdotool mousemove $(at "$MF_HOVER_X" "$MF_HOVER_Y")
+  sleep 0.8
+  shot money_flow_hover
+  # shellcheck disable=SC2046
+  click $(at "$MF_LINE_X" "$MF_LINE_Y")
+  sleep 0.8
+  shot money_flow_picked
+  # shellcheck disable=SC2046
+  xdotool mousemove $(at "$MF_ROW_X" "$MF_ROW2_Y")
+  sleep 0.8
+  shot money_flow_row_hover
+  # shellcheck disable=SC2046
+  click $(at "$MF_TOP20_X" "$MF_CHOICE_Y")
+  sleep 0.5
+  # shellcheck disable=SC2046
+  click $(at "$MF_PARENT_X" "$MF_CHOICE_Y")
+  sleep 1
+  shot money_flow_top20_industries
+  local asked
+  asked="$(count '/app/numcat/moneyflow/theme/stocks')"
+  # shellcheck disable=SC2046
+  click $(at "$MF_ROW_X" "$MF_ROW_Y")
+  sleep 3
+  shot money_flow_constituents
+  [ "$(count '/app/numcat/moneyflow/theme/stocks')" -gt "$asked" ] || fail "the row's constituents were not asked for"
+  key Escape
+  sleep 1
+  # Back to 前10 and 全部板块 for the steps after.
+  # shellcheck disable=SC2046
+  click $(at "$MF_TOP10_X" "$MF_CHOICE_Y")
+  # shellcheck disable=SC2046
+  click $(at "$MF_ALL_X" "$MF_CHOICE_Y")
+  sleep 0.5
+}
+
+steps=(step_sign_in step_money_flow_failed step_open_market step_money_flow step_each_tab step_history_day step_dragon_tiger step_limit_ladder
   step_board_constituents step_board_directory step_dark)
 for s in "${steps[@]}"; do "$s"; done
 e2e_finish_app

@@ -528,12 +528,17 @@ Json DevMarket::moneyFlowTimeline(const QDate& day, const std::optional<QTime>& 
         // Boards without members, and every seventeenth theme, end the day with exactly no net flow.
         const bool flat = t.members.isEmpty() || at % 17 == 16;
         const double scale = flat ? std::max(1e7, buy * 0.02) : std::fabs(net);
-        QList<double> full;
-        double walk = 0;
+        // A random walk pinned to 0 at the close, so the day ends at its net without a jump.
+        std::vector<double> walk(std::size_t(n), 0.0);
+        double w = 0;
         for (int i = 0; i < n; ++i) {
-            walk += devUnit(t.symbol, dayKey(day, 100 + i)) - 0.5;
+            w += devUnit(t.symbol, dayKey(day, 100 + i)) - 0.5;
+            walk[std::size_t(i)] = w;
+        }
+        QList<double> full;
+        for (int i = 0; i < n; ++i) {
             const double shape = double(i + 1) / n;
-            full << std::round((flat ? 0 : net) * shape + walk * scale * 0.02);
+            full << std::round((flat ? 0 : net) * shape + (walk[std::size_t(i)] - w * shape) * scale * 0.02);
         }
         full.back() = flat ? 0 : std::round(net);
         Json series = Json::array();
