@@ -67,8 +67,11 @@ void MyStrategiesPanelState::finishLoad(int seq, std::optional<QList<StrategyRec
 
 void MyStrategiesPanelState::syncSelectedIndex()
 {
-    if (!m_selectedId)
+    // Nothing shown, or a new strategy that is in no row: no row is highlighted.
+    if (!m_selectedId || *m_selectedId < 1) {
+        m_selection->setSelectedIndex(-1);
         return;
+    }
     const int index = m_rows->indexOfSid(*m_selectedId);
     if (index < 0)
         return;

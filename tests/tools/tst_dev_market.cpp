@@ -311,9 +311,9 @@ void TestDevMarket::errorEnvelopeMessage_data()
     QTest::addColumn<Json>("fault");
     QTest::addColumn<QString>("message");
     QTest::newRow("default") << Json{{"mode", "error-envelope"}, {"path", "app/market/wrap"}} << QStringLiteral("服务暂时不可用");
-    QTest::newRow("own message") << Json{{"mode", "error-envelope"}, {"path", "app/market/wrap"}, {"msg", "板块数据维护中"}}
+    QTest::newRow("own message") << Json{{"mode", "error-envelope"}, {"path", "app/market/wrap"}, {"message", "板块数据维护中"}}
                                  << QStringLiteral("板块数据维护中");
-    QTest::newRow("empty message") << Json{{"mode", "error-envelope"}, {"path", "app/market/wrap"}, {"msg", ""}} << QString();
+    QTest::newRow("empty message") << Json{{"mode", "error-envelope"}, {"path", "app/market/wrap"}, {"message", ""}} << QString();
 }
 
 void TestDevMarket::errorEnvelopeMessage()

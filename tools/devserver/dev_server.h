@@ -44,6 +44,9 @@ struct DevRequest {
     QString field(const char* name) const;
 };
 
+// The text under key in a JSON object; nothing when it is absent or not a text.
+std::optional<QString> textIn(const Json& object, const char* key);
+
 struct DevReply {
     int httpStatus = 200;
     qint64 code = 0;
@@ -145,9 +148,9 @@ public:
         Thin,              // the route serves a short series
     };
     // pathPrefix: only requests whose path starts with it take the fault (empty: every path).
-    // message: the text of an ErrorEnvelope (an empty one included); none: "服务暂时不可用".
+    // message: what an ErrorEnvelope fault says (none: "服务暂时不可用"; it may be empty).
     void addFault(Fault fault, int count = 1, int delayMs = 3000, const QString& pathPrefix = {},
-                  const std::optional<QString>& message = std::nullopt);
+                  std::optional<QString> message = std::nullopt);
     void clearFaults() { m_faults.clear(); }
     // Also "malformed-kline": a wrong type in the bars of app/day/his (see faultPathFromName).
     static std::optional<Fault> faultFromName(const QString& name);
@@ -211,7 +214,10 @@ void registerFavoriteRoutes(DevServer& server); // routes_favorite.cpp: app/favo
 void seedDemoWatchlist(DevServer& server);     // routes_favorite.cpp: the demo account's first watchlist
 void registerVariantRoutes(DevServer& server); // routes_variant.cpp: dev/variant (unsigned)
 void registerDeviceRoutes(DevServer& server);  // routes_device.cpp: app/user/device/..., dev/devices
+void registerPortfolioRoutes(DevServer& server); // routes_portfolio.cpp: app/portfolio/...
+void seedDemoPortfolio(DevServer& server);       // routes_portfolio.cpp: the demo account's first positions
 void registerReminderRoutes(DevServer& server); // routes_reminder.cpp: app/reminder, app/reminder/logs
-void seedDemoReminders(DevServer& server);      // routes_reminder.cpp: the demo account's first rules
+void seedDemoReminders(DevServer& server);      // routes_reminder.cpp: the demo account's first rules and records
+void registerTicketRoutes(DevServer& server);   // routes_ticket.cpp: app/ticket/..., uploads/..., dev/ticket/...
 
 } // namespace tavo::dev
