@@ -9,11 +9,10 @@
 // its cached image (bands, grid, axes, the 40 lines with their areas, the end labels). The floor
 // draws the same 40 × 240 points as antialiased QPainter polylines into an image of the same size.
 #include "floor_ratio.h"
+#include "widget_bench_main.h"
 
 #include "charts/ui/series_line_painter.h"
 #include "market/ui/money_flow_chart.h"
-#include "platform/app_paths.h"
-#include "platform/facilities.h"
 #include "text/formatters.h"
 
 #include <QApplication>
@@ -21,7 +20,6 @@
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cmath>
 
@@ -204,12 +202,5 @@ BENCHMARK(BM_SeriesRepaint)->UseManualTime()->Unit(benchmark::kMicrosecond)->Ite
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    Facilities::set<AppPaths>(std::make_shared<FixedAppPaths>(dir.path()));
-    const int rc = bench::runBenchmarksWithFloors(argc, argv);
-    Facilities::clear();
-    return rc;
+    return bench::runWidgetBenchmarks(argc, argv);
 }

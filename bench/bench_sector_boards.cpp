@@ -9,6 +9,7 @@
 // counted). The floor: a plain scan of the same boards with the same four tests.
 #include "alternate_keystroke.h"
 #include "floor_ratio.h"
+#include "widget_bench_main.h"
 #include "sample_universe.h"
 
 #include "base/stock_code_helpers.h"
@@ -16,8 +17,6 @@
 #include "market/overview/sector_catalog_service.h"
 #include "market/ui/constituent_table.h"
 #include "market/ui/theme_directory_dialog.h"
-#include "platform/app_paths.h"
-#include "platform/facilities.h"
 #include "text/formatters.h"
 #include "text/search_text_normalizer.h"
 
@@ -27,7 +26,6 @@
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
@@ -235,12 +233,5 @@ BENCHMARK_CAPTURE(BM_DirectoryKeystroke, code, "bk11", "directory keystroke \"bk
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    Facilities::set<AppPaths>(std::make_shared<FixedAppPaths>(dir.path()));
-    const int rc = bench::runBenchmarksWithFloors(argc, argv);
-    Facilities::clear();
-    return rc;
+    return bench::runWidgetBenchmarks(argc, argv);
 }

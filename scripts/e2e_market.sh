@@ -219,14 +219,15 @@ in_box() { echo $((BOX_X + $1)) $((BOX_Y + $2)); }
 BOARD_CHIPS_Y=114
 BOARD_QUANT_X=189 BOARD_OUTFLOW_X=485
 BOARD_ROW0_Y=199 BOARD_CODE_X=84 BOARD_NAME_X=172
-# The directory's 760 × 580 panel, centred; its first row; the money-flow toolbar's directory chip.
+# The directory's 760 × 580 panel, centred; its first row; the money-flow toolbar's directory chip
+# (after the count and level choices).
 dir_box() {
   DIR_X=$((X + (WIDTH - 1) / 2 - 380))
   DIR_Y=$((Y + (HEIGHT - 1) / 2 - 290))
 }
 in_dir() { echo $((DIR_X + $1)) $((DIR_Y + $2)); }
 DIR_ROW0_X=379 DIR_ROW0_Y=146
-DIR_CHIP_X=231 DIR_CHIP_Y=122
+DIR_CHIP_X=594 DIR_CHIP_Y=124
 # On 资金全景: 重试拉取 of the empty state; a point over the chart, the first inflow line's end
 # (where the line stands at that minute), the first two rows of the inflow list; the toolbar's 前20 and
 # 一级行业.

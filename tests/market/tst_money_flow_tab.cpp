@@ -3,6 +3,7 @@
 // a compact size, and the tab over the development server on a real socket (row hover and tap,
 // the empty state and its retry).
 #include "base/json_reader.h"
+#include "config/app_config_store.h"
 #include "market/overview/market_page_state.h"
 #include "market/overview/money_flow_lists.h"
 #include "market/ui/market_page.h"
@@ -100,6 +101,7 @@ private Q_SLOTS:
     void tabOverTheServer();
     void failedFirstTimeline();
     void emptyTimes();
+    void retryWithTheFlagOff();
 
 private:
     test::MarketScreenFixture m_fx;
@@ -451,6 +453,25 @@ void TestMoneyFlowTab::emptyTimes()
     const auto& timeline = m_fx.page->state().timeline();
     QVERIFY(timeline && timeline->times.isEmpty() && !timeline->themes.isEmpty());
     QCOMPARE(tab->area(), MoneyFlowTab::Area::Empty);
+}
+
+void TestMoneyFlowTab::retryWithTheFlagOff()
+{
+    // Every flag off, so the page shows the money-flow tab alone: nothing loads the timeline but
+    // the retry button.
+    QVERIFY((m_fxUp = m_fx.setUp()));
+    QVERIFY(AppConfigStore::instance().parse(*json::parse(QByteArray(
+        R"({"feature_flags":{"market_money_flow":false,"market_limit_ladder":false,"market_dragon_tiger":false,"market_daily_wrap":false}})"))));
+    m_fx.createPage();
+    QVERIFY(m_fx.waitIdle());
+    MoneyFlowTab* tab = m_fx.page->findChild<MoneyFlowTab*>();
+    QVERIFY(tab);
+    QCOMPARE(m_fx.count(kTimeline), 0);
+    QCOMPARE(tab->area(), MoneyFlowTab::Area::Empty);
+    QTest::mouseClick(tab->retryButton(), Qt::LeftButton);
+    QVERIFY(m_fx.waitIdle());
+    QCOMPARE(m_fx.count(kTimeline), 1);
+    QCOMPARE(tab->area(), MoneyFlowTab::Area::Chart);
 }
 
 QTEST_MAIN(TestMoneyFlowTab)

@@ -43,6 +43,18 @@ BadgeLook badgeLook(int rank, const ThemeTokens& t)
     }
 }
 
+// A text on a rounded fill of its colour.
+void paintTintedChip(QPainter& p, const QRectF& box, const QColor& color, double fillAlpha, double radius, const QFont& font,
+                     const QString& text)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(withAlpha(color, fillAlpha));
+    p.drawRoundedRect(box, radius, radius);
+    p.setPen(color);
+    p.setFont(font);
+    p.drawText(box, Qt::AlignCenter, text);
+}
+
 void paintRankBadge(QPainter& p, const QRectF& box, int rank, const ThemeTokens& t)
 {
     const BadgeLook look = badgeLook(rank, t);
@@ -282,13 +294,7 @@ void ThemeFlowRows::paintRow(QPainter& p, const QRectF& rowBox, int row) const
         const QFont chipFont = t.bodyFont(9.5, 600);
         const double cw = QFontMetricsF(chipFont).horizontalAdvance(text) + 8;
         const QRectF chipBox(right - cw, cy - 8, cw, 16);
-        const QColor chipColor = themeLevelChipColor(theme.level, t.dark);
-        p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(chipColor, 0.14));
-        p.drawRoundedRect(chipBox, 4, 4);
-        p.setPen(chipColor);
-        p.setFont(chipFont);
-        p.drawText(chipBox, Qt::AlignCenter, text);
+        paintTintedChip(p, chipBox, themeLevelChipColor(theme.level, t.dark), 0.14, 4, chipFont, text);
         right -= cw + 6;
     }
 
@@ -369,13 +375,7 @@ void ThemeFlowListPanel::paintEvent(QPaintEvent*)
     if (!total.isEmpty()) {
         const QFont f = t.monoFont(10.5, 600);
         const double w = QFontMetricsF(f).horizontalAdvance(total) + 14;
-        const QRectF chip(width() - 10 - w, cy - 10, w, 20);
-        p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(color, 0.12));
-        p.drawRoundedRect(chip, 10, 10);
-        p.setPen(color);
-        p.setFont(f);
-        p.drawText(chip, Qt::AlignCenter, total);
+        paintTintedChip(p, QRectF(width() - 10 - w, cy - 10, w, 20), color, 0.12, 10, f, total);
     }
     if (m_themes.isEmpty()) {
         p.setPen(t.hint);
