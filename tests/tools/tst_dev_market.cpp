@@ -36,6 +36,7 @@ private Q_SLOTS:
     void boardVariants();
     void errorEnvelopeMessage_data();
     void errorEnvelopeMessage();
+    void sentimentSignalsAreLetters();
     void latestDaySoFar_data();
     void latestDaySoFar();
 
@@ -332,6 +333,18 @@ void TestDevMarket::errorEnvelopeMessage()
     QCOMPARE(failed.error->code, 500);
     QCOMPARE(failed.error->message, message);
     QVERIFY(get(QStringLiteral("app/market/wrap"), Json::object()).data); // one request only
+}
+
+// The timing signals come as the guide's letters.
+void TestDevMarket::sentimentSignalsAreLetters()
+{
+    QSet<QString> signals_;
+    const Outcome o = get(QStringLiteral("app/market/sentiment"), Json{{"market", "cy"}, {"limit", 500}}, [&signals_](const Json& v) {
+        for (const Json& e : v)
+            signals_.insert(SentimentPoint::fromJson(e).sig);
+    });
+    QVERIFY(o.data);
+    QCOMPARE(signals_, (QSet<QString>{QString(), QStringLiteral("B"), QStringLiteral("S")}));
 }
 
 void TestDevMarket::latestDaySoFar_data()

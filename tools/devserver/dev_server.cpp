@@ -122,6 +122,7 @@ DevServer::DevServer(Options options, QObject* parent)
     registerDeviceRoutes(*this);
     registerPortfolioRoutes(*this);
     registerReminderRoutes(*this);
+    registerWebhookRoutes(*this);
     registerTicketRoutes(*this);
     registerVariantRoutes(*this);
     registerScreeningRoutes(*this);
@@ -370,7 +371,10 @@ void DevServer::handle(const HttpRequest& req, HttpServer::Respond respond)
     // Uploaded images are fetched without a token; their random names are the permission.
     static const QStringList unsignedPrefixes = {QStringLiteral("dev/"), QStringLiteral("updates/"), QStringLiteral("wechat/"),
                                                  QStringLiteral("uploads/")};
-    static const QStringList sitePages = {QString(), QStringLiteral("agreement"), QStringLiteral("privacy")};
+    // The WeChat Work authorisation is a page the browser opens, with the session in its query.
+    static const QStringList sitePages = {QString(), QStringLiteral("agreement"), QStringLiteral("privacy"),
+                                          QStringLiteral("webhook-guide"), QStringLiteral("wework-join"),
+                                          QStringLiteral("app/wework/authorize")};
     bool control = sitePages.contains(path);
     for (const QString& prefix : unsignedPrefixes)
         control = control || path.startsWith(prefix);

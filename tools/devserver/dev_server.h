@@ -218,6 +218,9 @@ void registerPortfolioRoutes(DevServer& server); // routes_portfolio.cpp: app/po
 void seedDemoPortfolio(DevServer& server);       // routes_portfolio.cpp: the demo account's first positions
 void registerReminderRoutes(DevServer& server); // routes_reminder.cpp: app/reminder, app/reminder/logs
 void seedDemoReminders(DevServer& server);      // routes_reminder.cpp: the demo account's first rules and records
+void registerWebhookRoutes(DevServer& server);  // routes_webhook.cpp: app/user/webhook..., app/user/wework/reset, app/wework/authorize, dev/webhook/sink
+// routes_webhook.cpp: the user's ten channel values (blank ones when none were saved), in their order.
+Json channelValues(DevServer& server, qint64 userId);
 void registerTicketRoutes(DevServer& server);   // routes_ticket.cpp: app/ticket/..., uploads/..., dev/ticket/...
 
 } // namespace tavo::dev

@@ -321,7 +321,8 @@ void ThemeStocksView::refresh()
         m_summaryLabels[i]->setText(localizeText(QString::fromUtf16(labels[i])) + QStringLiteral(": "));
         m_summaryLabels[i]->setFont(t.bodyFont(12.5, 500));
         m_summaryLabels[i]->setStyleSheet(inkStyle(t.textMuted));
-        m_summaryValues[i]->setFont(t.monoFont(13, 700));
+        // The figures carry 只 / 万 / 亿: a face with Chinese glyphs, not the monospaced one.
+        m_summaryValues[i]->setFont(t.numberFont(13, 700));
     }
     m_summaryValues[0]->setStyleSheet(inkStyle(t.text));
     m_summaryValues[1]->setStyleSheet(inkStyle(boardRiseColor(t.dark)));
