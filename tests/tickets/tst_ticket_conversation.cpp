@@ -518,6 +518,16 @@ void TstTicketConversation::screenshots()
         deleteTopLevel<BarrierDialog>();
     }
     setTestTheme(false);
+    // In traditional characters.
+    LanguageController::instance().setScriptPreference(ScriptPreference::Traditional);
+    TicketConversationDialog* dialog = showTicketConversationDialog(m_host.get(), Json{{"id", progressId}}, {});
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->page()->isLoading(), 5000);
+    QTRY_COMPARE(dialog->transitionProgress(), 1.0);
+    QTest::qWait(300);
+    // The hint is drawn in the field's own font.
+    QCOMPARE(dialog->page()->replyField()->viewport()->font(), dialog->page()->replyField()->font());
+    saveComposed(m_host.get(), QStringLiteral("ticket_conversation_traditional"));
+    LanguageController::instance().setScriptPreference(ScriptPreference::Simplified);
 }
 
 QTEST_MAIN(TstTicketConversation)

@@ -461,6 +461,19 @@ void TstTicketList::screenshots()
         deleteTopLevel<BarrierDialog>();
     }
     setTestTheme(false);
+    // In traditional characters, and the empty state.
+    LanguageController::instance().setScriptPreference(ScriptPreference::Traditional);
+    showSupportCenterDialog(m_host.get());
+    SupportCenterDialog* dialog = shownDialog<SupportCenterDialog>();
+    dialog->page()->selectTab(1);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->page()->listView()->state(), TicketListView::State::List, 5000);
+    QTRY_COMPARE(dialog->transitionProgress(), 1.0);
+    saveComposed(m_host.get(), QStringLiteral("ticket_list_traditional"));
+    clearTickets();
+    dialog->page()->loadTickets();
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->page()->listView()->state(), TicketListView::State::Empty, 5000);
+    saveComposed(m_host.get(), QStringLiteral("ticket_list_empty_traditional"));
+    LanguageController::instance().setScriptPreference(ScriptPreference::Simplified);
 }
 
 QTEST_MAIN(TstTicketList)

@@ -167,7 +167,7 @@ public:
     ReplyFieldFrame(QWidget* field, QWidget* parent) : QWidget(parent), m_field(field)
     {
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(2, 2, 2, 2);
+        row->setContentsMargins(8, 3, 6, 3);
         row->addWidget(field);
     }
 
@@ -395,20 +395,44 @@ TicketReplyField::TicketReplyField(QWidget* parent) : QPlainTextEdit(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; border: none; }"));
-    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
-        setFixedHeight(wantedHeight());
-    });
-    setFixedHeight(wantedHeight());
+    setStyleSheet(QStringLiteral("QPlainTextEdit, QPlainTextEdit:focus { background: transparent; border: none; padding: 0px; margin: 0px; }"));
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] { fitHeight(); });
+    fitHeight();
 }
 
 int TicketReplyField::wantedHeight() const
 {
-    const int lines = std::max(1, int(std::lround(document()->size().height())));
+    // For a plain text document the layout's height counts lines.
+    const int lines = std::max(1, int(std::lround(document()->documentLayout()->documentSize().height())));
     const QFontMetrics fm(font());
-    const QMargins m = contentsMargins();
-    const int h = lines * fm.lineSpacing() + int(2 * document()->documentMargin()) + m.top() + m.bottom() + 2 * frameWidth();
+    // What lies around the text: the frame, margins and any padding a style sheet gives.
+    const int chrome = std::max(0, height() - viewport()->height());
+    const int h = lines * fm.lineSpacing() + int(std::ceil(2 * document()->documentMargin())) + chrome;
     return std::clamp(h, 34, kMaxHeight);
+}
+
+void TicketReplyField::fitHeight()
+{
+    const int h = wantedHeight();
+    if (h != height())
+        setFixedHeight(h);
+}
+
+void TicketReplyField::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    // A new width wraps the lines anew; the frame's share is known only once laid out.
+    fitHeight();
+}
+
+void TicketReplyField::changeEvent(QEvent* event)
+{
+    QPlainTextEdit::changeEvent(event);
+    // The hint is painted in the viewport's font, which a style sheet leaves at the default.
+    if (event->type() == QEvent::FontChange) {
+        viewport()->setFont(font());
+        fitHeight();
+    }
 }
 
 QSize TicketReplyField::sizeHint() const
@@ -694,8 +718,12 @@ void TicketDetailPage::updateComposer()
 
 void TicketDetailPage::clearFieldFocus()
 {
-    if (m_field->hasFocus())
-        m_field->clearFocus();
+    if (!m_field->hasFocus())
+        return;
+    m_field->clearFocus();
+    // The keys go to the window again (Escape closes a dialog), not to the next control.
+    if (QWidget* w = window())
+        w->setFocus();
 }
 
 void TicketDetailPage::mousePressEvent(QMouseEvent* event)

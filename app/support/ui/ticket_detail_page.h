@@ -99,9 +99,12 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     int wantedHeight() const;
+    void fitHeight();
 };
 
 class TicketDetailPage : public QWidget, public Refreshable {
