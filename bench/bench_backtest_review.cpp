@@ -6,20 +6,14 @@
 #include "backtest/backtest_view_state.h"
 #include "backtest/ui/backtest_kline_review.h"
 #include "charts/ui/kline_chart_inner_view.h"
+#include "dev_session.h"
 #include "floor_ratio.h"
-#include "net/api_client.h"
-#include "platform/app_paths.h"
-#include "platform/facilities.h"
-#include "platform/secret_store.h"
 #include "store/local_database.h"
-#include "store/session.h"
 #include "store/user_data.h"
-#include "tools/devserver/dev_server.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -43,14 +37,7 @@ Fixture& fixture()
     return f;
 }
 
-bool waitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using bench::waitFor;
 
 void click(QWidget* view, QPoint at)
 {
@@ -85,19 +72,14 @@ double movePass(QWidget* view, QWidget* window)
 bool setUp()
 {
     Fixture& f = fixture();
-    dev::DevServer::Options o = dev::DevServer::defaultOptions();
-    o.logRequests = false;
-    f.server = std::make_unique<dev::DevServer>(o);
-    if (!f.server->listen(0))
-        return false;
-    const qint64 demo = f.server->users().ensureDemo().id;
-    ApiClient::setBaseUrl(f.server->baseUrl());
-    Session::setToken(f.server->users().issueToken(demo));
     StrategyRecord strategy;
-    for (const Json& r : f.server->strategies().list(demo, true))
-        if (QString::fromStdString(r.value("name", std::string())) == QStringLiteral("均线金叉"))
-            strategy = StrategyRecord::fromMap(r);
-    if (strategy.sid <= 0)
+    f.server = bench::demoDevServer([&strategy](dev::DevServer& server, qint64 demo) {
+        for (const Json& r : server.strategies().list(demo, true))
+            if (QString::fromStdString(r.value("name", std::string())) == QStringLiteral("均线金叉"))
+                strategy = StrategyRecord::fromMap(r);
+        return strategy.sid > 0;
+    });
+    if (!f.server)
         return false;
     UserData::enabledMaMask = 1 | 2 | 4 | 8 | 16;
     UserData::showZhixingShort = true;
@@ -158,17 +140,12 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    Facilities::set<AppPaths>(std::make_shared<FixedAppPaths>(dir.path()));
-    Facilities::set<SecretStore>(std::make_shared<MemorySecretStore>());
+    const bench::ScratchFacilities facilities;
     if (!setUp()) {
         std::fprintf(stderr, "bench_backtest_review: the review did not load its bars and marks\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::printFloorTable();
+    const int rc = bench::runBenchmarksWithFloors(argc, argv);
     Fixture& f = fixture();
     f.plain.reset();
     f.review.reset();
@@ -176,5 +153,5 @@ int main(int argc, char** argv)
     f.state.reset();
     f.server.reset();
     LocalDatabase::closeForTests();
-    return 0;
+    return rc;
 }

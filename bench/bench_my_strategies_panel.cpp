@@ -4,17 +4,12 @@
 // and a filter keystroke against a plain scan of the names. A real load from the development
 // server (HTTP, decoding, the same steps) and the frame after a keystroke are figures without a
 // floor. The server runs in this process on a free port.
+#include "dev_session.h"
 #include "floor_ratio.h"
-#include "net/api_client.h"
-#include "platform/app_paths.h"
-#include "platform/facilities.h"
-#include "platform/secret_store.h"
 #include "store/local_database.h"
-#include "store/session.h"
 #include "strategy/model/strategy_record.h"
 #include "strategy/my_strategies_panel_state.h"
 #include "strategy/ui/my_strategies_panel.h"
-#include "tools/devserver/dev_server.h"
 #include "widgets/ui/selectable_list.h"
 
 #include <QAbstractScrollArea>
@@ -22,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -69,18 +63,15 @@ QList<StrategyRecord> readRecords(const Json& answer)
 bool setUp()
 {
     Fixture& f = fixture();
-    dev::DevServer::Options o = dev::DevServer::defaultOptions();
-    o.logRequests = false;
-    f.server = std::make_unique<dev::DevServer>(o);
-    if (!f.server->listen(0))
+    f.server = bench::demoDevServer([&f](dev::DevServer& server, qint64 demo) {
+        if (!server.strategies().seed(demo, QStringLiteral("many")))
+            return false;
+        for (const Json& r : server.strategies().list(demo, true))
+            f.answer.push_back(r);
+        return true;
+    });
+    if (!f.server)
         return false;
-    const qint64 demo = f.server->users().ensureDemo().id;
-    if (!f.server->strategies().seed(demo, QStringLiteral("many")))
-        return false;
-    for (const Json& r : f.server->strategies().list(demo, true))
-        f.answer.push_back(r);
-    ApiClient::setBaseUrl(f.server->baseUrl());
-    Session::setToken(f.server->users().issueToken(demo));
 
     f.panel = std::make_unique<MyStrategiesPanel>(MyStrategiesPanelConfig{});
     f.panel->resize(300, 900);
@@ -189,19 +180,14 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    Facilities::set<AppPaths>(std::make_shared<FixedAppPaths>(dir.path()));
-    Facilities::set<SecretStore>(std::make_shared<MemorySecretStore>());
+    const bench::ScratchFacilities facilities;
     if (!setUp()) {
         std::fprintf(stderr, "bench_my_strategies_panel: the panel did not load %d strategies\n", kStrategies);
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::printFloorTable();
+    const int rc = bench::runBenchmarksWithFloors(argc, argv);
     fixture().panel.reset();
     fixture().server.reset();
     LocalDatabase::closeForTests();
-    return 0;
+    return rc;
 }

@@ -11,6 +11,7 @@
 #include "platform/notifications.h"
 #include "platform/platform_brightness.h"
 #include "platform/secret_store.h"
+#include "platform/termination_signals.h"
 #include "platform/web_page_window.h"
 #include "config/site_settings.h"
 #include "net/api_client.h"
@@ -61,6 +62,14 @@ int main(int argc, char** argv)
 
     MainWindow window;
     FirstPaintProbe::installFromEnvironment(&window);
+    // SIGTERM and SIGINT quit as closing the window does (every window closed, then the loop
+    // ends), so that what quitting saves is saved.
+    if (TerminationSignals* termination = TerminationSignals::install(&app)) {
+        QObject::connect(termination, &TerminationSignals::received, &app, [] {
+            QApplication::closeAllWindows();
+            QCoreApplication::quit();
+        });
+    }
 
     if (devServer) {
         // scripts/run.sh starts the development server on $TAVO_DEV_PORT.

@@ -63,6 +63,7 @@ e2e_finish_app() {
 }
 # With "keep", the throw-away home stays for another start.
 e2e_stop_app() {
+  e2e_stop_restarted_server
   kill -TERM -- "-$app_pid" 2>/dev/null || true
   for _ in $(seq 1 50); do
     e2e_group_alive || break
@@ -83,6 +84,44 @@ e2e_restart_app() {
   e2e_group_alive && fail "processes of the first run are still running"
   app_run=$((app_run + 1))
   TAVO_DEV_PORT="$port" e2e_start_app "app_$app_run"
+}
+
+# The development server restarted on the same port, as during development: the tokens it gave
+# out are gone, and so are the strategies it kept in memory. The app's own server (in the app's
+# process group) ends first; the new one ends with the app.
+restarted_server_pid=""
+e2e_restart_dev_server() {
+  local old
+  old="$(pgrep -g "$app_pid" -x devserver | head -n 1 || true)"
+  [ -n "$old" ] || fail "no development server among the app's processes"
+  kill -TERM "$old"
+  for _ in $(seq 1 50); do
+    kill -0 "$old" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$old" 2>/dev/null && fail "the development server did not stop"
+  "${TAVO_BUILD_DIR:-$here/build}/bin/devserver" --port "$port" >> "$out/devserver_restarted.log" 2>&1 &
+  restarted_server_pid=$!
+  for _ in $(seq 1 50); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && return 0
+    kill -0 "$restarted_server_pid" 2>/dev/null || fail "the restarted development server stopped"
+    sleep 0.1
+  done
+  fail "the restarted development server does not answer on port $port"
+}
+e2e_stop_restarted_server() {
+  [ -n "$restarted_server_pid" ] || return 0
+  kill -TERM "$restarted_server_pid" 2>/dev/null || true
+  wait "$restarted_server_pid" 2>/dev/null || true
+  restarted_server_pid=""
+}
+
+# Signs in again on a login page that kept the account: only the password, then 立即进入.
+e2e_sign_in_again() {
+  click "$cx" $((cy - 18))
+  type_text "tavo1234"
+  click "$cx" $((cy + 89))
+  sleep 6
 }
 
 # A host program's runs, one after another: each writes its own log, and its shots carry its name.

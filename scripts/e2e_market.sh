@@ -2,8 +2,10 @@
 # End to end under a virtual X server: the app on the development server (as scripts/run.sh starts
 # it), the demo account signs in and opens 行情: the money-flow tab with the breadth card, then each
 # tab in turn; on 连板天梯 the history bar's date chip opens the sentiment calendar, a past day is
-# picked and the page returns to the latest day; last, the dark theme chosen in the settings and
-# each tab again. A screenshot of the whole screen at every step.
+# picked and the page returns to the latest day; on 龙虎榜 the lists, a reason block, the stock menu
+# and the K-line dialog with its walking; on 连板天梯 the ladder, a tier chip, a reason block, a
+# folded tier, the broken boards with the K-line dialog and the stock menu, and 题材梯队全景; last,
+# the dark theme chosen in the settings and each tab again. A screenshot of the whole screen at every step.
 #   bash scripts/e2e_market.sh [screenshot folder, default /tmp/e2e-market]
 # Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
 # The run is a list of steps (at the end); a step is a function that may take shots.
@@ -30,6 +32,23 @@ SECOND_DAY_X=552 SECOND_DAY_Y=237
 LATEST_CHIP_X=1295
 SETTINGS_X=1358 SETTINGS_Y=27
 DARK_MODE_X=868 DARK_MODE_Y=281
+# On 龙虎榜: the centres of the panel's list tabs (140 wide); the first pair of rows (the first
+# row's reason toggle at the end of its left half, the second row in the right half).
+DT_TABS_Y=210
+DT_TAB0_X=88 DT_TAB1_X=228
+DT_ROW_Y=300
+DT_TOGGLE_X=670 DT_RIGHT_X=750
+
+# On 连板天梯: the centres of the board's list tabs (130 wide) and of its tier chips (80 wide), the
+# 题材梯队全景 button, the first tier's header, the first row of the 2连板 tier alone (its reason
+# toggle at the end of its left half) and, on 今日炸板, the first row.
+LU_TABS_Y=210
+LU_TAB0_X=84 LU_TAB1_X=214
+LU_ALL_X=470 LU_TWO_X=711
+LU_HOT_X=1147
+LU_TIER_Y=264
+LU_ROW_Y=349 LU_TOGGLE_X=670
+LU_FLAT_ROW_Y=320 LU_FLAT_ROW_X=300
 
 tab_names=(money_flow limit_ladder dragon_tiger daily_wrap)
 # A tab of the market page by its position (0 to 3); a shot of it unless a name is given as "-".
@@ -96,6 +115,92 @@ step_dark() {
   for i in 1 2 3; do open_tab "$i"; done
 }
 
-steps=(step_sign_in step_open_market step_each_tab step_history_day step_dark)
+# 龙虎榜: the day's list, the net-selling list, the first row's reason block, the stock menu of the
+# row beside it and its copy entry with the toast, that row into the K-line dialog and ↓ to the
+# next stock.
+step_dragon_tiger() {
+  open_tab 2 -
+  shot dragon_tiger
+  # shellcheck disable=SC2046
+  click $(at "$DT_TAB1_X" "$DT_TABS_Y")
+  sleep 1
+  shot dragon_tiger_net_selling
+  # shellcheck disable=SC2046
+  click $(at "$DT_TAB0_X" "$DT_TABS_Y")
+  sleep 1
+  # shellcheck disable=SC2046
+  click $(at "$DT_TOGGLE_X" "$DT_ROW_Y")
+  sleep 0.8
+  shot dragon_tiger_reasons
+  # shellcheck disable=SC2046
+  right_click $(at "$DT_RIGHT_X" "$DT_ROW_Y")
+  shot dragon_tiger_menu
+  # shellcheck disable=SC2046
+  click $(at $((DT_RIGHT_X + 60)) $((DT_ROW_Y + 16)))
+  sleep 0.3
+  shot dragon_tiger_copied
+  sleep 2
+  # shellcheck disable=SC2046
+  click $(at "$DT_RIGHT_X" "$DT_ROW_Y")
+  sleep 3
+  shot dragon_tiger_kline
+  key Down
+  sleep 2.5
+  shot dragon_tiger_kline_next
+  key Escape
+  sleep 1
+}
+
+# 连板天梯: the ladder, the 2连板 tier alone and its first row's reason block, the first tier folded,
+# 今日炸板 with its first row into the K-line dialog and ↓ to the next stock, the stock menu of a
+# row, and 题材梯队全景.
+step_limit_ladder() {
+  open_tab 1 -
+  shot limit_ladder
+  # shellcheck disable=SC2046
+  click $(at "$LU_TWO_X" "$LU_TABS_Y")
+  sleep 1
+  shot limit_ladder_two_boards
+  # shellcheck disable=SC2046
+  click $(at "$LU_TOGGLE_X" "$LU_ROW_Y")
+  sleep 0.8
+  shot limit_ladder_reasons
+  # shellcheck disable=SC2046
+  click $(at "$LU_ALL_X" "$LU_TABS_Y")
+  sleep 1
+  # shellcheck disable=SC2046
+  click $(at 300 "$LU_TIER_Y")
+  sleep 0.8
+  shot limit_ladder_folded
+  # shellcheck disable=SC2046
+  click $(at 300 "$LU_TIER_Y")
+  sleep 0.5
+  # shellcheck disable=SC2046
+  click $(at "$LU_TAB1_X" "$LU_TABS_Y")
+  sleep 1
+  shot limit_ladder_broken
+  # shellcheck disable=SC2046
+  click $(at "$LU_FLAT_ROW_X" "$LU_FLAT_ROW_Y")
+  sleep 3
+  shot limit_ladder_kline
+  key Down
+  sleep 2.5
+  shot limit_ladder_kline_next
+  key Escape
+  sleep 1
+  # shellcheck disable=SC2046
+  right_click $(at "$LU_FLAT_ROW_X" "$LU_FLAT_ROW_Y")
+  shot limit_ladder_menu
+  key Escape
+  sleep 0.5
+  # shellcheck disable=SC2046
+  click $(at "$LU_HOT_X" "$LU_TABS_Y")
+  sleep 2
+  shot limit_ladder_theme_matrix
+  key Escape
+  sleep 1
+}
+
+steps=(step_sign_in step_open_market step_each_tab step_history_day step_dragon_tiger step_limit_ladder step_dark)
 for s in "${steps[@]}"; do "$s"; done
 e2e_finish_app

@@ -3,7 +3,8 @@
 # pages): the demo account's pinned strategy opened from the sidebar, the strategy chip's tooltip,
 # "改条件" (the editor dialog), "改条件" again with a condition added and the editor's own "保存并选股"
 # (the dialog closes, the list shows the new hits), "加到首页" on a strategy that is not pinned and
-# "去回测" (the workbench opens). Window-relative places at text scale 1; each can be moved from the outside.
+# "去回测" (the workbench opens); the sidebar's highlight follows the strategy shown.
+# Window-relative places at text scale 1; each can be moved from the outside.
 e2e_custom_strategy_stage() {
   local pinned_y="${SIDEBAR_PINNED_Y:-333}" chip_x="${CHIP_X:-430}" edit_x="${EDIT_X:-530}"
   local top_y="${CUSTOM_TOP_Y:-82}"
@@ -49,7 +50,8 @@ e2e_custom_strategy_stage() {
   sleep 5
   shot custom_saved_and_screened
 
-  # Another strategy, not pinned, from the workbench's list (去全市场选股): "加到首页" pins it.
+  # Another strategy, not pinned, from the workbench's list (去全市场选股): no sidebar entry is
+  # lit while the page shows it; "加到首页" pins it, and its new entry lights up.
   # shellcheck disable=SC2046
   click $(at "${WORKBENCH_TAB_X:-265}" "${TAB_Y:-28}")
   sleep 3

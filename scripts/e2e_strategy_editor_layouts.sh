@@ -4,7 +4,10 @@
 # in the canvas editor beside the list, a second row added and the connector between the two rows
 # switched (或 to 且); 全景解读 opens the explanation, whose 复制解读 puts the text on the
 # clipboard (read back with xclip); the canvas editor 599 wide with its floating library button
-# and sheet; and a pin whose strategy list reload fails, with the client's toast. Then the form
+# and sheet; a pin whose strategy list reload fails, with the client's toast; the live status of
+# rows that cannot be saved (empty, MA5 alone, MA5 金叉) beside 仅保存's refusal; and a restarted
+# development server: 仅保存 ends the session, the login page keeps the phone, and after signing
+# in again the unsaved edits are offered back, restored and saved. Then the form
 # layout, which lives on the strategy editor page: the desktop screening host
 # (tests/e2e/desktop_screening_host.cpp --create) shows the strategy screening page of an account
 # without strategies, whose 新建策略 opens the page on a new strategy (its builder tutorial, opened
@@ -49,7 +52,8 @@ key Down Down Return
 sleep 2
 shot canvas_editor
 
-# 条件行 adds an empty row under the cross; the connector between them switches 且 / 或.
+# 条件行 adds an empty row under the cross (the status: incomplete, not valid); the connector
+# between them switches 且 / 或.
 click $((X + ADD_ROW_X)) $((Y + ADD_ROW_Y))
 sleep 1
 shot canvas_second_row
@@ -99,6 +103,56 @@ sleep 2.5
 shot list_fault_toast
 sed -n '/POST \/dev\/fault ->/,$p' "$log" | grep -q "strategy/list" || fail "the strategy list was not asked again"
 dev_post dev/fault/clear '{}' || fail "the faults stayed"
+
+# The live status says what a save would (the empty second row above: incomplete): the row typed
+# as MA5 alone has no comparison, MA5 金叉 nothing to cross; 仅保存 refuses with the same words.
+: "${ROW2_INPUT_X:=681}" "${ROW2_INPUT_Y:=347}"
+: "${SAVE_X:=1197}" "${SAVE_Y:=83}"
+sleep 8 # the toasts above have gone
+click $((X + ROW2_INPUT_X)) $((Y + ROW2_INPUT_Y))
+type_text "MA5"
+key Return
+sleep 1
+shot status_ma5_alone
+type_text "金叉"
+key Return
+sleep 1
+shot status_ma5_cross
+click $((X + SAVE_X)) $((Y + SAVE_Y))
+sleep 1
+shot save_refused_like_the_status
+
+# A restarted development server: the token is gone, and with no password remembered 仅保存 ends
+# the session. The second row deleted and the name changed first, so the strategy can be saved.
+: "${ROW2_DELETE_X:=1342}" "${ROW2_DELETE_Y:=347}"
+: "${NAME_X:=391}" "${NAME_Y:=83}"
+sleep 3
+click $((X + ROW2_DELETE_X)) $((Y + ROW2_DELETE_Y))
+sleep 1
+# The deletion asks first: 确认删除 on the right of the centred card.
+click $((cx + 63)) $((cy + 38))
+sleep 1
+click $((X + NAME_X)) $((Y + NAME_Y))
+key End
+type_text " v2"
+sleep 1
+shot edited_before_restart
+e2e_restart_dev_server
+dev_post dev/strategies/seed '{"set": "starter"}' || fail "the restarted server did not take the strategy set"
+click $((X + SAVE_X)) $((Y + SAVE_Y))
+sleep 4
+# The login page keeps the phone of the account whose session ended.
+shot login_keeps_account
+e2e_sign_in_again
+# After the sign-in: the edits are offered back (restore or discard).
+shot offer_unsaved_edits
+: "${RESTORE_DX:=63}" "${RESTORE_DY:=60}"
+click $((cx + RESTORE_DX)) $((cy + RESTORE_DY))
+sleep 3
+shot edits_restored
+click $((X + SAVE_X)) $((Y + SAVE_Y))
+sleep 1.5
+shot restored_edits_saved
 e2e_finish_app
 
 # The form layout lives on the strategy editor page, which the desktop strategy screening page

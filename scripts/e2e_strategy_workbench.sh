@@ -7,7 +7,10 @@
 # row opens its backtest view, 新建策略 the editor; the column's divider is dragged past its widest
 # and double-clicked back (the stored width checked each time); the sidebar's 去策略回测 lands on
 # the workbench with that strategy; and with a new strategy open, an unpin in the sidebar whose
-# reloads fail leaves the editor as it was. A screenshot of the whole screen at every step.
+# reloads fail leaves the editor as it was. Leaving the editor: a new strategy never touched goes
+# at once, edits ask first (继续编辑 keeps them, 放弃修改 goes on). 策略回测... on a stock opens
+# the shown strategy's backtest on it, and a tap on that strategy's row keeps it as it is. A
+# screenshot of the whole screen at every step.
 #   bash scripts/e2e_strategy_workbench.sh [screenshot folder, default /tmp/e2e-strategy]
 # Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
 set -euo pipefail
@@ -99,7 +102,7 @@ sleep 1.2
 shot list_back
 
 # The right pane: a tap on a row opens the strategy's backtest view, 新建策略 the editor on a
-# blank record (the list keeps its highlight).
+# blank record (no row is highlighted: the new strategy is in none of them).
 click "$row_x" "$(row_y 0)"
 sleep 1
 shot backtest_view
@@ -156,4 +159,48 @@ click "$(tab_x 2)" "$tab_y"
 sleep 1.5
 shot new_strategy_kept
 dev_post dev/fault/clear '{}' || fail "the faults stayed"
+sleep 6 # the error toasts have gone
+
+# The new strategy, never touched, goes without a question: a tap on the first row shows its
+# backtest view.
+click "$row_x" "$(row_y 0)"
+sleep 1.5
+shot untouched_new_strategy_left
+# The first row's editor (编辑策略, the second entry of its menu) with its name changed: a tap on
+# the second row asks first. 继续编辑 keeps the edits and the first row's highlight; 放弃修改
+# shows the second row's backtest view.
+: "${NAME_X:=391}" "${NAME_Y:=83}"
+right_click "$row_x" "$(row_y 0)"
+key Down Down Return
+sleep 2
+click $((X + NAME_X)) $((Y + NAME_Y))
+key End
+type_text " v2"
+click "$row_x" "$(row_y 1)"
+sleep 1
+shot unsaved_changes_question
+: "${KEEP_DX:=-63}" "${DISCARD_DX:=63}" "${ANSWER_DY:=49}"
+click $((cx + KEEP_DX)) $((cy + ANSWER_DY))
+sleep 1
+shot kept_editing
+click "$row_x" "$(row_y 1)"
+sleep 1
+click $((cx + DISCARD_DX)) $((cy + ANSWER_DY))
+sleep 1.5
+shot discarded_and_left
+
+# 策略回测... on a stock of the home tab's list: the workbench runs the shown strategy's backtest
+# on it. A tap on that strategy's row, already highlighted, changes nothing: the stock and the
+# results stay.
+: "${STOCK_X:=260}" "${STOCK_Y:=180}"
+click "$(tab_x 0)" "$tab_y"
+sleep 1.5
+right_click $((X + STOCK_X)) $((Y + STOCK_Y))
+shot stock_menu
+key Down Down Return
+sleep 8
+shot backtest_of_the_stock
+click "$row_x" "$(row_y 1)"
+sleep 2
+shot reselected_keeps_the_backtest
 e2e_finish_app

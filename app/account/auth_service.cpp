@@ -25,6 +25,7 @@ struct SessionState {
     QList<std::function<void()>> loginStateListeners;
     std::function<void(std::function<void()>)> beforeLogout;
     std::function<void()> showLoginPage;
+    bool accountDeleted = false;
 };
 
 SessionState& state()
@@ -367,7 +368,7 @@ void AuthService::fetchUserInfo(std::function<void()> done)
         const QString notFound = QStringLiteral("用户不存在");
         if (e.code == 400
             && (msg.contains(notFound) || msg.contains(QStringLiteral("用戶不存在")) || msg.contains(localizeText(notFound))))
-            logout();
+            logoutDeletedAccount();
     };
     o.onFinished = [data, finish]() {
         if (!*data) {
@@ -408,6 +409,7 @@ int AuthService::pendingLoginStateListeners() { return int(state().loginStateLis
 
 void AuthService::clearStoredSession()
 {
+    Session::announceEnding(!std::exchange(state().accountDeleted, false));
     Session::setToken(QString());
     Session::setCurrentUser(std::nullopt);
     if (Preferences::instance()) {
@@ -441,6 +443,12 @@ void AuthService::logout(std::function<void()> done)
         return;
     }
     afterPush();
+}
+
+void AuthService::logoutDeletedAccount(std::function<void()> done)
+{
+    state().accountDeleted = true;
+    logout(std::move(done));
 }
 
 void AuthService::setBeforeLogout(std::function<void(std::function<void()>)> hook) { state().beforeLogout = std::move(hook); }

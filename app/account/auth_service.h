@@ -77,10 +77,15 @@ public:
     static void notifyLoginStateListeners();
     static int pendingLoginStateListeners();
 
-    // Forgets the whole session: token, record, remembered password and the stored keys.
+    // Forgets the whole session: token, record, remembered password and the stored keys. Just
+    // before, the session announces its end (Session::announceEnding): the account stays known
+    // to the login page for this run, unless it was deleted.
     static void clearStoredSession();
     // Push off for this device first (while the token is valid), then clear, then the login page.
     static void logout(std::function<void()> done = {});
+    // The same for an account that no longer exists (deleted, or unknown to the server): nothing
+    // of it is kept for a next sign-in.
+    static void logoutDeletedAccount(std::function<void()> done = {});
 
     // Asks the server to mail a 6-digit code; purpose "register", "bind", "change_pwd" or "reset_pwd".
     static void sendEmailCode(const QString& email, const QString& purpose, const QString& phone,

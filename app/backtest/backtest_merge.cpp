@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tavo {
 
@@ -20,6 +21,15 @@ void addSeries(QList<double>& merged, const QList<double>& series, double share)
         else
             merged[j] += series.isEmpty() ? share : series.last();
     }
+}
+
+// Counts from the server added up, held at the ends of the type rather than overflowing.
+std::int64_t addCount(std::int64_t a, std::int64_t b)
+{
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    return sum;
 }
 
 double winRateOf(std::int64_t success, std::int64_t sells)
@@ -93,9 +103,9 @@ BacktestTotals backtestRunTotals(const BacktestResultList& results, const QList<
     for (const CodedBacktestResult& c : results) {
         const BacktestResult& r = c.result;
         t.totalFees += r.totalFee;
-        t.tradeCount += r.transactionCount;
-        success += r.success;
-        sells += r.sellCount;
+        t.tradeCount = addCount(t.tradeCount, r.transactionCount);
+        success = addCount(success, r.success);
+        sells = addCount(sells, r.sellCount);
         t.avgMaxDrawdown += r.maxDrawdown;
         t.avgAnnualizedReturn += r.annualizedReturn;
         t.avgSharpeRatio += r.sharpeRatio;
@@ -143,9 +153,9 @@ BacktestSummary mergeBacktestSummary(const BacktestResultList& results, const QS
     std::int64_t success = 0, sells = 0;
     for (const BacktestResult* r : covered) {
         s.finalValue += r->netValues.isEmpty() ? share : r->netValues.last();
-        s.tradeCount += r->transactionCount;
-        success += r->success;
-        sells += r->sellCount;
+        s.tradeCount = addCount(s.tradeCount, r->transactionCount);
+        success = addCount(success, r->success);
+        sells = addCount(sells, r->sellCount);
         s.totalFees += r->totalFee;
         s.maxDrawdown += r->maxDrawdown;
         s.sharpeRatio += r->sharpeRatio;

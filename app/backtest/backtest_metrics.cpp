@@ -9,14 +9,15 @@ namespace tavo {
 
 namespace {
 
-QString metricPlusSign(double v)
+// A sign of its own before the yuan figure; none before a figure past what is printed.
+QString metricSignedYuan(char16_t sign, double v)
 {
-    return v >= 0 ? QStringLiteral("+") : QString();
+    return isPrintableNumber(v) ? QChar(sign) + formatYuan(v, 0) : noNumberText();
 }
 
 QString metricSignedPercent(double v)
 {
-    return metricPlusSign(v) + formatFixed(v, 2) + QLatin1Char('%');
+    return formatPercent(v, 2, true);
 }
 
 QRgb metricGainOrLoss(double v)
@@ -40,19 +41,19 @@ std::array<MetricTileText, 8> backtestMetricTiles(const BacktestSummary& s, bool
 {
     const QRgb sharpeColor = s.sharpeRatio >= 1 ? kBacktestGainRed : s.sharpeRatio >= 0 ? kBacktestAmber : kBacktestLossGreen;
     // Each word on its own: the numbers between them are never converted.
-    const QString capitalCaption = metricWord(u"初始") + QStringLiteral(": ¥") + formatFixed(s.initialCapital, 0) + QStringLiteral("  ")
-                                   + metricWord(u"结余") + QStringLiteral(": ¥") + formatFixed(s.finalValue, 0);
+    const QString capitalCaption = metricWord(u"初始") + QStringLiteral(": ") + formatYuan(s.initialCapital, 0) + QStringLiteral("  ")
+                                   + metricWord(u"结余") + QStringLiteral(": ") + formatYuan(s.finalValue, 0);
     return {{
         {metricWord(u"累计收益率"), metricSignedPercent(s.totalReturn), metricGainOrLoss(s.totalReturn), capitalCaption},
         {metricWord(u"年化收益"), metricSignedPercent(s.annualizedReturn), metricGainOrLoss(s.annualizedReturn), metricWord(u"年化收益率")},
-        {metricWord(u"最大回撤"), formatFixed(s.maxDrawdown, 2) + QLatin1Char('%'), kBacktestLossGreen, metricWord(u"最大资产跌幅")},
+        {metricWord(u"最大回撤"), formatPercent(s.maxDrawdown, 2), kBacktestLossGreen, metricWord(u"最大资产跌幅")},
         {metricWord(u"夏普比率"), formatFixed(s.sharpeRatio, 2), sharpeColor, metricWord(u"性价比回报")},
         {metricWord(u"交易次数"), QString::number(s.tradeCount) + QLatin1Char(' ') + metricWord(u"次"), backtestBlue(dark), metricWord(u"累计交易次数")},
-        {metricWord(u"平均胜率"), formatFixed(s.winRate, 2) + QLatin1Char('%'), s.winRate >= 50 ? kBacktestGainRed : kBacktestLossGreen,
+        {metricWord(u"平均胜率"), formatPercent(s.winRate, 2), s.winRate >= 50 ? kBacktestGainRed : kBacktestLossGreen,
          metricWord(u"盈利交易比例")},
-        {metricWord(u"摩擦费用"), QStringLiteral("¥") + formatFixed(s.totalFees, 2), kBacktestAmber, metricWord(u"手续费及滑点")},
+        {metricWord(u"摩擦费用"), formatYuan(s.totalFees, 2), kBacktestAmber, metricWord(u"手续费及滑点")},
         // The currency sign first, a loss's minus after it: ¥-12.50.
-        {metricWord(u"期望收益"), metricPlusSign(s.expectedValue) + QStringLiteral("¥") + formatFixed(s.expectedValue, 2),
+        {metricWord(u"期望收益"), formatYuan(s.expectedValue, 2, true),
          metricGainOrLoss(s.expectedValue), metricWord(u"单笔期望利润")},
     }};
 }
@@ -91,13 +92,12 @@ std::array<RankingCell, 7> stockRankingCells(const BacktestResult* r)
     return {{
         {metricSignedPercent(r->totalReturnRate), metricGainOrLoss(r->totalReturnRate), 0, true, 13},
         {metricSignedPercent(r->annualizedReturn), metricGainOrLoss(r->annualizedReturn), 0, true, 13},
-        {formatFixed(r->maxDrawdown, 1) + QLatin1Char('%'), kBacktestLossGreen, 0, true, 13},
-        {formatFixed(r->winningRate, 1) + QLatin1Char('%'), 0, 0, true, 13},
+        {formatPercent(r->maxDrawdown, 1), kBacktestLossGreen, 0, true, 13},
+        {formatPercent(r->winningRate, 1), 0, 0, true, 13},
         {formatFixed(r->rewardRatio, 2), 0, 0, true, 13},
         // The best trade in green over the worst in red: the reverse of the return columns. A loss
         // is shown by its size, whichever sign the server gave it.
-        {QStringLiteral("+¥") + formatFixed(r->maxSingleProfit, 0) + QLatin1Char('\n') + QStringLiteral("-¥")
-             + formatFixed(std::fabs(r->maxSingleLoss), 0),
+        {metricSignedYuan(u'+', r->maxSingleProfit) + QLatin1Char('\n') + metricSignedYuan(u'-', std::fabs(r->maxSingleLoss)),
          kBacktestLossGreen, kBacktestGainRed, true, 11},
         {QString::number(r->transactionCount) + times, 0, 0, false, 13},
     }};

@@ -10,6 +10,7 @@
 #include "stocks/stock_data_service.h"
 #include "store/user_data.h"
 #include "text/localization.h"
+#include "strategy/model/pending_backtest_setup.h"
 
 #include <QFutureWatcher>
 #include <QPointer>
@@ -89,7 +90,7 @@ BacktestViewState::~BacktestViewState() = default;
 
 QString BacktestViewState::configKey(std::int64_t sid)
 {
-    return QString::fromLatin1(kConfigKeyPrefix) + QString::number(sid);
+    return backtestSetupKey(sid);
 }
 
 QString BacktestViewState::formatSetupDateTime(const QDateTime& t)
@@ -417,6 +418,9 @@ void BacktestViewState::runBacktest()
     m_running = true;
     m_results.clear();
     m_sentCodes.clear();
+    // The totals go with the curve: a run that fails shows neither, never the figures of an
+    // earlier run beside an empty curve.
+    m_totals = {};
     m_mergedNetValues.clear();
     m_dateLabels.clear();
     m_reviewCandles = makeCandleList(CandleVector{});

@@ -49,7 +49,6 @@ struct BacktestViewParams {
 class BacktestViewState : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char* kConfigKeyPrefix = "strategy_backtest_config_";
     // The capital a text that is no number stands for (the field's initial text).
     static constexpr double kDefaultCapital = 200000;
 

@@ -30,17 +30,18 @@ QColor tradeMoneyColor(double profit)
 TradeRowTexts tradeRowTexts(const BacktestTrade& trade, const QString& code)
 {
     TradeRowTexts t;
-    t.price = QStringLiteral("¥") + formatPrice(trade.price, code);
+    t.price = formatYuan(trade.price, priceDecimals(code));
     if (trade.type == QLatin1String("B")) {
-        t.amount = QStringLiteral("¥") + formatFixed(trade.price * double(trade.quantity), 0);
+        t.amount = formatYuan(trade.price * double(trade.quantity), 0);
         return t;
     }
     const QString sign = trade.profit >= 0 ? QStringLiteral("+") : QString();
-    t.amount = sign + QStringLiteral("¥") + formatFixed(trade.profit, 0);
+    t.amount = formatYuan(trade.profit, 0, true);
     // No cost to measure against (no price or no shares): 0 rather than an infinite rate.
     const double cost = trade.avgPrice * double(trade.quantity);
     const double rate = trade.avgPrice > 0 && trade.quantity > 0 ? trade.profit / cost * 100 : 0;
-    t.rate = sign + formatFixed(rate, 2) + QStringLiteral("%");
+    // The sign follows the profit, not the rate (a rate of 0 for a loss reads 0.00%).
+    t.rate = isPrintableNumber(rate) ? sign + formatFixed(rate, 2) + QStringLiteral("%") : noNumberText();
     return t;
 }
 
@@ -51,6 +52,8 @@ bool tradeHasReason(const BacktestTrade& trade)
 
 QString shortestDecimalText(double value)
 {
+    if (!isPrintableNumber(value))
+        return noNumberText();
     QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
     if (std::isfinite(value) && !text.contains(QLatin1Char('.')))
         text += QStringLiteral(".0");

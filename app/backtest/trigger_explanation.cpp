@@ -2,6 +2,7 @@
 
 #include "text/localization.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QStringList>
@@ -57,26 +58,48 @@ std::optional<QString> lastParenthesisedGroup(const QString& text)
     return last;
 }
 
-// Every whole-word occurrence of the name, replaced literally (the value is never a pattern).
-QString attachValue(const QString& text, const QString& name, const QString& value)
+// Every whole-word occurrence of a name in the text as it came gets its value attached, in one
+// pass: at each position the longest name that stands there as a whole word wins, and what is
+// inserted is never searched again (a value that holds names would otherwise grow without bound).
+// Names and values are copied literally, never used as patterns.
+QString attachValues(const QString& text, const QMap<QString, QString>& values)
 {
+    if (values.isEmpty())
+        return text;
+    // Candidates by their first character, longest first (a stable order for equal lengths).
+    QHash<QChar, QList<QMap<QString, QString>::const_iterator>> byFirst;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        byFirst[it.key().front()].append(it);
+    for (auto& list : byFirst)
+        std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.key().size() > b.key().size(); });
+
     QString out;
-    out.reserve(text.size() + value.size() + 2);
-    const QString replacement = name + QLatin1Char('(') + value + QLatin1Char(')');
+    out.reserve(text.size());
     qsizetype copied = 0;
     qsizetype pos = 0;
-    while (true) {
-        const qsizetype at = text.indexOf(name, pos);
-        if (at < 0)
-            break;
-        const qsizetype end = at + name.size();
-        if (isWordEdge(text, at) && isWordEdge(text, end)) {
-            out += QStringView(text).mid(copied, at - copied);
-            out += replacement;
-            copied = end;
-            pos = end;
+    while (pos < text.size()) {
+        const auto found = byFirst.constFind(text[pos]);
+        qsizetype matched = 0;
+        if (found != byFirst.cend() && isWordEdge(text, pos)) {
+            for (const auto& it : *found) {
+                const QString& name = it.key();
+                const qsizetype end = pos + name.size();
+                if (QStringView(text).mid(pos).startsWith(name) && isWordEdge(text, end)) {
+                    out += QStringView(text).mid(copied, pos - copied);
+                    out += name;
+                    out += QLatin1Char('(');
+                    out += it.value();
+                    out += QLatin1Char(')');
+                    matched = name.size();
+                    break;
+                }
+            }
+        }
+        if (matched > 0) {
+            pos += matched;
+            copied = pos;
         } else {
-            pos = at + 1;
+            ++pos;
         }
     }
     out += QStringView(text).mid(copied);
@@ -125,10 +148,7 @@ QString explainExpressionTrigger(const QString& desc)
         text = text.left(text.lastIndexOf(QLatin1Char('('))).trimmed();
     }
 
-    QStringList names = values.keys();
-    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    for (const QString& name : names)
-        text = attachValue(text, name, values.value(name));
+    text = attachValues(text, values);
 
     text = unwrap(text);
 

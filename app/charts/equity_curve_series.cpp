@@ -16,12 +16,12 @@ double returnOf(double v, double base)
 
 QString percentText(double v)
 {
-    return formatFixed(v, 2) + QLatin1Char('%');
+    return formatPercent(v, 2);
 }
 
 QString yuanText(double v)
 {
-    return QStringLiteral("¥") + formatFixed(v, 0);
+    return formatYuan(v, 0);
 }
 
 // Step j of a curve: its value, the last value past its end, the share when it has none.

@@ -24,4 +24,10 @@ void storeCustomStrategySid(std::int64_t sid)
     writeStringPreference(kCustomStrategySidKey, QString::number(sid));
 }
 
+ValueNotifier<std::int64_t>& shownCustomStrategy()
+{
+    static ValueNotifier<std::int64_t> shown(0);
+    return shown;
+}
+
 } // namespace tavo

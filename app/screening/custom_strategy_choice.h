@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/value_notifier.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -14,5 +16,9 @@ inline const QString kCustomStrategySidKey = QStringLiteral("kline_custom_strate
 // The stored id when it is a whole number of 1 or more; a value of another type counts as none.
 std::optional<std::int64_t> storedCustomStrategySid();
 void storeCustomStrategySid(std::int64_t sid);
+
+// The user strategy the custom screening page of the main shell shows now (0: none); the
+// sidebar's highlight follows it.
+ValueNotifier<std::int64_t>& shownCustomStrategy();
 
 } // namespace tavo

@@ -15,12 +15,9 @@ int selectedIndex(int pageSlot, const QList<std::int64_t>& pinnedSids, std::opti
     if (pageSlot == kCustomSlot) {
         if (pinnedSids.isEmpty())
             return -1;
-        if (selectedSid) {
-            const qsizetype at = pinnedSids.indexOf(*selectedSid);
-            if (at >= 0)
-                return kCustomSlot + int(at);
-        }
-        return kCustomSlot;
+        // A strategy that is not pinned has no entry to light up.
+        const qsizetype at = selectedSid ? pinnedSids.indexOf(*selectedSid) : -1;
+        return at >= 0 ? kCustomSlot + int(at) : -1;
     }
     if (pageSlot == kWatchlistSlot)
         return kCustomSlot + n;

@@ -19,7 +19,7 @@ inline constexpr int kPortfolioSlot = 6;
 int customEntryCount(int pinnedCount);
 
 // The highlighted entry for the shown slot; −1 for none (the "add" entry is never highlighted).
-// On the custom slot: the selected strategy's entry when it is pinned, else the first pinned one.
+// On the custom slot: the selected strategy's entry when it is pinned, else none.
 int selectedIndex(int pageSlot, const QList<std::int64_t>& pinnedSids, std::optional<std::int64_t> selectedSid);
 
 struct Choice {

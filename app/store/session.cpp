@@ -11,6 +11,7 @@ struct Values {
     std::optional<UserInfo> currentUser;
     bool production = true;
     bool forceDevelopment = false;
+    QString lastAccount;
 };
 
 Values& values()
@@ -64,6 +65,29 @@ void Session::restore(std::function<void()> done)
     if (done)
         done();
 }
+
+void Session::announceEnding(bool accountStays)
+{
+    const std::optional<UserInfo>& user = values().currentUser;
+    if (!accountStays) {
+        values().lastAccount.clear();
+        return;
+    }
+    if (!user)
+        return;
+    const QString account = user->phone.isEmpty() ? user->email : user->phone;
+    if (!account.isEmpty())
+        values().lastAccount = account;
+    ending().notifyListeners();
+}
+
+ChangeNotifier& Session::ending()
+{
+    static ChangeNotifier notifier;
+    return notifier;
+}
+
+const QString& Session::lastAccount() { return values().lastAccount; }
 
 void Session::reset()
 {

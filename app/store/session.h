@@ -3,6 +3,7 @@
 // sends, the signed-in user's record and the server choice. The session service (account/)
 // creates, refreshes and ends sessions and installs the restore hook at start-up; lower layers
 // only read these values or store a fresh token.
+#include "base/value_notifier.h"
 #include "store/user_info.h"
 
 #include <QString>
@@ -34,6 +35,16 @@ public:
     static void setRestoreHook(RestoreHook hook);
     // Runs the installed hook, or calls done at once when none is installed.
     static void restore(std::function<void()> done);
+
+    // The session service calls this just before it forgets a session, while the record is still
+    // set. An account that stays is kept for the login page (lastAccount) and ending() announces
+    // the end, so that what belongs to the account can wait for its next sign-in; a deleted
+    // account is forgotten and nothing is announced.
+    static void announceEnding(bool accountStays);
+    static ChangeNotifier& ending();
+    // The phone (else the e-mail) of the account whose session ended last in this run; in memory
+    // only.
+    static const QString& lastAccount();
 
     static void reset();
 };

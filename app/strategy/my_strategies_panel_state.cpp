@@ -5,6 +5,7 @@
 #include "strategy/model/pin_to_home.h"
 #include "strategy/model/strategy_change_bus.h"
 #include "widgets/selectable_list_controller.h"
+#include "strategy/model/pending_backtest_setup.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -66,8 +67,11 @@ void MyStrategiesPanelState::finishLoad(int seq, std::optional<QList<StrategyRec
 
 void MyStrategiesPanelState::syncSelectedIndex()
 {
-    if (!m_selectedId)
+    // Nothing shown, or a new strategy that is in no row: no row is highlighted.
+    if (!m_selectedId || *m_selectedId < 1) {
+        m_selection->setSelectedIndex(-1);
         return;
+    }
     const int index = m_rows->indexOfSid(*m_selectedId);
     if (index < 0)
         return;
@@ -112,7 +116,7 @@ StrategyRecord MyStrategiesPanelState::placeholderFor(std::int64_t sid)
 
 QString MyStrategiesPanelState::backtestConfigKey(std::int64_t sid)
 {
-    return QStringLiteral("strategy_backtest_config_") + QString::number(sid);
+    return backtestSetupKey(sid);
 }
 
 } // namespace tavo

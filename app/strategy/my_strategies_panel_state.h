@@ -44,7 +44,8 @@ public:
     // newest load's answer changes anything.
     void finishLoad(int seq, std::optional<QList<StrategyRecord>> answer);
     // The highlight to the selected strategy's row: the controller's index is set and its
-    // listeners told, without marking it a selection made by the page.
+    // listeners told, without marking it a selection made by the page. With nothing selected, or
+    // a new strategy (0) that has no row, no row is highlighted.
     void syncSelectedIndex();
 
     // Saves the opposite home pin; a saved change shows its toast and reloads.

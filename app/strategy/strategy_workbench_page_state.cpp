@@ -5,6 +5,8 @@
 #include "strategy/model/strategy_service.h"
 #include "text/localization.h"
 
+#include <QPointer>
+
 namespace tavo {
 
 StrategyWorkbenchPageState::StrategyWorkbenchPageState(QObject* parent) : QObject(parent) {}
@@ -29,25 +31,64 @@ void StrategyWorkbenchPageState::start()
     });
 }
 
+void StrategyWorkbenchPageState::leaveEditorThen(std::optional<std::int64_t> nextSid, bool nextEditing, std::function<void()> apply)
+{
+    const bool leaves = m_selected && m_editing && (!nextEditing || nextSid != m_selected->sid);
+    if (!leaves || !m_leaveGuard) {
+        apply();
+        return;
+    }
+    QPointer<StrategyWorkbenchPageState> self(this);
+    m_leaveGuard([self, apply = std::move(apply)] {
+        if (self)
+            apply();
+    });
+}
+
 void StrategyWorkbenchPageState::select(const StrategyRecord& strategy, std::optional<bool> edit)
 {
-    m_selected = strategy;
-    m_editing = edit.value_or(false);
-    m_autoRun = false;
-    m_requestedCode.reset();
-    m_requestedName.reset();
-    Q_EMIT changed();
+    const bool editing = edit.value_or(false);
+    // The strategy shown, chosen again for the same view: it stays as it is, with its stock and
+    // results; only a newer copy of its record is taken.
+    if (m_selected && m_selected->sid == strategy.sid && m_editing == editing) {
+        m_selected = strategy;
+        Q_EMIT changed();
+        return;
+    }
+    leaveEditorThen(strategy.sid, editing, [this, strategy, editing] {
+        m_selected = strategy;
+        m_editing = editing;
+        m_autoRun = false;
+        m_requestedCode.reset();
+        m_requestedName.reset();
+        Q_EMIT changed();
+    });
 }
 
 void StrategyWorkbenchPageState::create()
 {
-    // A blank record: id 0 until its first save.
-    m_selected = StrategyRecord();
-    m_editing = true;
-    m_autoRun = false;
-    m_requestedCode.reset();
-    m_requestedName.reset();
-    Q_EMIT changed();
+    leaveEditorThen(std::int64_t(0), true, [this] {
+        // A blank record: id 0 until its first save.
+        m_selected = StrategyRecord();
+        m_editing = true;
+        m_autoRun = false;
+        m_requestedCode.reset();
+        m_requestedName.reset();
+        Q_EMIT changed();
+    });
+}
+
+void StrategyWorkbenchPageState::restoreEdits(const StrategyRecord& strategy, std::shared_ptr<const Json> edits)
+{
+    leaveEditorThen(strategy.sid, true, [this, strategy, edits = std::move(edits)] {
+        m_selected = strategy;
+        m_editing = true;
+        m_autoRun = false;
+        m_requestedCode.reset();
+        m_requestedName.reset();
+        m_restoredEdits = edits;
+        Q_EMIT changed();
+    });
 }
 
 void StrategyWorkbenchPageState::removed(const StrategyRecord& strategy)
@@ -103,13 +144,16 @@ void StrategyWorkbenchPageState::savedThenScreen(const StrategyRecord& record)
 
 void StrategyWorkbenchPageState::openBacktest(const StrategyRecord* chosen, const QString& code, const QString& name)
 {
-    if (chosen)
-        m_selected = *chosen;
-    m_editing = false;
-    m_autoRun = !code.isEmpty();
-    m_requestedCode = code.isEmpty() ? std::nullopt : std::optional<QString>(code);
-    m_requestedName = name.isEmpty() ? std::nullopt : std::optional<QString>(name);
-    Q_EMIT changed();
+    const std::optional<StrategyRecord> next = chosen ? std::optional<StrategyRecord>(*chosen) : std::nullopt;
+    leaveEditorThen(next ? next->sid : m_selected ? m_selected->sid : 0, false, [this, next, code, name] {
+        if (next)
+            m_selected = *next;
+        m_editing = false;
+        m_autoRun = !code.isEmpty();
+        m_requestedCode = code.isEmpty() ? std::nullopt : std::optional<QString>(code);
+        m_requestedName = name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+        Q_EMIT changed();
+    });
 }
 
 void StrategyWorkbenchPageState::handleBacktestRequest(std::optional<std::int64_t> sid, const QString& code,

@@ -3,10 +3,13 @@
 // list, whether the editor or the backtest view shows it, the panel's reload token, whether the
 // backtest view runs at once and on which requested stock. It answers the "backtest" requests
 // other pages post on the navigation bus.
+#include "base/json_fwd.h"
 #include "strategy/model/strategy_record.h"
 
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace tavo {
@@ -48,12 +51,25 @@ public:
     // opens its backtest view on the stock; a code runs it at once.
     void handleBacktestRequest(std::optional<std::int64_t> sid, const QString& code, const QString& name);
 
+    // Opens the editor on a strategy with edits kept from an earlier session over it; the editor
+    // made next takes them (once).
+    void restoreEdits(const StrategyRecord& strategy, std::shared_ptr<const Json> edits);
+    bool hasRestoredEdits() const { return bool(m_restoredEdits); }
+    std::shared_ptr<const Json> takeRestoredEdits() { return std::move(m_restoredEdits); }
+
+    // Asked before a change that takes the editor of the selected strategy away (another strategy,
+    // a new one, the backtest view); the change is made once `proceed` runs. None: at once.
+    using LeaveGuard = std::function<void(std::function<void()> proceed)>;
+    void setLeaveGuard(LeaveGuard guard) { m_leaveGuard = std::move(guard); }
+
 Q_SIGNALS:
     // Any field changed: the page rebuilds.
     void changed();
 
 private:
     void openBacktest(const StrategyRecord* chosen, const QString& code, const QString& name);
+    // Runs apply at once, or through the guard when it would take the editor away.
+    void leaveEditorThen(std::optional<std::int64_t> nextSid, bool nextEditing, std::function<void()> apply);
 
     std::optional<StrategyRecord> m_selected;
     bool m_editing = false;
@@ -63,6 +79,8 @@ private:
     std::optional<QString> m_requestedName;
     int m_pendingLoads = 0;
     bool m_started = false;
+    LeaveGuard m_leaveGuard;
+    std::shared_ptr<const Json> m_restoredEdits;
 };
 
 } // namespace tavo

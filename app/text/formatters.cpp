@@ -9,12 +9,20 @@
 
 namespace tavo {
 
+QString noNumberText()
+{
+    return QStringLiteral("--");
+}
+
+bool isPrintableNumber(double value)
+{
+    return std::isfinite(value) && std::fabs(value) < kLargestPrintedMagnitude;
+}
+
 QString formatFixed(double value, int decimals)
 {
-    if (std::isnan(value))
-        return QStringLiteral("NaN");
-    if (std::isinf(value))
-        return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    if (!isPrintableNumber(value))
+        return noNumberText();
     decimals = qBound(0, decimals, 20);
 
     // Shortest round-trip digits d1 d2 ... dn with value = 0.d1d2...dn × 10^point, so rounding
@@ -62,6 +70,20 @@ QString formatFixed(double value, int decimals)
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
+QString formatYuan(double value, int decimals, bool plusSign)
+{
+    if (!isPrintableNumber(value))
+        return noNumberText();
+    return (plusSign && value >= 0 ? QStringLiteral("+¥") : QStringLiteral("¥")) + formatFixed(value, decimals);
+}
+
+QString formatPercent(double value, int decimals, bool plusSign)
+{
+    if (!isPrintableNumber(value))
+        return noNumberText();
+    return (plusSign && value >= 0 ? QStringLiteral("+") : QString()) + formatFixed(value, decimals) + QLatin1Char('%');
+}
+
 int priceDecimals(const QString& code)
 {
     return !code.isEmpty() && isEtfCode(code) ? 3 : 2;
@@ -75,6 +97,8 @@ QString formatPrice(double value, std::optional<int> decimals, const QString& co
 QString formatAmount(double value, bool withSign)
 {
     const double magnitude = value == 0 ? 0.0 : std::fabs(value);
+    if (!isPrintableNumber(magnitude / 100000000.0))
+        return noNumberText();
     QString prefix;
     if (withSign)
         prefix = value < 0 ? QStringLiteral("-") : QStringLiteral("+");
@@ -87,6 +111,8 @@ QString formatAmount(double value, bool withSign)
 
 QString signedPercentText(double value)
 {
+    if (!isPrintableNumber(value))
+        return noNumberText();
     const QString text = formatFixed(value, 2) + QLatin1Char('%');
     return value > 0 ? QLatin1Char('+') + text : text;
 }

@@ -4,6 +4,7 @@
 #include "platform/system_locale.h"
 #include "text/language_controller.h"
 #include "text/phrase_replacer.h"
+#include "text/shown_name.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -135,7 +136,7 @@ QString localizeText(const QString& text)
 
 QString localizeName(const QString& name)
 {
-    return LanguageController::instance().isTraditional() ? toTraditionalChineseName(name) : name;
+    return shownName(LanguageController::instance().isTraditional() ? toTraditionalChineseName(name) : name);
 }
 
 bool localePrefersTraditionalChinese(const QString& localeName)

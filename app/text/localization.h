@@ -13,7 +13,8 @@ QString localizeText(const QString& text);
 // A name of a stock, a board or a user's strategy as it is shown: in traditional characters when
 // that script is in effect, through the words and characters only. Interface wording and the
 // server's text overrides never change a name (浪潮信息 stays 浪潮信息, not 浪潮訊息). What is stored
-// or sent to the server is the name itself, never this display form.
+// or sent to the server is the name itself, never this display form. On one line and isolated
+// from its neighbours in writing direction (shownName).
 QString localizeName(const QString& name);
 
 // Interface phrases first (longest first), then code unit by code unit through the character

@@ -22,6 +22,7 @@
 #include "session_fixture.h"
 #include "shell/ui/app_root.h"
 #include "store/preferences_store.h"
+#include "store/session.h"
 #include "store/user_data.h"
 #include "test_env.h"
 #include "test_server.h"
@@ -87,6 +88,8 @@ private Q_SLOTS:
     void enterInThePasswordSubmits();
     void prefilledFromStoredAccount_data();
     void prefilledFromStoredAccount();
+    void prefilledAfterTheSessionEnded_data();
+    void prefilledAfterTheSessionEnded();
     void loginPageControls();
     void rememberOffWithoutSecretService();
     void registrationChecks_data();
@@ -386,6 +389,43 @@ void TstSignInPages::prefilledFromStoredAccount()
     QTRY_COMPARE(page->passwordField()->text(), account.isEmpty() ? QString() : QStringLiteral("secret-1"));
     // Masked until the eye shows it.
     QVERIFY(page->passwordField()->isObscured());
+}
+
+void TstSignInPages::prefilledAfterTheSessionEnded_data()
+{
+    QTest::addColumn<QString>("phone");
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<bool>("deleted"); // the account was deleted (or the server no longer knows it)
+    QTest::addColumn<QString>("account");
+    QTest::newRow("signed out: its phone") << "13800138000" << "demo@tavo.dev" << false << "13800138000";
+    QTest::newRow("signed out, no phone: its e-mail") << "" << "demo@tavo.dev" << false << "demo@tavo.dev";
+    QTest::newRow("account deleted: empty") << "13800138000" << "" << true << "";
+}
+
+void TstSignInPages::prefilledAfterTheSessionEnded()
+{
+    QFETCH(QString, phone);
+    QFETCH(QString, email);
+    QFETCH(bool, deleted);
+    QFETCH(QString, account);
+    UserInfo user;
+    user.id = 7;
+    user.phone = phone;
+    user.email = email;
+    AuthService::setToken(QStringLiteral("t"));
+    AuthService::setCurrentUser(user);
+    QSignalSpy ending(&Session::ending(), &ChangeNotifier::changed);
+    if (deleted)
+        AuthService::logoutDeletedAccount();
+    else
+        AuthService::logout();
+    QVERIFY(!AuthService::currentUser());
+    // Only an account that stays announces the end to what it keeps for the next sign-in.
+    QCOMPARE(ending.size(), deleted ? 0 : 1);
+    LoginPage* page = showLogin();
+    QCOMPARE(page->accountField()->text(), account);
+    QCOMPARE(page->rememberMe(), !account.isEmpty());
+    QCOMPARE(page->passwordField()->text(), QString()); // a logout forgets the password
 }
 
 void TstSignInPages::rememberOffWithoutSecretService()

@@ -7,6 +7,7 @@
 
 #include <QtTest>
 #include <nlohmann/json.hpp>
+#include <limits>
 
 using namespace tavo;
 
@@ -254,6 +255,19 @@ void TestBacktestRecords::totals()
     const BacktestTotals none = backtestRunTotals(results, {}, 200);
     QCOMPARE(none.finalValue, 200.0);
     QCOMPARE(none.totalReturn, 0.0);
+
+    // Counts at the top of their type add up to that top, in the totals and a legend's summary.
+    BacktestResultList huge = results;
+    for (CodedBacktestResult& r : huge) {
+        r.result.transactionCount = std::numeric_limits<std::int64_t>::max();
+        r.result.sellCount = std::numeric_limits<std::int64_t>::max();
+        r.result.success = std::numeric_limits<std::int64_t>::max();
+    }
+    const BacktestTotals capped = backtestRunTotals(huge, {200, 200}, 200);
+    QCOMPARE(capped.tradeCount, std::numeric_limits<std::int64_t>::max());
+    QCOMPARE(capped.winRate, 100.0);
+    const BacktestSummary cappedSummary = mergeBacktestSummary(huge, {"A", "B"}, {"A", "B"}, 200, capped);
+    QCOMPARE(cappedSummary.tradeCount, std::numeric_limits<std::int64_t>::max());
 
     // A later row of the same code replaces the earlier one in its place.
     fileBacktestResult(results, QStringLiteral("A"), series({1}));

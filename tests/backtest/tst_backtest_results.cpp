@@ -262,8 +262,9 @@ void TstBacktestResults::editorTabBar()
     QCOMPARE(s.activeTab(), ResultTab::KlineReview);
     QVERIFY(!s.setupExpanded());
 
-    // A failed run: no tab bar, the placeholder, the last good totals.
-    const std::int64_t trades = s.totals().tradeCount;
+    // A failed run: no tab bar, the placeholder, and the figures of no run (not the last run's
+    // beside an empty curve).
+    QVERIFY(s.totals().tradeCount > 0);
     m_fx.server->addFault(dev::DevServer::Fault::ErrorEnvelope, 1, 0, QStringLiteral("strategy/test"));
     s.runBacktest();
     QTRY_VERIFY_WITH_TIMEOUT(!s.running(), 20000);
@@ -271,7 +272,8 @@ void TstBacktestResults::editorTabBar()
     QVERIFY(bar->isHidden());
     QCOMPARE(h.area->currentContent(), h.area->performance());
     QVERIFY(h.area->performance()->placeholder()->isVisible());
-    QCOMPARE(h.area->performance()->metricsGrid()->tiles()[4].value, QStringLiteral("%1 次").arg(trades));
+    QCOMPARE(h.area->performance()->metricsGrid()->tiles()[4].value, QStringLiteral("0 次"));
+    QCOMPARE(h.area->performance()->metricsGrid()->tiles()[0].value, QStringLiteral("+0.00%"));
 }
 
 void TstBacktestResults::noChooserWithOneStock()

@@ -22,11 +22,16 @@
 #include "text/localization.h"
 #include "theme/colors.h"
 #include "tools/devserver/dev_kline.h"
+#include "ui_test_helpers.h"
 #include "widgets/ui/progress_spinner.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollBar>
 #include <QtTest>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 using namespace tavo;
@@ -44,9 +49,10 @@ Json trade(const char* type, const char* created, double price, qint64 quantity,
 }
 
 // Off the row's labels and chip: the row itself.
-QPoint tapPoint(const QWidget* row)
+// A point of a row away from its chip and texts, in the rows' viewport.
+QPoint tapPoint(const QRect& row)
 {
-    return QPoint(int(row->width() * 0.55), row->height() / 2);
+    return QPoint(row.left() + int(row.width() * 0.55), row.center().y());
 }
 
 StrategyRecord scriptedStrategy()
@@ -54,6 +60,16 @@ StrategyRecord scriptedStrategy()
     StrategyRecord s(7, QString(), QStringLiteral("s"));
     s.buyExpr = QStringLiteral("CLOSE > 1");
     return s;
+}
+
+// The process's resident memory.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
 }
 
 TradeReasonSheet* openSheet()
@@ -87,6 +103,8 @@ private Q_SLOTS:
     void failedBarLoadKeepsBars();
     void workbenchHeights();
     void reasonSurfaces();
+    void manyTrades_data();
+    void manyTrades();
 
 private:
     std::unique_ptr<BacktestViewState> makeState(BacktestLayout layout, const StrategyRecord& strategy, const QStringList& codes);
@@ -209,13 +227,13 @@ void TestBacktestReview::devServerRun()
     // Every trade in the order received, with its reason built from the server's desc.
     const QList<BacktestTrade> trades = findBacktestResult(state->results(), "000001")->data;
     QVERIFY(!trades.isEmpty());
-    QCOMPARE(list->rows().size(), trades.size());
+    QCOMPARE(list->rowCount(), trades.size());
     for (int i = 0; i < trades.size(); ++i)
-        QCOMPARE(list->rows()[i]->trade().created, trades[i].created);
+        QCOMPARE(list->tradeAt(i).created, trades[i].created);
     if (workbench)
         QCOMPARE(list->header()->text(), QStringLiteral("个股交易明细 (%1 笔)").arg(trades.size()));
     const BacktestTrade& first = trades.first();
-    QVERIFY(list->rows().first()->reasonChip());
+    QVERIFY(list->reasonChipRect(0));
     const QString explained = explainExpressionTrigger(first.conditions.first().desc);
     QVERIFY(explained.contains(QStringLiteral("(")));
     QVERIFY(!explained.contains(QStringLiteral("表达式触发")));
@@ -242,7 +260,7 @@ void TestBacktestReview::devServerRun()
         state->setActiveTab(ResultTab::Trades);
     const CandlePtr target = findTradeCandle(state->reviewCandles(), first.created);
     QVERIFY(target);
-    QTest::mouseClick(list->rows().first(), Qt::LeftButton, {}, tapPoint(list->rows().first()));
+    QTest::mouseClick(list->rowsViewport(), Qt::LeftButton, {}, tapPoint(list->rowRect(0)));
     if (!workbench) {
         QCOMPARE(state->activeTab(), ResultTab::KlineReview);
         QVERIFY(!state->setupExpanded());
@@ -313,15 +331,16 @@ void TestBacktestReview::rowTexts()
         BacktestTradeList list(*state);
         show(&list);
         QVERIFY(run(*state));
-        QCOMPARE(list.rows().size(), 2);
-        BacktestTradeRow* r = list.rows().first();
-        QCOMPARE(r->texts(), texts);
-        QCOMPARE(r->reasonChip() != nullptr, reason);
+        QCOMPARE(list.rowCount(), 2);
+        const TradeRowLook r = list.rowLook(0);
+        QCOMPARE(r.texts(), texts);
+        QCOMPARE(list.reasonChipRect(0).has_value(), reason);
         if (holdColor != QLatin1String("grey"))
-            QCOMPARE(r->holdColor().name(), holdColor);
+            QCOMPARE(r.holdColor.name(), holdColor);
         if (amountColor != QLatin1String("grey"))
-            QCOMPARE(r->amountColor().name(), amountColor);
-        QCOMPARE(list.rows()[1]->trade().created, QStringLiteral("2024-01-02 15:00:00"));
+            QCOMPARE(r.amountColor.name(), amountColor);
+        QCOMPARE(list.tradeAt(1).created, QStringLiteral("2024-01-02 15:00:00"));
+        test::saveScreenshot(&list, QStringLiteral("backtest_trade_rows_%1_%2").arg(int(layout)).arg(QTest::currentDataTag()));
         state->dispose();
     }
 }
@@ -357,7 +376,7 @@ void TestBacktestReview::lookup()
     state->setActiveTab(ResultTab::Trades);
     state->setSetupExpanded(true);
     m_fx.presenter->clear();
-    QTest::mouseClick(list->rows().first(), Qt::LeftButton, {}, tapPoint(list->rows().first()));
+    QTest::mouseClick(list->rowsViewport(), Qt::LeftButton, {}, tapPoint(list->rowRect(0)));
     // The editor shows the review in every case.
     QCOMPARE(state->activeTab(), ResultTab::KlineReview);
     QVERIFY(!state->setupExpanded());
@@ -589,10 +608,10 @@ void TestBacktestReview::reasonSurfaces()
         BacktestTradeList list(*state);
         show(&list);
         QVERIFY(run(*state));
-        TradeReasonChip* chip = list.rows().first()->reasonChip();
+        const std::optional<QRect> chip = list.reasonChipRect(0);
         QVERIFY(chip);
         if (layout == BacktestLayout::Editor) {
-            QTest::mouseClick(chip, Qt::LeftButton);
+            QTest::mouseClick(list.rowsViewport(), Qt::LeftButton, {}, chip->center());
             TradeReasonSheet* sheet = openSheet();
             QVERIFY(sheet);
             QCOMPARE(sheet->titleText(), localizeText(QStringLiteral("买入理由详情")));
@@ -600,15 +619,76 @@ void TestBacktestReview::reasonSurfaces()
             QVERIFY(!state->focusPending()); // a tap on the chip is no row tap
             delete sheet;
         } else {
-            chip->toolTip()->showNow();
-            QVERIFY(chip->toolTip()->card());
-            const auto* text = chip->toolTip()->card()->findChild<QLabel*>("tradeReasonToolTipText");
+            // The pointer resting on the chip: the card comes after its wait.
+            TradeReasonToolTip* tip = list.reasonToolTip();
+            QTest::mouseMove(list.rowsViewport(), chip->center());
+            QTRY_VERIFY(tip->isPending() || tip->card());
+            tip->showNow();
+            QVERIFY(tip->card());
+            const auto* text = tip->card()->findChild<QLabel*>("tradeReasonToolTipText");
             QVERIFY(text->text().contains(QStringLiteral("規則分支 1：漲停 &gt; 1")));
             QVERIFY(text->text().contains(QStringLiteral("A(3) &gt; 2")));
-            chip->toolTip()->hide();
+            tip->hide();
         }
         state->dispose();
     }
+}
+
+// --- A long run ----------------------------------------------------------------------------------------
+
+void TestBacktestReview::manyTrades_data()
+{
+    QTest::addColumn<bool>("workbench");
+    QTest::newRow("editor") << false;
+    QTest::newRow("workbench") << true;
+}
+
+void TestBacktestReview::manyTrades()
+{
+    QFETCH(bool, workbench);
+    constexpr int kTrades = 20000;
+    Json data = Json::array();
+    data.push_back(Json{{"code", "600519"}, {"netValues", {1, 2}}, {"data", Json::array()}});
+    Json& rows = data[0]["data"];
+    for (int i = 0; i < kTrades; ++i) {
+        const std::string created = QStringLiteral("2024-01-%1 15:00:00").arg(2 + i % 28, 2, 10, QLatin1Char('0')).toStdString();
+        Json conditions = i % 3 == 0 ? Json::array({Json{{"desc", "表达式触发: CLOSE > 1"}}}) : Json::array();
+        if (i % 2 == 0)
+            rows.push_back(trade("B", created.c_str(), 10 + i % 7 * 0.01, 100, 100, 0, 0, std::move(conditions)));
+        else
+            rows.push_back(trade("S", created.c_str(), 10.5, 100, 0, 10, (i % 5 - 2) * 10.0, std::move(conditions)));
+    }
+    scriptServer(data, "600519");
+    auto state = makeState(workbench ? BacktestLayout::Workbench : BacktestLayout::Editor, scriptedStrategy(), {"600519"});
+    QVERIFY(run(*state));
+    QCOMPARE(findBacktestResult(state->results(), "600519")->data.size(), kTrades);
+
+    // The list made and shown on a run that holds them all: only what is in sight is painted.
+    const qint64 before = residentBytes();
+    QElapsedTimer clock;
+    clock.start();
+    BacktestTradeList list(*state);
+    show(&list, QSize(900, 600));
+    QVERIFY(QTest::qWaitFor([&] { return list.paintedRowCount() > 0; }, 5000));
+    const qint64 elapsed = clock.elapsed();
+    const qint64 grown = residentBytes() - before;
+    QVERIFY2(elapsed < 300, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    QVERIFY2(grown < 30 * 1024 * 1024, qPrintable(QStringLiteral("%1 MB").arg(grown / 1024 / 1024)));
+    QCOMPARE(list.rowCount(), kTrades);
+    QVERIFY(list.paintedRowCount() <= 600 / list.rowRect(0).height() + 1);
+
+    // The last row is reached by scrolling and taps through to its day.
+    list.rowsView()->verticalScrollBar()->setValue(list.rowsView()->verticalScrollBar()->maximum());
+    const QRect last = list.rowRect(kTrades - 1);
+    QVERIFY(list.rowsViewport()->rect().contains(last));
+    QCOMPARE(list.tradeAt(kTrades - 1).created, QStringLiteral("2024-01-%1 15:00:00").arg(2 + (kTrades - 1) % 28, 2, 10, QLatin1Char('0')));
+    const CandlePtr target = findTradeCandle(state->reviewCandles(), list.tradeAt(kTrades - 1).created);
+    QVERIFY(target);
+    QTest::mouseClick(list.rowsViewport(), Qt::LeftButton, {}, tapPoint(last));
+    if (!workbench)
+        QCOMPARE(state->activeTab(), ResultTab::KlineReview);
+    QVERIFY(state->hoveredCandle().value() == target);
+    state->dispose();
 }
 
 QTEST_MAIN(TestBacktestReview)

@@ -4,6 +4,7 @@
 #include "backtest/trigger_explanation.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QtTest>
 
 using namespace tavo;
@@ -13,6 +14,7 @@ class TestTradeReasons : public QObject {
 private Q_SLOTS:
     void explain_data();
     void explain();
+    void nestedValuesStayLinear();
     void conditionLines_data();
     void conditionLines();
     void rowTexts_data();
@@ -61,6 +63,28 @@ void TestTradeReasons::explain()
     QCOMPARE(explainExpressionTrigger(desc), expected);
 }
 
+void TestTradeReasons::nestedValuesStayLinear()
+{
+    // Eight names, each value holding the next shorter name ten times: attaching values to what
+    // was attached before would multiply the text by ten per level.
+    QStringList pieces;
+    qsizetype valuesLength = 0;
+    for (int level = 8; level >= 1; --level) {
+        const QString name(level, QLatin1Char('K'));
+        const QString value = level == 1 ? QStringLiteral("1") : QStringList(10, QString(level - 1, QLatin1Char('K'))).join(' ');
+        pieces << name + QLatin1Char(':') + value;
+        valuesLength += value.size();
+    }
+    const QString desc = QStringLiteral("KKKKKKKK > 1 && K < 2 (") + pieces.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QElapsedTimer timer;
+    timer.start();
+    const QString explained = explainExpressionTrigger(desc);
+    QVERIFY2(timer.elapsed() < 10, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(explained, QStringLiteral("需同时满足以下全部条件：\n  • KKKKKKKK(") + QStringList(10, QStringLiteral("KKKKKKK")).join(' ')
+                            + QStringLiteral(") > 1\n  • K(1) < 2"));
+    QVERIFY(explained.size() <= desc.size() + valuesLength + 64);
+}
+
 void TestTradeReasons::conditionLines_data()
 {
     QTest::addColumn<QString>("desc");
@@ -70,6 +94,7 @@ void TestTradeReasons::conditionLines_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("empty desc, whole threshold") << "" << "Gte" << 3.0 << 2.5 << "• 条件: Gte 3.0 (计算值: 2.50)";
     QTest::newRow("empty desc, fraction") << "" << "Lt" << 0.25 << -1.005 << "• 条件: Lt 0.25 (计算值: -1.01)";
+    QTest::newRow("empty desc, numbers at the edge of double") << "" << "Gt" << 1e308 << -1e308 << "• 条件: Gt -- (计算值: --)";
     QTest::newRow("desc explained") << "表达式触发: A > 1 (A:2)" << "Gt" << 1.0 << 2.0 << "• A(2) > 1";
     QTest::newRow("desc of values only: a bare bullet") << "(MA5:10.2)" << "" << 0.0 << 0.0 << "• ";
 }
@@ -106,6 +131,11 @@ void TestTradeReasons::rowTexts_data()
                                        << QStringList{"¥11.00", "+¥5", "+0.00%"};
     QTest::newRow("a fund's three decimals") << "S" << qint64(100) << 1.2345 << 1.0 << 23.45 << "510300"
                                              << QStringList{"¥1.235", "+¥23", "+23.45%"};
+    // Numbers at the edges of double: a price of 1e308 overflows its total to infinity.
+    QTest::newRow("a buy at the edge of double") << "B" << qint64(1000) << 1e308 << 0.0 << 0.0 << "600519"
+                                                 << QStringList{"--", "--", ""};
+    QTest::newRow("a profit at the edge of double") << "S" << qint64(1000) << 10.0 << 10.0 << 1e308 << "600519"
+                                                    << QStringList{"¥10.00", "--", "--"};
 }
 
 void TestTradeReasons::rowTexts()

@@ -31,6 +31,7 @@
 //   GUIDE <n> <title>                   the builder tutorial shows page n (from 1)
 //   GUIDE closed                        the tutorial went
 #include "account/auth_service.h"
+#include "backtest/ui/backtest_trade_list.h"
 #include "backtest/ui/result_tab_bar.h"
 #include "charts/ui/equity_curve_chart.h"
 #include "config/tag_guides.h"
@@ -130,8 +131,16 @@ void reportBacktestWalk()
                 break;
             }
     reportFirst(QStringLiteral("reviewChart"), visibleWidgets<QWidget>(QStringLiteral("reviewChartBox")));
-    reportFirst(QStringLiteral("tradeRow0"), visibleWidgets<QWidget>(QStringLiteral("backtestTradeRow")));
-    reportFirst(QStringLiteral("reason0"), visibleWidgets<QWidget>(QStringLiteral("tradeReasonChip")));
+    for (BacktestTradeList* list : visibleWidgets<BacktestTradeList>()) {
+        if (!list->rowsViewport()->isVisible() || list->rowCount() == 0)
+            continue;
+        // Off the first row's chip and texts, as a finger taps a row.
+        const QRect row = list->rowRect(0);
+        reportWidget(QStringLiteral("tradeRow0"), list->rowsViewport(), QPoint(row.left() + row.width() * 55 / 100, row.center().y()));
+        if (const std::optional<QRect> chip = list->reasonChipRect(0))
+            reportWidget(QStringLiteral("reason0"), list->rowsViewport(), chip->center());
+        break;
+    }
     // The strip's trade chip: the bar under the pointer (or the last one) holds a trade.
     reportFirst(QStringLiteral("tradeChip"), visibleWidgets<QWidget>(QStringLiteral("ReviewTradeChip")));
 }

@@ -4,7 +4,10 @@
 // which finds and loads the web engine module).
 #include "tools/devserver/dev_server.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -12,6 +15,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <signal.h>
 
 class TstProgram : public QObject {
     Q_OBJECT
@@ -19,10 +23,16 @@ private Q_SLOTS:
     void init();
     void reachesItsFirstFrame();
     void quitsAtItsFirstFrameAgainAndAgain();
+    void quitsOnTerminationSignals_data();
+    void quitsOnTerminationSignals();
     void opensItsWebPageWindow();
 
 private:
     QProcessEnvironment environment(const QTemporaryDir& home) const;
+    // The program's environment against a development server of this process, with the first
+    // paint probe set to `probe`.
+    QProcessEnvironment devServerEnvironment(const QTemporaryDir& home, const tavo::dev::DevServer& server,
+                                             const QString& probe) const;
     QString m_program;
 };
 
@@ -45,6 +55,28 @@ QProcessEnvironment TstProgram::environment(const QTemporaryDir& home) const
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
     return env;
 }
+
+QProcessEnvironment TstProgram::devServerEnvironment(const QTemporaryDir& home, const tavo::dev::DevServer& server,
+                                                     const QString& probe) const
+{
+    QProcessEnvironment env = environment(home);
+    env.insert(QStringLiteral("TAVO_FIRST_PAINT_PROBE"), probe);
+    env.insert(QStringLiteral("TAVO_DEV_PORT"), QString::number(server.port()));
+    return env;
+}
+
+namespace {
+
+// A development server in this process that logs nothing.
+std::unique_ptr<tavo::dev::DevServer> quietDevServer()
+{
+    tavo::dev::DevServer::Options o = tavo::dev::DevServer::defaultOptions();
+    o.logRequests = false;
+    auto server = std::make_unique<tavo::dev::DevServer>(o);
+    return server->listen(0) ? std::move(server) : nullptr;
+}
+
+} // namespace
 
 // Several times over: an ordering fault between the start-up and its helper thread would show as
 // a crash or a hang.
@@ -69,15 +101,11 @@ void TstProgram::reachesItsFirstFrame()
 // never crash: 200 starts in a row against the development server, a few at a time.
 void TstProgram::quitsAtItsFirstFrameAgainAndAgain()
 {
-    tavo::dev::DevServer::Options o = tavo::dev::DevServer::defaultOptions();
-    o.logRequests = false;
-    tavo::dev::DevServer server(o);
-    QVERIFY(server.listen(0));
+    const std::unique_ptr<tavo::dev::DevServer> server = quietDevServer();
+    QVERIFY(server);
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    QProcessEnvironment env = environment(home);
-    env.insert(QStringLiteral("TAVO_FIRST_PAINT_PROBE"), QStringLiteral("exit"));
-    env.insert(QStringLiteral("TAVO_DEV_PORT"), QString::number(server.port()));
+    const QProcessEnvironment env = devServerEnvironment(home, *server, QStringLiteral("exit"));
 
     constexpr int kStarts = 200;
     const int atOnce = std::clamp(QThread::idealThreadCount() / 2, 1, 4);
@@ -126,6 +154,47 @@ void TstProgram::quitsAtItsFirstFrameAgainAndAgain()
     QTRY_VERIFY_WITH_TIMEOUT(finished == kStarts, 240000);
     qInfo("%d starts, %d at a time, in %.1f s", kStarts, atOnce, timer.elapsed() / 1000.0);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+}
+
+void TstProgram::quitsOnTerminationSignals_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM (the session ends)") << int(SIGTERM);
+    QTest::newRow("SIGINT (Ctrl+C)") << int(SIGINT);
+}
+
+// The signal quits the program as closing its window does: it ends through its own exit, rather
+// than dying of the signal.
+void TstProgram::quitsOnTerminationSignals()
+{
+    QFETCH(int, signal);
+    const std::unique_ptr<tavo::dev::DevServer> server = quietDevServer();
+    QVERIFY(server);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcess p;
+    p.setProcessEnvironment(devServerEnvironment(home, *server, QStringLiteral("report")));
+    p.start(m_program, {QStringLiteral("--dev-server")});
+    QByteArray out;
+    QElapsedTimer timer;
+    timer.start();
+    // The server answers in this process: the loop runs while the program starts.
+    while (!out.contains("first-paint\n") && p.state() != QProcess::NotRunning && timer.elapsed() < 60000) {
+        QTest::qWait(50);
+        out += p.readAllStandardOutput();
+    }
+    QVERIFY2(out.contains("first-paint\n"), qPrintable(QString::fromUtf8(p.readAllStandardError().right(2000))));
+    QVERIFY(::kill(pid_t(p.processId()), signal) == 0);
+    QTRY_VERIFY_WITH_TIMEOUT(p.state() == QProcess::NotRunning, 30000);
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    // It ended through its own exit, which writes what is pending: its preferences, when it has
+    // any yet, are whole and no write was left half-way.
+    const QDir config(home.filePath(QStringLiteral("config/Tavo/TavoDesk")));
+    QFile prefs(config.filePath(QStringLiteral("preferences.json")));
+    if (prefs.open(QIODevice::ReadOnly))
+        QVERIFY(QJsonDocument::fromJson(prefs.readAll()).isObject());
+    QCOMPARE(config.entryList({QStringLiteral("preferences.json.*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TstProgram::opensItsWebPageWindow()

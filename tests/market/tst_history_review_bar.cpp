@@ -208,9 +208,9 @@ void TestHistoryReviewBar::calendarCellsAndLevels()
     QCOMPARE(days.at(2).date, QStringLiteral("2024-06-04"));
     QCOMPARE(SentimentCalendarState::cellDateLabel(days.at(0).date), QStringLiteral("06/07"));
     QCOMPARE(SentimentCalendarState::cellDateLabel(days.at(3).date), QStringLiteral("20240603"));
-    QCOMPARE(dialog->cells().at(0)->toolTip(),
+    QCOMPARE(test::renderedText(dialog->cells().at(0)->toolTip()),
              QStringLiteral("2024-06-07\n情绪得分: 82分 (高度亢奋)\n上涨: 4100  下跌: 900\n涨停: 95  跌停: 2\n成交: 12000.0亿元"));
-    QVERIFY(dialog->cells().at(1)->toolTip().endsWith(QStringLiteral("成交: 9876.5亿元")));
+    QVERIFY(test::renderedText(dialog->cells().at(1)->toolTip()).endsWith(QStringLiteral("成交: 9876.5亿元")));
     QCOMPARE(dialog->columns(), 5);
     QCOMPARE(dialog->selectedIndex(), 1);
     QTRY_COMPARE(dialog->transitionProgress(), 1.0);

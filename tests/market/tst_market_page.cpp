@@ -3,6 +3,7 @@
 // and its numbers, the poll while the window is minimised, and the failures it must survive.
 #include "base/json_reader.h"
 #include "config/app_config_store.h"
+#include "market/boards/ui/limit_up_board.h"
 #include "market/overview/market_breadth.h"
 #include "market/overview/market_page_state.h"
 #include "market/overview/ui/history_review_bar.h"
@@ -19,6 +20,7 @@
 #include "widgets/ui/segmented_tabs.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QImage>
 #include <QtTest>
 
@@ -310,17 +312,19 @@ void TestMarketPage::pastDayOnTheBoards()
     MarketPageHeader* h = header();
     clickSegment(h->tabs(), 1);
     QTRY_VERIFY(!state().tabSwitchRunning());
-    auto* board = m_fx.page->body()->builtPage(QStringLiteral("tab_market_limit_ladder"))->findChild<MarketTabPlaceholder*>(
-        QStringLiteral("LimitUpBoard"));
+    auto* board = m_fx.page->body()->builtPage(QStringLiteral("tab_market_limit_ladder"))->findChild<LimitUpBoard*>();
     QVERIFY(board);
-    QCOMPARE(board->note(), QStringLiteral("数据日期: 2026-12-09"));
+    QCOMPARE(board->dateLabel()->text(), QStringLiteral("数据日期: 2026-12-09"));
     m_fx.paths.clear();
-    // The day the calendar hands the bar: both boards load it; the money flow has no day.
+    // The day the calendar hands the bar: both boards load it; the money flow has no day. While the
+    // new day loads the old pool stays on the board, without an indicator.
     Q_EMIT h->historyBar()->dateChanged(QStringLiteral("20261208"));
     QCOMPARE(h->historyBar()->dateChip()->text(), QStringLiteral("复盘: 2026-12-08"));
-    QCOMPARE(board->note(), QStringLiteral("加载中…"));
+    QVERIFY(state().limitPoolLoading());
+    QCOMPARE(board->dateLabel()->text(), QStringLiteral("数据日期: 2026-12-09"));
+    QCOMPARE(board->body(), LimitUpBoard::Body::Ladder);
     QVERIFY(m_fx.waitIdle());
-    QCOMPARE(board->note(), QStringLiteral("数据日期: 2026-12-08"));
+    QCOMPARE(board->dateLabel()->text(), QStringLiteral("数据日期: 2026-12-08"));
     QStringList sent = m_fx.paths;
     sent.sort();
     QCOMPARE(sent, (QStringList{kDragon, kPool}));
@@ -328,7 +332,7 @@ void TestMarketPage::pastDayOnTheBoards()
     QTest::mouseClick(h->historyBar()->latestChip(), Qt::LeftButton);
     QVERIFY(!h->historyBar()->hasHistoryDate());
     QVERIFY(m_fx.waitIdle());
-    QCOMPARE(board->note(), QStringLiteral("数据日期: 2026-12-09"));
+    QCOMPARE(board->dateLabel()->text(), QStringLiteral("数据日期: 2026-12-09"));
     QCOMPARE(m_fx.presenter->toasts(), QStringList{QStringLiteral("已恢复至最新数据")});
 }
 

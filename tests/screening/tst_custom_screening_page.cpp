@@ -58,6 +58,7 @@ private Q_SLOTS:
     void dialogSizes();
     void saveAndScreenScansOnce();
     void headerLooks();
+    void chipToolTipShowsMarkupAsWritten();
     void pinAndBacktest();
     void failedScans_data();
     void failedScans();
@@ -547,6 +548,18 @@ void TestCustomScreeningPage::headerLooks()
     StrategyRecord odd = radar.withUiMeta(Json{{"radarInterval", 7}});
     chip.setStrategy(odd);
     QCOMPARE(chip.radarBadgeText(), QStringLiteral("15m"));
+}
+
+void TestCustomScreeningPage::chipToolTipShowsMarkupAsWritten()
+{
+    // A strategy whose name from the server reads as markup: its chip's tooltip shows it as written.
+    createOnServer(test::markupName(), QStringLiteral("MA5 > MA10"), true);
+    CustomScreeningPage* page = openPage();
+    QVERIFY(waitScanned(page, 1));
+    CustomStrategyChip* chip = page->strategyHeader()->chip();
+    QTRY_VERIFY(chip->isVisible());
+    const QString shown = test::hoverToolTip(chip, chip->rect().center());
+    QVERIFY2(shown.startsWith(test::markupName() + QStringLiteral("：")), qPrintable(shown));
 }
 
 void TestCustomScreeningPage::pinAndBacktest()

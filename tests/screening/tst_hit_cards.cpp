@@ -293,7 +293,7 @@ void TstHitCards::toolTipsOverTheChanges()
 
     QTest::mouseMove(card, card->latestZone()->geometry().center());
     QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 2000);
-    QCOMPARE(QToolTip::text(), QStringLiteral("最新日涨跌幅: -1.20%"));
+    QCOMPARE(test::renderedText(QToolTip::text()), QStringLiteral("最新日涨跌幅: -1.20%"));
     QTest::mouseMove(card, QPoint(20, 10));
     QTRY_VERIFY(!QToolTip::isVisible());
 

@@ -120,7 +120,7 @@ void TstScreeningControls::segmentsExplainThemselves()
     QTest::qWait(150);
     QVERIFY(!QToolTip::isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 1500);
-    QCOMPARE(QToolTip::text(), QStringLiteral("以全市场 1100+ 场内交易型开放式指数基金为标的池进行策略计算"));
+    QCOMPARE(test::renderedText(QToolTip::text()), QStringLiteral("以全市场 1100+ 场内交易型开放式指数基金为标的池进行策略计算"));
     QTest::mouseMove(&window, QPoint(400, 100));
     QTRY_VERIFY(!QToolTip::isVisible());
 }

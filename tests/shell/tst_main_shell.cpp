@@ -426,19 +426,25 @@ void TstMainShell::customSlotHighlight()
 {
     MainShell* shell = makeShell();
     shell->applyStrategies(pinned(3));
-    // A strategy that is not pinned shows on the custom page: the first pinned entry lights up.
+    // A strategy that is not pinned shows on the custom page: no pinned entry lights up.
     NavigationRequestBus::instance().post(
         NavigationRequest::make(QStringLiteral("custom_strategy"), {}, {}, {}, std::int64_t(999)));
     QTRY_COMPARE(shell->pageSlot(), 4);
-    QCOMPARE(shell->sidebarSelectedIndex(), 4);
-    QCOMPARE(shell->sidebar()->selectedIndex(), 4);
-    // A pinned one lights its own entry; it stays selected when the strategy is unpinned.
+    QCOMPARE(shell->sidebarSelectedIndex(), -1);
+    QCOMPARE(shell->sidebar()->selectedIndex(), -1);
+    // A pinned one lights its own entry; it stays selected when the strategy is unpinned, and
+    // then no entry is lit.
     shell->selectPinnedStrategy(102);
     QCOMPARE(shell->sidebar()->selectedIndex(), 6);
+    QTRY_VERIFY(shell->sidebar()->tile(6)->selectionBarHeight() == SidebarEntryTile::kSelectionBarHeight);
     shell->applyStrategies(pinned(2));
     QCOMPARE(shell->selectedPinnedSid(), std::optional<std::int64_t>(102));
-    QCOMPARE(shell->sidebar()->selectedIndex(), 4);
-    QTRY_VERIFY(shell->sidebar()->tile(4)->selectionBarHeight() == SidebarEntryTile::kSelectionBarHeight);
+    QCOMPARE(shell->sidebar()->selectedIndex(), -1);
+    // The custom page showing another pinned strategy of its own choice: its entry lights up.
+    shownCustomStrategy().setValue(101);
+    QCOMPARE(shell->selectedPinnedSid(), std::optional<std::int64_t>(101));
+    QCOMPARE(shell->sidebar()->selectedIndex(), 5);
+    shownCustomStrategy().setValue(0);
     NavigationRequestBus::instance().take(QStringLiteral("custom_strategy"));
 }
 

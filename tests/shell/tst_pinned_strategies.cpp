@@ -1,6 +1,7 @@
 // Pinned strategies in the real shell: entries, hints and badges from records, and the menu, the
 // rename and the manage dialog against the development server (the demo account's strategies).
 #include "backtest/ui/workbench_backtest_view.h"
+#include "screening/ui/custom_screening_page.h"
 #include "base/navigation_request_bus.h"
 #include "net/api_client.h"
 #include "platform/facilities.h"
@@ -19,6 +20,7 @@
 #include "strategy/model/strategy_schema.h"
 #include "strategy/model/strategy_service.h"
 #include "strategy/model/strategy_summary.h"
+#include "strategy/ui/my_strategies_panel.h"
 #include "strategy/ui/strategy_workbench_page.h"
 #include "support/test_env.h"
 #include "support/ui_test_helpers.h"
@@ -26,7 +28,9 @@
 #include "text/localization.h"
 #include "theme/ui/app_theme.h"
 #include "tools/devserver/dev_server.h"
+#include "widgets/selectable_list_controller.h"
 #include "widgets/ui/overlay_host.h"
+#include "widgets/ui/selectable_list.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -62,10 +66,13 @@ private Q_SLOTS:
     void entryTexts();
     void blankBuyConditionsNeverReachTheSidebar();
     void namesInTraditionalCharacters();
+    void hintShowsMarkupAsWritten();
     void menuActionsWaitForTheMenu();
     void renameRules();
     void manageDialogPinsAndGoes();
     void removeFromTheSidebar();
+    void highlightFollowsTheCustomPage();
+    void reselectKeepsTheBacktest();
     void screenshot();
 
 private:
@@ -190,6 +197,18 @@ void TstPinnedStrategies::blankBuyConditionsNeverReachTheSidebar()
     shell->applyStrategies({record(1, QStringLiteral("甲"), true, 15)});
     SidebarEntryTile* tile = tileFor(shell, QStringLiteral("甲"));
     QVERIFY(tile->toolTipText().startsWith(QStringLiteral("甲 [雷达·15m]\n")));
+}
+
+void TstPinnedStrategies::hintShowsMarkupAsWritten()
+{
+    // A pinned strategy's name from the server, resting under the pointer as the entry's hint.
+    MainShell* shell = makeShell();
+    shell->applyStrategies({record(1, test::markupName(), false, 15)});
+    SidebarEntryTile* tile = tileFor(shell, test::markupName());
+    QVERIFY(tile);
+    QTRY_VERIFY(tile->isVisible());
+    const QString shown = test::hoverToolTip(tile, tile->rect().center());
+    QVERIFY2(shown.startsWith(test::markupName() + QLatin1Char('\n')), qPrintable(shown));
 }
 
 // A strategy's name takes the words and characters only; the fixed texts around it keep their
@@ -350,13 +369,13 @@ void TstPinnedStrategies::manageDialogPinsAndGoes()
     QVERIFY(m_presenter->toasts().contains(QStringLiteral("已添加到首页「自定义选股」")));
     QTRY_COMPARE(dialog->countChip()->text(), QStringLiteral("2"));
     QTRY_COMPARE(shell->pinnedStrategies().size(), 2);
-    // "去选股" on the unpinned third strategy: the custom page for it, the first pinned entry lit.
+    // "去选股" on the unpinned third strategy: the custom page for it, and no entry lit.
     const std::int64_t third = shell->strategies().at(2).sid;
     QTest::mouseClick(dialog->goButton(2), Qt::LeftButton);
     QTRY_VERIFY(!shownDialog<ManagePinnedStrategiesDialog>());
     QCOMPARE(shell->pageSlot(), 4);
     QCOMPARE(shell->selectedPinnedSid(), std::optional<std::int64_t>(third));
-    QCOMPARE(shell->sidebar()->selectedIndex(), 4);
+    QCOMPARE(shell->sidebar()->selectedIndex(), -1);
     NavigationRequestBus::instance().take(QStringLiteral("custom_strategy"));
 }
 
@@ -372,6 +391,57 @@ void TstPinnedStrategies::removeFromTheSidebar()
     QTRY_VERIFY(m_presenter->toasts().contains(QStringLiteral("已从首页「自定义选股」移除")));
     QCOMPARE(shell->sidebar()->tile(4)->entry().key, QStringLiteral("custom_add"));
     QVERIFY(!shell->sidebar()->headers().at(1)->addButton());
+}
+
+void TstPinnedStrategies::highlightFollowsTheCustomPage()
+{
+    MainShell* shell = makeShell();
+    const StrategyRecord pinned = shell->pinnedStrategies().first();
+    QTest::mouseClick(tileFor(shell, pinned.name), Qt::LeftButton);
+    QTRY_COMPARE(shell->pageSlot(), 4);
+    auto* page = qobject_cast<CustomScreeningPage*>(shell->page(4));
+    QVERIFY(page);
+    QTRY_VERIFY(page->selected() && page->selected()->sid == pinned.sid);
+    QCOMPARE(shell->sidebar()->selectedIndex(), 4);
+    // A strategy made elsewhere is what the page shows next; it is not pinned, so no entry is lit.
+    StrategyRecord made(0, QString(), QStringLiteral("双均线测试"));
+    made.buyExpr = QStringLiteral("MA5 > MA10");
+    StrategyService().saveStrategy(made, nullptr, [](std::optional<StrategyRecord>) {});
+    QTRY_VERIFY(page->selected() && page->selected()->name == QStringLiteral("双均线测试"));
+    QCOMPARE(shell->sidebar()->selectedIndex(), -1);
+    QTRY_COMPARE(tileFor(shell, pinned.name)->selectionBarHeight(), 0.0);
+    // Its entry again: the page and the highlight go back to it together.
+    QTest::mouseClick(tileFor(shell, pinned.name), Qt::LeftButton);
+    QTRY_VERIFY(page->selected() && page->selected()->sid == pinned.sid);
+    QCOMPARE(shell->sidebar()->selectedIndex(), 4);
+    NavigationRequestBus::instance().take(QStringLiteral("custom_strategy"));
+}
+
+void TstPinnedStrategies::reselectKeepsTheBacktest()
+{
+    MainShell* shell = makeShell();
+    // "策略回测..." on a stock: the workbench runs the shown strategy's backtest on it.
+    NavigationRequestBus::instance().post(
+        NavigationRequest::make(QStringLiteral("backtest"), QStringLiteral("600519"), QStringLiteral("贵州茅台")));
+    QTRY_COMPARE(shell->topTab(), 2);
+    auto* workbench = qobject_cast<StrategyWorkbenchPage*>(shell->workbenchPage());
+    QVERIFY(workbench);
+    QPointer<WorkbenchBacktestView> view;
+    QTRY_VERIFY((view = qobject_cast<WorkbenchBacktestView*>(workbench->paneView())));
+    QVERIFY(view->state().stockCodes().contains(QStringLiteral("600519")));
+    QTRY_VERIFY_WITH_TIMEOUT(!view->state().running() && !view->state().results().isEmpty(), 15000);
+    const int results = int(view->state().results().size());
+    // The highlighted row, tapped again: the same view, its stock and its results still there.
+    SelectableList* list = workbench->panel()->list();
+    const int row = list->controller()->selectedIndex();
+    QVERIFY(row >= 0);
+    const double extent = list->rowExtent();
+    QTest::mouseClick(list->rowsView()->viewport(), Qt::LeftButton, {}, QPoint(40, int(row * extent + extent / 2)));
+    QTest::qWait(100);
+    QCOMPARE(workbench->paneView(), view.data());
+    QVERIFY(view->state().stockCodes().contains(QStringLiteral("600519")));
+    QCOMPARE(int(view->state().results().size()), results);
+    QVERIFY(!view->state().running());
 }
 
 void TstPinnedStrategies::screenshot()

@@ -691,7 +691,7 @@ void TstBlockEditors::comparatorChipOnTheRow()
     QTest::mouseMove(block, block->partRect(BlockPart::Comparator).center());
     QVERIFY(tip->isPending());
     QCOMPARE(tip->currentText(), expected);
-    QTRY_COMPARE(QToolTip::text(), expected);
+    QTRY_COMPARE(test::renderedText(QToolTip::text()), expected);
     QTest::mouseMove(block, block->partRect(BlockPart::Count).center());
     QVERIFY(!tip->isPending());
     QCOMPARE(tip->currentText(), QString());

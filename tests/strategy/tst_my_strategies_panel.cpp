@@ -48,6 +48,7 @@ private Q_SLOTS:
     void variedRows_data();
     void variedRows();
     void tapsButtonsAndHighlight();
+    void rowToolTipsShowMarkupAsWritten();
     void pinFromMenuAndButton();
     void deleteSelected();
     void deleteCancelledOrRefused_data();
@@ -370,6 +371,23 @@ void TstMyStrategiesPanel::tapsButtonsAndHighlight()
     QVERIFY(m_panel->state()->loading());
     QTRY_COMPARE(listRequests(), lists + 1);
     QVERIFY(waitLoaded());
+}
+
+void TstMyStrategiesPanel::rowToolTipsShowMarkupAsWritten()
+{
+    // A strategy whose rule text from the server reads as markup: the row's summary under the
+    // pointer shows it as written.
+    const QString rule = test::markupName() + QStringLiteral(" > 1");
+    m_fx.server->strategies().create(m_userId, Json{{"name", test::markupName().toStdString()}, {"buyExpr", rule.toStdString()},
+                                                    {"sellExpr", ""}, {"type", 1}});
+    makePanel();
+    QVERIFY(waitLoaded());
+    SelectableList* list = m_panel->list();
+    QCOMPARE(list->rowCount(), 1);
+    const SelectableList::RowZone summary = list->rowZones(0).last();
+    QVERIFY(summary.toolTip.contains(test::markupName()));
+    const QString shown = test::hoverToolTip(list->rowsView()->viewport(), summary.rect.center().toPoint());
+    QCOMPARE(shown, summary.toolTip);
 }
 
 void TstMyStrategiesPanel::pinFromMenuAndButton()

@@ -17,6 +17,7 @@
 #include "strategy/editor/ui/strategy_editor_hooks.h"
 #include "strategy/editor/ui/strategy_editor_view.h"
 #include "strategy/model/condition_templates.h"
+#include "strategy/model/pending_backtest_setup.h"
 #include "strategy/model/strategy_schema.h"
 #include "strategy/model/strategy_service.h"
 #include "strategy/my_strategies_panel_state.h"
@@ -57,6 +58,7 @@ private Q_SLOTS:
     void applyKeepsAndReplaces();
     void formImportThroughTheView();
     void canvasImportAndSavedSetup();
+    void setupSurvivesAKillDuringTheSave();
     void everyOpeningAsksAgain();
     void loadStates();
     void screenshots();
@@ -349,6 +351,56 @@ void TstPresetImport::canvasImportAndSavedSetup()
     QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
     stored = Json::parse(StockDataService::instance().getConfigValue(key).value()->toStdString());
     QCOMPARE(stored["stockCodes"], Json::array({"600519，000001"}));
+}
+
+void TstPresetImport::setupSurvivesAKillDuringTheSave()
+{
+    auto* view = static_cast<StrategyEditorView*>(makeEditor(false, StrategyRecord(0, QString(), QStringLiteral("画布"))));
+    StrategyEditorState* st = view->state();
+    PresetImportPanel* panel = openImport(view, false);
+    QVERIFY(panel);
+    QTRY_COMPARE(panel->bodyState(), QStringLiteral("list"));
+    panel->cards().value(0)->importButton()->click();
+    QCOMPARE(st->name, QStringLiteral("均线金叉放量"));
+    QTRY_VERIFY(!test::shownDialog<PresetImportSheet>());
+
+    // 仅保存 with the server's answer held back: the server has the strategy, the answer is on its way.
+    m_fx.server->addFault(dev::DevServer::Fault::Slow, 1, 2500, QStringLiteral("strategy$"));
+    view->topBar()->controls().saveButtons->saveOnly()->click();
+    QTRY_VERIFY(m_paths.contains(QStringLiteral("strategy")));
+    QVERIFY(st->saving);
+    // What a kill now leaves on disk: the set-up kept as pending, none stored yet.
+    const QList<PendingBacktestSetup> pending = pendingBacktestSetups();
+    QCOMPARE(pending.size(), 1);
+    QCOMPARE(pending.first().name, QStringLiteral("均线金叉放量"));
+    QVERIFY(pending.first().setup.contains(QStringLiteral("600519")));
+    StockDataService& db = StockDataService::instance();
+    const std::optional<QString> atKill = db.getConfigValue(pendingBacktestSetupsKey()).value();
+    QVERIFY(atKill);
+
+    // Had the app lived on, the answer stores it and the pending one goes.
+    QTRY_VERIFY_WITH_TIMEOUT(!st->saving, 10000);
+    const std::int64_t sid = st->strategyId;
+    QVERIFY(sid > 0);
+    QVERIFY(db.getConfigValue(backtestSetupKey(sid)).value());
+    QVERIFY(pendingBacktestSetups().isEmpty());
+
+    // The kill instead: the disk as it was, then the next start's first strategy list stores it.
+    QVERIFY(db.deleteConfigValue(backtestSetupKey(sid)).ok());
+    QVERIFY(db.putConfigValue(pendingBacktestSetupsKey(), *atKill).ok());
+    // A pending set-up of a strategy the server never got is dropped, never stored.
+    StrategyRecord never(0, QString(), QStringLiteral("没有送达"));
+    never.buyExpr = QStringLiteral("MA5 > MA10");
+    holdPendingBacktestSetup(never, QStringLiteral("{}"));
+    startNewRunForTests();
+    std::optional<QList<StrategyRecord>> listed;
+    StrategyService().fetchStrategyList(this, [&](std::optional<QList<StrategyRecord>> l) { listed = std::move(l); });
+    QTRY_VERIFY(listed);
+    const std::optional<QString> stored = db.getConfigValue(backtestSetupKey(sid)).value();
+    QVERIFY(stored);
+    QCOMPARE(Json::parse(stored->toStdString())["stockCodes"], Json::array({"600519", "000001"}));
+    QVERIFY(pendingBacktestSetups().isEmpty());
+    QCOMPARE(listed->size(), 1);
 }
 
 void TstPresetImport::everyOpeningAsksAgain()

@@ -8,6 +8,7 @@
 #include "shell/ui/strategy_view_placeholders.h"
 #include "store/preferences_store.h"
 #include "store/session.h"
+#include "strategy/editor/kept_strategy_edit.h"
 #include "strategy/editor/strategy_editor_state.h"
 #include "strategy/editor/ui/editor_chip.h"
 #include "strategy/editor/ui/form_strategy_editor.h"
@@ -25,7 +26,11 @@
 #include "strategy/ui/strategy_workbench_page.h"
 #include "test_env.h"
 #include "ui_test_helpers.h"
+#include "widgets/ui/confirm_dialog.h"
 #include "widgets/ui/delayed_tooltip.h"
+#include "widgets/ui/gradient_button.h"
+#include "widgets/selectable_list_controller.h"
+#include "widgets/ui/selectable_list.h"
 #include "widgets/ui/icon_button.h"
 #include "widgets/ui/elided_label.h"
 
@@ -137,10 +142,17 @@ private Q_SLOTS:
     void pageModes();
     void pageSameSidRebuild();
     void workbenchPane();
+    void unsavedChangesAsk_data();
+    void unsavedChangesAsk();
+    void editsKeptAtTheSessionEnd_data();
+    void editsKeptAtTheSessionEnd();
     void screenshots();
 
 private:
     QWidget* makeEditor(bool form, const StrategyRecord& s);
+    // Shown in the window and deleted after the test (the editor made last).
+    QWidget* showEditor(bool form, const StrategyEditorViewConfig& c);
+    StrategyWorkbenchPage* makeWorkbench();
     QList<StrategyRecord> seeded();
 
     std::unique_ptr<test::TestEnv> m_prefsEnv;
@@ -172,6 +184,8 @@ void TstStrategyEditorLayouts::cleanup()
     StrategyService::resetForTests();
     StrategySchema::resetForTests();
     Session::setToken(QString());
+    Session::setCurrentUser(std::nullopt);
+    KeptStrategyEdits::drop();
     editorDragActive().setValue(false);
 }
 
@@ -179,11 +193,26 @@ QWidget* TstStrategyEditorLayouts::makeEditor(bool form, const StrategyRecord& s
 {
     StrategyEditorViewConfig c;
     c.strategy = s;
+    return showEditor(form, c);
+}
+
+QWidget* TstStrategyEditorLayouts::showEditor(bool form, const StrategyEditorViewConfig& c)
+{
     QWidget* w = form ? static_cast<QWidget*>(new FormStrategyEditor(c)) : static_cast<QWidget*>(new StrategyEditorView(c));
     m_fx.window->setCentralWidget(w);
     w->show();
     m_editor = w;
     return w;
+}
+
+StrategyWorkbenchPage* TstStrategyEditorLayouts::makeWorkbench()
+{
+    m_fx.server->strategies().seed(m_userId, QStringLiteral("starter"));
+    auto* page = new StrategyWorkbenchPage;
+    m_fx.window->setCentralWidget(page);
+    page->show();
+    m_editor = page;
+    return page;
 }
 
 QList<StrategyRecord> TstStrategyEditorLayouts::seeded()
@@ -598,17 +627,178 @@ void TstStrategyEditorLayouts::pageSameSidRebuild()
 
 void TstStrategyEditorLayouts::workbenchPane()
 {
-    m_fx.server->strategies().seed(m_userId, QStringLiteral("starter"));
-    auto* page = new StrategyWorkbenchPage;
-    m_fx.window->setCentralWidget(page);
-    page->show();
-    m_editor = page;
+    StrategyWorkbenchPage* page = makeWorkbench();
     QTRY_VERIFY(!page->panel()->state()->loading());
     page->state()->create();
     QTRY_VERIFY(qobject_cast<StrategyEditorView*>(page->paneView()));
     auto* view = static_cast<StrategyEditorView*>(page->paneView());
     QVERIFY(view->state()->trees.buy->children.isEmpty());
     QCOMPARE(view->statusStrip()->message()->text(), QStringLiteral("请至少配置 1 条买入条件以支持选股与回测"));
+}
+
+void TstStrategyEditorLayouts::unsavedChangesAsk_data()
+{
+    QTest::addColumn<bool>("fresh");
+    QTest::addColumn<int>("change");
+    QTest::addColumn<bool>("asks");
+    // change: 0 none, 1 a row added, 2 a row added and a save that failed, 3 a row added and saved.
+    QTest::newRow("stored, untouched") << false << 0 << false;
+    QTest::newRow("stored, edited") << false << 1 << true;
+    QTest::newRow("stored, edited, failed save") << false << 2 << true;
+    QTest::newRow("stored, edited, saved") << false << 3 << false;
+    QTest::newRow("new, untouched") << true << 0 << false;
+    QTest::newRow("new, edited") << true << 1 << true;
+}
+
+void TstStrategyEditorLayouts::unsavedChangesAsk()
+{
+    QFETCH(bool, fresh);
+    QFETCH(int, change);
+    QFETCH(bool, asks);
+    StrategyWorkbenchPage* page = makeWorkbench();
+    QTRY_VERIFY(!page->panel()->state()->loading());
+    const QList<StrategyRecord> list = page->panel()->state()->strategies();
+    QVERIFY(list.size() >= 2);
+    if (fresh)
+        page->panel()->createButton()->click();
+    else
+        page->panel()->editStrategy(list.first());
+    QTRY_VERIFY(qobject_cast<StrategyEditorView*>(page->paneView()));
+    auto* view = static_cast<StrategyEditorView*>(page->paneView());
+    SelectableListController* selection = page->panel()->state()->selection();
+    // The highlight follows the editor: the strategy's row, none for a new one.
+    QCOMPARE(selection->selectedIndex(), fresh ? -1 : 0);
+    QVERIFY(!view->hasUnsavedChanges());
+    StrategyEditorState* st = view->state();
+    if (change >= 1) {
+        st->name = QStringLiteral("改过的策略");
+        st->appendRow(*st->trees.buy, buildZxTrendCondition());
+        QVERIFY(view->hasUnsavedChanges());
+    }
+    if (change == 2 || change == 3) {
+        if (change == 2)
+            m_fx.server->addFault(dev::DevServer::Fault::ErrorEnvelope, 1, 0, QStringLiteral("strategy$"));
+        std::optional<bool> done;
+        st->save({}, [&done](std::optional<StrategyRecord> saved) { done = saved.has_value(); });
+        QTRY_VERIFY_WITH_TIMEOUT(done.has_value(), 8000);
+        QCOMPARE(*done, change == 3);
+    }
+    // Another strategy from the list: the real click on its row.
+    const int target = fresh ? 0 : 1;
+    SelectableList* rows = page->panel()->list();
+    const double extent = rows->rowExtent();
+    const QPoint at(40, int(target * extent + extent / 2));
+    QTest::mouseClick(rows->rowsView()->viewport(), Qt::LeftButton, {}, at);
+    if (!asks) {
+        QTRY_VERIFY(qobject_cast<BacktestViewPlaceholder*>(page->paneView()));
+        QCOMPARE(page->state()->selectedStrategy()->sid, list.at(target).sid);
+        QVERIFY(!test::shownDialog<ConfirmDialog>());
+        return;
+    }
+    ConfirmDialog* ask = nullptr;
+    QTRY_VERIFY((ask = test::shownDialog<ConfirmDialog>()));
+    QCOMPARE(ask->confirmButton()->text(), QStringLiteral("放弃修改"));
+    QCOMPARE(ask->cancelButton()->text(), QStringLiteral("继续编辑"));
+    // Keep editing: the editor with its edits, the highlight back on what it shows.
+    ask->cancelButton()->click();
+    QTRY_VERIFY(!test::shownDialog<ConfirmDialog>());
+    QCOMPARE(page->paneView(), static_cast<QWidget*>(view));
+    QCOMPARE(st->name, QStringLiteral("改过的策略"));
+    QCOMPARE(selection->selectedIndex(), fresh ? -1 : 0);
+    // Asked again, discard: the other strategy's backtest view.
+    QTest::mouseClick(rows->rowsView()->viewport(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY((ask = test::shownDialog<ConfirmDialog>()));
+    ask->confirmButton()->click();
+    QTRY_VERIFY(qobject_cast<BacktestViewPlaceholder*>(page->paneView()));
+    QCOMPARE(page->state()->selectedStrategy()->sid, list.at(target).sid);
+    QCOMPARE(selection->selectedIndex(), target);
+}
+
+void TstStrategyEditorLayouts::editsKeptAtTheSessionEnd_data()
+{
+    QTest::addColumn<bool>("form");
+    QTest::addColumn<bool>("olderEdited"); // a second editor opened before the one shown
+    QTest::addColumn<bool>("newerEdited");
+    QTest::addColumn<int>("kept"); // 0 none, 1 the older editor's, 2 the newer's
+    QTest::addColumn<bool>("sameAccount"); // who signs in next
+    for (bool form : {true, false}) {
+        const char* layout = form ? "form" : "canvas";
+        QTest::addRow("%s, newer edited", layout) << form << false << true << 2 << true;
+        QTest::addRow("%s, both edited: the newer", layout) << form << true << true << 2 << true;
+        QTest::addRow("%s, only the older edited", layout) << form << true << false << 1 << true;
+        QTest::addRow("%s, nothing edited", layout) << form << false << false << 0 << true;
+        QTest::addRow("%s, another account signs in", layout) << form << false << true << 0 << false;
+    }
+}
+
+void TstStrategyEditorLayouts::editsKeptAtTheSessionEnd()
+{
+    QFETCH(bool, form);
+    QFETCH(bool, olderEdited);
+    QFETCH(bool, newerEdited);
+    QFETCH(int, kept);
+    QFETCH(bool, sameAccount);
+    const QList<StrategyRecord> list = seeded();
+    QVERIFY(list.size() >= 2);
+    UserInfo user;
+    user.id = m_userId;
+    user.phone = QStringLiteral("13800138000");
+    Session::setCurrentUser(user);
+    // The older editor, out of the window once the newer one is made.
+    makeEditor(form, list[1]);
+    std::unique_ptr<QWidget> older(m_fx.window->takeCentralWidget());
+    QWidget* newer = makeEditor(form, list[0]);
+    EditorStateBase* olderState = stateOf(older.get());
+    EditorStateBase* newerState = stateOf(newer);
+    if (olderEdited)
+        olderState->name = QStringLiteral("旧编辑器的修改");
+    if (newerEdited) {
+        newerState->name = QStringLiteral("新编辑器的修改");
+        newerState->appendRow(*newerState->trees.buy, buildMaCrossCondition());
+        newerState->radarOn = !newerState->radarOn;
+    }
+    const Json olderValues = olderState->editedValues();
+    const Json newerValues = newerState->editedValues();
+
+    Session::announceEnding(true);
+    // Every editor has closed: a save asked for now sends nothing.
+    QVERIFY(!olderState->isOpen() && !newerState->isOpen());
+    int posts = 0;
+    connect(m_fx.server.get(), &dev::DevServer::requestServed, this, [&posts](const QString& method, const QString& path, const Json&) {
+        if (path.startsWith(QLatin1String("strategy")) && method != QLatin1String("GET"))
+            ++posts;
+    });
+    newerState->save({});
+    QTest::qWait(100);
+    QCOMPARE(posts, 0);
+
+    UserInfo next = user;
+    if (!sameAccount)
+        next.id = m_userId + 1;
+    const std::optional<KeptStrategyEdit> edit = KeptStrategyEdits::pendingFor(next);
+    QCOMPARE(edit.has_value(), kept != 0);
+    if (!sameAccount) {
+        // Dropped for good: not offered to the first account either.
+        QVERIFY(!KeptStrategyEdits::pendingFor(user));
+        return;
+    }
+    if (!edit)
+        return;
+    const StrategyRecord& from = kept == 1 ? list[1] : list[0];
+    QCOMPARE(edit->strategy.sid, from.sid);
+    QCOMPARE(edit->edits, kept == 1 ? olderValues : newerValues);
+    QCOMPARE(edit->name(), kept == 1 ? QStringLiteral("旧编辑器的修改") : QStringLiteral("新编辑器的修改"));
+
+    // A new editor given the edits holds them as unsaved changes to the strategy.
+    delete m_editor;
+    older.reset();
+    StrategyEditorViewConfig again;
+    again.strategy = edit->strategy;
+    again.restoredEdits = std::make_shared<const Json>(edit->edits);
+    EditorStateBase* st = stateOf(showEditor(form, again));
+    QCOMPARE(st->editedValues(), edit->edits);
+    QVERIFY(st->hasUnsavedChanges());
+    QCOMPARE(st->strategyId, from.sid);
 }
 
 void TstStrategyEditorLayouts::screenshots()

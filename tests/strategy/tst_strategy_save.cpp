@@ -87,6 +87,8 @@ private Q_SLOTS:
     void nameRules();
     void refusals_data();
     void refusals();
+    void statusRunsTheSaveChecks_data();
+    void statusRunsTheSaveChecks();
     void stopLossOnly();
     void postThenPut();
     void recordAndSetup();
@@ -301,6 +303,62 @@ void TstStrategySave::refusals()
     }
     QVERIFY(!st->saving);
     QVERIFY(!st->saveRunning());
+}
+
+void TstStrategySave::statusRunsTheSaveChecks_data()
+{
+    QTest::addColumn<bool>("form");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("message");
+    const QString noComparator = QStringLiteral("[买入条件]中拼装的公式有误：条件中缺少比较运算符（如“>”、“>=”、“<”、“<=”、“==”、“!=”等），无法进行逻辑判定");
+    const QString openCross = QStringLiteral("[买入条件]中拼装的公式有误：“金叉”后面缺少可供比较的指标");
+    const QString emptyRow = QStringLiteral("请为[买入条件]添加具体的拼装条件");
+    const QString badStopLoss = QStringLiteral("[止损条件]中拼装的公式有误：表达式不能以运算符“大于”结尾");
+    for (bool form : {true, false}) {
+        const char* layout = form ? "form" : "canvas";
+        QTest::addRow("%s, MA5 alone", layout) << form << 0 << int(BuyRuleState::Erroneous) << noComparator;
+        QTest::addRow("%s, MA5 金叉", layout) << form << 1 << int(BuyRuleState::Erroneous) << openCross;
+        QTest::addRow("%s, empty row beside a valid one", layout) << form << 2 << int(BuyRuleState::Incomplete) << emptyRow;
+        QTest::addRow("%s, bad stop-loss row", layout) << form << 3 << int(BuyRuleState::Erroneous) << badStopLoss;
+    }
+}
+
+void TstStrategySave::statusRunsTheSaveChecks()
+{
+    QFETCH(bool, form);
+    QFETCH(int, rows);
+    QFETCH(int, state);
+    QFETCH(QString, message);
+    const ConditionToken ma5 = ConditionToken::make(TokenType::Indicator, QStringLiteral("MA5"), QStringLiteral("MA5"));
+    const ConditionToken cross = ConditionToken::make(TokenType::Operator, QStringLiteral("金叉"), QStringLiteral("OverUp"));
+    const ConditionToken above = ConditionToken::make(TokenType::Operator, QStringLiteral("大于"), QStringLiteral(">"));
+    QList<ConditionLeafPtr> buy;
+    QList<ConditionLeafPtr> stopLoss;
+    if (rows == 0)
+        buy = {ConditionLeaf::create(QStringLiteral("cond_ma5"), {ma5})};
+    else if (rows == 1)
+        buy = {ConditionLeaf::create(QStringLiteral("cond_open_cross"), {ma5, cross})};
+    else if (rows == 2)
+        buy = {buildMaCrossCondition(), ConditionLeaf::create(QStringLiteral("cond_empty"), {})};
+    else
+        buy = {buildMaCrossCondition()}, stopLoss = {ConditionLeaf::create(QStringLiteral("sl_open"), {ma5, above})};
+    QWidget* editor = makeEditor(form, strategyWith(0, buy, stopLoss));
+    // The live status line says what the save would say, before anything was saved.
+    const QString shown = form ? static_cast<FormStrategyEditor*>(editor)->statusLine()->text()->text()
+                               : static_cast<StrategyEditorView*>(editor)->statusStrip()->message()->text();
+    QCOMPARE(shown, message);
+    QVERIFY2(!shown.contains(QStringLiteral("通过")) && !shown.startsWith(QStringLiteral("有效")), qPrintable(shown));
+    const QColor color = form ? static_cast<FormStrategyEditor*>(editor)->statusLine()->statusColor()
+                              : static_cast<StrategyEditorView*>(editor)->statusStrip()->statusColor();
+    QCOMPARE(color, buyStatusColor(form ? EditorLayout::Form : EditorLayout::Canvas, BuyRuleState(state)));
+    EditorStateBase* st = stateOf(editor);
+    QVERIFY(st->rowErrors.isEmpty()); // nothing is marked before a save
+    SaveButtons* buttons = form ? static_cast<FormStrategyEditor*>(editor)->saveButtons()
+                                : static_cast<StrategyEditorView*>(editor)->topBar()->controls().saveButtons;
+    buttons->saveOnly()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_fx.presenter->toasts(), QStringList{message}, 5000);
+    QCOMPARE(served("POST", "strategy").size(), 0);
 }
 
 void TstStrategySave::stopLossOnly()

@@ -20,6 +20,7 @@
 #include "strategy/ui/my_strategies_panel.h"
 #include "strategy/ui/strategy_workbench_page.h"
 #include "ui_test_helpers.h"
+#include "widgets/selectable_list_controller.h"
 #include "widgets/ui/gradient_button.h"
 #include "widgets/ui/selectable_list.h"
 #include "widgets/ui/split_pane_divider.h"
@@ -51,6 +52,9 @@ private Q_SLOTS:
     void pendingRequestBeforeThePage_data();
     void pendingRequestBeforeThePage();
     void createThenSelect();
+    void reselectKeepsTheView_data();
+    void reselectKeepsTheView();
+    void highlightFollowsThePane();
     void saveEndings_data();
     void saveEndings();
     void backtestViewHandlers();
@@ -356,6 +360,62 @@ void TstStrategyWorkbenchPage::createThenSelect()
     QVERIFY(!backtestView()->config().autoRun);
     QVERIFY(!backtestView()->config().initialCode);
     QTRY_VERIFY(!discarded);
+}
+
+void TstStrategyWorkbenchPage::reselectKeepsTheView_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::newRow("plain backtest view") << QString();
+    QTest::newRow("opened on a requested stock") << QStringLiteral("600519");
+}
+
+void TstStrategyWorkbenchPage::reselectKeepsTheView()
+{
+    QFETCH(QString, code);
+    seed(QStringLiteral("starter"));
+    makePage();
+    QVERIFY(waitPanel());
+    clickRow(1);
+    QVERIFY(backtestView());
+    if (!code.isEmpty()) {
+        post(strategies()[1].sid, code, QStringLiteral("贵州茅台"));
+        QTRY_COMPARE(backtestView() ? backtestView()->config().initialCode : std::nullopt, std::optional<QString>(code));
+    }
+    QPointer<BacktestViewPlaceholder> shown(backtestView());
+    const QString key = m_page->paneKey();
+    // The row shown, tapped again: the same view with its stock, nothing made anew.
+    clickRow(1);
+    QTest::qWait(50);
+    QCOMPARE(backtestView(), shown.data());
+    QVERIFY(shown);
+    QCOMPARE(m_page->paneKey(), key);
+    QCOMPARE(m_page->state()->requestedCode(), code.isEmpty() ? std::nullopt : std::optional<QString>(code));
+    QCOMPARE(m_page->panel()->state()->selection()->selectedIndex(), 1);
+    // Another row still opens that strategy's own view.
+    clickRow(2);
+    QCOMPARE(backtestView()->config().strategy.sid, strategies()[2].sid);
+}
+
+void TstStrategyWorkbenchPage::highlightFollowsThePane()
+{
+    seed(QStringLiteral("starter"));
+    makePage();
+    QVERIFY(waitPanel());
+    SelectableListController* selection = m_page->panel()->state()->selection();
+    // The maxim: no row.
+    QCOMPARE(selection->selectedIndex(), -1);
+    clickRow(1);
+    QCOMPARE(selection->selectedIndex(), 1);
+    // A new strategy in the editor is in no row: none stays highlighted.
+    QTest::mouseClick(m_page->panel()->createButton(), Qt::LeftButton);
+    QVERIFY(editorView());
+    QCOMPARE(selection->selectedIndex(), -1);
+    clickRow(2);
+    QCOMPARE(selection->selectedIndex(), 2);
+    // The strategy shown has gone: the maxim, and no row.
+    m_page->state()->removed(strategies()[2]);
+    QVERIFY(m_page->emptyState()->isVisible());
+    QCOMPARE(selection->selectedIndex(), -1);
 }
 
 void TstStrategyWorkbenchPage::saveEndings_data()

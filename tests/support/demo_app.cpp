@@ -24,6 +24,7 @@
 #include "tools/devserver/dev_server.h"
 #include "tools/devserver/dev_users.h"
 
+#include <QCheckBox>
 #include <QMainWindow>
 #include <QtTest>
 
@@ -80,14 +81,25 @@ MainShell* DemoApp::startAndSignIn()
     if (!login)
         return nullptr;
     login->accountField()->setText(dev::DevUsers::demoPhone());
-    login->passwordField()->setText(dev::DevUsers::demoPassword());
-    Q_EMIT login->submitButton()->activated();
-    if (!QTest::qWaitFor([this] { return qobject_cast<MainShell*>(root()->homePage()) != nullptr; }, 20000))
+    MainShell* shell = signInAgain();
+    if (!shell)
         return nullptr;
-    auto* shell = qobject_cast<MainShell*>(root()->homePage());
     if (!QTest::qWaitFor([shell] { return !shell->pinnedStrategies().isEmpty(); }, 20000))
         return nullptr;
     return shell;
+}
+
+MainShell* DemoApp::signInAgain()
+{
+    auto* login = root() ? qobject_cast<LoginPage*>(root()->homePage()) : nullptr;
+    if (!login)
+        return nullptr;
+    login->passwordField()->setText(dev::DevUsers::demoPassword());
+    login->rememberBox()->setChecked(false);
+    Q_EMIT login->submitButton()->activated();
+    if (!QTest::qWaitFor([this] { return qobject_cast<MainShell*>(root()->homePage()) != nullptr; }, 20000))
+        return nullptr;
+    return qobject_cast<MainShell*>(root()->homePage());
 }
 
 } // namespace tavo::test

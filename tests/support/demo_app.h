@@ -38,6 +38,9 @@ public:
     // text overrides, which make the home page anew), then signs the demo account in on the login
     // page: the shell once its pinned strategies are in, or null.
     MainShell* startAndSignIn();
+    // On the login page shown after a session ended: the demo's password with the account as the
+    // page kept it, nothing remembered; the shell, or null.
+    MainShell* signInAgain();
 
 private:
     std::unique_ptr<TestEnv> m_env;

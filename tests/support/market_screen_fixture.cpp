@@ -4,7 +4,10 @@
 #include "config/app_config_store.h"
 #include "market/overview/market_page_state.h"
 #include "market/ui/market_page.h"
+#include "market/ui/market_page_header.h"
+#include "market/ui/paged_tab_body.h"
 #include "platform/window_manager.h"
+#include "widgets/ui/segmented_tabs.h"
 
 #include <QtTest>
 
@@ -54,6 +57,26 @@ bool MarketScreenFixture::waitIdle()
     [&] { QTRY_VERIFY_WITH_TIMEOUT((ok = idle()), 60000); }();
     QTest::qWait(50);
     return ok && idle();
+}
+
+QWidget* MarketScreenFixture::openTab(int index, const QString& pageKey)
+{
+    createPage();
+    if (!waitIdle())
+        return nullptr;
+    SegmentedTabs* tabs = page->header()->tabs();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->segmentRect(index).center().toPoint());
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(!page->state().tabSwitchRunning(), 5000); }();
+    QWidget* body = page->body()->builtPage(pageKey);
+    QTest::qWait(50);
+    return body;
+}
+
+void MarketScreenFixture::showAlone(QWidget* widget)
+{
+    window->setCentralWidget(widget);
+    widget->show();
+    QCoreApplication::processEvents();
 }
 
 } // namespace tavo::test

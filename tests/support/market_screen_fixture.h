@@ -29,6 +29,11 @@ public:
     MarketPage* createPage();
     // Every record received and nothing loading.
     bool waitIdle();
+    // A new page, idle, switched to the header's tab `index`: the body of that tab (its page
+    // key, such as "tab_market_limit_ladder"), or none.
+    QWidget* openTab(int index, const QString& pageKey);
+    // A widget alone as the window's central widget, shown.
+    void showAlone(QWidget* widget);
     int count(const QString& path) const { return int(paths.count(path)); }
 
     std::unique_ptr<QtWindowManager> windowManager;

@@ -10,6 +10,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QWidget>
 
 namespace tavo::test {
@@ -21,6 +24,29 @@ void setTestTheme(bool dark, ThemeScheme scheme, double textScale)
     tc.setScheme(scheme);
     tc.setTextScaleFactor(textScale);
     RefreshHub::instance().refreshNow();
+}
+
+QString renderedText(const QString& text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
+}
+
+QString hoverToolTip(QWidget* widget, const QPoint& pos, int timeoutMs)
+{
+    QToolTip::hideText();
+    QTest::mouseMove(widget, pos);
+    if (!QTest::qWaitFor([] { return QToolTip::isVisible(); }, timeoutMs))
+        return {};
+    return renderedText(QToolTip::text());
+}
+
+QString markupName()
+{
+    return QStringLiteral("<b>粗</b><img src=\"/nonexistent.png\"><a href=\"x\">链</a><table><tr><td>格</td></tr></table>");
 }
 
 QString screenshotDir()

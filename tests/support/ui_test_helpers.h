@@ -41,6 +41,14 @@ void deleteTopLevel()
         delete w.data();
 }
 
+// What a label or tooltip given this text shows: a text Qt takes for rich text read through a
+// document (its markup gone, what it escapes shown), any other as it is.
+QString renderedText(const QString& text);
+// Moves the pointer onto the widget at pos and waits for the tooltip that shows there; what it
+// shows (renderedText), or a null string when none came within the time.
+QString hoverToolTip(QWidget* widget, const QPoint& pos, int timeoutMs = 3000);
+// A name made to be taken for markup: bold, an image, a link and a table.
+QString markupName();
 // The controls under root (its buttons and text fields, and the widgets given besides) that a
 // person cannot use whole at the present size, one line each ("name: why"): not shown, cut off
 // by what holds them or by root's edge, or squeezed below the size they ask for. Controls hidden

@@ -27,6 +27,8 @@ private Q_SLOTS:
     void formatAmount();
     void signedPercent_data();
     void signedPercent();
+    void yuanAndPercent_data();
+    void yuanAndPercent();
     void compactDate_data();
     void compactDate();
     void amountUnitsFollowScript();
@@ -117,7 +119,14 @@ void TstColorsFormatters::formatFixed_data()
     QTest::newRow("negative") << -12.345 << 1 << "-12.3";
     QTest::newRow("large") << 123456789012.0 << 2 << "123456789012.00";
     QTest::newRow("zero-decimals") << 1234.4 << 0 << "1234";
-    QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << 2 << "NaN";
+    // Past what is printed: never inf, nan or hundreds of digits.
+    QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << 2 << "--";
+    QTest::newRow("inf") << std::numeric_limits<double>::infinity() << 2 << "--";
+    QTest::newRow("-inf") << -std::numeric_limits<double>::infinity() << 0 << "--";
+    QTest::newRow("edge of double") << 1e308 << 2 << "--";
+    QTest::newRow("negative edge of double") << -1.7976931348623157e308 << 0 << "--";
+    QTest::newRow("at the cap") << 1e15 << 0 << "--";
+    QTest::newRow("below the cap") << 999999999999999.0 << 2 << "999999999999999.00";
 }
 
 void TstColorsFormatters::formatFixed()
@@ -178,6 +187,9 @@ void TstColorsFormatters::formatAmount_data()
     QTest::newRow("zero-unsigned") << 0.0 << false << "0";
     QTest::newRow("tiny-negative") << -0.2 << true << "-0";
     QTest::newRow("negative-yi") << -350000000.0 << true << "-3.5亿";
+    QTest::newRow("edge of double") << 1e308 << true << "--";
+    QTest::newRow("inf unsigned") << -std::numeric_limits<double>::infinity() << false << "--";
+    QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << true << "--";
 }
 
 void TstColorsFormatters::formatAmount()
@@ -200,6 +212,8 @@ void TstColorsFormatters::signedPercent_data()
     QTest::newRow("tie") << 2.345 << "+2.35%";
     QTest::newRow("negative-tie") << -2.345 << "-2.35%";
     QTest::newRow("large") << 1000.0 << "+1000.00%";
+    QTest::newRow("edge of double") << 1e308 << "--";
+    QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << "--";
 }
 
 void TstColorsFormatters::signedPercent()
@@ -207,6 +221,30 @@ void TstColorsFormatters::signedPercent()
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(signedPercentText(value), text);
+}
+
+void TstColorsFormatters::yuanAndPercent_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("plusSign");
+    QTest::addColumn<QString>("yuan"); // 0 decimals
+    QTest::addColumn<QString>("percent"); // 2 decimals
+    QTest::newRow("gain") << 1234.5 << true << "+¥1235" << "+1234.50%";
+    QTest::newRow("zero") << 0.0 << true << "+¥0" << "+0.00%";
+    QTest::newRow("loss") << -1234.4 << true << "¥-1234" << "-1234.40%";
+    QTest::newRow("unsigned") << 12.0 << false << "¥12" << "12.00%";
+    QTest::newRow("an overflowed product") << 1e308 * 10 << true << "--" << "--";
+    QTest::newRow("edge of double") << -1e308 << true << "--" << "--";
+}
+
+void TstColorsFormatters::yuanAndPercent()
+{
+    QFETCH(double, value);
+    QFETCH(bool, plusSign);
+    QFETCH(QString, yuan);
+    QFETCH(QString, percent);
+    QCOMPARE(formatYuan(value, 0, plusSign), yuan);
+    QCOMPARE(formatPercent(value, 2, plusSign), percent);
 }
 
 void TstColorsFormatters::compactDate_data()

@@ -393,12 +393,13 @@ void TstTicketList::pullingDownReloads()
     QTRY_COMPARE(area->pullDistance(), 0.0);
     QTest::qWait(50);
     QCOMPARE(listRequests(), before);
-    // A long one reloads.
-    QTest::mousePress(card, Qt::LeftButton, {}, at);
+    // A long one asks for a reload once it passes the threshold.
+    QWidget* viewport = area->viewport();
+    const QPoint top(viewport->width() / 2, 10);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, top);
     for (int dy = 20; dy <= 200; dy += 20)
-        QTest::mouseMove(card, at + QPoint(0, dy));
-    QVERIFY(area->pullDistance() >= PullRefreshArea::kThreshold);
-    QTest::mouseRelease(card, Qt::LeftButton, {}, at + QPoint(0, 200));
+        QTest::mouseMove(viewport, top + QPoint(0, dy));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, top + QPoint(0, 200));
     QTRY_COMPARE_WITH_TIMEOUT(listRequests(), before + 1, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(page->listView()->state(), TicketListView::State::List, 5000);
     QVERIFY(!page->listView()->listArea()->isRefreshing());
@@ -408,7 +409,6 @@ void TstTicketList::pullingDownReloads()
     QWheelEvent up(QPointF(100, 100), area->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, 120 * 3), Qt::NoButton,
                    Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(area->viewport(), &up);
-    QVERIFY(area->pullDistance() >= PullRefreshArea::kThreshold);
     QTRY_COMPARE_WITH_TIMEOUT(listRequests(), before + 2, 5000);
 }
 

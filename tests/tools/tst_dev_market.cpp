@@ -2,6 +2,7 @@
 // answer passes the app's strict readers, for the latest day and a past one; the limit-up list
 // matches the day bars; the data switches give the failures the screens must survive.
 #include "base/json_reader.h"
+#include "market/boards/limit_up_board_state.h"
 #include "market/boards/sector_constituents.h"
 #include "market/overview/daily_wrap.h"
 #include "market/overview/dragon_tiger_board.h"
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void everyPathPassesTheReaders_data();
     void everyPathPassesTheReaders();
     void limitUpsClosedAtTheLimit();
+    void limitPoolWritesCodesTitlesAndReasonsVariously();
     void switches();
     void latestDaySoFar_data();
     void latestDaySoFar();
@@ -177,7 +179,7 @@ void TestDevMarket::limitUpsClosedAtTheLimit()
     const LimitUpStock& top = pool.ladderGroups.first().stocks.first();
     std::optional<KlineParseResult> bars;
     ApiRequestOptions req;
-    req.body = Json{{"code", json::ss(top.code)}, {"limit", 0}, {"start", "2024-06-01"}, {"end", "2024-06-07"}};
+    req.body = Json{{"code", json::ss(bareCode(top.code))}, {"limit", 0}, {"start", "2024-06-01"}, {"end", "2024-06-07"}};
     req.expect = ApiExpect::List;
     req.onSuccess = [&bars](const Json& list) { bars = parseKlineBars(list, {}); };
     ApiClient::instance().request(NWMethod::POST, QStringLiteral("app/day/his"), std::move(req));
@@ -188,6 +190,34 @@ void TestDevMarket::limitUpsClosedAtTheLimit()
     QCOMPARE(last.close, top.price);
     QCOMPARE(last.close, last.high);
     QVERIFY(last.indicators.change > 9.5);
+}
+
+void TestDevMarket::limitPoolWritesCodesTitlesAndReasonsVariously()
+{
+    bool upper = false, lower = false, bare = false, untitled = false, lines = false, company = false;
+    for (const char* day : {"20240603", "20240604", "20240605", "20240606", "20240607"}) {
+        LimitPool pool;
+        QVERIFY(get(QStringLiteral("app/market/limit-pool"), Json{{"date", day}},
+                    [&pool](const Json& v) { pool = LimitPool::fromJson(v); })
+                    .data);
+        for (const LadderTier& tier : pool.ladderGroups) {
+            untitled = untitled || tier.title.isEmpty();
+            for (const LimitUpStock& s : tier.stocks) {
+                const QString tail = s.code.mid(s.code.indexOf(QLatin1Char('.')) + 1);
+                upper = upper || (s.code.contains(QLatin1Char('.')) && tail == tail.toUpper());
+                lower = lower || (s.code.contains(QLatin1Char('.')) && tail == tail.toLower());
+                bare = bare || !s.code.contains(QLatin1Char('.'));
+                lines = lines || s.reasonJygs.value_or(QString()).contains(QLatin1Char('\n'));
+                company = company || s.reason.startsWith(QStringLiteral("公司"));
+            }
+        }
+    }
+    QVERIFY(upper);
+    QVERIFY(lower);
+    QVERIFY(bare);
+    QVERIFY(untitled);
+    QVERIFY(lines);
+    QVERIFY(company);
 }
 
 void TestDevMarket::switches()

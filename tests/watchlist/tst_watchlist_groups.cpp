@@ -78,6 +78,7 @@ private Q_SLOTS:
     void deleteAsksThenDeletesOnTheServer();
     void renameDialog();
     void newGroupDialog();
+    void namesOnOneLineAndIsolated();
     void moveToGroupDialog();
     void moveStocksInDialog();
     void emptyGroupView();
@@ -435,6 +436,24 @@ void TestWatchlistGroups::renameDialog()
     QTRY_COMPARE(renamed, QStringList{QStringLiteral("波段")});
     QTRY_VERIFY(!test::shownDialog<RenameGroupDialog>());
     QCOMPARE(groupOf(demoList(), QStringLiteral("300750")), QStringLiteral("波段"));
+}
+
+void TestWatchlistGroups::namesOnOneLineAndIsolated()
+{
+    // Names from the server with a line break and a right-to-left override: each row of the
+    // new-group dialog shows its name on one line, the override kept inside the name.
+    QList<WatchItem> entries = demoEntries().mid(0, 2);
+    entries[0].name = QStringLiteral("第一行\n第二行");
+    entries[1].name = QChar(0x202E) + QStringLiteral("HOSTILE-bidi");
+    showNewGroupDialog(m_fx.window.get(), entries, [](const QString&, const QStringList&) {});
+    NewGroupDialog* dialog = nullptr;
+    QTRY_VERIFY((dialog = test::shownDialog<NewGroupDialog>()));
+    StockCheckRow* broken = dialog->stockList()->row(entries[0].code);
+    QCOMPARE(broken->label(), QStringLiteral("第一行 第二行 (%1)").arg(entries[0].code));
+    QCOMPARE(broken->height(), dialog->stockList()->row(entries[1].code)->height());
+    QCOMPARE(dialog->stockList()->row(entries[1].code)->label(),
+             QChar(0x2068) + entries[1].name + QChar(0x2069) + QStringLiteral(" (%1)").arg(entries[1].code));
+    dialog->close();
 }
 
 void TestWatchlistGroups::newGroupDialog()

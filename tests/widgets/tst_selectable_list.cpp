@@ -440,7 +440,7 @@ void TstSelectableList::rowZones()
     QCOMPARE(tip->currentText(), QStringLiteral("说明 R005"));
     QTest::mouseMove(vp, page.list->rowZones(5)[0].rect.center().toPoint());
     QCOMPARE(tip->currentText(), QStringLiteral("按钮"));
-    QTRY_COMPARE(QToolTip::text(), QStringLiteral("按钮"));
+    QTRY_COMPARE(test::renderedText(QToolTip::text()), QStringLiteral("按钮"));
     // Between zones: nothing is due.
     QTest::mouseMove(vp, page.list->rowZones(5)[0].rect.center().toPoint() - QPoint(60, 0));
     QCOMPARE(page.list->hoveredZone(), SelectableList::ZoneHit{});

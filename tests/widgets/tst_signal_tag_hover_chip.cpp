@@ -1,6 +1,7 @@
 // The signal tag chip of the screening pages' tag filters, in a real window: its three looks,
 // the hover tint and its way back, a tap that only calls back, and the description tooltip.
 #include "config/signal_tags.h"
+#include "config/tag_guides.h"
 #include "test_env.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void hoverTintsAndGoesBack();
     void tapOnlyCallsBack();
     void toolTipAfterItsWait();
+    void guideFromTheServerShowsAsWritten();
     void tagRowScreenshots();
 
 private:
@@ -156,9 +158,28 @@ void TstSignalTagHoverChip::toolTipAfterItsWait()
     QTest::qWait(250);
     QVERIFY(!QToolTip::isVisible()); // not before its wait
     QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 1500);
-    QCOMPARE(QToolTip::text(), QStringLiteral("暂无说明"));
+    QCOMPARE(test::renderedText(QToolTip::text()), QStringLiteral("暂无说明"));
     QTest::mouseMove(&window, QPoint(310, 110));
     QTRY_VERIFY(!QToolTip::isVisible());
+}
+
+void TstSignalTagHoverChip::guideFromTheServerShowsAsWritten()
+{
+    // Tag guides whose title and description read as markup, applied as an answer of the server.
+    TagGuide guide;
+    guide.tagId = 1;
+    guide.title = test::markupName();
+    guide.description = test::markupName() + QStringLiteral("\n第二行");
+    guide.colorHex = QStringLiteral("#FF0000");
+    QVERIFY(applyTagGuides({guide}));
+    QWidget window;
+    window.resize(520, 120);
+    auto* chip = new SignalTagHoverChip(1, signalTagName(1), false, false, [] {}, &window);
+    chip->setGeometry(QRect(QPoint(20, 40), chip->sizeHint()));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(test::hoverToolTip(chip, chip->pillRect().center().toPoint()), guide.description);
+    SignalTags::resetForTests();
 }
 
 void TstSignalTagHoverChip::tagRowScreenshots()

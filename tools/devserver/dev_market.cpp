@@ -7,6 +7,7 @@
 #include <QTime>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tavo::dev {
 
@@ -234,7 +235,9 @@ QString DevMarket::levelOf(int score)
 Json DevMarket::limitUpStock(const StockDay& s, const QString& type, int streak, const QDate& day) const
 {
     Json o = Json::object();
-    o["code"] = s8(s.code);
+    // Most codes carry their exchange, a few in lower case, a few none.
+    const double codeRoll = devUnit(s.code, dayKey(day, 27));
+    o["code"] = s8(codeRoll < 0.12 ? s.code : (codeRoll < 0.22 ? withSuffix(s.code).toLower() : withSuffix(s.code)));
     o["name"] = s8(s.name);
     o["type"] = s8(type);
     o["limit_times"] = streak;
@@ -252,17 +255,35 @@ Json DevMarket::limitUpStock(const StockDay& s, const QString& type, int streak,
     const QStringList concepts = conceptsOf(s.code);
     const QString tail = QString::fromUtf8(kReasonTails[int(devUnit(s.code, dayKey(day, 23)) * 8) % 8]);
     const double roll = devUnit(s.code, dayKey(day, 25));
-    // The sources write reasons in their own ways; some stocks have none.
+    // The sources write reasons in their own ways; some stocks have none. The short reason sometimes
+    // leads with a company announcement or a long phrase before its themes; the detailed one comes
+    // as numbered short items, as lines, or as long numbered sentences.
+    const double shape = devUnit(s.code, dayKey(day, 29));
     if (roll < 0.08) {
         o["reason"] = "";
     } else {
-        o["reason"] = s8(concepts.join(QLatin1Char('+')) + QStringLiteral("；") + tail);
+        QString lead;
+        if (shape < 0.15)
+            lead = QStringLiteral("公司公告签订大额合同+");
+        else if (shape < 0.3)
+            lead = concepts.first() + QStringLiteral("产业链国产替代加速、");
+        o["reason"] = s8(lead + concepts.join(QLatin1Char('+')) + QStringLiteral("；") + tail);
         if (roll < 0.5)
             o["reason_kpl"] = s8(concepts.join(QStringLiteral("、")));
         if (roll > 0.3)
             o["reason_xgb"] = s8(tail + QStringLiteral("，") + concepts.first());
-        if (roll > 0.6)
-            o["reason_jygs"] = s8(QStringLiteral("1、%1 2、%2").arg(concepts.first(), tail));
+        if (roll > 0.6) {
+            if (shape < 0.4)
+                o["reason_jygs"] = s8(QStringLiteral("1、%1 2、%2").arg(concepts.first(), tail));
+            else if (shape < 0.7)
+                o["reason_jygs"] = s8(QStringLiteral("公司主营%1相关业务，受益于行业景气度提升带动订单增长\n%2，"
+                                                     "近期经营情况良好")
+                                          .arg(concepts.first(), tail));
+            else
+                o["reason_jygs"] = s8(QStringLiteral("（1）%1概念持续发酵，板块内多股涨停形成合力；（2）公司近期%2，"
+                                                     "基本面改善预期强烈")
+                                          .arg(concepts.first(), tail));
+        }
     }
     Json chips = Json::array();
     if (roll > 0.4)
@@ -312,8 +333,11 @@ Json DevMarket::limitPool(const QDate& day, const QDate& today)
     Json groups = Json::array();
     for (auto it = tiers.end(); it != tiers.begin();) {
         --it;
+        // Some days leave some tiers untitled.
+        const bool titled = devUnit(QString::number(it.key()), dayKey(day, 31)) >= 0.35;
         groups.push_back(Json{{"height", it.key()},
-                              {"title", s8(it.key() == 1 ? QStringLiteral("首板") : QStringLiteral("%1连板").arg(it.key()))},
+                              {"title", titled ? s8(it.key() == 1 ? QStringLiteral("首板") : QStringLiteral("%1连板").arg(it.key()))
+                                               : std::string()},
                               {"stocks", it.value()}});
     }
     Json stats = Json::object();
@@ -334,6 +358,8 @@ Json DevMarket::dragonTiger(const QDate& day, const QDate& today)
     const QString key = QStringLiteral("lhb|") + compact(day);
     if (auto it = m_built.find(key); it != m_built.end())
         return *it;
+    // Some days the listed seats bought every stock on balance: nothing is sold net.
+    const bool noNetSelling = devUnit(QStringLiteral("lhb-outflow"), dayKey(day)) < 0.2;
     QList<Json> entries;
     double totalBuy = 0, totalSell = 0;
     for (const QString& code : std::as_const(m_stocks)) {
@@ -348,14 +374,29 @@ Json DevMarket::dragonTiger(const QDate& day, const QDate& today)
         const double share = 0.1 + 0.3 * devUnit(code, dayKey(day, 35));
         const double lhbAmount = std::round(s.amount * share);
         const double tilt = (s.pct > 0 ? 0.15 : -0.15) + (devUnit(code, dayKey(day, 37)) - 0.5) * 0.5;
-        const double buy = std::round(lhbAmount * (0.5 + tilt / 2));
-        const double sell = lhbAmount - buy;
+        double buy = std::round(lhbAmount * (0.5 + tilt / 2));
+        double sell = lhbAmount - buy;
+        // The first listed stock of the day is bought and sold alike.
+        if (entries.isEmpty()) {
+            buy = std::round(lhbAmount / 2);
+            sell = buy;
+        }
+        if (noNetSelling && sell > buy)
+            std::swap(buy, sell);
         totalBuy += buy;
         totalSell += sell;
+        // The exchanges' reasons; some listings carry none, some a text the usual kinds do not cover.
         Json reasons = Json::array();
-        reasons.push_back(kListingReasons[s.pct >= 0 ? 0 : 1]);
-        if (devUnit(code, dayKey(day, 39)) < 0.4)
-            reasons.push_back(kListingReasons[2 + int(devUnit(code, dayKey(day, 40)) * 3) % 3]);
+        const double kind = devUnit(code, dayKey(day, 41));
+        if (kind >= 0.22) {
+            reasons.push_back(kListingReasons[s.pct >= 0 ? 0 : 1]);
+            if (devUnit(code, dayKey(day, 39)) < 0.4)
+                reasons.push_back(kListingReasons[2 + int(devUnit(code, dayKey(day, 40)) * 3) % 3]);
+        } else if (kind >= 0.16) {
+            reasons.push_back("无价格涨跌幅限制的证券");
+        } else if (kind >= 0.1) {
+            reasons.push_back("严重异常波动");
+        }
         Json o = Json::object();
         o["code"] = s8(s.code);
         o["name"] = s8(s.name);

@@ -209,7 +209,7 @@ void seedDemoWatchlist(DevServer& server);     // routes_favorite.cpp: the demo 
 void registerVariantRoutes(DevServer& server); // routes_variant.cpp: dev/variant (unsigned)
 void registerDeviceRoutes(DevServer& server);  // routes_device.cpp: app/user/device/..., dev/devices
 void registerReminderRoutes(DevServer& server); // routes_reminder.cpp: app/reminder, app/reminder/logs
-void seedDemoReminders(DevServer& server);      // routes_reminder.cpp: the demo account's first rules
+void seedDemoReminders(DevServer& server);      // routes_reminder.cpp: the demo account's first rules and records
 void registerTicketRoutes(DevServer& server);   // routes_ticket.cpp: app/ticket/..., uploads/..., dev/ticket/...
 
 } // namespace tavo::dev

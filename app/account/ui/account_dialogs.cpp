@@ -62,7 +62,7 @@ void confirmDeleteAccount(QWidget* context)
         };
         r.onFinished = [deleted] {
             if (*deleted)
-                AuthService::logout();
+                AuthService::logoutDeletedAccount();
         };
         ApiClient::instance().request(NWMethod::POST, QStringLiteral("app/user/delete"), std::move(r));
     });

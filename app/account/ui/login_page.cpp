@@ -11,6 +11,7 @@
 #include "account/ui/sign_in_controls.h"
 #include "base/ui_presenter.h"
 #include "platform/app_version.h"
+#include "store/session.h"
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
@@ -270,8 +271,11 @@ LoginPage::LoginPage(QWidget* parent)
         connect(hooks().updateAvailable, &ChangeNotifier::changed, this, [this] { refresh(); });
 
     // Pre-filled from the stored account: phone first, then e-mail; the password if remembered.
+    // After a session ended in this run: that account.
     if (const auto& user = AuthService::currentUser())
         m_account->setText(user->phone.isEmpty() ? user->email : user->phone);
+    else
+        m_account->setText(Session::lastAccount());
     m_remember->setChecked(!m_account->text().isEmpty());
     // Where nothing can keep a password safely, remembering it is off, and the box says why.
     if (!AuthService::canRememberPassword()) {

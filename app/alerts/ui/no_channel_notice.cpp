@@ -37,17 +37,10 @@ NoChannelNotice::NoChannelNotice(QWidget* context)
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch(1);
-    m_later = new QPushButton(card());
-    m_later->setObjectName(QStringLiteral("noChannelLater"));
-    m_later->setProperty(kButtonVariantProperty, QStringLiteral("text"));
-    m_go = new QPushButton(card());
-    m_go->setObjectName(QStringLiteral("noChannelGo"));
-    m_go->setProperty(kButtonVariantProperty, QStringLiteral("filled"));
-    for (QPushButton* b : {m_later, m_go}) {
-        b->setAutoDefault(false);
-        b->setCursor(Qt::PointingHandCursor);
-        buttons->addWidget(b);
-    }
+    m_later = makeFooterButton("text", QStringLiteral("noChannelLater"), card());
+    m_go = makeFooterButton("filled", QStringLiteral("noChannelGo"), card());
+    buttons->addWidget(m_later);
+    buttons->addWidget(m_go);
     body()->addSpacing(4);
     body()->addLayout(buttons);
     connect(m_later, &QPushButton::clicked, this, [this] { closeWithResult(QDialog::Rejected); });
@@ -65,10 +58,8 @@ void NoChannelNotice::refreshContent()
     m_text->setFont(t.bodyFont(14));
     m_text->setStyleSheet(QStringLiteral("color: %1;").arg(t.textMuted.name()));
     m_text->setText(localizeText(QStringLiteral("提醒保存成功！\n\n但检测到您尚未开启任何消息通知通道（系统原生通知、企微应用、群机器人等），届时您将无法收到预警推送。是否立即前往配置通知通道？")));
-    const QString compact = QStringLiteral("QPushButton { padding: 0px 18px; font-size: %1px; min-height: 36px; max-height: 36px; }")
-                                .arg(qRound(t.scaled(14)));
-    m_later->setStyleSheet(compact);
-    m_go->setStyleSheet(compact + QStringLiteral(" QPushButton:focus { padding: 0px 16px; min-height: 32px; max-height: 32px; }"));
+    styleFooterButton(m_later);
+    styleFooterButton(m_go);
     m_later->setText(localizeText(QStringLiteral("暂不配置")));
     m_go->setText(localizeText(QStringLiteral("立即前往")));
 }

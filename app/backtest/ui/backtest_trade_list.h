@@ -2,107 +2,73 @@
 // The chosen stock's trades, one row each in the order the server sent them, with the reason of
 // each and the jump from a row to its day on the K-line review. The editor shows it as its trades
 // tab (rows that wrap, the reason in a sheet), the workbench under its review chart (a header with
-// the count, rows on one line, the reason under the pointer).
+// the count, rows on one line, the reason under the pointer). The rows are a model and a view
+// that paints only the rows in sight, so a run of a million trades costs what a screenful does.
 #include "backtest/backtest_result.h"
 #include "backtest/backtest_view_state.h"
 #include "base/refresh_hub.h"
 
+#include <QColor>
 #include <QList>
-#include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
+class QAbstractScrollArea;
 class QLabel;
-class QScrollArea;
-class QVBoxLayout;
 
 namespace tavo {
 
+class BacktestTradeModel;
+class TradeListView;
 class TradeReasonToolTip;
 
-// The small "理由" chip: a tap opens the sheet in the editor; in the workbench it is the anchor of
-// the reason card and a tap on it is a tap on the row.
-class TradeReasonChip : public QWidget {
-    Q_OBJECT
-public:
-    TradeReasonChip(BacktestLayout layout, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-    TradeReasonToolTip* toolTip() const { return m_toolTip; }
-    void setToolTipSource(std::function<QString()> text);
+// One row as it is painted: its texts (localised when made), its colours and whether it offers
+// its "理由" chip.
+struct TradeRowLook {
+    QString badge;
+    QString created;
+    QString quantity;
+    QString hold;
+    QString price;
+    QString amount;
+    QString rate; // empty for a buy
+    QString caption;
+    QColor kindColor;
+    QColor holdColor;
+    QColor amountColor;
+    bool buy = false;
+    bool cleared = false;
+    bool reason = false;
 
-Q_SIGNALS:
-    void tapped();
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    BacktestLayout m_layout;
-    TradeReasonToolTip* m_toolTip = nullptr;
-};
-
-class BacktestTradeRow : public QWidget {
-    Q_OBJECT
-public:
-    BacktestTradeRow(const BacktestTrade& trade, const QString& code, BacktestLayout layout, QWidget* parent = nullptr);
-    const BacktestTrade& trade() const { return m_trade; }
-    // Null when the row offers no reason.
-    TradeReasonChip* reasonChip() const { return m_reasonChip; }
-    // The texts as shown, for reading back: badge, created, quantity, hold, price, amount, rate, caption.
+    static TradeRowLook of(const BacktestTrade& trade, const QString& code);
+    // badge, created, quantity, hold, price, amount, rate, caption.
     QStringList texts() const;
-    QColor holdColor() const;
-    QColor amountColor() const;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-Q_SIGNALS:
-    void tapped();
-    void reasonRequested();
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void resizeEvent(QResizeEvent*) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-
-private:
-    struct Piece {
-        QWidget* widget;
-        int gapAfter;
-    };
-    int place(int width, bool apply) const;
-
-    BacktestTrade m_trade;
-    QString m_code;
-    BacktestLayout m_layout;
-    QLabel* m_badge = nullptr;
-    QLabel* m_created = nullptr;
-    TradeReasonChip* m_reasonChip = nullptr;
-    QLabel* m_quantity = nullptr;
-    QWidget* m_rule = nullptr;
-    QLabel* m_hold = nullptr;
-    QLabel* m_price = nullptr;
-    QLabel* m_amount = nullptr;
-    QLabel* m_rate = nullptr;
-    QLabel* m_caption = nullptr;
-    QColor m_holdColor;
-    QColor m_amountColor;
-    bool m_pressed = false;
 };
 
 class BacktestTradeList : public QWidget, public Refreshable {
     Q_OBJECT
 public:
     BacktestTradeList(BacktestViewState& state, QWidget* parent = nullptr);
+    ~BacktestTradeList() override;
 
     // The listed trades: the chosen stock's, none without a choice or a result.
     QList<BacktestTrade> listedTrades() const;
-    QList<BacktestTradeRow*> rows() const { return m_rows; }
+    BacktestTradeModel* model() const { return m_model; }
+    int rowCount() const;
+    const BacktestTrade& tradeAt(int row) const;
+    TradeRowLook rowLook(int row) const;
+    // A row's box and its chip's, in rowsViewport() as it is scrolled now.
+    QRect rowRect(int row) const;
+    std::optional<QRect> reasonChipRect(int row) const;
+    QAbstractScrollArea* rowsView() const;
+    QWidget* rowsViewport() const;
+    void scrollToRow(int row);
+    // The rows the last paint drew.
+    int paintedRowCount() const;
+    // The workbench's reason card under the pointer; null in the editor.
+    TradeReasonToolTip* reasonToolTip() const;
     QLabel* header() const { return m_header; } // workbench only
     QLabel* emptyText() const { return m_empty; }
     int rowBuilds() const { return m_rowBuilds; }
@@ -120,14 +86,12 @@ private:
     void rebuildRows();
 
     BacktestViewState& m_state;
+    BacktestTradeModel* m_model = nullptr;
     QLabel* m_header = nullptr;
     QLabel* m_headerIcon = nullptr;
     QWidget* m_headerBar = nullptr;
-    QScrollArea* m_scroll = nullptr;
-    QWidget* m_listBody = nullptr;
-    QVBoxLayout* m_listLayout = nullptr;
+    TradeListView* m_view = nullptr;
     QLabel* m_empty = nullptr;
-    QList<BacktestTradeRow*> m_rows;
     // What the rows were built from.
     std::optional<QString> m_builtCode;
     const BacktestTrade* m_builtData = nullptr;

@@ -115,11 +115,32 @@ void TradeReasonSheet::refresh()
 
 TradeReasonToolTip* TradeReasonToolTip::install(QWidget* anchor, Text text)
 {
-    return new TradeReasonToolTip(anchor, std::move(text));
+    return new TradeReasonToolTip(anchor, std::move(text), false);
 }
 
-TradeReasonToolTip::TradeReasonToolTip(QWidget* anchor, Text text)
-    : QObject(anchor), m_anchor(anchor), m_text(std::move(text)), m_timer(new QTimer(this))
+TradeReasonToolTip* TradeReasonToolTip::installForAreas(QWidget* anchor)
+{
+    return new TradeReasonToolTip(anchor, {}, true);
+}
+
+void TradeReasonToolTip::pointAt(std::optional<QRect> area, Text text)
+{
+    if (area == m_area)
+        return;
+    hide();
+    m_area = area;
+    m_text = area ? std::move(text) : Text();
+    if (m_area)
+        m_timer->start();
+}
+
+bool TradeReasonToolTip::isPending() const
+{
+    return m_timer->isActive();
+}
+
+TradeReasonToolTip::TradeReasonToolTip(QWidget* anchor, Text text, bool areas)
+    : QObject(anchor), m_anchor(anchor), m_text(std::move(text)), m_areas(areas), m_timer(new QTimer(this))
 {
     m_timer->setSingleShot(true);
     m_timer->setInterval(kWaitMs);
@@ -131,9 +152,18 @@ bool TradeReasonToolTip::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_anchor) {
         switch (event->type()) {
-        case QEvent::Enter: m_timer->start(); break;
+        case QEvent::Enter:
+            if (!m_areas)
+                m_timer->start();
+            break;
         case QEvent::Leave:
         case QEvent::Hide:
+            hide();
+            if (m_areas) {
+                m_area.reset();
+                m_text = {};
+            }
+            break;
         case QEvent::MouseButtonPress: hide(); break;
         default: break;
         }
@@ -152,7 +182,7 @@ void TradeReasonToolTip::hide()
 void TradeReasonToolTip::showNow()
 {
     m_timer->stop();
-    if (!m_anchor || !m_anchor->isVisible())
+    if (!m_anchor || !m_anchor->isVisible() || (m_areas && !m_area))
         return;
     const QString text = m_text ? m_text() : QString();
     if (text.isEmpty())
@@ -184,12 +214,13 @@ void TradeReasonToolTip::showNow()
     box->setGraphicsEffect(shadow);
     outer->addWidget(box);
     card->adjustSize();
-    QPoint at = m_anchor->mapToGlobal(QPoint(0, m_anchor->height() + 2));
+    const QRect under = m_area.value_or(m_anchor->rect());
+    QPoint at = m_anchor->mapToGlobal(QPoint(under.left(), under.bottom() + 1 + 2));
     if (const QScreen* screen = m_anchor->screen()) {
         const QRect avail = screen->availableGeometry();
         at.setX(std::clamp(at.x(), avail.left(), std::max(avail.left(), avail.right() - card->width())));
         if (at.y() + card->height() > avail.bottom())
-            at.setY(m_anchor->mapToGlobal(QPoint(0, 0)).y() - card->height() - 2);
+            at.setY(m_anchor->mapToGlobal(under.topLeft()).y() - card->height() - 2);
     }
     card->move(at);
     card->show();

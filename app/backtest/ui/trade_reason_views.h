@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QTimer;
@@ -34,7 +35,8 @@ private:
 };
 
 // Shows a themed card with a text while the pointer rests on the anchor; the text is asked for
-// when the card is due.
+// when the card is due. A widget that paints its own chips names the area under the pointer
+// instead (installForAreas, then pointAt on each move).
 class TradeReasonToolTip : public QObject {
     Q_OBJECT
 public:
@@ -42,6 +44,11 @@ public:
     static constexpr int kWaitMs = 300;
     // Owned by the anchor.
     static TradeReasonToolTip* install(QWidget* anchor, Text text);
+    static TradeReasonToolTip* installForAreas(QWidget* anchor);
+    // The area of the anchor under the pointer and its text, or none; a new area waits again.
+    void pointAt(std::optional<QRect> area, Text text);
+    std::optional<QRect> area() const { return m_area; }
+    bool isPending() const;
     QWidget* card() const { return m_card; }
     // Shows the card at once (what the wait ends in).
     void showNow();
@@ -51,10 +58,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TradeReasonToolTip(QWidget* anchor, Text text);
+    TradeReasonToolTip(QWidget* anchor, Text text, bool areas);
 
     QPointer<QWidget> m_anchor;
     Text m_text;
+    bool m_areas = false;
+    std::optional<QRect> m_area;
     QTimer* m_timer;
     QPointer<QWidget> m_card;
 };

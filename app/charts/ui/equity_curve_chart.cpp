@@ -5,6 +5,7 @@
 #include "text/localization.h"
 #include "theme/colors.h"
 #include "theme/theme_tokens.h"
+#include "widgets/ui/delayed_tooltip.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -108,7 +109,7 @@ public:
     {
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(22);
-        setToolTip(m_code);
+        setToolTip(plainToolTipText(m_code));
         setProperty("code", m_code);
         setProperty("selectedChip", m_selected);
     }

@@ -53,6 +53,31 @@ Json DragonTigerEntry::toJson() const
                 {"net_amount", netAmount},  {"amount_rate", amountRate},  {"reasons", std::move(reasonList)}};
 }
 
+QString DragonTigerEntry::reasonLabel() const
+{
+    if (reasons.isEmpty())
+        return QStringLiteral("龙虎榜");
+    const QString& r = reasons.first();
+    const auto has = [&r](const char* a, const char* b = nullptr) {
+        return r.contains(QString::fromUtf8(a)) || (b && r.contains(QString::fromUtf8(b)));
+    };
+    if (has("换手率"))
+        return QStringLiteral("换手异动");
+    if (has("涨幅偏离值", "涨幅达到"))
+        return QStringLiteral("涨幅偏离");
+    if (has("跌幅偏离值", "跌幅达到"))
+        return QStringLiteral("跌幅偏离");
+    if (has("振幅"))
+        return QStringLiteral("振幅过大");
+    if (has("连续三个交易日", "3个交易日"))
+        return QStringLiteral("3日偏离");
+    // Counted in whole characters, as the limit-up labels are.
+    const QList<uint> chars = r.toUcs4();
+    if (chars.size() <= 6)
+        return r;
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), 5) + QStringLiteral("...");
+}
+
 DragonTigerBoard DragonTigerBoard::fromJson(const Json& v)
 {
     requireObject(v, "DragonTigerBoard");

@@ -34,6 +34,10 @@ struct DragonTigerEntry {
     double amountRate = 0;
     QStringList reasons; // any JSON values in their text form
 
+    // A short label of the first listing reason: a kind of deviation, the reason itself up to six
+    // characters (five and "..." beyond), or "龙虎榜" without reasons.
+    QString reasonLabel() const;
+
     static DragonTigerEntry fromJson(const Json& value);
     Json toJson() const;
     bool operator==(const DragonTigerEntry&) const = default;

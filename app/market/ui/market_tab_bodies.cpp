@@ -1,9 +1,11 @@
 #include "market/ui/market_tab_bodies.h"
 
+#include "market/boards/ui/dragon_tiger_panel.h"
+#include "market/boards/ui/limit_up_board.h"
+#include "market/boards/ui/theme_tier_matrix_dialog.h"
 #include "market/overview/market_page_state.h"
 #include "market/ui/market_breadth_panel.h"
 #include "market/ui/market_tab_placeholder.h"
-#include "text/localization.h"
 #include "widgets/ui/disclaimer_banner.h"
 
 #include <QVBoxLayout>
@@ -56,40 +58,26 @@ QWidget* createMoneyFlowTabBody(MarketPageState& state)
     return body;
 }
 
-namespace {
-
-// A board's stand-in tells which day's record the page holds for it.
-template <class Record>
-void followBoardRecord(MarketTabPlaceholder* placeholder, MarketPageState& state,
-                       const std::optional<Record>& (MarketPageState::*record)() const,
-                       bool (MarketPageState::*loading)() const)
-{
-    const auto sync = [placeholder, &state, record, loading] {
-        const auto& r = (state.*record)();
-        if ((state.*loading)())
-            placeholder->setNote(localizeText(QStringLiteral("加载中…")));
-        else
-            placeholder->setNote(r && !r->date.isEmpty() ? localizeText(QStringLiteral("数据日期: ")) + r->date : QString());
-    };
-    QObject::connect(&state, &MarketPageState::changed, placeholder, sync);
-    sync();
-}
-
-} // namespace
-
 QWidget* createLimitLadderTabBody(MarketPageState& state)
 {
-    auto* board = new MarketTabPlaceholder(QStringLiteral("LimitUpBoard"), QStringLiteral("连板天梯"),
-                                           QStringLiteral("连板梯队、炸板与跌停个股即将在这里按所选交易日展示。"), "stairs");
-    followBoardRecord(board, state, &MarketPageState::limitPool, &MarketPageState::limitPoolLoading);
+    auto* board = new LimitUpBoard;
+    board->setOnRefresh([&state] { state.fetchLimitPool(false); });
+    board->setOnOpenTheme([board, &state](const QString& symbol, const QString& name) {
+        showThemeTierMatrixDialog(board, name, symbol, state.historyDate());
+    });
+    const auto sync = [board, &state] { board->setData(state.limitPool(), state.limitPoolLoading()); };
+    QObject::connect(&state, &MarketPageState::changed, board, sync);
+    sync();
     return board;
 }
 
 QWidget* createDragonTigerTabBody(MarketPageState& state)
 {
-    auto* panel = new MarketTabPlaceholder(QStringLiteral("DragonTigerPanel"), QStringLiteral("龙虎榜"),
-                                           QStringLiteral("龙虎榜净买入、净卖出与博弈个股即将在这里按所选交易日展示。"), "leaderboard");
-    followBoardRecord(panel, state, &MarketPageState::dragonTiger, &MarketPageState::dragonTigerLoading);
+    auto* panel = new DragonTigerPanel;
+    panel->setOnRefresh([&state] { state.fetchDragonTiger(false); });
+    const auto sync = [panel, &state] { panel->setData(state.dragonTiger(), state.dragonTigerLoading()); };
+    QObject::connect(&state, &MarketPageState::changed, panel, sync);
+    sync();
     return panel;
 }
 

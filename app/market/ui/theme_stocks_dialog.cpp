@@ -11,6 +11,7 @@
 #include "theme/ui/app_theme.h"
 #include "widgets/ui/motion.h"
 #include "widgets/ui/surface_card.h"
+#include "text/formatters.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -97,10 +98,10 @@ protected:
             p.setFont(mono);
             p.setPen(t.text);
             p.drawText(QRectF(nameRight, r.top(), 90, r.height()), Qt::AlignRight | Qt::AlignVCenter,
-                       c.close > 0 ? QString::number(c.close, 'f', 2) : QStringLiteral("--"));
+                       c.close > 0 ? formatFixed(c.close, 2) : QStringLiteral("--"));
             p.setPen(c.pctChg >= 0 ? rise : fall);
             p.drawText(QRectF(nameRight + 90, r.top(), 90, r.height()), Qt::AlignRight | Qt::AlignVCenter,
-                       (c.pctChg >= 0 ? QStringLiteral("+") : QString()) + QString::number(c.pctChg, 'f', 2) + QLatin1Char('%'));
+                       formatPercent(c.pctChg, 2, true));
             p.setFont(t.bodyFont(12.5, 600));
             p.setPen(t.primary);
             p.drawText(QRectF(width() - 8 - 64, r.top(), 64, r.height()), Qt::AlignCenter, localizeText(QStringLiteral("看盘")));
@@ -177,7 +178,9 @@ public:
         col->setContentsMargins(24, 20, 24, 16);
         col->setSpacing(10);
         auto* head = new QHBoxLayout;
-        auto* title = new QLabel(localizeName(series.themeName), this);
+        auto* title = new QLabel(this);
+        title->setTextFormat(Qt::PlainText);
+        title->setText(localizeName(series.themeName));
         title->setObjectName(QStringLiteral("themeStocksTitle"));
         title->setFont(t.titleFont(18, 700));
         title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.text.name()));
@@ -200,6 +203,7 @@ public:
         head->addWidget(done);
         col->addLayout(head);
         m_status = new QLabel(this);
+        m_status->setTextFormat(Qt::PlainText);
         m_status->setAlignment(Qt::AlignCenter);
         m_status->setFont(t.bodyFont(13));
         m_status->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.textMuted.name()));

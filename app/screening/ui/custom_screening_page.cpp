@@ -38,6 +38,13 @@ CustomScreeningPage::~CustomScreeningPage()
 {
     if (m_dialog)
         m_dialog->closeNow();
+    shownCustomStrategy().setValue(0);
+}
+
+void CustomScreeningPage::setSelected(std::optional<StrategyRecord> strategy)
+{
+    m_selected = std::move(strategy);
+    shownCustomStrategy().setValue(m_selected ? m_selected->sid : 0);
 }
 
 QString CustomScreeningPage::strategyKey() const
@@ -168,7 +175,7 @@ void CustomScreeningPage::applyLoaded(const QList<StrategyRecord>& fetched, cons
     }
     if (!chosen && !m_strategies.isEmpty())
         chosen = &m_strategies.first();
-    m_selected = chosen ? std::optional(*chosen) : std::nullopt;
+    setSelected(chosen ? std::optional(*chosen) : std::nullopt);
     updateHeader();
     rebuild();
 
@@ -187,7 +194,7 @@ void CustomScreeningPage::selectStrategy(const StrategyRecord& strategy)
 {
     if (m_selected && m_selected->sid == strategy.sid)
         return;
-    m_selected = strategy;
+    setSelected(strategy);
     dropResult(true);
     updateHeader();
     storeCustomStrategySid(strategy.sid);
@@ -305,7 +312,7 @@ void CustomScreeningPage::togglePin()
     togglePinToHome(m_service, *m_selected, this, [self](std::optional<StrategyRecord> saved) {
         if (!self || !saved)
             return;
-        self->m_selected = *saved;
+        self->setSelected(*saved);
         for (StrategyRecord& s : self->m_strategies)
             if (s.sid == saved->sid)
                 s = *saved;

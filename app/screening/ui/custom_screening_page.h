@@ -81,6 +81,8 @@ private:
     void afterNextFrame(std::function<void()> fn);
     const StrategyRecord* listed(std::int64_t sid) const;
     void updateHeader();
+    // Every change of the shown strategy goes through here: others follow it.
+    void setSelected(std::optional<StrategyRecord> strategy);
 
     StrategyService m_service;
     QList<StrategyRecord> m_strategies;

@@ -19,6 +19,8 @@
 #include "widgets/ui/gradient_button.h"
 #include "widgets/ui/page_navigator.h"
 #include "widgets/ui/progress_spinner.h"
+#include "text/shown_name.h"
+#include "widgets/ui/delayed_tooltip.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -88,7 +90,7 @@ CustomStrategyScreeningPage::~CustomStrategyScreeningPage() = default;
 QString CustomStrategyScreeningPage::pageTitle() const
 {
     if (m_selected && !m_selected->name.isEmpty())
-        return m_selected->name;
+        return shownName(m_selected->name);
     return QStringLiteral("自定义选股");
 }
 
@@ -431,6 +433,7 @@ QList<QWidget*> CustomStrategyScreeningPage::buildExtraFilterItems(QWidget* pare
     boxRow->setSpacing(6);
     boxRow->addWidget(iconLabel(materialIcon("auto_awesome", t.primary), 16, box));
     auto* name = new QLabel(box);
+    name->setTextFormat(Qt::PlainText);
     name->setFont(t.bodyFont(14, 600));
     name->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(t.text.name()));
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -438,7 +441,7 @@ QList<QWidget*> CustomStrategyScreeningPage::buildExtraFilterItems(QWidget* pare
     // Elided to the room the row leaves it (the full name in the tooltip).
     name->setProperty("fullText", shown);
     name->setText(shown);
-    name->setToolTip(shown);
+    name->setToolTip(plainToolTipText(shown));
     name->installEventFilter(this);
     m_rowText = name;
     boxRow->addWidget(name, 1);

@@ -29,6 +29,7 @@
 #include "widgets/ui/signal_tag_hover_chip.h"
 #include "widgets/ui/trading_maxim_empty_state.h"
 #include "widgets/ui/wrap_layout.h"
+#include "text/shown_name.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -201,6 +202,7 @@ void StrategyScreeningPage::buildAppBar(QVBoxLayout* root)
         PageNavigator::pop(this);
     });
     m_title = new QLabel(bar);
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setObjectName(QStringLiteral("strategyScreeningTitle"));
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     PeriodSelector::Options po;
@@ -303,6 +305,7 @@ QWidget* StrategyScreeningPage::buildColumn()
     m_count->setMaximumHeight(34);
     m_countSpinner = new ProgressSpinner(14, countRow);
     m_industryBadge = new QLabel(countRow);
+    m_industryBadge->setTextFormat(Qt::PlainText);
     m_industryBadge->setObjectName(QStringLiteral("strategyIndustryBadge"));
     CompactDateFieldOptions dateOptions;
     dateOptions.date = m_baseDate;
@@ -625,7 +628,7 @@ void StrategyScreeningPage::rebuild()
     m_count->setText(strategyHitCountText(int(m_filters.filtered.size()), m_scope));
     m_countSpinner->setVisible(m_running);
     m_industryBadge->setVisible(m_filters.industry.has_value());
-    m_industryBadge->setText(m_filters.industry ? localizeText(*m_filters.industry) : QString());
+    m_industryBadge->setText(m_filters.industry ? shownName(localizeText(*m_filters.industry)) : QString());
     m_countDate->setDate(m_baseDate);
     m_countPool->setCurrentKey(m_scope);
 

@@ -22,10 +22,15 @@
 #include "strategy/model/rule_trees.h"
 #include "strategy/model/strategy_change_bus.h"
 #include "strategy/model/strategy_summary.h"
+#include "store/session.h"
 #include "store/user_data.h"
+#include "strategy/editor/kept_strategy_edit.h"
+#include "strategy/strategy_workbench_page_state.h"
+#include "strategy/ui/strategy_workbench_page.h"
 #include "text/localization.h"
 #include "theme/colors.h"
 #include "theme/theme_tokens.h"
+#include "widgets/ui/confirm_dialog.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -140,7 +145,18 @@ MainShell::MainShell(QWidget* parent) : QWidget(parent)
     connect(&NavigationRequestBus::instance(), &NavigationRequestBus::requested, this,
             [this](const NavigationRequest& request) { applyNavigationRequest(request); });
 
-    connect(&UserData::userRevision(), &ChangeNotifier::changed, this, [this] { loadPinnedStrategies(); });
+    connect(&UserData::userRevision(), &ChangeNotifier::changed, this, [this] {
+        loadPinnedStrategies();
+        offerKeptStrategyEdit();
+    });
+    // The custom page chose another strategy itself (from its own list): the highlight follows.
+    connect(&shownCustomStrategy(), &ChangeNotifier::changed, this, [this] {
+        const std::int64_t sid = shownCustomStrategy().value();
+        if (sid < 1 || m_selectedPinnedSid == sid)
+            return;
+        m_selectedPinnedSid = sid;
+        m_sidebar->setSelectedIndex(sidebarSelectedIndex());
+    });
     // Every change of any kind reloads the pinned entries.
     StrategyChangeBus::instance().subscribe(this, [this](const StrategyChangeEvent&) { loadPinnedStrategies(); });
 
@@ -155,9 +171,44 @@ MainShell::MainShell(QWidget* parent) : QWidget(parent)
     if (const auto& pending = NavigationRequestBus::instance().pending();
         pending && Clock::instance().nowMs() - pending->createdAtMs <= NavigationRequestBus::kMaxAgeMs)
         applyNavigationRequest(*pending);
+    // Once the shell is on the screen.
+    QTimer::singleShot(0, this, [this] { offerKeptStrategyEdit(); });
 }
 
 MainShell::~MainShell() = default;
+
+void MainShell::offerKeptStrategyEdit()
+{
+    const std::optional<UserInfo>& user = Session::currentUser();
+    if (m_keptEditOffered || !user || Session::token().isEmpty())
+        return;
+    const std::optional<KeptStrategyEdit> kept = KeptStrategyEdits::pendingFor(*user);
+    if (!kept)
+        return;
+    m_keptEditOffered = true;
+    ConfirmDialogOptions o;
+    o.title = QStringLiteral("恢复未保存的修改？");
+    o.confirmLabel = QStringLiteral("恢复修改");
+    o.cancelLabel = QStringLiteral("放弃修改");
+    // The wording is localised, the user's name keeps its own spelling.
+    o.localizedContent = [name = kept->name()] {
+        const QString shown = name.isEmpty() ? localizeText(QStringLiteral("未命名策略")) : localizeName(name);
+        return localizeText(QStringLiteral("上次登录结束时，策略")) + QStringLiteral("「") + shown + QStringLiteral("」")
+            + localizeText(QStringLiteral("还有未保存的修改。要在策略工作台恢复这些修改吗？"));
+    };
+    QPointer<MainShell> self(this);
+    showConfirmDialog(this, std::move(o), [self, kept](std::optional<bool> restore) {
+        // Closed without an answer: kept for the next sign-in.
+        if (!restore)
+            return;
+        KeptStrategyEdits::drop();
+        if (!*restore || !self)
+            return;
+        self->setTopTab(2);
+        if (auto* workbench = qobject_cast<StrategyWorkbenchPage*>(self->m_workbench.data()))
+            workbench->state()->restoreEdits(kept->strategy, std::make_shared<const Json>(kept->edits));
+    }, this);
+}
 
 QWidget* MainShell::page(int slot) const
 {

@@ -97,6 +97,9 @@ private:
     void ensurePage(int slot);
     void ensureWorkspace(int tab);
     void updateSettingsDot();
+    // Edits kept from the signed-in account's last session: offered back once, restored in the
+    // workbench's editor.
+    void offerKeptStrategyEdit();
 
     int m_topTab = 0;
     int m_pageSlot = 0;
@@ -110,6 +113,7 @@ private:
     QPointer<QWidget> m_workbench;
     int m_rebuilds = 0;
     int m_pendingLoads = 0;
+    bool m_keptEditOffered = false;
 
     TopBar* m_topBar = nullptr;
     AccountButton* m_account = nullptr;

@@ -1,5 +1,6 @@
 #include "shell/ui/main_shell_pages.h"
 
+#include "alerts/ui/reminder_management_page.h"
 #include "alerts/ui/stock_reminder_config_dialog.h"
 #include "backtest/ui/editor_backtest_view.h"
 #include "backtest/ui/workbench_backtest_view.h"
@@ -36,15 +37,6 @@ MainShellPages::PageFactory placeholder(const char* objectName, const char16_t* 
 {
     return [=]() -> QWidget* {
         return new PlaceholderPage(QString::fromLatin1(objectName), QString::fromUtf16(title), QString::fromUtf16(text), glyph);
-    };
-}
-
-MainShellPages::DialogOpener placeholderDialog(const char* objectName, const char16_t* title, const char16_t* text,
-                                               MaterialIconName glyph)
-{
-    return [=](QWidget* context, std::function<void()> closed) {
-        openPlaceholderDialog(context, QString::fromLatin1(objectName), QString::fromUtf16(title),
-                              QString::fromUtf16(text), glyph, std::move(closed));
     };
 }
 
@@ -99,7 +91,9 @@ MainShellPages MainShellPages::placeholders()
         openPlaceholderDialog(context, QStringLiteral("AccountCentreDialog"), QStringLiteral("账户中心"),
                               QStringLiteral("查看账户信息、安全设置与登录方式。"), "person");
     };
-    p.reminderManagement = placeholderDialog("ReminderManagementPage", u"提醒管理", u"管理个股的监控规则与提醒记录。", "notifications_none");
+    p.reminderManagement = [](QWidget* context, std::function<void()> closed) {
+        showReminderManagementPage(context, std::move(closed));
+    };
     p.supportCenter = [](QWidget* context, std::function<void()> closed) {
         showSupportCenterDialog(context, [closed](std::optional<bool>) {
             if (closed)

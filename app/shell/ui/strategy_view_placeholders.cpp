@@ -24,6 +24,7 @@ QLabel* addDetail(PlaceholderPage* page)
 {
     auto* label = new QLabel(page);
     label->setObjectName(QStringLiteral("placeholderDetail"));
+    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     if (auto* column = qobject_cast<QVBoxLayout*>(page->layout())) {

@@ -190,12 +190,14 @@ KlineBrowserPage::KlineBrowserPage(KlineBrowserParams params, QWidget* parent)
     auto* titleColumn = new QVBoxLayout;
     titleColumn->setSpacing(2);
     m_title = new QLabel(titleRow);
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setObjectName(QStringLiteral("KlineBrowserName"));
     m_title->setWordWrap(true);
     titleColumn->addWidget(m_title);
     auto* codeRow = new QHBoxLayout;
     codeRow->setSpacing(8);
     m_codeLine = new QLabel(titleRow);
+    m_codeLine->setTextFormat(Qt::PlainText);
     m_codeLine->setObjectName(QStringLiteral("KlineBrowserCode"));
     codeRow->addWidget(m_codeLine);
     m_dateChip = new QLabel(titleRow);

@@ -12,6 +12,7 @@
 #include "watchlist/favorites_service.h"
 #include "widgets/ui/etf_badge.h"
 #include "widgets/ui/privacy_blur.h"
+#include "widgets/ui/delayed_tooltip.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -159,6 +160,7 @@ StockActionRow::StockActionRow(StockActionRowParams params, QWidget* context, st
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     m_name = new QLabel(m_header);
+    m_name->setTextFormat(Qt::PlainText);
     m_name->setObjectName(QStringLiteral("stockActionName"));
     m_name->setMinimumWidth(40);
     m_code = new QLabel(m_header);
@@ -172,6 +174,7 @@ StockActionRow::StockActionRow(StockActionRowParams params, QWidget* context, st
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
     m_detail = new QLabel(m_header);
+    m_detail->setTextFormat(Qt::PlainText);
     m_detail->setObjectName(QStringLiteral("stockActionDetail"));
     texts->addWidget(m_detail);
     headerRow->addLayout(texts, 1);
@@ -303,7 +306,7 @@ void StockActionRow::refresh()
     const QFontMetrics fm(m_name->font());
     const QString name = localizeName(m_params.name);
     m_name->setText(fm.elidedText(name, Qt::ElideRight, 260));
-    m_name->setToolTip(name);
+    m_name->setToolTip(plainToolTipText(name));
     m_code->setFont(t.bodyFont(13, 600));
     m_code->setStyleSheet(labelCss(t.textMuted));
     m_code->setText(m_params.code);

@@ -44,7 +44,13 @@ std::optional<QDate> parseStockMenuDate(const QString& text)
 QAction* buildStockMenuItem(QWidget* context, QMenu& menu, MaterialIconName icon, const QColor& iconColor,
                             const QString& label, std::function<void()> action, const QString& value)
 {
-    QAction* entry = menu.addAction(materialIcon(icon, iconColor), localizeText(label));
+    return buildStockMenuItem(context, menu, materialIcon(icon, iconColor), label, std::move(action), value);
+}
+
+QAction* buildStockMenuItem(QWidget* context, QMenu& menu, const QIcon& icon, const QString& label,
+                            std::function<void()> action, const QString& value)
+{
+    QAction* entry = menu.addAction(icon, localizeText(label));
     entry->setData(value);
     entry->setEnabled(true);
     // After the menu has gone: a dialog opened from inside its trigger would sit under a closing menu.

@@ -14,6 +14,7 @@
 #include <optional>
 
 class QAction;
+class QIcon;
 class QMenu;
 class QWidget;
 
@@ -24,6 +25,9 @@ inline constexpr QRgb kStockHeartColor = 0xFFFB7185;
 
 QAction* buildStockMenuItem(QWidget* context, QMenu& menu, MaterialIconName icon, const QColor& iconColor,
                             const QString& label, std::function<void()> action, const QString& value);
+// The same with an icon of any kind.
+QAction* buildStockMenuItem(QWidget* context, QMenu& menu, const QIcon& icon, const QString& label,
+                            std::function<void()> action, const QString& value);
 
 // "复制代码": the code to the clipboard, without a toast.
 QList<QAction*> buildCopyCodeMenuItems(QWidget* context, QMenu& menu, const QString& code);

@@ -73,7 +73,7 @@ private:
 // A label that shows its text only where it fits whole.
 class FittingLabel : public QLabel {
 public:
-    using QLabel::QLabel;
+    explicit FittingLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
     void setFullText(const QString& text)
     {
         m_full = text;

@@ -172,6 +172,7 @@ StockLookupDialog::StockLookupDialog(StockLookupParams params, QWidget* parent, 
     auto* chartCol = new QVBoxLayout(m_boundary);
     chartCol->setContentsMargins(0, 0, 0, 0);
     m_header = new QLabel;
+    m_header->setTextFormat(Qt::PlainText);
     m_header->setObjectName(QStringLiteral("stockLookupChartHeader"));
     m_header->setAttribute(Qt::WA_TransparentForMouseEvents);
     KlineChartExtras extras;

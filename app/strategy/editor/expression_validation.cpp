@@ -168,6 +168,21 @@ std::optional<QString> firstFault(const QList<ConditionToken>& t)
     return checkNeighbours(t);
 }
 
+// The row of that id anywhere below the node.
+const ConditionLeaf* leafWithId(const ConditionNode& node, const QString& id)
+{
+    if (const auto* leaf = dynamic_cast<const ConditionLeaf*>(&node))
+        return leaf->id == id ? leaf : nullptr;
+    if (const auto* group = dynamic_cast<const LogicGroup*>(&node))
+        for (const ConditionNodePtr& child : group->children)
+            if (const ConditionLeaf* found = child ? leafWithId(*child, id) : nullptr)
+                return found;
+    return nullptr;
+}
+
+// The names the messages begin with, in the order the sets are walked.
+constexpr std::array<const char*, 4> kValidatedSetNames = {"买入条件", "卖出条件", "止盈条件", "止损条件"};
+
 } // namespace
 
 bool isStandaloneCondition(const ConditionToken& token)
@@ -215,6 +230,29 @@ std::optional<QString> validateRuleGroups(const ConditionNode& node, const QStri
     message = localizeText(message);
     errors.insert(leaf->id, message);
     return message;
+}
+
+std::optional<RuleTreeFault> validateRuleTrees(const RuleTrees& trees, RowErrors* errors)
+{
+    for (std::size_t i = 0; i < kRuleSets.size(); ++i) {
+        const LogicGroupPtr& root = trees.root(kRuleSets[i]);
+        if (!root)
+            continue;
+        RowErrors found;
+        const std::optional<QString> message = validateRuleGroups(*root, localizeText(QString::fromUtf8(kValidatedSetNames[i])), found);
+        if (!message)
+            continue;
+        RuleTreeFault fault;
+        fault.message = *message;
+        if (!found.isEmpty())
+            fault.rowId = found.constBegin().key();
+        const ConditionLeaf* row = leafWithId(*root, fault.rowId);
+        fault.emptyRow = row && row->tokens.isEmpty();
+        if (errors)
+            errors->insert(found);
+        return fault;
+    }
+    return std::nullopt;
 }
 
 } // namespace tavo

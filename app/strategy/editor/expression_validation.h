@@ -2,6 +2,7 @@
 // Whether each condition row is a well-formed condition before a save, and if not, one message
 // naming the fault in the row's own labels. Never throws, never changes a tree.
 #include "strategy/model/condition_node.h"
+#include "strategy/model/rule_trees.h"
 
 #include <QHash>
 #include <QList>
@@ -20,6 +21,16 @@ std::optional<QString> validateExpressionRow(const QList<ConditionToken>& tokens
 // set's name (already localised by the caller), is stored under the row's id and returned.
 // A row the formula writer would refuse counts as bad too.
 std::optional<QString> validateRuleGroups(const ConditionNode& node, const QString& setName, RowErrors& errors);
+
+// The first bad row of a strategy, found as the save looks for it: the four trees in the order
+// buy, sell, take-profit, stop-loss, each message prefixed with its set's localised name.
+struct RuleTreeFault {
+    QString message;
+    QString rowId;
+    bool emptyRow = false; // a row without tokens: not wrong yet, only unfinished
+};
+// Nothing when every row is well formed; with errors, the bad row's message is stored there too.
+std::optional<RuleTreeFault> validateRuleTrees(const RuleTrees& trees, RowErrors* errors = nullptr);
 
 // An indicator whose catalogue entry is a boolean: a complete condition by itself.
 bool isStandaloneCondition(const ConditionToken& token);

@@ -25,6 +25,9 @@ struct BuyRuleStatus {
     BuyRuleState state = BuyRuleState::Incomplete;
     int count = 0;
     QString formula; // trimmed; empty when the tree holds no usable condition
+    // A row the save would refuse (in any set) while the buy rules themselves read as valid: its
+    // message. The status then is erroneous, or incomplete for a row still without tokens.
+    std::optional<QString> fault;
 };
 // A tree the formula writer refuses counts as erroneous: it could be neither tried nor saved.
 BuyRuleStatus judgeBuyRules(EditorLayout layout, const LogicGroup& buy, bool hasRowErrors);

@@ -3,11 +3,10 @@
 #include "base/toast.h"
 #include "net/api_client.h"
 #include "platform/haptics.h"
-#include "stocks/stock_data_service.h"
 #include "strategy/editor/strategy_editor_state.h"
 #include "strategy/editor/strategy_save.h"
 #include "strategy/model/formula_text.h"
-#include "strategy/my_strategies_panel_state.h"
+#include "strategy/model/pending_backtest_setup.h"
 #include "text/localization.h"
 
 #include <QDate>
@@ -24,16 +23,6 @@ QString noBuyRulesWarning()
 {
     return QStringLiteral("请先添加至少 1 条买入/选股条件");
 }
-
-// The names the validation messages begin with, in the order the save checks the sets.
-struct ValidatedSet {
-    RuleSet set;
-    const char* name;
-};
-constexpr std::array<ValidatedSet, 4> kSaveValidationOrder = {{{RuleSet::Buy, "买入条件"},
-                                                               {RuleSet::Sell, "卖出条件"},
-                                                               {RuleSet::TakeProfit, "止盈条件"},
-                                                               {RuleSet::StopLoss, "止损条件"}}};
 
 QString trimmedFormulaOf(const LogicGroupPtr& root)
 {
@@ -73,8 +62,9 @@ void reportSaveException(std::exception_ptr error)
 void EditorStateBase::save(SaveOptions options, SaveDone done)
 {
     // The saving flag comes only after the checks and the confirmation: without this guard a
-    // second click during the rule check could create the strategy twice.
-    if (m_saveRunning) {
+    // second click during the rule check could create the strategy twice. A closed editor (its
+    // session ended) saves nothing.
+    if (m_saveRunning || !m_open) {
         if (done)
             done(std::nullopt);
         return;
@@ -104,16 +94,11 @@ void EditorStateBase::save(SaveOptions options, SaveDone done)
         return refuse(QStringLiteral("策略名称请精简在 50 个字以内（选股条件请在下方添加）"));
 
     RowErrors errors;
-    std::optional<QString> message;
-    for (const ValidatedSet& v : kSaveValidationOrder) {
-        message = validateRuleGroups(*trees.root(v.set), localizeText(QString::fromUtf8(v.name)), errors);
-        if (message)
-            break;
-    }
+    const std::optional<RuleTreeFault> fault = validateRuleTrees(trees, &errors);
     rowErrors = std::move(errors);
     Q_EMIT changed();
-    if (message) {
-        showWarningToast(*message);
+    if (fault) {
+        showWarningToast(fault->message);
         finish(std::nullopt);
         return;
     }
@@ -190,11 +175,20 @@ void EditorStateBase::storeRecord(const SaveOptions& options, std::function<void
     }
     const bool sentRadar = record.radarOn;
     const bool sentPinned = record.isPinnedToHome();
+    // What the server gets counts as saved once it has answered, edits made meanwhile not.
+    Json sent = editedValues();
+    sent["radarOn"] = sentRadar;
+    sent["pinnedToHome"] = sentPinned;
     const std::optional<QString> codes = importedStockCodes;
     const ImportedTradingSettings trading{buyFee, sellFee, buyPercent, sellPercent, tpPercent, slPercent};
     const bool canvas = layout() == EditorLayout::Canvas;
+    // The set-up is kept as pending before the save goes out: a kill while the answer is on its
+    // way leaves it to the next start, which stores it once the list shows the strategy.
+    const QString setup = hasImportedStockCodes(codes) ? backtestSetupText(*codes, trading, QDateTime::currentDateTime()) : QString();
+    if (!setup.isEmpty())
+        holdPendingBacktestSetup(record, setup);
     // No context: a save that reached the server still keeps its set-up when the editor has closed.
-    service.saveStrategy(record, nullptr, [self, options, sentRadar, sentPinned, codes, trading, canvas, finish,
+    service.saveStrategy(record, nullptr, [self, options, sentRadar, sentPinned, sent, record, setup, canvas, finish,
                                            fail](std::optional<StrategyRecord> saved) {
         try {
             const bool open = self && self->isOpen();
@@ -208,16 +202,17 @@ void EditorStateBase::storeRecord(const SaveOptions& options, std::function<void
                 finish(std::nullopt);
                 return;
             }
-            if (self)
+            if (self) {
                 self->strategyId = saved->sid;
+                self->m_saved = sent;
+            }
             if (open && (self->pinnedToHome != sentPinned || self->radarOn != sentRadar)) {
                 self->pinnedToHome = sentPinned;
                 self->radarOn = sentRadar;
                 Q_EMIT self->changed();
             }
-            if (hasImportedStockCodes(codes)) {
-                const DbStatus written = StockDataService::instance().putConfigValue(
-                    MyStrategiesPanelState::backtestConfigKey(saved->sid), backtestSetupText(*codes, trading, QDateTime::currentDateTime()));
+            if (!setup.isEmpty()) {
+                const DbStatus written = storePendingBacktestSetup(record, saved->sid, setup);
                 // The strategy itself is saved: the host still gets it.
                 if (!written.ok())
                     logErrorWithTag(QStringLiteral("保存回测配置失败: ") + written.error(), kSaveLogTag);

@@ -1,10 +1,13 @@
 #include "strategy/editor/strategy_editor_state.h"
 
+#include "base/json_reader.h"
 #include "base/toast.h"
 #include "platform/haptics.h"
 #include "platform/logger.h"
 #include "strategy/editor/component_library.h"
+#include "strategy/editor/kept_strategy_edit.h"
 #include "strategy/model/condition_templates.h"
+#include "strategy/model/strategy_format_error.h"
 #include "strategy/model/strategy_schema.h"
 #include "text/localization.h"
 
@@ -21,6 +24,7 @@ ValueNotifier<bool>& editorDragActive()
 EditorStateBase::EditorStateBase(EditorLayout layout, const StrategyRecord& strategy, QObject* parent)
     : QObject(parent), m_strategy(strategy), m_layout(layout)
 {
+    KeptStrategyEdits::track(this);
 }
 
 void EditorStateBase::loadTrees(const StrategyRecord& strategy)
@@ -51,9 +55,76 @@ void EditorStateBase::close()
     m_open = false;
 }
 
+Json EditorStateBase::editedValues() const
+{
+    Json v = Json::object();
+    v["name"] = json::ss(name.trimmed());
+    Json roots = Json::array();
+    for (RuleSet set : kRuleSets) {
+        const LogicGroupPtr& root = trees.root(set);
+        roots.push_back(root ? root->toJson() : Json(nullptr));
+    }
+    v["trees"] = std::move(roots);
+    v["radarOn"] = radarOn;
+    v["radarInterval"] = radarInterval;
+    v["pinnedToHome"] = pinnedToHome;
+    v["importedStockCodes"] = importedStockCodes ? Json(json::ss(*importedStockCodes)) : Json(nullptr);
+    Json trading = Json::array();
+    for (const std::optional<double>& x : {buyFee, sellFee, buyPercent, sellPercent, tpPercent, slPercent})
+        trading.push_back(x ? Json(*x) : Json(nullptr));
+    v["trading"] = std::move(trading);
+    return v;
+}
+
+void EditorStateBase::restoreEdits(const Json& edits)
+{
+    const JsonReader r(edits);
+    name = r.stringOr("name", name);
+    if (const Json* roots = r.array("trees"); roots && roots->size() == kRuleSets.size()) {
+        for (std::size_t i = 0; i < kRuleSets.size(); ++i) {
+            const Json& stored = (*roots)[i];
+            if (!stored.is_object())
+                continue;
+            try {
+                const RuleSet set = kRuleSets[i];
+                if (auto group = std::dynamic_pointer_cast<LogicGroup>(ConditionNode::fromJson(stored, ruleSetIdPrefix(set))))
+                    trees.root(set) = group;
+            } catch (const StrategyFormatError&) {
+            }
+        }
+    }
+    radarOn = r.boolOr("radarOn", radarOn);
+    radarInterval = int(r.integerOr("radarInterval", radarInterval));
+    pinnedToHome = r.boolOr("pinnedToHome", pinnedToHome);
+    importedStockCodes = r.string("importedStockCodes");
+    if (const Json* trading = r.array("trading"); trading && trading->size() == 6) {
+        std::optional<double>* fields[] = {&buyFee, &sellFee, &buyPercent, &sellPercent, &tpPercent, &slPercent};
+        for (std::size_t i = 0; i < 6; ++i)
+            *fields[i] = (*trading)[i].is_number() ? std::optional<double>((*trading)[i].get<double>()) : std::nullopt;
+    }
+    Q_EMIT changed();
+}
+
+void EditorStateBase::markSaved()
+{
+    m_saved = editedValues();
+}
+
+bool EditorStateBase::hasUnsavedChanges() const
+{
+    return editedValues() != m_saved;
+}
+
 BuyRuleStatus EditorStateBase::buyStatus() const
 {
-    return judgeBuyRules(m_layout, *trees.buy, !rowErrors.isEmpty());
+    BuyRuleStatus s = judgeBuyRules(m_layout, *trees.buy, !rowErrors.isEmpty());
+    // The save's own checks, marking no row: what it would refuse never reads as valid.
+    if (s.state == BuyRuleState::Valid)
+        if (const std::optional<RuleTreeFault> fault = validateRuleTrees(trees)) {
+            s.fault = fault->message;
+            s.state = fault->emptyRow ? BuyRuleState::Incomplete : BuyRuleState::Erroneous;
+        }
+    return s;
 }
 
 int EditorStateBase::hitCount() const
@@ -211,6 +282,7 @@ FormStrategyEditorState::FormStrategyEditorState(const StrategyRecord& strategy,
     trialFormula = QString();
     commonCombinations = presetCommonCombinations();
     loadCommonCombinations();
+    markSaved();
 }
 
 void FormStrategyEditorState::reload(const StrategyRecord& strategy)
@@ -221,6 +293,7 @@ void FormStrategyEditorState::reload(const StrategyRecord& strategy)
     trialFormula = QString();
     name = strategy.name;
     loadTrees(strategy);
+    markSaved();
 }
 
 StrategyEditorState::StrategyEditorState(const StrategyRecord& strategy, QObject* parent)
@@ -241,6 +314,7 @@ StrategyEditorState::StrategyEditorState(const StrategyRecord& strategy, QObject
     }
     if (!categories.isEmpty())
         libraryCategory = categories.first();
+    markSaved();
 }
 
 StrategyEditorState::~StrategyEditorState()
@@ -295,6 +369,7 @@ void StrategyEditorState::reload(const StrategyRecord& strategy)
     name = strategy.name;
     loadTrees(strategy);
     copyFlags(strategy);
+    markSaved();
 }
 
 } // namespace tavo

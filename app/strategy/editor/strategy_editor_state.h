@@ -39,6 +39,16 @@ public:
     void close();
     bool isOpen() const { return m_open; }
 
+    // Whether what a save would send differs from the strategy as loaded or last saved: the name
+    // (without blanks around it), the four trees, radar, interval, pin and an import's values.
+    bool hasUnsavedChanges() const;
+    // The values hasUnsavedChanges compares, as JSON: the name, the four roots, radar, interval,
+    // pin, the imported codes and trading settings.
+    Json editedValues() const;
+    // Takes such values over (edits kept from an earlier session): the editor then holds them as
+    // unsaved changes to the strategy it was opened on; a tree that cannot be read stays as it is.
+    void restoreEdits(const Json& edits);
+
     // Buy-rule status and the trial chip.
     BuyRuleStatus buyStatus() const;
     int hitCount() const; // hits in the last trial result, 0 without one
@@ -135,6 +145,8 @@ protected:
     EditorStateBase(EditorLayout layout, const StrategyRecord& strategy, QObject* parent);
     // Roots and header values of a strategy; warns once when a tree could not be read.
     void loadTrees(const StrategyRecord& strategy);
+    // What the editor holds now counts as saved (after loading a strategy).
+    void markSaved();
     virtual void reload(const StrategyRecord& strategy) = 0;
     // The canvas layout sends its own copies of t0, tradeOn and on.
     virtual std::optional<std::array<bool, 3>> recordFlags() const { return std::nullopt; }
@@ -148,6 +160,7 @@ private:
     EditorLayout m_layout;
     bool m_open = true;
     bool m_saveRunning = false;
+    Json m_saved;
 };
 
 // The form layout's state (sentence cards on the editor page).

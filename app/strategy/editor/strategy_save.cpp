@@ -2,6 +2,7 @@
 
 #include "base/json_reader.h"
 #include "stocks/stock_data_service.h"
+#include "text/formatters.h"
 
 #include <nlohmann/json.hpp>
 
@@ -116,7 +117,9 @@ QList<TrialHit> trialHits(const Json& result)
 
 QString trialChangeText(double inc)
 {
-    return (inc > 0 ? QStringLiteral("+") : QString()) + QString::number(inc, 'f', 2) + QLatin1Char('%');
+    if (!isPrintableNumber(inc))
+        return noNumberText();
+    return (inc > 0 ? QStringLiteral("+") : QString()) + formatFixed(inc, 2) + QLatin1Char('%');
 }
 
 } // namespace tavo

@@ -9,6 +9,7 @@
 #include "strategy/model/strategy_format_error.h"
 #include "strategy/model/strategy_schema.h"
 #include "text/localization.h"
+#include "strategy/model/pending_backtest_setup.h"
 
 #include <QHash>
 #include <QPointer>
@@ -151,6 +152,7 @@ void StrategyService::fetchStrategyList(QObject* context, Done<std::optional<QLi
         // A malformed element fails the whole answer (the client reports it through onError).
         for (const Json& e : list)
             out.append(StrategyRecord::fromMap(e));
+        settlePendingBacktestSetups(out);
         (*result)(std::move(out));
     };
     o.onError = [result](const ApiError& e) {

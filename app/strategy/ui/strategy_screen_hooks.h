@@ -3,11 +3,13 @@
 // right pane, and the editor page the strategy actions open. Those features sit above the
 // strategy model and use it themselves, so the strategy screens reach them through this table,
 // which the shell fills at start-up. An empty entry leaves the pane blank or opens nothing.
+#include "base/json_fwd.h"
 #include "strategy/model/strategy_record.h"
 
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -23,6 +25,9 @@ struct StrategyEditorViewConfig {
     StrategySavedHandler onSavedAndBacktest;
     StrategySavedHandler onSavedAndScreen;
     bool openedFromScreening = false;
+    // Edits kept from an earlier session (EditorStateBase::editedValues), taken over as unsaved
+    // changes to the strategy.
+    std::shared_ptr<const Json> restoredEdits;
 };
 
 // The backtest view of one strategy, in the workbench's layout or in the editor page's.
@@ -41,11 +46,13 @@ using WorkbenchBacktestViewConfig = BacktestViewConfig;
 using EditorBacktestViewConfig = BacktestViewConfig;
 
 // A pane view the workbench keeps while its identity stays the same is handed the workbench's
-// newer copy of the strategy (a record of the same id) instead of being made again.
+// newer copy of the strategy (a record of the same id) instead of being made again. Before a view
+// with unsaved changes is replaced, the workbench asks.
 class StrategyPaneView {
 public:
     virtual ~StrategyPaneView() = default;
     virtual void setHostStrategy(const StrategyRecord& strategy) = 0;
+    virtual bool hasUnsavedChanges() const { return false; }
 };
 
 // The strategy editor page: a full page of its own, in the editor or in the backtest view.

@@ -2,9 +2,11 @@
 
 #include "store/strategy_list_width.h"
 #include "store/user_data.h"
+#include "strategy/my_strategies_panel_state.h"
 #include "strategy/strategy_workbench_page_state.h"
 #include "strategy/ui/my_strategies_panel.h"
 #include "strategy/ui/strategy_screen_hooks.h"
+#include "widgets/ui/confirm_dialog.h"
 #include "widgets/ui/split_pane_divider.h"
 #include "widgets/ui/trading_maxim_empty_state.h"
 
@@ -63,12 +65,39 @@ StrategyWorkbenchPage::StrategyWorkbenchPage(QWidget* parent) : QWidget(parent)
     // At once, not with the next app-wide refresh: the column follows the pointer while dragging.
     connect(&UserData::chartSettingsRevision(), &ChangeNotifier::changed, this, [this]() { applyListWidth(); });
     connect(m_state, &StrategyWorkbenchPageState::changed, this, [this]() { rebuild(); });
+    m_state->setLeaveGuard([this](std::function<void()> proceed) { confirmLeavingEditor(std::move(proceed)); });
     applyListWidth();
     rebuild();
     m_state->start();
 }
 
 StrategyWorkbenchPage::~StrategyWorkbenchPage() = default;
+
+void StrategyWorkbenchPage::confirmLeavingEditor(std::function<void()> proceed)
+{
+    const auto* pane = dynamic_cast<const StrategyPaneView*>(m_view.data());
+    if (!pane || !pane->hasUnsavedChanges()) {
+        proceed();
+        return;
+    }
+    ConfirmDialogOptions o;
+    o.title = QStringLiteral("放弃未保存的修改？");
+    o.content = QStringLiteral("当前策略还有未保存的修改，离开后这些修改将丢失。");
+    o.confirmLabel = QStringLiteral("放弃修改");
+    o.cancelLabel = QStringLiteral("继续编辑");
+    o.danger = true;
+    QPointer<StrategyWorkbenchPage> self(this);
+    showConfirmDialog(this, o, [self, proceed = std::move(proceed)](std::optional<bool> discard) {
+        if (!self)
+            return;
+        if (discard.value_or(false)) {
+            proceed();
+            return;
+        }
+        // Kept editing: the list's highlight, moved by the tap, goes back to what is shown.
+        self->m_panel->state()->syncSelectedIndex();
+    }, this);
+}
 
 void StrategyWorkbenchPage::applyListWidth()
 {
@@ -98,7 +127,8 @@ void StrategyWorkbenchPage::rebuildPane()
     if (selected)
         key = m_state->editing() ? QStringLiteral("editor_%1").arg(selected->sid)
                                  : QStringLiteral("backtest_%1_%2").arg(selected->sid).arg(m_state->requestedCode().value_or(QString()));
-    if (key == m_viewKey && (key.isEmpty() || m_view)) {
+    // Restored edits always get an editor of their own.
+    if (key == m_viewKey && (key.isEmpty() || m_view) && !(m_state->editing() && m_state->hasRestoredEdits())) {
         if (auto* view = dynamic_cast<StrategyPaneView*>(m_view.data()))
             view->setHostStrategy(*selected);
         return;
@@ -135,6 +165,7 @@ void StrategyWorkbenchPage::rebuildPane()
                 state->savedThenScreen(r);
         };
         c.openedFromScreening = false;
+        c.restoredEdits = m_state->takeRestoredEdits();
         if (hooks.editorView)
             view = hooks.editorView(c);
     } else {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class QStackedWidget;
 
@@ -35,6 +36,8 @@ private:
     void rebuild();
     void applyListWidth();
     void rebuildPane();
+    // Asks before an editor with unsaved changes goes: discard runs proceed, keep editing not.
+    void confirmLeavingEditor(std::function<void()> proceed);
 
     StrategyWorkbenchPageState* m_state = nullptr;
     QWidget* m_column = nullptr;

@@ -121,6 +121,9 @@ void TicketListView::showState()
         qDeleteAll(m_cards);
         m_cards.clear();
     }
+    // The load a pull asked for has answered.
+    if (next != State::Loading)
+        m_area->finishRefresh();
     m_state = next;
     m_stack->setCurrentIndex(int(next));
 }

@@ -49,6 +49,7 @@ EmptyGroupView::EmptyGroupView(const QString& group, const QList<WatchItem>& ent
     col->addWidget(m_badge, 0, Qt::AlignHCenter);
     col->addSpacing(4);
     m_title = new QLabel(this);
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setObjectName(QStringLiteral("emptyGroupTitle"));
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);

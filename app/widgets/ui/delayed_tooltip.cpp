@@ -9,20 +9,27 @@
 
 namespace tavo {
 
-DelayedToolTip* DelayedToolTip::install(QWidget* widget, int waitMs, Text text)
+QString plainToolTipText(const QString& text)
 {
-    return new DelayedToolTip(widget, waitMs, std::move(text));
+    if (text.isEmpty())
+        return {};
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+DelayedToolTip* DelayedToolTip::install(QWidget* widget, int waitMs, Text text, Qt::TextFormat format)
+{
+    return new DelayedToolTip(widget, waitMs, std::move(text), format);
 }
 
 DelayedToolTip* DelayedToolTip::installForAreas(QWidget* widget, AreaAt areaAt)
 {
-    auto* tip = new DelayedToolTip(widget, 0, {});
+    auto* tip = new DelayedToolTip(widget, 0, {}, Qt::PlainText);
     tip->m_areaAt = std::move(areaAt);
     return tip;
 }
 
-DelayedToolTip::DelayedToolTip(QWidget* widget, int waitMs, Text text)
-    : QObject(widget), m_widget(widget), m_text(std::move(text)), m_timer(new QTimer(this))
+DelayedToolTip::DelayedToolTip(QWidget* widget, int waitMs, Text text, Qt::TextFormat format)
+    : QObject(widget), m_widget(widget), m_text(std::move(text)), m_format(format), m_timer(new QTimer(this))
 {
     m_timer->setSingleShot(true);
     m_timer->setInterval(waitMs);
@@ -60,10 +67,11 @@ void DelayedToolTip::showNow()
         const auto now = m_areaAt(m_widget->mapFromGlobal(QCursor::pos()));
         if (!now || now->rect != m_area->rect || now->text != text)
             return;
-        QToolTip::showText(QCursor::pos(), text, m_widget, m_area->rect);
+        QToolTip::showText(QCursor::pos(), m_area->format == Qt::RichText ? text : plainToolTipText(text), m_widget,
+                           m_area->rect);
         return;
     }
-    QToolTip::showText(QCursor::pos(), text, m_widget);
+    QToolTip::showText(QCursor::pos(), m_format == Qt::RichText ? text : plainToolTipText(text), m_widget);
 }
 
 void DelayedToolTip::pointerAt(const QPoint& pos)

@@ -9,6 +9,7 @@
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
 #include "theme/ui/box_shadow_painter.h"
+#include "widgets/ui/delayed_tooltip.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
@@ -137,7 +138,7 @@ public:
     {
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
-        setToolTip(SentimentCalendarState::tooltipText(day));
+        setToolTip(plainToolTipText(SentimentCalendarState::tooltipText(day)));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     const SentimentCalendarDay& day() const { return m_day; }

@@ -205,6 +205,9 @@ void SignalTagPicker::rebuildRows()
         texts->setSpacing(3);
         r.name = new QLabel(w);
         r.desc = new QLabel(w);
+        // The names and guides may come from the server.
+        r.name->setTextFormat(Qt::PlainText);
+        r.desc->setTextFormat(Qt::PlainText);
         r.desc->setWordWrap(true);
         texts->addWidget(r.name);
         texts->addWidget(r.desc);

@@ -42,6 +42,7 @@ QLabel* blockCaption(QWidget* parent)
 {
     auto* l = new QLabel(parent);
     l->setObjectName(QStringLiteral("blockEditorCaption"));
+    l->setTextFormat(Qt::PlainText);
     return l;
 }
 

@@ -63,6 +63,7 @@ BlockEditorDialog::BlockEditorDialog(const BlockEditorContext& context, Material
     titleRow->addWidget(m_title);
     titleRow->addStretch(1);
     m_note = new QLabel(m_card);
+    m_note->setTextFormat(Qt::PlainText);
     m_note->setObjectName(QStringLiteral("blockEditorNote"));
     m_note->hide();
     titleRow->addWidget(m_note);

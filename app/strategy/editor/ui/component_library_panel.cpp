@@ -109,9 +109,12 @@ ComponentHoverBox::ComponentHoverBox(QWidget* parent) : QWidget(parent, Qt::Tool
     column->setSpacing(0);
     m_title = new QLabel(this);
     m_desc = new QLabel(this);
+    m_title->setTextFormat(Qt::PlainText);
+    m_desc->setTextFormat(Qt::PlainText);
     m_desc->setWordWrap(true);
     m_exampleHeading = new QLabel(this);
     m_example = new QLabel(this);
+    m_example->setTextFormat(Qt::PlainText);
     m_example->setWordWrap(true);
     column->addWidget(m_title);
     column->addSpacing(10);

@@ -496,6 +496,7 @@ SettingsPanel::SettingsPanel(EditorStateBase* state, SettingsPlace place, std::f
     }
     if (place == SettingsPlace::CanvasCompact) {
         c.radarHint = new QLabel(this);
+        c.radarHint->setTextFormat(Qt::PlainText);
         c.radarHint->setObjectName(QStringLiteral("radarHint"));
         c.radarHint->setWordWrap(true);
     }

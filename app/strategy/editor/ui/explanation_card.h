@@ -4,6 +4,7 @@
 #include "base/refresh_hub.h"
 #include "strategy/model/rule_trees.h"
 #include "theme/theme_tokens.h"
+#include "widgets/material_icon_name.h"
 
 #include <QColor>
 #include <QList>

@@ -8,12 +8,11 @@
 #include "strategy/editor/condition_text.h"
 #include "strategy/editor/ui/common_combination_dialog.h"
 #include "strategy/editor/ui/common_combination_strip.h"
+#include "strategy/editor/ui/editor_painted_widgets.h"
 #include "strategy/editor/ui/editor_save_controls.h"
-#include "strategy/editor/ui/rule_set_parts.h"
 #include "strategy/editor/ui/strategy_explanation_sheet.h"
 #include "text/localization.h"
 #include "theme/theme_tokens.h"
-#include "widgets/ui/confirm_dialog.h"
 #include "widgets/ui/elided_label.h"
 
 #include <QHBoxLayout>
@@ -21,18 +20,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
-#include <QScrollBar>
 
 namespace tavo {
 
 namespace {
-
-constexpr std::array<RuleSet, 4> kFormOrder = {RuleSet::Buy, RuleSet::Sell, RuleSet::TakeProfit, RuleSet::StopLoss};
-
-int setIndex(RuleSet set)
-{
-    return int(set);
-}
 
 EditorChipLook buttonLook(const QColor& accent, bool dark, bool filled = false)
 {
@@ -61,35 +52,21 @@ protected:
     }
 };
 
-class StatusIcon : public QWidget {
-public:
-    MaterialIconName icon = "info";
-    QColor color;
-    explicit StatusIcon(QWidget* parent) : QWidget(parent) { setFixedSize(18, 18); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        paintMaterialIcon(p, QRectF(rect()), icon, color);
-    }
-};
-
 } // namespace
 
 // ---- connector ----
 
-FormConnector::FormConnector(QWidget* parent) : QWidget(parent), m_chip(new EditorChip(this))
+FormConnector::FormConnector(QWidget* parent) : RuleConnector(Line{}, parent)
 {
     setObjectName(QStringLiteral("formConnector"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 2, 0, 2);
     row->addStretch(1);
-    row->addWidget(m_chip);
+    row->addWidget(chip());
     row->addStretch(1);
 }
 
-void FormConnector::setLogic(bool isOr, bool dark)
+void FormConnector::setLogic(bool isOr, const QColor&, bool dark)
 {
     const QColor c = formConnectorColor(isOr, dark);
     EditorChipLook l;
@@ -100,30 +77,16 @@ void FormConnector::setLogic(bool isOr, bool dark)
     l.height = 24;
     l.fontSize = 11;
     l.radius = 12;
-    m_chip->setLook(l);
-    m_chip->setContent(MaterialIconName(), isOr ? QStringLiteral("· 或 (OR) ·") : QStringLiteral("· 且 (AND) ·"), "swap_horiz");
-    m_chip->setToolTip(localizeText(isOr ? QStringLiteral("当前为任一满足 (或)，点击切换为同时满足 (且)")
+    chip()->setLook(l);
+    chip()->setContent(MaterialIconName(), isOr ? QStringLiteral("· 或 (OR) ·") : QStringLiteral("· 且 (AND) ·"), "swap_horiz");
+    chip()->setToolTip(localizeText(isOr ? QStringLiteral("当前为任一满足 (或)，点击切换为同时满足 (且)")
                                          : QStringLiteral("当前为同时满足 (且)，点击切换为任一满足 (或)")));
-    const QColor line = withAlpha(c, 0.35);
-    if (line != m_line) {
-        m_line = line;
-        update();
-    }
-}
-
-void FormConnector::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setPen(QPen(m_line, 1));
-    const int y = height() / 2;
-    const QRect chip = m_chip->geometry();
-    p.drawLine(QPoint(8, y), QPoint(chip.left() - 8, y));
-    p.drawLine(QPoint(chip.right() + 8, y), QPoint(width() - 8, y));
+    setLineColor(withAlpha(c, 0.35));
 }
 
 // ---- group ----
 
-FormGroupView::FormGroupView(int depth, QWidget* parent) : QWidget(parent), m_depth(depth)
+FormGroupView::FormGroupView(int depth, QWidget* parent) : RuleGroupBox(parent), m_depth(depth)
 {
     setObjectName(QStringLiteral("formGroupView"));
     auto* column = new QVBoxLayout(this);
@@ -131,21 +94,14 @@ FormGroupView::FormGroupView(int depth, QWidget* parent) : QWidget(parent), m_de
     column->setSpacing(8);
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    m_logic = new EditorChip(this);
-    m_logic->setObjectName(QStringLiteral("groupLogicChip"));
-    m_delete = new EditorChip(this);
-    m_delete->setObjectName(QStringLiteral("groupDelete"));
+    makeButtons(this);
     m_delete->setVisible(depth > 0);
-    m_bookmark = new EditorChip(this);
-    m_bookmark->setObjectName(QStringLiteral("groupBookmark"));
     header->addWidget(m_logic);
     header->addStretch(1);
     header->addWidget(m_bookmark);
     header->addWidget(m_delete);
     column->addLayout(header);
-    m_bodyLayout = new QVBoxLayout;
-    m_bodyLayout->setSpacing(6);
-    column->addLayout(m_bodyLayout);
+    addBody(column, 6);
     m_empty = new QLabel(this);
     m_empty->setObjectName(QStringLiteral("groupEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
@@ -164,45 +120,6 @@ FormGroupView::FormGroupView(int depth, QWidget* parent) : QWidget(parent), m_de
     column->addLayout(footer);
 }
 
-QList<FormConnector*> FormGroupView::connectors() const
-{
-    QList<FormConnector*> out;
-    for (QWidget* w : m_body)
-        if (auto* c = qobject_cast<FormConnector*>(w))
-            out << c;
-    return out;
-}
-
-FormConnector* FormGroupView::connector(int index)
-{
-    while (m_connectors.size() <= index)
-        m_connectors << new FormConnector(this);
-    return m_connectors.at(index);
-}
-
-void FormGroupView::setBody(const QList<QWidget*>& widgets)
-{
-    if (widgets == m_body)
-        return;
-    for (QWidget* w : std::as_const(m_body))
-        if (w && !widgets.contains(w))
-            m_bodyLayout->removeWidget(w);
-    while (m_bodyLayout->count() > 0)
-        delete m_bodyLayout->takeAt(0);
-    // What leaves the body and still belongs here (the empty text, the drop box) goes out of sight.
-    for (QWidget* w : std::as_const(m_body))
-        if (w && !widgets.contains(w) && w->parentWidget() == m_bodyLayout->parentWidget())
-            w->hide();
-    for (QWidget* w : widgets) {
-        m_bodyLayout->addWidget(w);
-        w->show();
-    }
-    for (FormConnector* c : std::as_const(m_connectors))
-        if (!widgets.contains(c))
-            c->hide();
-    m_body = widgets;
-}
-
 void FormGroupView::paintEvent(QPaintEvent*)
 {
     if (m_depth == 0)
@@ -210,34 +127,25 @@ void FormGroupView::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(withAlpha(m_accent, 0.05));
+    p.setBrush(withAlpha(accent(), 0.05));
     p.drawRoundedRect(QRectF(rect()), 10, 10);
-    p.setBrush(m_accent);
+    p.setBrush(accent());
     p.drawRoundedRect(QRectF(0, 4, 3, height() - 8), 1.5, 1.5);
 }
 
 // ---- rule set ----
 
-FormRuleSetSection::FormRuleSetSection(RuleSet set, QWidget* parent) : QWidget(parent), m_set(set)
+FormRuleSetSection::FormRuleSetSection(RuleSet set, QWidget* parent) : RuleSetBox(set, false, parent)
 {
     setObjectName(QStringLiteral("formRuleSet_") + ruleSetIdPrefix(set));
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(14, 12, 14, 14);
-    m_column->setSpacing(10);
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    m_title = new QLabel(this);
-    m_pill = new EditorChip(this);
-    m_clear = new EditorChip(this);
-    m_clear->setObjectName(QStringLiteral("ruleSetClear"));
     header->addWidget(m_title);
     header->addWidget(m_pill);
     header->addStretch(1);
     header->addWidget(m_clear);
-    m_column->addLayout(header);
-    m_strip = new CommonCombinationStrip(false, this);
-    m_strip->hide();
-    m_column->addWidget(m_strip);
+    column()->addLayout(header);
+    column()->addWidget(m_strip);
 }
 
 void FormRuleSetSection::paintEvent(QPaintEvent*)
@@ -252,7 +160,7 @@ void FormRuleSetSection::paintEvent(QPaintEvent*)
 
 // ---- status line ----
 
-FormStatusLine::FormStatusLine(QWidget* parent) : QWidget(parent)
+FormStatusLine::FormStatusLine(QWidget* parent) : RuleStatusBox(0.45, parent)
 {
     setObjectName(QStringLiteral("formStatusLine"));
     auto* row = new QHBoxLayout(this);
@@ -263,58 +171,27 @@ FormStatusLine::FormStatusLine(QWidget* parent) : QWidget(parent)
     auto* inner = new QHBoxLayout(area);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->setSpacing(8);
-    m_iconView = new StatusIcon(area);
-    m_text = new ElidedLabel(2, area);
-    m_text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_message->setAttribute(Qt::WA_TransparentForMouseEvents);
     inner->addWidget(m_iconView, 0, Qt::AlignVCenter);
-    inner->addWidget(m_text, 1);
+    inner->addWidget(m_message, 1);
     row->addWidget(area, 1);
-    m_trial = new EditorChip(this);
-    m_trial->setObjectName(QStringLiteral("trialChip"));
     row->addWidget(m_trial, 0, Qt::AlignVCenter);
-}
-
-void FormStatusLine::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(withAlpha(m_color, 0.45), 1));
-    p.setBrush(withAlpha(m_color, ThemeTokens::current().dark ? 0.14 : 0.08));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
 }
 
 // ---- editor ----
 
 FormStrategyEditor::FormStrategyEditor(StrategyEditorViewConfig config, QWidget* parent)
-    : QWidget(parent), m_config(std::move(config))
+    : StrategyEditorCore(EditorLayout::Form, std::move(config), parent)
 {
     setObjectName(QStringLiteral("FormStrategyEditor"));
-    m_state = new FormStrategyEditorState(m_config.strategy, this);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    attachEditorHost(m_state, m_config, this);
+    m_state = new FormStrategyEditorState(this->config().strategy, this);
+    QVBoxLayout* column = bareColumn(this);
+    adoptState(m_state);
     m_settings = new SettingsPanel(m_state, SettingsPlace::Form, [this] { showExplanation(); }, this);
     column->addWidget(m_settings);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("formEditorContent"));
-    m_column = new QVBoxLayout(content);
-    m_column->setContentsMargins(16, 14, 16, 16);
-    m_column->setSpacing(12);
-    for (RuleSet set : kFormOrder)
-        m_sections[setIndex(set)] = new FormRuleSetSection(set, content);
-    m_exitBar = new ExitRulesBar(EditorLayout::Form, content);
-    m_column->addWidget(m_sections[0]);
-    m_column->addWidget(m_exitBar);
-    for (int i = 1; i < 4; ++i)
-        m_column->addWidget(m_sections[i]);
-    m_column->addStretch(1);
-    m_scroll->setWidget(content);
-    column->addWidget(m_scroll, 1);
+    addSetColumn(column, QStringLiteral("formEditorContent"), QMargins(16, 14, 16, 16), [this](RuleSet set, QWidget* content) {
+        return m_sections[std::size_t(set)] = new FormRuleSetSection(set, content);
+    });
     auto* foot = new FormSaveBar(this);
     auto* footRow = new QVBoxLayout(foot);
     footRow->setContentsMargins(16, 10, 16, 10);
@@ -324,192 +201,51 @@ FormStrategyEditor::FormStrategyEditor(StrategyEditorViewConfig config, QWidget*
     m_saveButtons = new SaveButtons(m_state, SettingsPlace::Form, foot);
     footRow->addWidget(m_saveButtons);
     column->addWidget(foot);
-    connect(m_status->trialChip(), &QAbstractButton::clicked, this, [this] { m_state->runTrialScan(); });
-
-    connect(m_exitBar, &ExitRulesBar::tapped, this, [this] {
-        hapticLightImpact();
-        m_state->toggleExitSection();
-    });
     static_cast<StatusArea*>(m_status->explainArea())->onTap = [this] { showExplanation(); };
-    for (FormRuleSetSection* s : m_sections) {
-        const RuleSet set = s->ruleSet();
-        connect(s->clearButton(), &QAbstractButton::clicked, this, [this, set] { clearRuleSet(set); });
-        connect(s->combinationStrip(), &CommonCombinationStrip::addRequested, this, [this, set](int index) {
-            if (index < 0 || index >= m_state->commonCombinations.size())
-                return;
-            hapticSelectionClick();
-            m_state->addCommonCombination(m_state->commonCombinations.at(index), set);
-        });
-        connect(s->combinationStrip(), &CommonCombinationStrip::deleteRequested, this,
-                [this](int index) { m_state->deleteCommonCombination(index); });
-    }
-    connect(m_state, &EditorStateBase::changed, this, &FormStrategyEditor::sync);
-    RefreshHub::instance().add(this, this);
-    sync();
+    finishSetup(m_status->trialChip());
     scheduleGuideOnce(this);
-}
-
-FormStrategyEditor::~FormStrategyEditor()
-{
-    m_state->close();
-}
-
-FormRuleSetSection* FormStrategyEditor::section(RuleSet set) const
-{
-    return m_sections[setIndex(set)];
 }
 
 ConditionRowCard* FormStrategyEditor::cardFor(const ConditionNode* leaf) const
 {
-    const auto it = m_views.constFind(leaf);
-    return it == m_views.cend() ? nullptr : qobject_cast<ConditionRowCard*>(it->view.data());
+    return viewFor<ConditionRowCard>(leaf);
 }
 
-FormGroupView* FormStrategyEditor::groupViewFor(const ConditionNode* group) const
-{
-    const auto it = m_views.constFind(group);
-    return it == m_views.cend() ? nullptr : qobject_cast<FormGroupView*>(it->view.data());
-}
-
-void FormStrategyEditor::setHostStrategy(const StrategyRecord& strategy)
-{
-    m_config.strategy = strategy;
-    m_state->setHostStrategy(strategy);
-}
-
-void FormStrategyEditor::refresh()
-{
-    m_syncAll = true;
-    sync();
-}
-
-QColor FormStrategyEditor::accent(RuleSet set) const
-{
-    return ruleSetAccent(EditorLayout::Form, set);
-}
-
-void FormStrategyEditor::sync()
-{
-    // A card reports while the editor re-reads: once more afterwards.
-    if (m_syncing) {
-        m_syncAgain = true;
-        return;
-    }
-    m_syncing = true;
-    do {
-        m_syncAgain = false;
-        ++m_generation;
-        const bool open = m_state->exitSectionOpen();
-        m_exitBar->setState(open, m_state->exitRowCount());
-        const bool all = std::exchange(m_syncAll, false);
-        std::array<bool, 4> kept{};
-        for (FormRuleSetSection* s : m_sections) {
-            const bool shown = s->ruleSet() == RuleSet::Buy || open;
-            s->setVisible(shown);
-            // The chips follow the list, which changes without the trees.
-            s->m_strip->showEntries(m_state->commonCombinations, ruleSetIdPrefix(s->ruleSet()), accent(s->ruleSet()),
-                                    ThemeTokens::current().dark);
-            // Only the sets whose trees changed are re-read; the others keep their views as they are.
-            const auto i = std::size_t(setIndex(s->ruleSet()));
-            RuleTreeSnapshot now = ruleTreeSnapshot(*m_state->trees.root(s->ruleSet()), m_state->rowErrors);
-            if (!all && m_shown[i] == now) {
-                kept[i] = true;
-                continue;
-            }
-            syncSection(s);
-            m_shown[i] = std::move(now);
-        }
-        syncStatus();
-        // Views of nodes no longer in the trees go, after the handler that removed them.
-        for (auto it = m_views.begin(); it != m_views.end();) {
-            if (it->generation != m_generation && !kept[std::size_t(setIndex(it->set))]) {
-                if (it->view) {
-                    it->view->hide();
-                    it->view->deleteLater();
-                }
-                it = m_views.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    } while (m_syncAgain);
-    m_syncing = false;
-}
-
-void FormStrategyEditor::syncSection(FormRuleSetSection* s)
+void FormStrategyEditor::styleSetHeader(RuleSetBox* s)
 {
     const ThemeTokens& t = ThemeTokens::current();
-    const RuleSet set = s->ruleSet();
-    const LogicGroupPtr& root = m_state->trees.root(set);
-    const QColor a = accent(set);
-    styleEditorLabel(s->m_title, t.titleFont(15, 700), a);
-    s->m_title->setText(localizeText(ruleSetTitle(set)));
-    styleCountPill(s->m_pill, m_state->rowCount(root.get()), a, t.dark);
+    styleEditorLabel(s->titleLabel(), t.titleFont(15, 700), accent(s->ruleSet()));
     EditorChipLook clear = buttonLook(t.textMuted, t.dark);
     clear.height = 26;
     clear.border = Qt::transparent;
-    s->m_clear->setLook(clear);
-    s->m_clear->setContent("cleaning_services", localizeText(QStringLiteral("清空")));
-    s->m_clear->setVisible(!root->children.isEmpty());
-    FormGroupView* view = syncGroup(root, nullptr, 0, set);
-    if (s->m_root != view) {
-        if (s->m_root)
-            s->m_column->removeWidget(s->m_root);
-        s->m_root = view;
-        s->m_column->addWidget(view);
-        view->show();
-    }
+    s->clearButton()->setLook(clear);
 }
 
-FormGroupView* FormStrategyEditor::syncGroup(const LogicGroupPtr& group, const LogicGroupPtr& parent, int depth, RuleSet set)
+bool FormStrategyEditor::groupViewFits(RuleGroupBox* view, int depth) const
+{
+    return static_cast<FormGroupView*>(view)->depth() == depth;
+}
+
+RuleGroupBox* FormStrategyEditor::makeGroupView(const LogicGroupPtr& group, int depth, RuleSet set)
+{
+    auto* view = new FormGroupView(depth, this);
+    std::weak_ptr<LogicGroup> weak = group;
+    connect(view->addButton(), &QAbstractButton::clicked, this, [this, weak, set] {
+        if (auto g = weak.lock())
+            addCondition(g, set);
+    });
+    connect(view->branchButton(), &QAbstractButton::clicked, this, [this, weak, set] {
+        if (auto g = weak.lock())
+            addBranchGroup(g, set);
+    });
+    return view;
+}
+
+void FormStrategyEditor::styleGroupView(RuleGroupBox* box, const LogicGroupPtr& group, const LogicGroupPtr&, int depth, RuleSet set)
 {
     const ThemeTokens& t = ThemeTokens::current();
-    Cached& entry = m_views[group.get()];
-    auto* view = qobject_cast<FormGroupView*>(entry.view.data());
-    if (!view || view->depth() != depth) {
-        if (entry.view)
-            entry.view->deleteLater();
-        view = new FormGroupView(depth, this);
-        entry.view = view;
-        std::weak_ptr<LogicGroup> weak = group;
-        connect(view->logicChip(), &QAbstractButton::clicked, this, [this, weak] {
-            if (auto g = weak.lock()) {
-                hapticLightImpact();
-                m_state->toggleLogic(*g);
-            }
-        });
-        connect(view->addButton(), &QAbstractButton::clicked, this, [this, weak, set] {
-            if (auto g = weak.lock())
-                addCondition(g, set);
-        });
-        connect(view->branchButton(), &QAbstractButton::clicked, this, [this, weak, set] {
-            if (auto g = weak.lock())
-                addBranchGroup(g, set);
-        });
-        connect(view->bookmarkButton(), &QAbstractButton::clicked, this, [this, weak] {
-            if (auto g = weak.lock()) {
-                hapticLightImpact();
-                saveAsCommonCombination(this, m_state, g);
-            }
-        });
-    }
-    entry.node = group;
-    entry.generation = m_generation;
-    entry.set = set;
-    // The delete button's parent can change between builds.
-    view->deleteButton()->disconnect(this);
-    if (parent) {
-        std::weak_ptr<LogicGroup> weak = group;
-        std::weak_ptr<LogicGroup> weakParent = parent;
-        connect(view->deleteButton(), &QAbstractButton::clicked, this, [this, weak, weakParent] {
-            auto g = weak.lock();
-            auto p = weakParent.lock();
-            if (g && p)
-                deleteBranchGroup(g, p);
-        });
-    }
+    auto* view = static_cast<FormGroupView*>(box);
     const QColor a = accent(set);
-    view->m_accent = a;
     const bool isOr = group->isOr();
     EditorChipLook logic = buttonLook(a, t.dark, true);
     logic.height = 28;
@@ -538,137 +274,74 @@ FormGroupView* FormStrategyEditor::syncGroup(const LogicGroupPtr& group, const L
     view->m_branch->setContent("account_tree", localizeText(QStringLiteral("添加分支组")));
     styleEditorLabel(view->m_empty, t.bodyFont(12), t.hint);
     view->m_empty->setText(localizeText(QStringLiteral("暂无规则，点击下方按钮添加条件")));
-
-    QList<QWidget*> body;
-    int connectors = 0;
-    for (const ConditionNodePtr& child : std::as_const(group->children)) {
-        QWidget* w = nullptr;
-        if (auto leaf = std::dynamic_pointer_cast<ConditionLeaf>(child))
-            w = syncRow(leaf, group, set);
-        else if (auto sub = std::dynamic_pointer_cast<LogicGroup>(child))
-            w = syncGroup(sub, group, depth + 1, set);
-        if (!w)
-            continue;
-        if (!body.isEmpty()) {
-            FormConnector* c = view->connector(connectors++);
-            c->setLogic(isOr, t.dark);
-            if (c->property("wired").isNull()) {
-                c->setProperty("wired", true);
-                std::weak_ptr<LogicGroup> weak = group;
-                connect(c->chip(), &QAbstractButton::clicked, this, [this, weak] {
-                    if (auto g = weak.lock()) {
-                        hapticSelectionClick();
-                        m_state->toggleLogic(*g);
-                    }
-                });
-            }
-            body << c;
-        }
-        body << w;
-    }
-    if (body.isEmpty())
-        body << view->m_empty;
-    view->setBody(body);
-    view->update();
-    return view;
 }
 
-ConditionRowCard* FormStrategyEditor::syncRow(const ConditionLeafPtr& leaf, const LogicGroupPtr& parent, RuleSet set)
+QWidget* FormStrategyEditor::showRow(QWidget* existing, const RowView& row)
 {
-    const ThemeTokens& t = ThemeTokens::current();
     ConditionRowCardConfig c;
-    c.leaf = leaf;
-    c.accentColor = accent(set);
-    c.isDark = t.dark;
-    c.index = nodePosition(leaf.get(), parent.get()).value_or(1);
-    const auto error = m_state->rowErrors.constFind(leaf->id);
-    if (error != m_state->rowErrors.cend())
-        c.errorText = *error;
-    QPointer<FormStrategyEditorState> state(m_state);
-    std::weak_ptr<ConditionLeaf> weakLeaf = leaf;
-    std::weak_ptr<LogicGroup> weakParent = parent;
-    const QString id = leaf->id;
-    c.onEdited = [state, id] {
-        if (state)
-            state->clearRowError(id);
-    };
-    c.onChanged = [state] {
-        if (state)
-            state->update();
-    };
-    c.onDelete = [state, weakLeaf, weakParent] {
-        auto l = weakLeaf.lock();
-        auto p = weakParent.lock();
-        if (state && state->isOpen() && l && p)
-            state->deleteRow(l, p.get());
-    };
+    c.leaf = row.leaf;
+    c.accentColor = accent(row.set);
+    c.isDark = ThemeTokens::current().dark;
+    c.index = row.position.value_or(1);
+    c.errorText = row.error;
+    c.onEdited = row.edited;
+    c.onChanged = row.changed;
+    c.onDelete = row.remove;
+    c.onDuplicate = row.duplicate;
     QPointer<FormStrategyEditor> self(this);
+    std::weak_ptr<ConditionLeaf> weakLeaf = row.leaf;
     c.onSaveAsCombination = [self, weakLeaf] {
         if (auto l = weakLeaf.lock(); self && l)
             saveAsCommonCombination(self, self->m_state, l);
     };
-    c.onDuplicate = [state, weakLeaf, weakParent] {
-        auto l = weakLeaf.lock();
-        auto p = weakParent.lock();
-        if (!state || !l || !p)
-            return;
-        hapticLightImpact();
-        state->duplicateRow(l, p.get());
-    };
-    Cached& entry = m_views[leaf.get()];
-    auto* card = qobject_cast<ConditionRowCard*>(entry.view.data());
-    if (!card) {
-        card = new ConditionRowCard(std::move(c), this);
-        entry.view = card;
-    } else {
-        card->setConfig(std::move(c));
-    }
-    entry.node = leaf;
-    entry.generation = m_generation;
-    entry.set = set;
+    auto* card = qobject_cast<ConditionRowCard*>(existing);
+    if (!card)
+        return new ConditionRowCard(std::move(c), this);
+    card->setConfig(std::move(c));
     return card;
 }
 
-void FormStrategyEditor::syncStatus()
+void FormStrategyEditor::deleteRow(const ConditionLeafPtr& row, const LogicGroupPtr& parent)
+{
+    if (m_state->isOpen())
+        m_state->deleteRow(row, parent.get());
+}
+
+void FormStrategyEditor::duplicateRow(const ConditionLeafPtr& row, const LogicGroupPtr& parent)
+{
+    hapticLightImpact();
+    m_state->duplicateRow(row, parent.get());
+}
+
+QString FormStrategyEditor::deleteGroupQuestion() const
+{
+    return QStringLiteral("确认要删除该逻辑分支组及其所有子条件吗？");
+}
+
+void FormStrategyEditor::showStatus(const BuyRuleStatus& s)
 {
     const ThemeTokens& t = ThemeTokens::current();
-    const BuyRuleStatus s = m_state->buyStatus();
-    const QColor color = buyStatusColor(EditorLayout::Form, s.state);
-    m_status->m_color = color;
-    m_status->m_icon = buyStatusIcon(s.state);
-    auto* icon = static_cast<StatusIcon*>(m_status->m_iconView);
-    icon->icon = m_status->m_icon;
-    icon->color = color;
-    icon->update();
     QString text;
-    switch (s.state) {
-    case BuyRuleState::Valid:
+    if (s.fault)
+        text = *s.fault;
+    else if (s.state == BuyRuleState::Valid)
         text = localizeText(QStringLiteral("有效")) + QStringLiteral("(") + QString::number(s.count) + localizeText(QStringLiteral("条"))
                + QStringLiteral(") · ") + localizeText(conditionNodeText(*m_state->trees.buy));
-        break;
-    case BuyRuleState::Erroneous: text = localizeText(QStringLiteral("公式配置有误，请检查标红条件")); break;
-    case BuyRuleState::Incomplete: text = localizeText(QStringLiteral("请添加至少 1 条买入/选股条件")); break;
-    }
-    m_status->m_text->setTextFont(t.bodyFont(12, 600));
-    m_status->m_text->setColor(color);
-    m_status->m_text->setText(text);
+    else if (s.state == BuyRuleState::Erroneous)
+        text = localizeText(QStringLiteral("公式配置有误，请检查标红条件"));
+    else
+        text = localizeText(QStringLiteral("请添加至少 1 条买入/选股条件"));
+    m_status->showState(buyStatusColor(EditorLayout::Form, s.state), buyStatusIcon(s.state), t.dark, text);
+    EditorChip* trial = m_status->trialChip();
     const bool valid = s.state == BuyRuleState::Valid;
-    m_status->m_trial->setVisible(valid);
+    trial->setVisible(valid);
     if (valid) {
-        const QColor a = t.primary;
-        EditorChipLook l = buttonLook(a, t.dark, true);
+        EditorChipLook l = buttonLook(t.primary, t.dark, true);
         l.height = 28;
-        m_status->m_trial->setLook(l);
-        m_status->m_trial->setBusy(m_state->trialRunning);
-        m_status->m_trial->setInert(m_state->trialRunning);
-        if (m_state->trialRunning)
-            m_status->m_trial->setContent(MaterialIconName(), localizeText(QStringLiteral("试算中")));
-        else if (m_state->trialResultCurrent())
-            m_status->m_trial->setContent("track_changes", localizeText(QStringLiteral("命中")) + QLatin1Char(' ')
-                                                                  + QString::number(m_state->hitCount()) + QLatin1Char(' ')
-                                                                  + localizeText(QStringLiteral("只")));
-        else
-            m_status->m_trial->setContent("bolt", localizeText(QStringLiteral("试算命中")));
+        showTrialChip(trial, l, {QStringLiteral("试算中"), [](int hits) {
+                                     return localizeText(QStringLiteral("命中")) + QLatin1Char(' ') + QString::number(hits) + QLatin1Char(' ')
+                                            + localizeText(QStringLiteral("只"));
+                                 }, "bolt"});
     }
     m_status->update();
 }
@@ -700,46 +373,6 @@ void FormStrategyEditor::addBranchGroup(const LogicGroupPtr& root, RuleSet set)
         appendBranchGroup(*r, leaf ? *leaf : nullptr);
         self->m_state->update();
     });
-}
-
-void FormStrategyEditor::deleteBranchGroup(const LogicGroupPtr& group, const LogicGroupPtr& parent)
-{
-    hapticLightImpact();
-    QPointer<FormStrategyEditor> self(this);
-    std::weak_ptr<LogicGroup> weak = group;
-    std::weak_ptr<LogicGroup> weakParent = parent;
-    ConfirmDialogOptions o;
-    o.confirmLabel = QStringLiteral("确认删除");
-    o.content = QStringLiteral("确认要删除该逻辑分支组及其所有子条件吗？");
-    o.danger = true;
-    showConfirmDialog(this, o, [self, weak, weakParent](std::optional<bool> ok) {
-        auto g = weak.lock();
-        auto p = weakParent.lock();
-        if (!ok || !*ok || !self || !self->m_state->isOpen() || !g || !p)
-            return;
-        self->m_state->deleteGroup(g, p.get());
-    }, this);
-}
-
-void FormStrategyEditor::clearRuleSet(RuleSet set)
-{
-    hapticLightImpact();
-    QPointer<FormStrategyEditor> self(this);
-    std::weak_ptr<LogicGroup> weak = m_state->trees.root(set);
-    const QString title = localizeText(ruleSetTitle(set));
-    ConfirmDialogOptions o;
-    o.confirmLabel = QStringLiteral("确认清空");
-    o.localizedContent = [title] {
-        return localizeText(QStringLiteral("确认清空")) + QStringLiteral("「") + title + QStringLiteral("」")
-               + localizeText(QStringLiteral("下的所有条件吗？"));
-    };
-    o.danger = true;
-    showConfirmDialog(this, o, [self, weak](std::optional<bool> ok) {
-        auto r = weak.lock();
-        if (!ok || !*ok || !self || !self->m_state->isOpen() || !r)
-            return;
-        self->m_state->clearRuleSet(*r);
-    }, this);
 }
 
 void FormStrategyEditor::showExplanation()

@@ -203,6 +203,7 @@ ExitRulesBar::ExitRulesBar(EditorLayout layout, QWidget* parent) : QWidget(paren
     row->addWidget(m_pill, 0, Qt::AlignVCenter);
     if (layout == EditorLayout::Canvas) {
         m_hint = new QLabel(this);
+        m_hint->setTextFormat(Qt::PlainText);
         m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(m_hint, 0, Qt::AlignVCenter);
     }

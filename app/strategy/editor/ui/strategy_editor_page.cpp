@@ -32,6 +32,7 @@ StrategyEditorPage::StrategyEditorPage(StrategyEditorPageConfig config, QWidget*
     m_back = new IconButton("arrow_back", 36, 20, bar);
     m_back->setObjectName(QStringLiteral("editorPageBack"));
     m_title = new QLabel(bar);
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setObjectName(QStringLiteral("editorPageTitle"));
     row->addWidget(m_back);
     row->addWidget(m_title, 1);

@@ -31,8 +31,6 @@ namespace tavo {
 
 namespace {
 
-constexpr std::array<RuleSet, 4> kCanvasOrder = {RuleSet::Buy, RuleSet::Sell, RuleSet::TakeProfit, RuleSet::StopLoss};
-
 EditorChipLook smallButton(const QColor& ink, bool dark, bool outlined = true)
 {
     EditorChipLook l;
@@ -60,14 +58,14 @@ void installCanvasToolTip(QWidget* widget, std::function<QString()> text)
 
 // ---- connector ----
 
-CanvasConnector::CanvasConnector(QWidget* parent) : QWidget(parent), m_chip(new EditorChip(this))
+CanvasConnector::CanvasConnector(QWidget* parent) : RuleConnector(Line{4, 2, 1.2, false}, parent)
 {
     setObjectName(QStringLiteral("canvasConnector"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(18, 0, 0, 0);
-    row->addWidget(m_chip);
+    row->addWidget(chip());
     row->addStretch(1);
-    installCanvasToolTip(m_chip, [] { return localizeText(QStringLiteral("点击切换同级条件运算关系 (且 / 或)")); });
+    installCanvasToolTip(chip(), [] { return localizeText(QStringLiteral("点击切换同级条件运算关系 (且 / 或)")); });
 }
 
 void CanvasConnector::setLogic(bool isOr, const QColor& accent, bool dark)
@@ -76,26 +74,14 @@ void CanvasConnector::setLogic(bool isOr, const QColor& accent, bool dark)
     l.height = 22;
     l.radius = 11;
     l.mono = true;
-    m_chip->setLook(l);
-    m_chip->setContent(MaterialIconName(), isOr ? QStringLiteral("或 (OR)") : QStringLiteral("且 (AND)"));
-    const QColor line = withAlpha(accent, 0.45);
-    if (line != m_line) {
-        m_line = line;
-        update();
-    }
-}
-
-void CanvasConnector::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setPen(QPen(m_line, 1.2));
-    const int y = height() / 2;
-    p.drawLine(QPoint(4, y), QPoint(m_chip->geometry().left() - 2, y));
+    chip()->setLook(l);
+    chip()->setContent(MaterialIconName(), isOr ? QStringLiteral("或 (OR)") : QStringLiteral("且 (AND)"));
+    setLineColor(withAlpha(accent, 0.45));
 }
 
 // ---- group ----
 
-CanvasGroupView::CanvasGroupView(bool nested, QWidget* parent) : QWidget(parent), m_nested(nested)
+CanvasGroupView::CanvasGroupView(bool nested, QWidget* parent) : RuleGroupBox(parent), m_nested(nested)
 {
     setObjectName(QStringLiteral("canvasGroupView"));
     auto* outer = new QVBoxLayout(this);
@@ -112,36 +98,29 @@ CanvasGroupView::CanvasGroupView(bool nested, QWidget* parent) : QWidget(parent)
     column->setSpacing(8);
     m_header = new QHBoxLayout;
     m_header->setSpacing(6);
-    m_logic = new EditorChip(m_frame);
-    m_logic->setObjectName(QStringLiteral("groupLogicChip"));
+    makeButtons(m_frame);
     m_addRow = new EditorChip(m_frame);
     m_addRow->setObjectName(QStringLiteral("groupAddRow"));
     m_addGroup = new EditorChip(m_frame);
     m_addGroup->setObjectName(QStringLiteral("groupAddGroup"));
-    m_bookmark = new EditorChip(m_frame);
-    m_bookmark->setObjectName(QStringLiteral("groupBookmark"));
-    m_delete = new EditorChip(m_frame);
-    m_delete->setObjectName(QStringLiteral("groupDelete"));
     m_delete->setVisible(nested);
     column->addLayout(m_header);
     m_tools = new QHBoxLayout;
     m_tools->setSpacing(6);
     column->addLayout(m_tools);
-    m_bodyLayout = new QVBoxLayout;
-    m_bodyLayout->setSpacing(4);
-    column->addLayout(m_bodyLayout);
+    addBody(column, 4);
     m_drop = new QWidget(m_frame);
     m_drop->setObjectName(QStringLiteral("groupDropBox"));
     auto* drop = new QHBoxLayout(m_drop);
     drop->setContentsMargins(12, 10, 12, 10);
     drop->setSpacing(8);
-    auto* handle = new EditorIconWidget(16, m_drop);
-    handle->setObjectName(QStringLiteral("dropHandle"));
+    m_dropHandle = new EditorIconWidget(16, m_drop);
+    m_dropHandle->setObjectName(QStringLiteral("dropHandle"));
     m_dropText = new QLabel(m_drop);
     m_dropButton = new EditorChip(m_drop);
     m_dropButton->setObjectName(QStringLiteral("dropBoxAddRow"));
     drop->addStretch(1);
-    drop->addWidget(handle);
+    drop->addWidget(m_dropHandle);
     drop->addWidget(m_dropText);
     drop->addWidget(m_dropButton);
     drop->addStretch(1);
@@ -177,42 +156,6 @@ void CanvasGroupView::setCompact(bool compact)
     }
 }
 
-QList<CanvasConnector*> CanvasGroupView::connectors() const
-{
-    QList<CanvasConnector*> out;
-    for (QWidget* w : m_body)
-        if (auto* c = qobject_cast<CanvasConnector*>(w))
-            out << c;
-    return out;
-}
-
-CanvasConnector* CanvasGroupView::connector(int index)
-{
-    while (m_connectors.size() <= index)
-        m_connectors << new CanvasConnector(m_frame);
-    return m_connectors.at(index);
-}
-
-void CanvasGroupView::setBody(const QList<QWidget*>& widgets)
-{
-    if (widgets == m_body)
-        return;
-    while (m_bodyLayout->count() > 0)
-        delete m_bodyLayout->takeAt(0);
-    // What leaves the body and still belongs here (the empty text, the drop box) goes out of sight.
-    for (QWidget* w : std::as_const(m_body))
-        if (w && !widgets.contains(w) && w->parentWidget() == m_bodyLayout->parentWidget())
-            w->hide();
-    for (QWidget* w : widgets) {
-        m_bodyLayout->addWidget(w);
-        w->show();
-    }
-    for (CanvasConnector* c : std::as_const(m_connectors))
-        if (!widgets.contains(c))
-            c->hide();
-    m_body = widgets;
-}
-
 void CanvasGroupView::setDropHover(bool hovering)
 {
     if (hovering == m_dropHover)
@@ -234,21 +177,21 @@ void CanvasGroupView::paintEvent(QPaintEvent*)
     const QRectF frame = QRectF(m_frame->geometry());
     if (m_dropHover) {
         // A drag over the group: its body in the accent colour.
-        p.setPen(QPen(withAlpha(m_accent, 0.7), 1.5));
-        p.setBrush(withAlpha(m_accent, 0.1));
+        p.setPen(QPen(withAlpha(accent(), 0.7), 1.5));
+        p.setBrush(withAlpha(accent(), 0.1));
         p.drawRoundedRect(frame.adjusted(m_nested ? 0.75 : -6, m_nested ? 0.75 : -6, m_nested ? -0.75 : 6, m_nested ? -0.75 : 6), 10, 10);
     }
     if (m_nested) {
         p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(m_accent, 0.05));
+        p.setBrush(withAlpha(accent(), 0.05));
         p.drawRoundedRect(frame, 10, 10);
-        p.setBrush(m_accent);
+        p.setBrush(accent());
         p.drawRoundedRect(QRectF(frame.left(), frame.top() + 2, 3, frame.height() - 4), 1.5, 1.5);
     }
     if (m_drop->isVisible()) {
-        QPen dash(withAlpha(m_accent, 0.55), 1.2, Qt::DashLine);
+        QPen dash(withAlpha(accent(), 0.55), 1.2, Qt::DashLine);
         p.setPen(dash);
-        p.setBrush(withAlpha(m_accent, 0.04));
+        p.setBrush(withAlpha(accent(), 0.04));
         const QRectF box = QRectF(m_drop->geometry()).translated(frame.topLeft()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.drawRoundedRect(box, 10, 10);
     }
@@ -256,34 +199,25 @@ void CanvasGroupView::paintEvent(QPaintEvent*)
 
 // ---- rule set card ----
 
-CanvasRuleSetCard::CanvasRuleSetCard(RuleSet set, QWidget* parent) : QWidget(parent), m_set(set)
+CanvasRuleSetCard::CanvasRuleSetCard(RuleSet set, QWidget* parent) : RuleSetBox(set, true, parent)
 {
     setObjectName(QStringLiteral("canvasRuleSet_") + ruleSetIdPrefix(set));
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(14, 12, 14, 14);
-    m_column->setSpacing(10);
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
     m_header = header;
     m_icon = new EditorIconWidget(18, this);
-    m_title = new QLabel(this);
     // Wraps rather than widening the card past a narrow window.
     m_title->setWordWrap(true);
-    m_pill = new EditorChip(this);
-    m_clear = new EditorChip(this);
-    m_clear->setObjectName(QStringLiteral("ruleSetClear"));
     header->addWidget(m_icon);
     header->addWidget(m_title);
     header->addWidget(m_pill);
     header->addStretch(1);
     header->addWidget(m_clear);
     // The chips end the header, after the clear button, aligned right and scrolling sideways.
-    m_strip = new CommonCombinationStrip(true, this);
     m_strip->installTip = [](QWidget* chip, std::function<QString()> text) { installCanvasToolTip(chip, std::move(text)); };
     m_strip->tipText = [set] { return localizeText(QStringLiteral("点击一键加入")) + localizeText(ruleSetTitle(set)); };
-    m_strip->hide();
     header->addWidget(m_strip, 100);
-    m_column->addLayout(header);
+    column()->addLayout(header);
     installCanvasToolTip(m_clear, [set] { return localizeText(QStringLiteral("清空")) + localizeText(ruleSetTitle(set)); });
 }
 
@@ -293,11 +227,11 @@ void CanvasRuleSetCard::setCompact(bool compact)
         return;
     m_compact = compact;
     m_header->removeWidget(m_strip);
-    m_column->removeWidget(m_strip);
+    column()->removeWidget(m_strip);
     if (compact) {
         // Right under the header, from the left like the title above it.
         m_strip->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        m_column->insertWidget(m_column->indexOf(m_header) + 1, m_strip);
+        column()->insertWidget(column()->indexOf(m_header) + 1, m_strip);
     } else {
         m_strip->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_header->addWidget(m_strip, 100);
@@ -321,7 +255,7 @@ void CanvasRuleSetCard::paintEvent(QPaintEvent*)
 
 // ---- status strip ----
 
-CanvasStatusStrip::CanvasStatusStrip(QWidget* parent) : QWidget(parent)
+CanvasStatusStrip::CanvasStatusStrip(QWidget* parent) : RuleStatusBox(0.5, parent)
 {
     setObjectName(QStringLiteral("canvasStatusStrip"));
     auto* column = new QVBoxLayout(this);
@@ -334,14 +268,10 @@ CanvasStatusStrip::CanvasStatusStrip(QWidget* parent) : QWidget(parent)
     m_chips->setSpacing(8);
     column->addLayout(m_chips);
     m_row = row;
-    m_iconView = new EditorIconWidget(18, this);
-    m_message = new ElidedLabel(2, this);
     m_divider = new QWidget(this);
     m_divider->setFixedWidth(1);
     m_bookIcon = new EditorIconWidget(15, this);
     m_buyText = new ElidedLabel(2, this);
-    m_trial = new EditorChip(this);
-    m_trial->setObjectName(QStringLiteral("trialChip"));
     m_explain = new EditorChip(this);
     m_explain->setObjectName(QStringLiteral("explainChip"));
     row->addWidget(m_iconView, 0, Qt::AlignVCenter);
@@ -372,24 +302,15 @@ void CanvasStatusStrip::setCompact(bool compact)
         m_chips->addStretch(1);
 }
 
-void CanvasStatusStrip::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(withAlpha(m_color, 0.5), 1));
-    p.setBrush(withAlpha(m_color, ThemeTokens::current().dark ? 0.14 : 0.08));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-}
-
 // ---- editor ----
 
 StrategyEditorView::StrategyEditorView(StrategyEditorViewConfig config, QWidget* parent)
-    : QWidget(parent), m_config(std::move(config))
+    : StrategyEditorCore(EditorLayout::Canvas, std::move(config), parent)
 {
     setObjectName(QStringLiteral("StrategyEditorView"));
     installBlockEditorOpener();
-    m_state = new StrategyEditorState(m_config.strategy, this);
-    attachEditorHost(m_state, m_config, this);
+    m_state = new StrategyEditorState(this->config().strategy, this);
+    adoptState(m_state);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -408,28 +329,10 @@ StrategyEditorView::StrategyEditorView(StrategyEditorViewConfig config, QWidget*
     row->addWidget(m_libraryBox);
     m_area = new QWidget(this);
     row->addWidget(m_area, 1);
-    auto* column = new QVBoxLayout(m_area);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_scroll = new QScrollArea(m_area);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("canvasContent"));
-    auto* sets = new QVBoxLayout(content);
-    sets->setContentsMargins(14, 14, 14, 14);
-    sets->setSpacing(12);
-    for (RuleSet set : kCanvasOrder)
-        m_cards[int(set)] = new CanvasRuleSetCard(set, content);
-    m_exitBar = new ExitRulesBar(EditorLayout::Canvas, content);
-    sets->addWidget(m_cards[0]);
-    sets->addWidget(m_exitBar);
-    for (int i = 1; i < 4; ++i)
-        sets->addWidget(m_cards[i]);
-    sets->addStretch(1);
-    m_scroll->setWidget(content);
-    column->addWidget(m_scroll, 1);
+    QVBoxLayout* column = bareColumn(m_area);
+    addSetColumn(column, QStringLiteral("canvasContent"), QMargins(14, 14, 14, 14), [this](RuleSet set, QWidget* content) {
+        return m_cards[std::size_t(set)] = new CanvasRuleSetCard(set, content);
+    });
     auto* foot = new QWidget(m_area);
     auto* footRow = new QVBoxLayout(foot);
     footRow->setContentsMargins(14, 8, 14, 12);
@@ -443,31 +346,11 @@ StrategyEditorView::StrategyEditorView(StrategyEditorViewConfig config, QWidget*
     m_libraryButton->setObjectName(QStringLiteral("libraryButton"));
     m_libraryButton->hide();
 
-    connect(m_exitBar, &ExitRulesBar::tapped, this, [this] { m_state->toggleExitSection(); });
     connect(m_libraryButton, &QAbstractButton::clicked, this, &StrategyEditorView::openLibrarySheet);
     connect(m_strip->explainChip(), &QAbstractButton::clicked, this, &StrategyEditorView::showExplanation);
-    connect(m_strip->trialChip(), &QAbstractButton::clicked, this, [this] { m_state->runTrialScan(); });
-    for (CanvasRuleSetCard* c : m_cards) {
-        const RuleSet set = c->ruleSet();
-        connect(c->clearButton(), &QAbstractButton::clicked, this, [this, set] { clearRuleSet(set); });
-        connect(c->combinationStrip(), &CommonCombinationStrip::addRequested, this, [this, set](int index) {
-            if (index >= 0 && index < m_state->commonCombinations.size())
-                m_state->addCommonCombination(m_state->commonCombinations.at(index), set);
-        });
-        connect(c->combinationStrip(), &CommonCombinationStrip::deleteRequested, this,
-                [this](int index) { m_state->deleteCommonCombination(index); });
-    }
     // A row's bookmark saves it as a common combination.
     onSaveAsCombination = [this](const ConditionNodePtr& node, RuleSet) { saveAsCommonCombination(this, m_state, node); };
-    connect(m_state, &EditorStateBase::changed, this, &StrategyEditorView::sync);
-    RefreshHub::instance().add(this, this);
-    sync();
-}
-
-StrategyEditorView::~StrategyEditorView()
-{
-    m_state->close();
-    editorDragActive().setValue(false);
+    finishSetup(m_strip->trialChip());
 }
 
 ComponentLibraryPanel* StrategyEditorView::librarySheetPanel() const
@@ -475,34 +358,10 @@ ComponentLibraryPanel* StrategyEditorView::librarySheetPanel() const
     return static_cast<ComponentLibraryPanel*>(m_sheetPanel.data());
 }
 
-CanvasRuleSetCard* StrategyEditorView::card(RuleSet set) const
-{
-    return m_cards[int(set)];
-}
-
-ExpressionRowEditor* StrategyEditorView::rowViewFor(const ConditionNode* leaf) const
-{
-    const auto it = m_views.constFind(leaf);
-    return it == m_views.cend() ? nullptr : qobject_cast<ExpressionRowEditor*>(it->view.data());
-}
-
-CanvasGroupView* StrategyEditorView::groupViewFor(const ConditionNode* group) const
-{
-    const auto it = m_views.constFind(group);
-    return it == m_views.cend() ? nullptr : qobject_cast<CanvasGroupView*>(it->view.data());
-}
-
-void StrategyEditorView::setHostStrategy(const StrategyRecord& strategy)
-{
-    m_config.strategy = strategy;
-    m_state->setHostStrategy(strategy);
-}
-
 void StrategyEditorView::refresh()
 {
-    m_syncAll = true;
     m_forceRows = true;
-    sync();
+    StrategyEditorCore::refresh();
 }
 
 bool StrategyEditorView::eventFilter(QObject* watched, QEvent* event)
@@ -544,7 +403,7 @@ void StrategyEditorView::updateCompact()
     m_libraryButton->setVisible(compact);
     placeLibraryButton();
     if (changed) {
-        m_syncAll = true;
+        syncAllAgain();
         sync();
     }
 }
@@ -557,164 +416,73 @@ void StrategyEditorView::placeLibraryButton()
     m_libraryButton->raise();
 }
 
-void StrategyEditorView::sync()
+void StrategyEditorView::beforeSets()
 {
-    if (m_syncing) {
-        m_syncAgain = true;
-        return;
-    }
-    m_syncing = true;
-    do {
-        m_syncAgain = false;
-        ++m_generation;
-        const ThemeTokens& t = ThemeTokens::current();
-        const bool open = m_state->exitSectionOpen();
-        m_exitBar->setState(open, m_state->exitRowCount());
-        const bool all = std::exchange(m_syncAll, false);
-        const bool forceRows = std::exchange(m_forceRows, false);
-        m_forcingRows = forceRows;
-        std::array<bool, 4> kept{};
-        for (CanvasRuleSetCard* c : m_cards) {
-            c->setVisible(c->ruleSet() == RuleSet::Buy || open);
-            c->setCompact(m_compact);
-            // The chips follow the list, which changes without the trees.
-            c->m_strip->showEntries(m_state->commonCombinations, ruleSetIdPrefix(c->ruleSet()),
-                                    ruleSetAccent(EditorLayout::Canvas, c->ruleSet()), t.dark);
-            // Only the sets whose trees changed are re-read; the others keep their views as they are.
-            const int i = int(c->ruleSet());
-            RuleTreeSnapshot shown = ruleTreeSnapshot(*m_state->trees.root(c->ruleSet()), m_state->rowErrors);
-            if (!all && m_shown[std::size_t(i)] == shown) {
-                kept[std::size_t(i)] = true;
-                continue;
-            }
-            syncCard(c);
-            m_shown[std::size_t(i)] = std::move(shown);
-        }
-        m_forcingRows = false;
-        syncStatus();
-        EditorChipLook fab;
-        fab.ink = t.onPrimary;
-        fab.fill = t.primary;
-        fab.height = 48;
-        fab.radius = 24;
-        fab.iconSize = 22;
-        fab.padding = 13;
-        m_strip->setCompact(m_compact);
-        m_libraryButton->setLook(fab);
-        m_libraryButton->setContent("widgets", QString());
-        for (auto it = m_views.begin(); it != m_views.end();) {
-            if (it->generation != m_generation && !kept[std::size_t(int(it->set))]) {
-                if (it->view) {
-                    it->view->hide();
-                    it->view->deleteLater();
-                }
-                it = m_views.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    } while (m_syncAgain);
-    m_syncing = false;
+    m_forcingRows = std::exchange(m_forceRows, false);
 }
 
-void StrategyEditorView::syncCard(CanvasRuleSetCard* c)
+void StrategyEditorView::afterSets()
+{
+    m_forcingRows = false;
+}
+
+void StrategyEditorView::prepareSet(RuleSetBox* set)
+{
+    static_cast<CanvasRuleSetCard*>(set)->setCompact(m_compact);
+}
+
+void StrategyEditorView::styleSetHeader(RuleSetBox* set)
 {
     const ThemeTokens& t = ThemeTokens::current();
-    const RuleSet set = c->ruleSet();
-    const LogicGroupPtr& root = m_state->trees.root(set);
-    const QColor a = ruleSetAccent(EditorLayout::Canvas, set);
+    auto* c = static_cast<CanvasRuleSetCard*>(set);
+    const QColor a = accent(c->ruleSet());
     if (c->m_accent != a) {
         c->m_accent = a;
         c->update();
     }
-    static_cast<EditorIconWidget*>(c->m_icon)->set(editorRuleSetIcon(set), a);
-    styleEditorLabel(c->m_title, t.titleFont(15, 700), t.text);
-    c->m_title->setText(localizeText(ruleSetTitle(set)));
-    styleCountPill(c->m_pill, m_state->rowCount(root.get()), a, t.dark);
+    c->m_icon->set(editorRuleSetIcon(c->ruleSet()), a);
+    styleEditorLabel(c->titleLabel(), t.titleFont(15, 700), t.text);
     EditorChipLook clear = smallButton(t.textMuted, t.dark, false);
     clear.fill = Qt::transparent;
-    c->m_clear->setLook(clear);
-    c->m_clear->setContent("cleaning_services", localizeText(QStringLiteral("清空")));
-    c->m_clear->setVisible(!root->children.isEmpty());
-    CanvasGroupView* view = syncGroup(root, nullptr, set);
-    if (c->m_root != view) {
-        if (c->m_root)
-            c->m_column->removeWidget(c->m_root);
-        c->m_root = view;
-        c->m_column->addWidget(view);
-        view->show();
-    }
+    c->clearButton()->setLook(clear);
 }
 
-CanvasGroupView* StrategyEditorView::syncGroup(const LogicGroupPtr& group, const LogicGroupPtr& parent, RuleSet set)
+bool StrategyEditorView::groupViewFits(RuleGroupBox* view, int depth) const
+{
+    return static_cast<CanvasGroupView*>(view)->isNested() == (depth > 0);
+}
+
+RuleGroupBox* StrategyEditorView::makeGroupView(const LogicGroupPtr& group, int depth, RuleSet)
+{
+    const bool nested = depth > 0;
+    auto* view = new CanvasGroupView(nested, this);
+    std::weak_ptr<LogicGroup> weak = group;
+    view->m_onDrop = [this, weak](const CanvasDragPayload& payload) {
+        if (auto g = weak.lock())
+            dropOnGroup(g, payload);
+    };
+    // Nested groups drag with their whole subtree; roots stay.
+    if (nested) {
+        const ConditionNode* key = group.get();
+        CanvasDragSource::install(view, [this, key] { return nodePayload(key); }, QApplication::startDragDistance());
+    }
+    for (QAbstractButton* add : {static_cast<QAbstractButton*>(view->addRowButton()), static_cast<QAbstractButton*>(view->dropBoxButton())})
+        connect(add, &QAbstractButton::clicked, this, [this, weak] {
+            if (auto g = weak.lock())
+                addEmptyRow(g);
+        });
+    connect(view->addGroupButton(), &QAbstractButton::clicked, this, [this, weak] {
+        if (auto g = weak.lock())
+            addSubGroup(g);
+    });
+    return view;
+}
+
+void StrategyEditorView::styleGroupView(RuleGroupBox* box, const LogicGroupPtr& group, const LogicGroupPtr& parent, int, RuleSet set)
 {
     const ThemeTokens& t = ThemeTokens::current();
-    const bool nested = parent != nullptr;
-    Cached& entry = m_views[group.get()];
-    auto* view = qobject_cast<CanvasGroupView*>(entry.view.data());
-    if (!view || view->isNested() != nested) {
-        if (entry.view)
-            entry.view->deleteLater();
-        view = new CanvasGroupView(nested, this);
-        entry.view = view;
-        entry.wired = false;
-        std::weak_ptr<LogicGroup> weak = group;
-        view->m_onDrop = [this, weak](const CanvasDragPayload& payload) {
-            if (auto g = weak.lock())
-                dropOnGroup(g, payload);
-        };
-        // Nested groups drag with their whole subtree; roots stay.
-        if (nested) {
-            const ConditionNode* key = group.get();
-            CanvasDragSource::install(view, [this, key] { return nodePayload(key); }, QApplication::startDragDistance());
-        }
-        connect(view->logicChip(), &QAbstractButton::clicked, this, [this, weak] {
-            if (auto g = weak.lock()) {
-                hapticSelectionClick();
-                m_state->toggleLogic(*g);
-            }
-        });
-        connect(view->addRowButton(), &QAbstractButton::clicked, this, [this, weak] {
-            if (auto g = weak.lock())
-                addEmptyRow(g);
-        });
-        connect(view->dropBoxButton(), &QAbstractButton::clicked, this, [this, weak] {
-            if (auto g = weak.lock())
-                addEmptyRow(g);
-        });
-        connect(view->addGroupButton(), &QAbstractButton::clicked, this, [this, weak] {
-            if (auto g = weak.lock())
-                addSubGroup(g);
-        });
-        connect(view->bookmarkButton(), &QAbstractButton::clicked, this, [this, weak] {
-            if (auto g = weak.lock())
-                saveAsCommonCombination(this, m_state, g);
-        });
-    }
-    entry.node = group;
-    entry.generation = m_generation;
-    entry.set = set;
-    // The delete button acts on the group in its parent: wired again only when the group moved.
-    if (!entry.wired || entry.parent.lock() != parent) {
-        entry.wired = true;
-        entry.parent = parent;
-        view->deleteButton()->disconnect(this);
-        if (parent) {
-            std::weak_ptr<LogicGroup> weak = group;
-            std::weak_ptr<LogicGroup> weakParent = parent;
-            connect(view->deleteButton(), &QAbstractButton::clicked, this, [this, weak, weakParent] {
-                auto g = weak.lock();
-                auto p = weakParent.lock();
-                if (g && p)
-                    deleteGroup(g, p);
-            });
-        }
-    }
-    const QColor a = ruleSetAccent(EditorLayout::Canvas, set);
-    if (view->m_accent != a) {
-        view->m_accent = a;
-        view->update();
-    }
+    auto* view = static_cast<CanvasGroupView*>(box);
+    const QColor a = accent(set);
     view->setCompact(m_compact);
     const std::optional<int> position = nodePosition(group.get(), parent.get());
     styleEditorLabel(view->m_label, t.bodyFont(11, 600), a);
@@ -736,109 +504,49 @@ CanvasGroupView* StrategyEditorView::syncGroup(const LogicGroupPtr& group, const
     view->m_delete->setContent("delete_outline", QString());
     styleEditorLabel(view->m_dropText, t.bodyFont(12), t.textMuted);
     view->m_dropText->setText(localizeText(QStringLiteral("从左侧拖入或双击积木，或")));
-    static_cast<EditorIconWidget*>(view->m_drop->findChild<QWidget*>(QStringLiteral("dropHandle")))->set("drag_indicator", t.hint);
+    view->m_dropHandle->set("drag_indicator", t.hint);
     EditorChipLook dropButton = smallButton(a, t.dark, false);
     dropButton.fill = Qt::transparent;
     view->m_dropButton->setLook(dropButton);
     view->m_dropButton->setContent(MaterialIconName(), localizeText(QStringLiteral("+ 新建空白条件行")));
-
-    QList<QWidget*> body;
-    int connectors = 0;
-    for (const ConditionNodePtr& child : std::as_const(group->children)) {
-        QWidget* w = nullptr;
-        if (auto leaf = std::dynamic_pointer_cast<ConditionLeaf>(child))
-            w = syncRow(leaf, group, set);
-        else if (auto sub = std::dynamic_pointer_cast<LogicGroup>(child))
-            w = syncGroup(sub, group, set);
-        if (!w)
-            continue;
-        if (!body.isEmpty()) {
-            CanvasConnector* c = view->connector(connectors++);
-            c->setLogic(isOr, a, t.dark);
-            if (c->property("wired").isNull()) {
-                c->setProperty("wired", true);
-                std::weak_ptr<LogicGroup> weak = group;
-                connect(c->chip(), &QAbstractButton::clicked, this, [this, weak] {
-                    if (auto g = weak.lock()) {
-                        hapticSelectionClick();
-                        m_state->toggleLogic(*g);
-                    }
-                });
-            }
-            body << c;
-        }
-        body << w;
-    }
-    if (body.isEmpty())
-        body << view->m_drop;
-    else
-        view->m_drop->hide();
-    view->setBody(body);
-    return view;
 }
 
-ExpressionRowEditor* StrategyEditorView::syncRow(const ConditionLeafPtr& leaf, const LogicGroupPtr& parent, RuleSet set)
+QWidget* StrategyEditorView::showRow(QWidget* existing, const RowView& row)
 {
-    Cached& entry = m_views[leaf.get()];
-    auto* view = qobject_cast<ExpressionRowEditor*>(entry.view.data());
-    std::weak_ptr<ConditionLeaf> weakLeaf = leaf;
-    std::weak_ptr<LogicGroup> weakParent = parent;
     ExpressionRowConfig c;
-    c.row = leaf;
-    c.accentColor = ruleSetAccent(EditorLayout::Canvas, set);
+    c.row = row.leaf;
+    c.accentColor = accent(row.set);
     c.isDark = ThemeTokens::current().dark;
-    c.position = nodePosition(leaf.get(), parent.get());
-    const auto it = m_state->rowErrors.constFind(leaf->id);
-    if (it != m_state->rowErrors.cend())
-        c.errorText = *it;
+    c.position = row.position;
+    c.errorText = row.error;
     c.compact = m_compact;
-    c.onChanged = [this] { m_state->update(); };
-    c.onEdited = [this, weakLeaf] {
-        if (auto l = weakLeaf.lock())
-            m_state->clearRowError(l->id);
+    c.onChanged = row.changed;
+    c.onEdited = row.edited;
+    c.onDelete = row.remove;
+    c.onDuplicate = row.duplicate;
+    QPointer<StrategyEditorView> self(this);
+    const RuleSet set = row.set;
+    c.onSaveAsCombination = [self, set](const ConditionNodePtr& node) {
+        if (self && self->onSaveAsCombination)
+            self->onSaveAsCombination(node, set);
     };
-    c.onDelete = [this, weakLeaf, weakParent] {
-        auto l = weakLeaf.lock();
-        auto p = weakParent.lock();
-        if (l && p)
-            deleteRow(l, p);
-    };
-    if (parent)
-        c.onDuplicate = [this, weakLeaf, weakParent] {
-            auto l = weakLeaf.lock();
-            auto p = weakParent.lock();
-            if (l && p)
-                duplicateRow(l, p);
-        };
-    c.onSaveAsCombination = [this, set](const ConditionNodePtr& node) {
-        if (onSaveAsCombination)
-            onSaveAsCombination(node, set);
-    };
-    if (!view) {
-        view = new ExpressionRowEditor(std::move(c), this);
-        entry.view = view;
-        const ConditionNode* key = leaf.get();
-        CanvasDragSource::install(view, [this, key] { return nodePayload(key); }, QApplication::startDragDistance());
-    } else {
+    auto* view = qobject_cast<ExpressionRowEditor*>(existing);
+    if (view) {
         view->setConfig(std::move(c), m_forcingRows);
+        return view;
     }
-    entry.node = leaf;
-    entry.generation = m_generation;
-    entry.set = set;
-    entry.parent = parent;
-    entry.wired = true;
+    view = new ExpressionRowEditor(std::move(c), this);
+    const ConditionNode* key = row.leaf.get();
+    CanvasDragSource::install(view, [this, key] { return nodePayload(key); }, QApplication::startDragDistance());
     return view;
 }
 
 std::optional<CanvasDragPayload> StrategyEditorView::nodePayload(const ConditionNode* node) const
 {
-    const auto it = m_views.constFind(node);
-    if (it == m_views.cend() || !it->node)
+    auto [shown, parent] = shownNode(node);
+    if (!shown || !parent)
         return std::nullopt;
-    LogicGroupPtr parent = it->parent.lock();
-    if (!parent)
-        return std::nullopt;
-    return CanvasDragPayload(NodeDragPayload{it->node, parent});
+    return CanvasDragPayload(NodeDragPayload{shown, parent});
 }
 
 void StrategyEditorView::dropOnGroup(const LogicGroupPtr& group, const CanvasDragPayload& payload)
@@ -866,22 +574,15 @@ void StrategyEditorView::dropOnGroup(const LogicGroupPtr& group, const CanvasDra
     showSuccessToast(localizeText(QStringLiteral("已成功移动条件组/表达式")));
 }
 
-void StrategyEditorView::syncStatus()
+void StrategyEditorView::showStatus(const BuyRuleStatus& s)
 {
     const ThemeTokens& t = ThemeTokens::current();
-    const BuyRuleStatus s = m_state->buyStatus();
     const QColor color = buyStatusColor(EditorLayout::Canvas, s.state);
-    // The strip's own box is repainted only for another colour; its parts repaint themselves.
-    if (color != m_strip->m_color || t.dark != m_strip->m_dark) {
-        m_strip->m_color = color;
-        m_strip->m_dark = t.dark;
-        m_strip->update();
-    }
-    m_strip->m_icon = buyStatusIcon(s.state);
-    static_cast<EditorIconWidget*>(m_strip->m_iconView)->set(m_strip->m_icon, color);
     QString message;
     QString buyText;
-    if (s.state == BuyRuleState::Valid) {
+    if (s.fault) {
+        message = *s.fault;
+    } else if (s.state == BuyRuleState::Valid) {
         const auto n = [this](const LogicGroupPtr& root) { return QString::number(countConditionLeaves(root.get())); };
         message = localizeText(QStringLiteral("语法校验通过")) + QStringLiteral(" (") + localizeText(QStringLiteral("买")) + QLatin1Char(':')
                   + n(m_state->trees.buy) + QStringLiteral(" · ") + localizeText(QStringLiteral("卖")) + QLatin1Char(':')
@@ -896,9 +597,7 @@ void StrategyEditorView::syncStatus()
     } else {
         message = localizeText(QStringLiteral("请至少配置 1 条买入条件以支持选股与回测"));
     }
-    m_strip->m_message->setTextFont(t.bodyFont(12, 600));
-    m_strip->m_message->setColor(color);
-    m_strip->m_message->setText(message);
+    m_strip->showState(color, buyStatusIcon(s.state), t.dark, message);
     const bool withBuy = !buyText.isEmpty();
     QSizePolicy policy = m_strip->m_message->sizePolicy();
     policy.setHorizontalStretch(withBuy ? 0 : 1);
@@ -910,26 +609,30 @@ void StrategyEditorView::syncStatus()
     if (m_strip->m_divider->styleSheet() != dividerCss)
         m_strip->m_divider->setStyleSheet(dividerCss);
     m_strip->m_bookIcon->setVisible(withBuy);
-    static_cast<EditorIconWidget*>(m_strip->m_bookIcon)->set("menu_book", t.textMuted);
+    m_strip->m_bookIcon->set("menu_book", t.textMuted);
     m_strip->m_buyText->setVisible(withBuy);
     m_strip->m_buyText->setTextFont(t.bodyFont(12));
     m_strip->m_buyText->setColor(t.textMuted);
     m_strip->m_buyText->setText(buyText);
     EditorChipLook chip = smallButton(t.primary, t.dark);
     chip.height = 28;
-    m_strip->m_trial->setLook(chip);
-    m_strip->m_trial->setBusy(m_state->trialRunning);
-    m_strip->m_trial->setInert(m_state->trialRunning);
-    if (m_state->trialRunning)
-        m_strip->m_trial->setContent(MaterialIconName(), localizeText(QStringLiteral("试算中...")));
-    else if (m_state->trialResultCurrent())
-        m_strip->m_trial->setContent("track_changes", localizeText(QStringLiteral("试算命中")) + QStringLiteral(" (")
-                                                             + QString::number(m_state->hitCount()) + localizeText(QStringLiteral("只"))
-                                                             + QLatin1Char(')'));
-    else
-        m_strip->m_trial->setContent("track_changes", localizeText(QStringLiteral("试算命中")));
+    showTrialChip(m_strip->trialChip(), chip, {QStringLiteral("试算中..."), [](int hits) {
+                                                   return localizeText(QStringLiteral("试算命中")) + QStringLiteral(" (") + QString::number(hits)
+                                                          + localizeText(QStringLiteral("只")) + QLatin1Char(')');
+                                               }});
     m_strip->m_explain->setLook(chip);
     m_strip->m_explain->setContent("visibility", localizeText(QStringLiteral("全景解读")));
+    // The floating library button and the strip's arrangement follow the compact layout.
+    EditorChipLook fab;
+    fab.ink = t.onPrimary;
+    fab.fill = t.primary;
+    fab.height = 48;
+    fab.radius = 24;
+    fab.iconSize = 22;
+    fab.padding = 13;
+    m_strip->setCompact(m_compact);
+    m_libraryButton->setLook(fab);
+    m_libraryButton->setContent("widgets", QString());
 }
 
 void StrategyEditorView::addEmptyRow(const LogicGroupPtr& group)
@@ -952,58 +655,23 @@ void StrategyEditorView::duplicateRow(const ConditionLeafPtr& row, const LogicGr
 
 void StrategyEditorView::deleteRow(const ConditionLeafPtr& row, const LogicGroupPtr& parent)
 {
-    QPointer<StrategyEditorView> self(this);
     std::weak_ptr<ConditionLeaf> weak = row;
     std::weak_ptr<LogicGroup> weakParent = parent;
     ConfirmDialogOptions o;
     o.confirmLabel = QStringLiteral("确认删除");
     o.content = QStringLiteral("确认要删除该条件表达式吗？");
     o.danger = true;
-    showConfirmDialog(this, o, [self, weak, weakParent](std::optional<bool> ok) {
+    confirmThen(o, [weak, weakParent](EditorStateBase& state) {
         auto l = weak.lock();
         auto p = weakParent.lock();
-        if (!ok || !*ok || !self || !self->m_state->isOpen() || !l || !p)
-            return;
-        self->m_state->deleteRow(l, p.get());
-    }, this);
+        if (l && p)
+            state.deleteRow(l, p.get());
+    });
 }
 
-void StrategyEditorView::deleteGroup(const LogicGroupPtr& group, const LogicGroupPtr& parent)
+QString StrategyEditorView::deleteGroupQuestion() const
 {
-    QPointer<StrategyEditorView> self(this);
-    std::weak_ptr<LogicGroup> weak = group;
-    std::weak_ptr<LogicGroup> weakParent = parent;
-    ConfirmDialogOptions o;
-    o.confirmLabel = QStringLiteral("确认删除");
-    o.content = QStringLiteral("确认要删除该逻辑组合及其所有子条件吗？");
-    o.danger = true;
-    showConfirmDialog(this, o, [self, weak, weakParent](std::optional<bool> ok) {
-        auto g = weak.lock();
-        auto p = weakParent.lock();
-        if (!ok || !*ok || !self || !self->m_state->isOpen() || !g || !p)
-            return;
-        self->m_state->deleteGroup(g, p.get());
-    }, this);
-}
-
-void StrategyEditorView::clearRuleSet(RuleSet set)
-{
-    QPointer<StrategyEditorView> self(this);
-    std::weak_ptr<LogicGroup> weak = m_state->trees.root(set);
-    const RuleSet which = set;
-    ConfirmDialogOptions o;
-    o.confirmLabel = QStringLiteral("确认清空");
-    o.localizedContent = [which] {
-        return localizeText(QStringLiteral("确认清空")) + QStringLiteral("「") + localizeText(ruleSetTitle(which)) + QStringLiteral("」")
-               + localizeText(QStringLiteral("下的所有条件吗？"));
-    };
-    o.danger = true;
-    showConfirmDialog(this, o, [self, weak](std::optional<bool> ok) {
-        auto r = weak.lock();
-        if (!ok || !*ok || !self || !self->m_state->isOpen() || !r)
-            return;
-        self->m_state->clearRuleSet(*r);
-    }, this);
+    return QStringLiteral("确认要删除该逻辑组合及其所有子条件吗？");
 }
 
 void StrategyEditorView::showExplanation()
