@@ -37,6 +37,7 @@
 #include "widgets/ui/page_navigator.h"
 
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -179,9 +180,11 @@ QStringList TstSupportPage::stageThrough(SupportPage* page, const QStringList& f
     const QStringList before = page->stagedScreenshots();
     m_files->answers << files;
     page->pickScreenshots();
-    // The copies are made on a worker.
-    QTest::qWait(50);
-    [&] { QTRY_VERIFY_WITH_TIMEOUT(page->stagedScreenshots() != before || m_files->answers.isEmpty(), 10000); }();
+    // The copies are made on a worker, which a loaded machine can keep waiting: the chooser's answer
+    // is taken at once, so only the staged list itself says the copies have come.
+    QDeadlineTimer deadline(10000);
+    while (page->stagedScreenshots() == before && !deadline.hasExpired())
+        QTest::qWait(20);
     QTest::qWait(100);
     return page->stagedScreenshots();
 }
@@ -550,7 +553,7 @@ void TstSupportPage::screenshots()
         page->selectType(1);
         fill(page, QStringLiteral("回测报告导出"), QStringLiteral("希望回测结果的交易明细和收益指标可以一键导出为 Excel 表格。"));
         stageThrough(page, {picture(QStringLiteral("shot-a.png"), QColor(0x3B82F6)), picture(QStringLiteral("shot-b.png"), QColor(0xF59E0B))});
-        QTRY_VERIFY_WITH_TIMEOUT(page->screenshotStrip()->thumbs().last()->isLoaded(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->screenshotStrip()->thumbs().isEmpty() && page->screenshotStrip()->thumbs().last()->isLoaded(), 10000);
         QTest::qWait(400);
         saveComposed(m_host.get(), dark ? QStringLiteral("support_form_dark") : QStringLiteral("support_form_light"));
         QTest::mouseClick(page->submitButton(), Qt::LeftButton);

@@ -120,12 +120,15 @@ DevServer::DevServer(Options options, QObject* parent)
     registerStrategyRoutes(*this);
     registerFavoriteRoutes(*this);
     registerDeviceRoutes(*this);
+    registerPortfolioRoutes(*this);
     registerReminderRoutes(*this);
+    registerWebhookRoutes(*this);
     registerTicketRoutes(*this);
     registerVariantRoutes(*this);
     registerScreeningRoutes(*this);
     if (newDemo) {
         seedDemoWatchlist(*this);
+        seedDemoPortfolio(*this);
         seedDemoReminders(*this);
     }
 }
@@ -368,7 +371,10 @@ void DevServer::handle(const HttpRequest& req, HttpServer::Respond respond)
     // Uploaded images are fetched without a token; their random names are the permission.
     static const QStringList unsignedPrefixes = {QStringLiteral("dev/"), QStringLiteral("updates/"), QStringLiteral("wechat/"),
                                                  QStringLiteral("uploads/")};
-    static const QStringList sitePages = {QString(), QStringLiteral("agreement"), QStringLiteral("privacy")};
+    // The WeChat Work authorisation is a page the browser opens, with the session in its query.
+    static const QStringList sitePages = {QString(), QStringLiteral("agreement"), QStringLiteral("privacy"),
+                                          QStringLiteral("webhook-guide"), QStringLiteral("wework-join"),
+                                          QStringLiteral("app/wework/authorize")};
     bool control = sitePages.contains(path);
     for (const QString& prefix : unsignedPrefixes)
         control = control || path.startsWith(prefix);

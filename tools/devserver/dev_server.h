@@ -208,8 +208,13 @@ void registerFavoriteRoutes(DevServer& server); // routes_favorite.cpp: app/favo
 void seedDemoWatchlist(DevServer& server);     // routes_favorite.cpp: the demo account's first watchlist
 void registerVariantRoutes(DevServer& server); // routes_variant.cpp: dev/variant (unsigned)
 void registerDeviceRoutes(DevServer& server);  // routes_device.cpp: app/user/device/..., dev/devices
+void registerPortfolioRoutes(DevServer& server); // routes_portfolio.cpp: app/portfolio/...
+void seedDemoPortfolio(DevServer& server);       // routes_portfolio.cpp: the demo account's first positions
 void registerReminderRoutes(DevServer& server); // routes_reminder.cpp: app/reminder, app/reminder/logs
 void seedDemoReminders(DevServer& server);      // routes_reminder.cpp: the demo account's first rules and records
+void registerWebhookRoutes(DevServer& server);  // routes_webhook.cpp: app/user/webhook..., app/user/wework/reset, app/wework/authorize, dev/webhook/sink
+// routes_webhook.cpp: the user's ten channel values (blank ones when none were saved), in their order.
+Json channelValues(DevServer& server, qint64 userId);
 void registerTicketRoutes(DevServer& server);   // routes_ticket.cpp: app/ticket/..., uploads/..., dev/ticket/...
 
 } // namespace tavo::dev

@@ -21,9 +21,8 @@
 #include "strategy/ui/strategy_workbench_page.h"
 #include "support/ui/support_center.h"
 #include "watchlist/ui/move_to_group_dialog.h"
+#include "watchlist/ui/tracking_edit_dialog.h"
 #include "watchlist/ui/watchlist_page.h"
-
-#include "platform/haptics.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -38,24 +37,6 @@ MainShellPages::PageFactory placeholder(const char* objectName, const char16_t* 
     return [=]() -> QWidget* {
         return new PlaceholderPage(QString::fromLatin1(objectName), QString::fromUtf16(title), QString::fromUtf16(text), glyph);
     };
-}
-
-// The tracking dialog the stock screens open, until that feature exists.
-void installStockScreenPlaceholders()
-{
-    StockScreenHooks& hooks = StockScreenHooks::instance();
-    if (!hooks.showTrackingEditDialog)
-        hooks.showTrackingEditDialog = [](QWidget* context, const QString& code, const QString& name,
-                                          const std::optional<QString>&, double, const std::optional<TrackedPosition>&,
-                                          std::function<void(bool)> finished) {
-            hapticLightImpact();
-            openPlaceholderDialog(context, QStringLiteral("TrackingEditDialog"), QStringLiteral("模拟跟踪"),
-                                  name + QStringLiteral(" ") + code + QStringLiteral(" 加入模拟跟踪池即将推出。"),
-                                  "account_balance_wallet", [finished] {
-                                      if (finished)
-                                          finished(false);
-                                  });
-        };
 }
 
 } // namespace
@@ -123,6 +104,20 @@ void MainShellPages::installStockScreenSeams()
                                          std::function<void()> done) {
             showMoveToGroupDialog(context, codes, currentGroup, std::move(done));
         };
+    // The simulated-tracking dialog: the stock page's "模拟跟踪" and the stock menu's entry.
+    if (!hooks.showTrackingEditDialog)
+        hooks.showTrackingEditDialog = [](QWidget* context, const QString& code, const QString& name,
+                                          const std::optional<QString>& source, double presetPrice,
+                                          const std::optional<TrackedPosition>& existing,
+                                          std::function<void(bool saved)> finished) {
+            TrackingEditParams params;
+            params.code = code;
+            params.name = name;
+            params.presetPrice = presetPrice;
+            params.strategySource = source;
+            params.position = existing;
+            showTrackingEditDialog(context, std::move(params), std::move(finished));
+        };
     // The monitoring rules of one instrument (the stock menu's 提醒, the stock page's 设置提醒).
     if (!hooks.showReminderEditDialog)
         hooks.showReminderEditDialog = [](QWidget* context, const QString& code, const QString& name,
@@ -151,7 +146,6 @@ MainShellPages& MainShellPages::instance()
     static MainShellPages pages = [] {
         installStockScreenSeams();
         installStrategyScreenSeams();
-        installStockScreenPlaceholders();
         installStrategyEditorHooks();
         installStrategyScreeningPageHooks();
         installStrategyScreenPlaceholders();

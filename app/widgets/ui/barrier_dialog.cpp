@@ -388,6 +388,14 @@ QRect BarrierDialog::targetGeometry(const QRect& hostGlobal) const
     return QRect(hostGlobal.center() - QPoint(s.width() / 2, s.height() / 2), s);
 }
 
+void BarrierDialog::fitToContent()
+{
+    if (!m_presented || m_closing)
+        return;
+    adjustSize();
+    reposition();
+}
+
 void BarrierDialog::reposition()
 {
     QRect hostGlobal;

@@ -95,6 +95,8 @@ public:
     void setAnimatedWidget(QWidget* widget);
     // 0..1 along the transition (1 when fully open).
     qreal transitionProgress() const { return m_progress; }
+    // Takes the size its content now asks for and goes back to its place (content that grew).
+    void fitToContent();
 
     // The card: the animated widget when it tells its outline (CardOutline), else its child that does.
     QWidget* cardWidget() const;
