@@ -32,6 +32,7 @@
 #include "widgets/ui/pull_refresh_area.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -404,12 +405,25 @@ void TstTicketList::pullingDownReloads()
     QTRY_COMPARE_WITH_TIMEOUT(page->listView()->state(), TicketListView::State::List, 5000);
     QVERIFY(!page->listView()->listArea()->isRefreshing());
 
+    // The reload rebuilds the cards under a pull that is still held, so the release reaches some
+    // other widget; the pull ends all the same.
+    QPointer<TicketCard> held = page->listView()->cards().first();
+    QTest::mousePress(held, Qt::LeftButton, {}, at);
+    for (int dy = 20; dy <= 200 && held; dy += 20)
+        QTest::mouseMove(held, at + QPoint(0, dy));
+    QTRY_COMPARE_WITH_TIMEOUT(listRequests(), before + 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(page->listView()->state(), TicketListView::State::List, 5000);
+    QVERIFY(area->pullDistance() > 0);
+    QTest::mouseRelease(page, Qt::LeftButton, {}, QPoint(4, 4));
+    QCOMPARE(area->pullDistance(), 0.0);
+    QTRY_VERIFY_WITH_TIMEOUT(!area->isRefreshing(), 5000);
+
     // The wheel, once the list is at its top, pulls too.
     area = page->listView()->listArea();
     QWheelEvent up(QPointF(100, 100), area->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, 120 * 3), Qt::NoButton,
                    Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(area->viewport(), &up);
-    QTRY_COMPARE_WITH_TIMEOUT(listRequests(), before + 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(listRequests(), before + 3, 5000);
 }
 
 void TstTicketList::replyBoxOpensTheConversation()
