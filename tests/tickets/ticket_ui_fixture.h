@@ -1,17 +1,61 @@
 #pragma once
-// What the ticket screens' suites share: a fixed app version, a file chooser that answers as told,
-// small pictures to pick, and a shot of a window with the dialogs open over it.
+// What the ticket screens' suites share: the start and end of each test, a fixed app version, a
+// file chooser that answers as told, small pictures to pick, and a shot of a window with the
+// dialogs open over it.
+#include "net/api_client.h"
 #include "platform/app_version.h"
 #include "platform/file_selector.h"
+#include "recording_presenter.h"
+#include "store/session.h"
+#include "support/ticket_image_cache.h"
+#include "tickets/ticket_server_fixture.h"
 #include "ui_test_helpers.h"
 #include "widgets/ui/barrier_dialog.h"
+#include "widgets/ui/overlay_host.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
+#include <memory>
 
 namespace tavo::test {
+
+// Each test's start: a fresh client and a recording presenter, the server with the demo account
+// signed in (with `phone` when given), a 1440 × 900 host window for the dialogs, the light theme
+// and an empty image cache. False when the server cannot listen.
+inline bool startTicketScreens(QObject* context, TicketServerFixture& server, std::shared_ptr<RecordingPresenter>& presenter,
+                               std::unique_ptr<QWidget>& host, const QString& phone = {})
+{
+    ApiClient::instance().resetForTests();
+    presenter = RecordingPresenter::install();
+    if (!server.start(context))
+        return false;
+    UserInfo user;
+    user.id = server.demoId;
+    if (!phone.isEmpty())
+        user.phone = phone;
+    Session::setCurrentUser(user);
+    host = std::make_unique<QWidget>();
+    host->resize(1440, 900);
+    host->show();
+    setOverlayHostWindow(host.get());
+    setTestTheme(false);
+    TicketImageCache::instance().clear();
+    return true;
+}
+
+// Each test's end: the dialogs, the host window, the server and the session gone.
+inline void endTicketScreens(TicketServerFixture& server, std::unique_ptr<QWidget>& host)
+{
+    deleteTopLevel<BarrierDialog>();
+    setOverlayHostWindow(nullptr);
+    host.reset();
+    server.dev.reset();
+    Session::setToken(QString());
+    Session::setCurrentUser(std::nullopt);
+    RecordingPresenter::uninstall();
+}
 
 class FixedAppVersion : public AppVersion {
 public:

@@ -118,20 +118,10 @@ void TstSupportPage::cleanupTestCase()
 
 void TstSupportPage::init()
 {
-    ApiClient::instance().resetForTests();
-    m_presenter = RecordingPresenter::install();
     m_files = std::make_shared<ScriptedFileSelector>();
     Facilities::set<FileSelector>(m_files);
     Facilities::set<AppVersion>(std::make_shared<FixedAppVersion>());
-    QVERIFY(m_server.start(this));
-    UserInfo user;
-    user.id = m_server.demoId;
-    user.phone = QStringLiteral("13800138000");
-    Session::setCurrentUser(user);
-    m_host = std::make_unique<QWidget>();
-    m_host->resize(1440, 900);
-    m_host->show();
-    setOverlayHostWindow(m_host.get());
+    QVERIFY(startTicketScreens(this, m_server, m_presenter, m_host, QStringLiteral("13800138000")));
     m_pushed.clear();
     PageNavigator::install(m_host.get(), {[this](QWidget* page) {
                                               page->setParent(m_host.get());
@@ -144,19 +134,11 @@ void TstSupportPage::init()
                                               page->deleteLater();
                                           },
                                           [] {}});
-    setTestTheme(false);
-    TicketImageCache::instance().clear();
 }
 
 void TstSupportPage::cleanup()
 {
-    deleteTopLevel<BarrierDialog>();
-    setOverlayHostWindow(nullptr);
-    m_host.reset();
-    m_server.dev.reset();
-    Session::setToken(QString());
-    Session::setCurrentUser(std::nullopt);
-    RecordingPresenter::uninstall();
+    endTicketScreens(m_server, m_host);
     Facilities::remove<FileSelector>();
     Facilities::remove<AppVersion>();
     setSupportCenterOpener({});

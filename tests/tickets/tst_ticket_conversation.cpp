@@ -91,31 +91,14 @@ void TstTicketConversation::cleanupTestCase()
 
 void TstTicketConversation::init()
 {
-    ApiClient::instance().resetForTests();
-    m_presenter = RecordingPresenter::install();
     m_files = std::make_shared<ScriptedFileSelector>();
     Facilities::set<FileSelector>(m_files);
-    QVERIFY(m_server.start(this));
-    UserInfo user;
-    user.id = m_server.demoId;
-    Session::setCurrentUser(user);
-    m_host = std::make_unique<QWidget>();
-    m_host->resize(1440, 900);
-    m_host->show();
-    setOverlayHostWindow(m_host.get());
-    setTestTheme(false);
-    TicketImageCache::instance().clear();
+    QVERIFY(startTicketScreens(this, m_server, m_presenter, m_host));
 }
 
 void TstTicketConversation::cleanup()
 {
-    deleteTopLevel<BarrierDialog>();
-    setOverlayHostWindow(nullptr);
-    m_host.reset();
-    m_server.dev.reset();
-    Session::setToken(QString());
-    Session::setCurrentUser(std::nullopt);
-    RecordingPresenter::uninstall();
+    endTicketScreens(m_server, m_host);
     Facilities::remove<FileSelector>();
 }
 

@@ -87,30 +87,12 @@ void TstTicketList::cleanupTestCase()
 
 void TstTicketList::init()
 {
-    ApiClient::instance().resetForTests();
-    m_presenter = RecordingPresenter::install();
-    QVERIFY(m_server.start(this));
-    UserInfo user;
-    user.id = m_server.demoId;
-    user.phone = QStringLiteral("13800138000");
-    Session::setCurrentUser(user);
-    m_host = std::make_unique<QWidget>();
-    m_host->resize(1440, 900);
-    m_host->show();
-    setOverlayHostWindow(m_host.get());
-    setTestTheme(false);
-    TicketImageCache::instance().clear();
+    QVERIFY(startTicketScreens(this, m_server, m_presenter, m_host, QStringLiteral("13800138000")));
 }
 
 void TstTicketList::cleanup()
 {
-    deleteTopLevel<BarrierDialog>();
-    setOverlayHostWindow(nullptr);
-    m_host.reset();
-    m_server.dev.reset();
-    Session::setToken(QString());
-    Session::setCurrentUser(std::nullopt);
-    RecordingPresenter::uninstall();
+    endTicketScreens(m_server, m_host);
 }
 
 SupportPage* TstTicketList::showList()
