@@ -441,7 +441,7 @@ void DevServer::handle(const HttpRequest& req, HttpServer::Respond respond)
         reply = DevReply::httpError(404, QStringLiteral("接口不存在: /") + path);
     } else {
         try {
-            Q_EMIT requestServed(QString::fromLatin1(req.method), path, dreq.body);
+            Q_EMIT requestServed(QString::fromLatin1(req.method), path, dreq.body, req.query);
             reply = (*it)(*this, dreq);
         } catch (const std::exception& e) {
             reply = DevReply::httpError(500, QString::fromUtf8(e.what()));

@@ -189,6 +189,32 @@ void BarrierDialog::present()
     runTransition(1);
 }
 
+void BarrierDialog::setSuspended(bool suspended)
+{
+    if (!m_presented || m_finished || suspended == m_suspended)
+        return;
+    m_suspended = suspended;
+    if (m_barrier)
+        m_barrier->setVisible(!suspended);
+    for (const QPointer<DialogBarrier>& cover : std::as_const(m_covers))
+        if (cover)
+            cover->setVisible(!suspended);
+    if (suspended) {
+        if (m_options.dismissible)
+            qApp->removeEventFilter(this);
+        hide();
+        return;
+    }
+    if (m_options.dismissible)
+        qApp->installEventFilter(this);
+    if (m_barrier)
+        m_barrier->raise();
+    reposition();
+    show();
+    raise();
+    activateWindow();
+}
+
 void BarrierDialog::coverDialogsBelow()
 {
     for (QWidget* w : QApplication::topLevelWidgets()) {

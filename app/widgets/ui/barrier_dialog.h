@@ -84,6 +84,11 @@ public:
     // closeNow on every dialog that is open.
     static void closeAllNow();
 
+    // Steps aside while a page is pushed over its window: the dialog and its barriers hide and
+    // keys reach the window again; false brings them back as they were.
+    void setSuspended(bool suspended);
+    bool isSuspended() const { return m_suspended; }
+
     bool answered() const { return m_answered; }
     bool isClosing() const { return m_closing; }
     DialogBarrier* barrier() const { return m_barrier; }
@@ -133,6 +138,7 @@ private:
     bool m_closing = false;
     bool m_finished = false;
     bool m_answered = false;
+    bool m_suspended = false;
     int m_result = 0;
 };
 
