@@ -444,12 +444,7 @@ void BarrierDialog::closeEvent(QCloseEvent* event)
     if (!event->spontaneous()) {
         // Closed by the program, as quitting closes every window: at once and without an answer,
         // since a close put off for the transition would call the quit off.
-        if (m_animation)
-            m_animation->stop();
-        m_answered = false;
-        m_closing = true;
-        applyProgress(0);
-        finish();
+        closeNow();
         event->accept();
         return;
     }
