@@ -6,7 +6,9 @@
 # and the K-line dialog with its walking; on 连板天梯 the ladder, a tier chip, a reason block, a
 # folded tier, the broken boards with the K-line dialog and the stock menu, and 题材梯队全景; in
 # 题材梯队全景 a theme chip, a search, an item into the K-line dialog, an item's menu and the columns
-# as tabs in a smaller window; last, the dark theme chosen in the settings and each tab again. A screenshot of the whole screen at every step.
+# as tabs in a smaller window; the status bar's sentiment chip opens 观察市场 (创业板, 净情绪(SNI),
+# hover, Ctrl + wheel, a drag, the guide, 查看指数K线, 关闭); last, the dark theme chosen in the
+# settings and each tab again. A screenshot of the whole screen at every step.
 #   bash scripts/e2e_market.sh [screenshot folder, default /tmp/e2e-market]
 # Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
 # The run is a list of steps (at the end); a step is a function that may take shots.
@@ -253,7 +255,96 @@ step_theme_matrix() {
   sleep 1
 }
 
+# The sentiment panel 观察市场 in the status bar's dialog (1000 × 700, centred over the window, its
+# card 24 px inside the dialog): the places of its header (market and view segments, toolbar
+# buttons) and of its chart, relative to the panel; the status bar's sentiment chip, relative to
+# the window's foot.
+panel_at() { echo $((X + (WIDTH - 1048) / 2 + 24 + $1)) $((Y + (HEIGHT - 748) / 2 + 24 + $2)); }
+SENT_CHIP_X=169
+SENT_HEAD_Y=29
+sent_market_x() { echo $((139 + 72 * $1)); }
+SENT_NET_X=626
+SENT_GUIDE_X=742 SENT_KLINE_X=785 SENT_CLOSE_X=964
+SENT_CHART_X=500 SENT_CHART_Y=330
+
+# The status bar's sentiment chip opens the panel on 上海主板.
+step_sentiment_open() {
+  local asked
+  asked="$(count 'GET /app/market/sentiment ')"
+  click $((X + SENT_CHIP_X)) $((Y + HEIGHT - 14))
+  sleep 3
+  shot sentiment_panel
+  [ "$(count 'GET /app/market/sentiment ')" -gt "$asked" ] || fail "the panel asked for no sentiment series"
+}
+
+# 创业板: its own series and index.
+step_sentiment_board() {
+  # shellcheck disable=SC2046
+  click $(panel_at "$(sent_market_x 2)" "$SENT_HEAD_Y")
+  sleep 2
+  shot sentiment_chinext
+}
+
+# 净情绪(SNI): the net sentiment with its zero line.
+step_sentiment_net() {
+  # shellcheck disable=SC2046
+  click $(panel_at "$SENT_NET_X" "$SENT_HEAD_Y")
+  sleep 1
+  shot sentiment_net
+}
+
+# The pointer on the chart: the hover card; Ctrl + wheel zooms in about it; a drag to the right
+# brings earlier points in.
+step_sentiment_chart() {
+  # shellcheck disable=SC2046
+  xdotool mousemove $(panel_at "$SENT_CHART_X" "$SENT_CHART_Y")
+  sleep 1
+  shot sentiment_hover
+  xdotool keydown ctrl
+  for _ in 1 2 3; do xdotool click 4; sleep 0.2; done
+  xdotool keyup ctrl
+  sleep 0.6
+  shot sentiment_wheel_zoom
+  # shellcheck disable=SC2046
+  xdotool mousemove $(panel_at 300 "$SENT_CHART_Y") mousedown 1
+  for dx in 40 80 120 160 200 240; do
+    # shellcheck disable=SC2046
+    xdotool mousemove $(panel_at $((300 + dx)) "$SENT_CHART_Y")
+    sleep 0.1
+  done
+  xdotool mouseup 1
+  sleep 0.6
+  shot sentiment_drag
+}
+
+# The guide above the cards.
+step_sentiment_guide() {
+  # shellcheck disable=SC2046
+  click $(panel_at "$SENT_GUIDE_X" "$SENT_HEAD_Y")
+  sleep 1
+  shot sentiment_guide
+}
+
+# 查看指数K线 opens the K-line dialog on 创业板指 (third of the walk list); Escape closes it.
+step_sentiment_kline() {
+  # shellcheck disable=SC2046
+  click $(panel_at "$SENT_KLINE_X" "$SENT_HEAD_Y")
+  sleep 3
+  shot sentiment_index_kline
+  key Escape
+  sleep 1
+}
+
+# 关闭 closes the panel's dialog.
+step_sentiment_close() {
+  # shellcheck disable=SC2046
+  click $(panel_at "$SENT_CLOSE_X" "$SENT_HEAD_Y")
+  sleep 1
+  shot sentiment_closed
+}
+
 steps=(step_sign_in step_open_market step_each_tab step_history_day step_dragon_tiger step_limit_ladder step_theme_matrix
-  step_dark)
+  step_sentiment_open step_sentiment_board step_sentiment_net step_sentiment_chart step_sentiment_guide
+  step_sentiment_kline step_sentiment_close step_dark)
 for s in "${steps[@]}"; do "$s"; done
 e2e_finish_app

@@ -37,6 +37,7 @@ private Q_SLOTS:
     void tierLadderFindsThemesByName();
     void closeReviewInYiWithTheFiveLevels();
     void switches();
+    void sentimentSignalsAreLetters();
     void latestDaySoFar_data();
     void latestDaySoFar();
 
@@ -325,6 +326,18 @@ void TestDevMarket::switches()
     LimitPool holiday;
     o = get(pool, Json{{"date", "20241001"}}, [&holiday](const Json& v) { holiday = LimitPool::fromJson(v); });
     QCOMPARE(holiday.date, QStringLiteral("2024-09-30"));
+}
+
+// The timing signals come as the guide's letters.
+void TestDevMarket::sentimentSignalsAreLetters()
+{
+    QSet<QString> signals_;
+    const Outcome o = get(QStringLiteral("app/market/sentiment"), Json{{"market", "cy"}, {"limit", 500}}, [&signals_](const Json& v) {
+        for (const Json& e : v)
+            signals_.insert(SentimentPoint::fromJson(e).sig);
+    });
+    QVERIFY(o.data);
+    QCOMPARE(signals_, (QSet<QString>{QString(), QStringLiteral("B"), QStringLiteral("S")}));
 }
 
 void TestDevMarket::latestDaySoFar_data()

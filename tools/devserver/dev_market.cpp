@@ -612,7 +612,7 @@ Json DevMarket::sentiment(const QString& market, int limit, const QDate& day, co
         p["sni"] = marketRound2(ob - os);
         p["ic"] = b.close;
         p["chg"] = marketRound2(chg);
-        p["sig"] = u < 0.04 ? "买" : (u > 0.96 ? "卖" : "");
+        p["sig"] = u < 0.04 ? "B" : (u > 0.96 ? "S" : "");
         out.push_back(std::move(p));
     }
     return out;

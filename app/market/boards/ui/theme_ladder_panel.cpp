@@ -148,7 +148,7 @@ ThemeTierStockCard::ThemeTierStockCard(const ThemeTierStock& stock, bool volumeF
     const ThemeTokens& t = ThemeTokens::current();
     const bool dark = t.dark;
     const QColor grey = boardSecondaryGrey(dark);
-    const QColor change = stock.pctChg >= 0 ? upColor(dark) : downColor(dark);
+    const QColor change = tierChangeColor(dark, stock.pctChg);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 10, 12, 10);
     col->setSpacing(6);
@@ -176,7 +176,7 @@ ThemeTierStockCard::ThemeTierStockCard(const ThemeTierStock& stock, bool volumeF
     chipLook.fill = withOpacity(change, dark ? 0.20 : 0.10);
     chipLook.radius = 6;
     chipLook.padX = 7;
-    auto* chip = new TierPill((stock.pctChg >= 0 ? QStringLiteral("+") : QString()) + formatFixed(stock.pctChg, 2) + QStringLiteral("%"),
+    auto* chip = new TierPill(tierChangeText(stock.pctChg),
                               chipLook, this);
     first->addWidget(chip);
     m_first << chip;

@@ -45,16 +45,6 @@ constexpr int kColumnGap = 12;
 constexpr int kColumnRadius = 12;
 constexpr int kItemRadius = 8;
 
-QColor changeColor(bool dark, double pct)
-{
-    return pct >= 0 ? upColor(dark) : downColor(dark);
-}
-
-QString changeText(double pct)
-{
-    return (pct >= 0 ? QStringLiteral("+") : QString()) + formatFixed(pct, 2) + QStringLiteral("%");
-}
-
 class VerticalRule : public QWidget {
 public:
     explicit VerticalRule(QWidget* parent) : QWidget(parent) { setFixedSize(1, 16); }
@@ -230,8 +220,8 @@ ThemeTierItem::ThemeTierItem(const ThemeTierStock& stock, QWidget* parent) : The
         first->addWidget(badge);
         m_first << badge;
     }
-    const QColor change = changeColor(dark, stock.pctChg);
-    auto* chip = new TierPill(changeText(stock.pctChg),
+    const QColor change = tierChangeColor(dark, stock.pctChg);
+    auto* chip = new TierPill(tierChangeText(stock.pctChg),
                               pillLook(t.monoFont(11, 700), change, withOpacity(change, dark ? 0.16 : 0.10)), this);
     first->addWidget(chip);
     m_first << chip;

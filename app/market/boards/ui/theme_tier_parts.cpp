@@ -3,7 +3,9 @@
 #include "market/boards/ui/board_palette.h"
 #include "net/api_client.h"
 #include "store/user_data.h"
+#include "text/formatters.h"
 #include "text/localization.h"
+#include "theme/colors.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
 #include "widgets/ui/elided_label.h"
@@ -251,6 +253,16 @@ void TierMessageView::restyle()
     const ThemeTokens& t = ThemeTokens::current();
     m_icon->setColor(t.textMuted);
     setTierLabelColor(m_label, t.textMuted);
+}
+
+QColor tierChangeColor(bool dark, double pct)
+{
+    return pct >= 0 ? upColor(dark) : downColor(dark);
+}
+
+QString tierChangeText(double pct)
+{
+    return (pct >= 0 ? QStringLiteral("+") : QString()) + formatFixed(pct, 2) + QStringLiteral("%");
 }
 
 QLabel* tierLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)

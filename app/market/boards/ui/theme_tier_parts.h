@@ -156,6 +156,10 @@ private:
     QAbstractButton* m_reload = nullptr;
 };
 
+// The change's colour (up from zero) and its text: "+" from zero, two decimals and "%".
+QColor tierChangeColor(bool dark, double pct);
+QString tierChangeText(double pct);
+
 // A plain text label in a font and colour.
 QLabel* tierLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent);
 void setTierLabelColor(QLabel* label, const QColor& color);
