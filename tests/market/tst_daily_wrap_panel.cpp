@@ -664,8 +664,18 @@ void TestDailyWrapPanel::pullAndF5Refresh()
     QTRY_VERIFY(panel->headerSpinner()->isVisible());
     QVERIFY(waitIdle(panel->state()));
     QTRY_VERIFY(!panel->headerSpinner()->isVisible());
-    // A pull past the top.
-    Q_EMIT panel->scrollArea()->refreshRequested();
+    // A wheel pull past the top: 59 px ask for nothing, 60 px for one refresh.
+    QWidget* viewport = panel->scrollArea()->viewport();
+    const auto pull = [viewport](int angle) {
+        const QPointF at(100, 100);
+        QWheelEvent e(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &e);
+    };
+    pull(118);
+    QTest::qWait(PullRefreshArea::kWheelIdleMs + 200);
+    QCOMPARE(wrapRequests(), 1);
+    pull(120);
     QTRY_COMPARE(wrapRequests(), 2);
     QVERIFY(waitIdle(panel->state()));
 }

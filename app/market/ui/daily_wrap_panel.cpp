@@ -332,15 +332,19 @@ void WrapIndexSection::paintTile(QPainter& p, const QRect& rect, const WrapIndex
                    Qt::AlignLeft | Qt::AlignVCenter, formatFixed(q.amount, 0) + QStringLiteral("亿"));
     }
     // Bottom: the value and the chip.
-    const QFont valueFont = t.numberFont(q.close > 0 ? 20 : 15, 700);
-    const QFontMetricsF vfm(valueFont);
-    const QRectF bottom(inner.left(), inner.bottom() - vfm.height(), inner.width(), vfm.height());
     const QFont chipFont = t.bodyFont(11, 700);
     const QString chip = q.close > 0 ? indexChipText(q) : localizeText(indexChipText(q));
     const double chipW = QFontMetricsF(chipFont).horizontalAdvance(chip) + 14;
+    const QString v = q.close > 0 ? valueText(q) : localizeText(valueText(q));
+    // The value as large as the tile allows beside its chip.
+    double valueSize = q.close > 0 ? 24 : 16;
+    while (valueSize > 11 && QFontMetricsF(t.numberFont(valueSize, 700)).horizontalAdvance(v) > inner.width() - chipW - 6)
+        valueSize -= 1;
+    const QFont valueFont = t.numberFont(valueSize, 700);
+    const QFontMetricsF vfm(valueFont);
+    const QRectF bottom(inner.left(), inner.bottom() - vfm.height(), inner.width(), vfm.height());
     p.setFont(valueFont);
     p.setPen(value);
-    const QString v = q.close > 0 ? valueText(q) : localizeText(valueText(q));
     p.drawText(bottom.adjusted(0, 0, -chipW - 6, 0), Qt::AlignLeft | Qt::AlignVCenter,
                vfm.elidedText(v, Qt::ElideRight, bottom.width() - chipW - 6));
     paintIndexChip(p, bottom, chip, value, chipFont);
@@ -524,13 +528,15 @@ DailyWrapPanel::DailyWrapPanel(std::optional<QString> historyDate, DateChanged o
 
     m_scroll = new PullRefreshArea(m_stack);
     m_scroll->setObjectName(QStringLiteral("wrapScroll"));
+    m_scroll->setThreshold(60);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_holder = new QWidget;
-    m_holder->setAttribute(Qt::WA_TranslucentBackground);
     m_scroll->setWidget(m_holder);
+    m_scroll->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
+    m_holder->setAutoFillBackground(false); // setWidget turns it on
     m_stack->addWidget(m_scroll);
     connect(m_scroll, &PullRefreshArea::refreshRequested, this, [this] { m_state->refresh(false); });
 

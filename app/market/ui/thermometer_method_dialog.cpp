@@ -165,7 +165,6 @@ ThermometerMethodDialog::ThermometerMethodDialog(QWidget* context)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto* body = new QWidget;
-    body->setAttribute(Qt::WA_TranslucentBackground);
     auto* bc = new QVBoxLayout(body);
     bc->setContentsMargins(0, 0, 6, 0);
     bc->setSpacing(10);
@@ -206,6 +205,7 @@ ThermometerMethodDialog::ThermometerMethodDialog(QWidget* context)
     bc->addWidget(bands);
     bc->addStretch(1);
     scroll->setWidget(body);
+    body->setAutoFillBackground(false); // setWidget turns it on
     col->addWidget(scroll, 1);
 
     auto* ok = new MethodOkButton(card);
