@@ -3,13 +3,31 @@
 #include "base/json_reader.h"
 #include "config/app_config_store.h"
 #include "config/trading_time.h"
-#include "platform/clock.h"
+#include "market/overview/foreground_poll.h"
 
 #include <exception>
 
 namespace tavo {
 
-DailyWrapPanelState::DailyWrapPanelState(ApiGet get, QObject* parent) : QObject(parent), m_get(std::move(get)) {}
+DailyWrapPanelState::DailyWrapPanelState(ApiGet get, QObject* parent)
+    : QObject(parent), m_get(std::move(get)), m_poll(new ForegroundPoll(this))
+{
+    m_poll->onTick = [this] { onPollTick(); };
+    m_poll->onBackInFront = [this] {
+        if (m_alive && isTradingTime() && !hasHistoryDate())
+            fetchWrap(true);
+    };
+}
+
+bool DailyWrapPanelState::inForeground() const
+{
+    return m_poll->inForeground();
+}
+
+int DailyWrapPanelState::runningPollSeconds() const
+{
+    return m_poll->seconds();
+}
 
 DailyWrapPanelState::~DailyWrapPanelState()
 {
@@ -38,8 +56,7 @@ void DailyWrapPanelState::dispose()
     for (const auto& c : std::as_const(m_listeners))
         disconnect(c);
     m_listeners.clear();
-    delete m_pollTimer;
-    m_pollTimer = nullptr;
+    m_poll->stop();
 }
 
 void DailyWrapPanelState::rebuild()
@@ -111,17 +128,13 @@ void DailyWrapPanelState::fetchWrap(bool silent)
 
 void DailyWrapPanelState::startPollTimer()
 {
-    if (m_disposed)
-        return;
-    delete m_pollTimer;
-    m_pollSeconds = AppConfigStore::instance().quotePollSeconds();
-    m_pollTimer = new ClockTimer(this);
-    m_pollTimer->start(std::int64_t(m_pollSeconds) * 1000, [this] { onPollTick(); });
+    if (!m_disposed)
+        m_poll->restart();
 }
 
 void DailyWrapPanelState::onPollTick()
 {
-    if (!m_alive || !m_foreground || !isTradingTime())
+    if (!m_alive || !m_poll->inForeground() || !isTradingTime())
         return;
     if (!hasHistoryDate())
         fetchWrap(true);
@@ -129,28 +142,13 @@ void DailyWrapPanelState::onPollTick()
 
 void DailyWrapPanelState::onAppLifecycleChanged(AppLifecycleState state)
 {
-    switch (state) {
-    case AppLifecycleState::Resumed: {
-        const bool wasBackground = !m_foreground;
-        m_foreground = true;
-        if (wasBackground && m_alive && isTradingTime() && !hasHistoryDate())
-            fetchWrap(true);
-        break;
-    }
-    case AppLifecycleState::Paused:
-    case AppLifecycleState::Hidden:
-    case AppLifecycleState::Detached:
-        m_foreground = false;
-        break;
-    case AppLifecycleState::Inactive:
-        break;
-    }
+    m_poll->onLifecycle(state);
 }
 
 void DailyWrapPanelState::onAppConfigChanged()
 {
-    if (m_alive && m_pollSeconds != AppConfigStore::instance().quotePollSeconds())
-        startPollTimer();
+    if (m_alive)
+        m_poll->followConfig();
 }
 
 } // namespace tavo

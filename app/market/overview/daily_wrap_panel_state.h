@@ -14,7 +14,7 @@
 
 namespace tavo {
 
-class ClockTimer;
+class ForegroundPoll;
 
 class DailyWrapPanelState : public QObject {
     Q_OBJECT
@@ -29,11 +29,10 @@ public:
 
     const std::optional<DailyWrap>& wrap() const { return m_wrap; }
     bool isLoading() const { return m_loading; }
-    bool inForeground() const { return m_foreground; }
+    bool inForeground() const;
     int requestCounter() const { return m_counter; }
     int requestsInFlight() const { return m_inFlight; }
-    int runningPollSeconds() const { return m_pollSeconds; }
-    bool isPolling() const { return m_pollTimer != nullptr; }
+    int runningPollSeconds() const;
 
     // yyyyMMdd, or nothing / empty for the latest day.
     const std::optional<QString>& historyDate() const { return m_date; }
@@ -62,10 +61,8 @@ private:
     bool m_loading = true;
     int m_counter = 0;
     int m_inFlight = 0;
-    bool m_foreground = true;
     std::optional<QString> m_date;
-    ClockTimer* m_pollTimer = nullptr;
-    int m_pollSeconds = 0;
+    ForegroundPoll* m_poll = nullptr;
     QList<QMetaObject::Connection> m_listeners;
 };
 
