@@ -100,6 +100,8 @@ private Q_SLOTS:
     void methodDialog();
     void emptyStateAndRetry();
     void pullAndF5Refresh();
+    void shownFigures_data();
+    void shownFigures();
     void tabOfMarketPage();
 
 private:
@@ -678,6 +680,69 @@ void TestDailyWrapPanel::pullAndF5Refresh()
     pull(120);
     QTRY_COMPARE(wrapRequests(), 2);
     QVERIFY(waitIdle(panel->state()));
+}
+
+void TestDailyWrapPanel::shownFigures_data()
+{
+    QTest::addColumn<QByteArray>("stats");
+    QTest::addColumn<QString>("netChip");
+    QTest::addColumn<QString>("netColour");
+    QTest::addColumn<QString>("turnoverChip");
+    QTest::addColumn<QString>("turnoverColour");
+    QTest::addColumn<QList<double>>("shares");
+    const double third = 1.0 / 3;
+    QTest::newRow("outflow, shrinking, no breadth")
+        << QByteArray(R"({"main_net_inflow":-3.26,"turnover_diff":-120.5,"turnover_diff_pct":-8.3,"total_turnover":9000})")
+        << "主力净流向: -3.3亿" << "#10b981" << "缩量 120.5亿 (-8.3%)" << "#10b981" << QList<double>{third, third, third};
+    QTest::newRow("no net flow, growing")
+        << QByteArray(R"({"main_net_inflow":0,"turnover_diff":830.25,"turnover_diff_pct":7.44,"up_count":3,"flat_count":1,"down_count":4})")
+        << "" << "" << "放量 830.3亿 (+7.4%)" << "#ef4444" << QList<double>{3.0 / 8, 1.0 / 8, 4.0 / 8};
+}
+
+// What the cards show of a review as the server could send it.
+void TestDailyWrapPanel::shownFigures()
+{
+    QFETCH(QByteArray, stats);
+    QFETCH(QString, netChip);
+    QFETCH(QString, netColour);
+    QFETCH(QString, turnoverChip);
+    QFETCH(QString, turnoverColour);
+    QFETCH(QList<double>, shares);
+    const Json answer = *json::parse(QByteArray(R"({"date":"20241205","trade_date":"20241205","update_time":"15:30",
+        "indices":[{"name":"上证指数","code":"000001","close":3368.1,"pct_chg":0.42,"amount":4810},
+                   {"name":"深证成指","code":"399001","close":10630.6,"pct_chg":-0.31,"amount":6120},
+                   {"name":"创业板指","code":"399006","close":2211.3,"pct_chg":-0.8,"amount":2980},
+                   {"name":"科创50","code":"000688","close":0,"pct_chg":0,"amount":0}],
+        "stats":)") + stats + R"(, "sentiment":{"score":75,"level":"情绪亢奋"}})");
+    ApiGet get = [answer](const ApiGetRequest&, QObject* context, ApiGetSuccess ok, ApiGetFailure) {
+        QTimer::singleShot(0, context, [ok, answer] { ok(answer); });
+    };
+    m_fx.window->setMinimumSize(0, 0);
+    m_fx.window->resize(632, 820); // the index section 600 wide
+    auto* panel = new DailyWrapPanel(std::nullopt, {}, get);
+    m_fx.showAlone(panel);
+    QTRY_COMPARE(panel->body(), DailyWrapPanel::Body::Content);
+    QTRY_COMPARE(panel->indexSection()->width(), 600);
+    if (netChip.isEmpty()) {
+        QVERIFY(!panel->netInflowChip());
+    } else {
+        QCOMPARE(panel->netInflowChip()->text(), netChip);
+        QCOMPARE(panel->netInflowChip()->color().name(), netColour);
+    }
+    QCOMPARE(panel->turnoverChip()->text(), turnoverChip);
+    QCOMPARE(panel->turnoverChip()->color().name(), turnoverColour);
+    const QList<double> shown = panel->breadthShares();
+    QCOMPARE(shown.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(qFuzzyCompare(shown[i], shares[i]));
+    QCOMPARE(panel->thermometerColor().name(), QStringLiteral("#ef4444"));
+    // Four and the appended active market value: four tiles and the banner; the unquoted index in amber.
+    WrapIndexSection* section = panel->indexSection();
+    QCOMPARE(section->entries().size(), 5);
+    QCOMPARE(section->grid(), (WrapIndexGrid{4, 1.6, 4, true}));
+    QCOMPARE(section->entries().last().amount, panel->state().wrap()->stats.totalTurnover);
+    QCOMPARE(WrapIndexSection::valueText(section->entries()[3]), QStringLiteral("0AMV K线"));
+    QCOMPARE(indexChipText(section->entries()[3]), QStringLiteral("查看K线"));
 }
 
 void TestDailyWrapPanel::tabOfMarketPage()
