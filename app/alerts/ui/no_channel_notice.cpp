@@ -3,6 +3,8 @@
 #include "text/localization.h"
 #include "theme/theme_tokens.h"
 #include "theme/ui/app_theme.h"
+#include "alerts/ui/alerts_card_dialog.h"
+#include "widgets/ui/surface_card.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

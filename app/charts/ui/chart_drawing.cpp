@@ -519,4 +519,77 @@ void drawRoundPolyline(QPainter& p, const QPolygonF& points, const QColor& color
         p.drawPolyline(points);
 }
 
+void drawLongPolyline(QPainter& p, const QPolygonF& points, const QColor& color, double width)
+{
+    constexpr int kStripPixels = 16; // device columns of a strip
+    const qsizetype n = points.size();
+    const QTransform t = p.deviceTransform();
+    const bool upright = t.type() <= QTransform::TxScale && t.m11() > 0;
+    const bool rising = std::is_sorted(points.cbegin(), points.cend(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+    if (n <= 8 || !upright || !rising || !(width > 0)) {
+        drawRoundPolyline(p, points, color, width);
+        return;
+    }
+    QPen pen(color, width);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    // Strips on whole device columns, each clipped to its own: a pixel's coverage comes from the
+    // one strip that holds it, stroked with every point within the pen's reach, so the pixels are
+    // those of one stroke (and a translucent line is not darker where strips meet).
+    const double scale = t.m11(), dx = t.dx();
+    const auto toDevice = [&](double x) { return x * scale + dx; };
+    const auto fromDevice = [&](double x) { return (x - dx) / scale; };
+    const double reach = width; // a round join or cap reaches half the width; a margin more
+    const double firstColumn = std::floor(toDevice(points.first().x() - reach));
+    const double lastColumn = std::ceil(toDevice(points.last().x() + reach));
+    const QRectF area = QRectF(points.boundingRect()).adjusted(-reach, -reach, reach, reach);
+    qsizetype from = 0;
+    for (double column = firstColumn; column < lastColumn; column += kStripPixels) {
+        const double left = fromDevice(column), right = fromDevice(column + kStripPixels);
+        // The points from the last one left of the strip's reach to the first one right of it.
+        while (from + 1 < n && points[from + 1].x() < left - reach)
+            ++from;
+        qsizetype to = from;
+        while (to + 1 < n && points[to].x() <= right + reach)
+            ++to;
+        p.save();
+        p.setClipRect(QRectF(QPointF(left, area.top()), QPointF(right, area.bottom())), Qt::IntersectClip);
+        p.drawPolyline(points.constData() + from, int(to - from + 1));
+        p.restore();
+    }
+}
+
+QPolygonF reduceToColumns(const QPolygonF& points, double columnWidth)
+{
+    if (points.size() <= 4 || !(columnWidth > 0))
+        return points;
+    QPolygonF out;
+    out.reserve(std::min<qsizetype>(points.size(), 4 * qsizetype(std::ceil((points.last().x() - points.first().x()) / columnWidth) + 2)));
+    qsizetype i = 0;
+    const qsizetype n = points.size();
+    while (i < n) {
+        const double column = std::floor(points[i].x() / columnWidth);
+        qsizetype lo = i, hi = i, last = i;
+        for (qsizetype j = i + 1; j < n && std::floor(points[j].x() / columnWidth) == column; ++j) {
+            last = j;
+            if (points[j].y() < points[lo].y())
+                lo = j;
+            if (points[j].y() > points[hi].y())
+                hi = j;
+        }
+        // The column's points in their order, each once.
+        qsizetype keep[4] = {i, std::min(lo, hi), std::max(lo, hi), last};
+        qsizetype previous = -1;
+        for (qsizetype k : keep)
+            if (k != previous) {
+                out.append(points[k]);
+                previous = k;
+            }
+        i = last + 1;
+    }
+    return out;
+}
+
 } // namespace tavo

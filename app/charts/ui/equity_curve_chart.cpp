@@ -6,9 +6,11 @@
 #include "theme/colors.h"
 #include "theme/theme_tokens.h"
 #include "widgets/ui/delayed_tooltip.h"
+#include "widgets/ui/pixel_cache.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -155,7 +157,10 @@ private:
 
 } // namespace
 
-// The plot: paints the curves and the tooltip card, and reports the pointer to the chart.
+// The plot: paints the curves and the tooltip card, and reports the pointer to the chart. The
+// curves are kept as an image, made again only when what they show changes (the data, the size,
+// the theme, the legend's choice, the value mode): a pointer move draws the highlight and the
+// card over it.
 class EquityCurvePlot : public QWidget {
 public:
     EquityCurvePlot(EquityCurveChart* chart, EquityCurveChart::Layout layout) : QWidget(chart), m_chart(chart), m_layout(layout)
@@ -163,12 +168,39 @@ public:
         setMouseTracking(true);
         setMinimumHeight(60);
     }
+    // The next frame draws the curves again (what they look like changed without their data).
+    void dropCurves()
+    {
+        m_curvesOf.reset();
+        update();
+    }
+    int curveImagesMade() const { return m_curvesMade; }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        m_chart->painter().paint(p, QRectF(rect()));
+        const EquityCurvePainter painter = m_chart->painter();
+        const QRectF box(rect());
+        if (!paintsOnPixels(p)) {
+            painter.paint(p, box);
+            paintTooltip(p);
+            return;
+        }
+        const qreal dpr = devicePixelRatioF();
+        const QSize pixels = (QSizeF(size()) * dpr).toSize();
+        if (!m_curvesOf || !m_curvesOf->sameCurves(painter) || m_curves.size() != pixels || m_curves.devicePixelRatio() != dpr) {
+            if (m_curves.size() != pixels)
+                m_curves = QPixmap(pixels);
+            m_curves.setDevicePixelRatio(dpr);
+            m_curves.fill(Qt::transparent);
+            QPainter q(&m_curves);
+            painter.paintCurves(q, box);
+            m_curvesOf = painter;
+            ++m_curvesMade;
+        }
+        p.drawPixmap(0, 0, m_curves);
+        painter.paintHighlight(p, box);
         paintTooltip(p);
     }
     void mouseMoveEvent(QMouseEvent* e) override
@@ -189,6 +221,9 @@ private:
 
     EquityCurveChart* m_chart;
     EquityCurveChart::Layout m_layout;
+    QPixmap m_curves;
+    std::optional<EquityCurvePainter> m_curvesOf; // what m_curves shows
+    int m_curvesMade = 0;
 };
 
 namespace {
@@ -484,7 +519,13 @@ void EquityCurveChart::refresh()
     }
     for (QWidget* chip : std::as_const(m_chips))
         chip->update();
-    m_plot->update();
+    // Theme, script or text scale: the value labels may look different too.
+    m_plot->dropCurves();
+}
+
+int EquityCurveChart::curveImagesMade() const
+{
+    return m_plot->curveImagesMade();
 }
 
 } // namespace tavo
