@@ -799,6 +799,27 @@ double DevRule::nameValue(const Name& name, const DevRuleData& data, int index, 
     return isPositionValue(name.value) ? positionValue(name.value, p) : data.at(name.value, index - name.shift);
 }
 
+// In line: a rule run on one bar is a few of these.
+inline double DevRule::binary(Op op, double a, double b)
+{
+    switch (op) {
+    case Op::Add: return OpAdd::on(a, b);
+    case Op::Sub: return OpSub::on(a, b);
+    case Op::Mul: return OpMul::on(a, b);
+    case Op::Div: return OpDiv::on(a, b);
+    case Op::Gt: return OpGt::on(a, b);
+    case Op::Ge: return OpGe::on(a, b);
+    case Op::Lt: return OpLt::on(a, b);
+    case Op::Le: return OpLe::on(a, b);
+    case Op::Eq: return OpEq::on(a, b);
+    case Op::Ne: return OpNe::on(a, b);
+    case Op::BitAnd: return OpBitAnd::on(a, b);
+    case Op::And: return OpAnd::on(a, b);
+    case Op::Or: return OpOr::on(a, b);
+    default: return kMissing;
+    }
+}
+
 double DevRule::run(const DevRuleData& data, int index, const DevPosition& position, Comparison* trigger) const
 {
     // Most rules need a few slots: those on the stack, longer chains on the heap.
@@ -844,25 +865,35 @@ double DevRule::run(const DevRuleData& data, int index, const DevPosition& posit
     return top < 0 ? kMissing : stack[top];
 }
 
-double DevRule::binary(Op op, double a, double b)
+
+namespace {
+
+// A place on the stack of a rule run over a range: a column of it, or one number for all of it.
+struct RangePlace {
+    const double* column = nullptr; // null: the number
+    double number = 0;
+};
+
+template <class Operation>
+RangePlace rangewise(double* out, RangePlace a, RangePlace b, std::size_t n)
 {
-    switch (op) {
-    case Op::Add: return OpAdd::on(a, b);
-    case Op::Sub: return OpSub::on(a, b);
-    case Op::Mul: return OpMul::on(a, b);
-    case Op::Div: return OpDiv::on(a, b);
-    case Op::Gt: return OpGt::on(a, b);
-    case Op::Ge: return OpGe::on(a, b);
-    case Op::Lt: return OpLt::on(a, b);
-    case Op::Le: return OpLe::on(a, b);
-    case Op::Eq: return OpEq::on(a, b);
-    case Op::Ne: return OpNe::on(a, b);
-    case Op::BitAnd: return OpBitAnd::on(a, b);
-    case Op::And: return OpAnd::on(a, b);
-    case Op::Or: return OpOr::on(a, b);
-    default: return kMissing;
+    if (!a.column && !b.column)
+        return {nullptr, Operation::on(a.number, b.number)};
+    if (a.column && b.column) {
+        columnwise<Operation>(out, a.column, b.column, n);
+    } else if (a.column) {
+        const double y = b.number;
+        for (std::size_t k = 0; k < n; ++k)
+            out[k] = Operation::on(a.column[k], y);
+    } else {
+        const double x = a.number;
+        for (std::size_t k = 0; k < n; ++k)
+            out[k] = Operation::on(x, b.column[k]);
     }
+    return {out, 0};
 }
+
+} // namespace
 
 std::vector<char> DevRule::holdsOver(const DevRuleData& data, int from, int to) const
 {
@@ -870,80 +901,88 @@ std::vector<char> DevRule::holdsOver(const DevRuleData& data, int from, int to) 
     std::vector<char> out(n, 0);
     if (isEmpty() || n == 0)
         return out;
-    // Each place on the stack is a column of the range: the bars' own where they cover it,
-    // else one of its own.
+    // Each place on the stack is a number, or a column of the range: the bars' own where they
+    // cover it, else one of its own in a scratch area kept between runs (written before it is read).
     const std::size_t places = std::size_t(std::max(m_stackSize, 1));
-    std::vector<double> own(places * n);
-    std::vector<const double*> stack(places, nullptr);
-    const auto ownColumn = [&](int k) { return own.data() + std::size_t(k) * n; };
+    thread_local std::vector<double> scratch;
+    if (scratch.size() < places * n)
+        scratch.resize(places * n);
+    std::vector<RangePlace> stack(places);
+    const auto ownColumn = [&](int k) { return scratch.data() + std::size_t(k) * n; };
     int top = -1;
     for (const Instr& in : m_program) {
         double* x = nullptr;
         switch (in.op) {
         case Op::Number:
-            ++top;
-            std::fill_n(ownColumn(top), n, in.number);
-            stack[std::size_t(top)] = ownColumn(top);
+            stack[std::size_t(++top)] = {nullptr, in.number};
             continue;
         case Op::Column:
             ++top;
             if (from - in.b >= 0 && to - in.b <= data.size()) {
-                stack[std::size_t(top)] = data.values(DevRuleValue(in.a)) + (from - in.b);
+                stack[std::size_t(top)] = {data.values(DevRuleValue(in.a)) + (from - in.b), 0};
             } else {
                 data.copy(DevRuleValue(in.a), from - in.b, int(n), ownColumn(top));
-                stack[std::size_t(top)] = ownColumn(top);
+                stack[std::size_t(top)] = {ownColumn(top), 0};
             }
             continue;
         case Op::Position: // not asked for such rules
-            ++top;
-            std::fill_n(ownColumn(top), n, kMissing);
-            stack[std::size_t(top)] = ownColumn(top);
+            stack[std::size_t(++top)] = {nullptr, kMissing};
             continue;
         case Op::DvCount:
             x = ownColumn(++top);
             for (std::size_t k = 0; k < n; ++k)
                 x[k] = data.dvCount(from + int(k), in.a, in.b);
-            stack[std::size_t(top)] = x;
+            stack[std::size_t(top)] = {x, 0};
             continue;
         case Op::Not:
         case Op::Negate: {
-            const double* a = stack[std::size_t(top)];
+            RangePlace& a = stack[std::size_t(top)];
+            const auto apply = [&in](double v) { return in.op == Op::Not ? (std::isnan(v) ? 0.0 : (v == 0 ? 1.0 : 0.0)) : -v; };
+            if (!a.column) {
+                a.number = apply(a.number);
+                continue;
+            }
             x = ownColumn(top);
             if (in.op == Op::Not)
                 for (std::size_t k = 0; k < n; ++k)
-                    x[k] = std::isnan(a[k]) ? 0 : (a[k] == 0 ? 1 : 0);
+                    x[k] = std::isnan(a.column[k]) ? 0 : (a.column[k] == 0 ? 1 : 0);
             else
                 for (std::size_t k = 0; k < n; ++k)
-                    x[k] = -a[k];
-            stack[std::size_t(top)] = x;
+                    x[k] = -a.column[k];
+            a = {x, 0};
             continue;
         }
         default: break;
         }
-        const double* b = stack[std::size_t(top--)];
-        const double* a = stack[std::size_t(top)];
+        const RangePlace b = stack[std::size_t(top--)];
+        const RangePlace a = stack[std::size_t(top)];
         x = ownColumn(top);
+        RangePlace r;
         switch (in.op) {
-        case Op::Add: columnwise<OpAdd>(x, a, b, n); break;
-        case Op::Sub: columnwise<OpSub>(x, a, b, n); break;
-        case Op::Mul: columnwise<OpMul>(x, a, b, n); break;
-        case Op::Div: columnwise<OpDiv>(x, a, b, n); break;
-        case Op::Gt: columnwise<OpGt>(x, a, b, n); break;
-        case Op::Ge: columnwise<OpGe>(x, a, b, n); break;
-        case Op::Lt: columnwise<OpLt>(x, a, b, n); break;
-        case Op::Le: columnwise<OpLe>(x, a, b, n); break;
-        case Op::Eq: columnwise<OpEq>(x, a, b, n); break;
-        case Op::Ne: columnwise<OpNe>(x, a, b, n); break;
-        case Op::BitAnd: columnwise<OpBitAnd>(x, a, b, n); break;
-        case Op::And: columnwise<OpAnd>(x, a, b, n); break;
-        case Op::Or: columnwise<OpOr>(x, a, b, n); break;
+        case Op::Add: r = rangewise<OpAdd>(x, a, b, n); break;
+        case Op::Sub: r = rangewise<OpSub>(x, a, b, n); break;
+        case Op::Mul: r = rangewise<OpMul>(x, a, b, n); break;
+        case Op::Div: r = rangewise<OpDiv>(x, a, b, n); break;
+        case Op::Gt: r = rangewise<OpGt>(x, a, b, n); break;
+        case Op::Ge: r = rangewise<OpGe>(x, a, b, n); break;
+        case Op::Lt: r = rangewise<OpLt>(x, a, b, n); break;
+        case Op::Le: r = rangewise<OpLe>(x, a, b, n); break;
+        case Op::Eq: r = rangewise<OpEq>(x, a, b, n); break;
+        case Op::Ne: r = rangewise<OpNe>(x, a, b, n); break;
+        case Op::BitAnd: r = rangewise<OpBitAnd>(x, a, b, n); break;
+        case Op::And: r = rangewise<OpAnd>(x, a, b, n); break;
+        case Op::Or: r = rangewise<OpOr>(x, a, b, n); break;
         default: break;
         }
-        stack[std::size_t(top)] = x;
+        stack[std::size_t(top)] = r;
     }
-    const double* result = stack[std::size_t(top)];
+    const RangePlace result = stack[std::size_t(top)];
+    if (!result.column) {
+        std::fill(out.begin(), out.end(), truthy(result.number) ? 1 : 0);
+        return out;
+    }
     for (std::size_t k = 0; k < n; ++k)
-        out[k] = truthy(result[k]) ? 1 : 0;
+        out[k] = truthy(result.column[k]) ? 1 : 0;
     return out;
 }
 
