@@ -14,6 +14,7 @@
 #include "platform/termination_signals.h"
 #include "platform/web_page_window.h"
 #include "config/site_settings.h"
+#include "config/wework_settings.h"
 #include "net/api_client.h"
 #include "store/security_settings.h"
 #include "shell/ui/app_main.h"
@@ -85,6 +86,7 @@ int main(int argc, char** argv)
         AuthService::forceDevelopmentServer(true);
         SiteSettings::install(SiteSettings{AuthService::apiBaseUrl()});
         WechatSettings::install(WechatSettings::forDevelopmentServer(AuthService::apiBaseUrl()));
+        WeworkSettings::install(WeworkSettings::forDevelopmentServer(AuthService::apiBaseUrl()));
     }
 
     // The first page measures text: it waits for the helper's font configuration rather than

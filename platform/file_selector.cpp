@@ -53,8 +53,12 @@ QStringList QtFileSelector::openFiles(const OpenFilesRequest& request, QWidget* 
 {
     const QString start = startDirectory(request.initialDirectory);
     const QString filter = filterText(request.filters);
-    if (request.multiple)
-        return QFileDialog::getOpenFileNames(parent, request.title, start, filter);
+    if (request.multiple) {
+        QStringList chosen = QFileDialog::getOpenFileNames(parent, request.title, start, filter);
+        if (request.maxCount > 0 && chosen.size() > request.maxCount)
+            chosen.erase(chosen.begin() + request.maxCount, chosen.end());
+        return chosen;
+    }
     const QString one = QFileDialog::getOpenFileName(parent, request.title, start, filter);
     return one.isEmpty() ? QStringList() : QStringList{one};
 }

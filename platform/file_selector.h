@@ -25,6 +25,8 @@ struct OpenFilesRequest {
     QString initialDirectory;
     QList<FileTypeFilter> filters;
     bool multiple = false;
+    // With multiple: at most this many files come back (the first ones chosen); 0: no limit.
+    int maxCount = 0;
 };
 
 class FileSelector {

@@ -27,4 +27,9 @@ void hapticMediumImpact()
     Haptics::current().mediumImpact();
 }
 
+void hapticHeavyImpact()
+{
+    Haptics::current().heavyImpact();
+}
+
 } // namespace tavo

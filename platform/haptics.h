@@ -11,11 +11,14 @@ public:
     virtual void selectionClick() {}
     // The firmer tap of a change that matters (an end reached, the watchlist changed).
     virtual void mediumImpact() {}
+    // The heaviest tap, before something is removed.
+    virtual void heavyImpact() {}
     static Haptics& current();
 };
 
 void hapticLightImpact();
 void hapticSelectionClick();
 void hapticMediumImpact();
+void hapticHeavyImpact();
 
 } // namespace tavo

@@ -36,7 +36,10 @@ bool DesktopUrlLauncher::canLaunch(const QUrl& url) const
 bool DesktopUrlLauncher::launch(const QUrl& url)
 {
     if (!canLaunch(url)) {
-        Log::error(QStringLiteral("UrlLauncher"), QStringLiteral("refused to open ") + url.toDisplayString());
+        // No query or user part: an address may carry a session token.
+        Log::error(QStringLiteral("UrlLauncher"),
+                   QStringLiteral("refused to open ") +
+                       url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment));
         return false;
     }
     return QDesktopServices::openUrl(url);

@@ -152,6 +152,17 @@ std::optional<std::int64_t> asInteger(const Json& v)
     return std::nullopt;
 }
 
+std::optional<std::int64_t> asWholeNumber(const Json& v)
+{
+    if (v.is_number_float()) {
+        const double d = std::trunc(v.get<double>());
+        if (!std::isfinite(d) || d < -9.2e18 || d > 9.2e18)
+            return std::nullopt;
+        return std::int64_t(d);
+    }
+    return asInteger(v);
+}
+
 std::optional<double> asNumber(const Json& v)
 {
     if (v.is_number_unsigned())

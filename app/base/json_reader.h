@@ -53,6 +53,8 @@ inline std::string ss(const QString& s) { return s.toStdString(); }
 // Scalar readers on a value itself.
 std::optional<QString> asString(const Json& v);
 std::optional<std::int64_t> asInteger(const Json& v);
+// Any JSON number, a real by its whole part (toward zero); nothing past the 64-bit range.
+std::optional<std::int64_t> asWholeNumber(const Json& v);
 std::optional<double> asNumber(const Json& v);
 std::optional<bool> asBool(const Json& v);
 std::optional<double> asNumberOrNumericText(const Json& v);
@@ -63,6 +65,23 @@ std::optional<QString> asText(const Json& v);
 // The text form of any value, for fields the server may send as any type: strings and numbers as
 // asText, booleans as "true"/"false", lists and objects as compact JSON; nothing for null.
 std::optional<QString> asAnyText(const Json& v);
+
+// One optional field of an object read strictly with a scalar reader above: absent or null leaves
+// `out` as it is and succeeds; a value the reader takes is stored; any other value fails.
+template <class T, class Reader>
+bool readOptional(const Json& object, std::string_view key, T& out, Reader read)
+{
+    if (!object.is_object())
+        return false;
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null())
+        return true;
+    const auto value = read(*it);
+    if (!value)
+        return false;
+    out = *value;
+    return true;
+}
 
 } // namespace json
 

@@ -81,6 +81,15 @@ bool isIndexCode(const QString& code, const QString& name)
     return false;
 }
 
+bool isBShareCode(const QString& code)
+{
+    const QString c = code.trimmed();
+    if (c.size() != 6)
+        return false;
+    return c.startsWith(QLatin1String("900")) || c.startsWith(QLatin1String("20"))
+           || (c.startsWith(QLatin1Char('9')) && !c.startsWith(QLatin1String("920")));
+}
+
 QString canonicalIndexCode(const QString& code, const QString& name)
 {
     if (!isIndexCode(code, name))

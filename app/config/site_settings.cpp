@@ -39,6 +39,11 @@ QUrl SiteSettings::privacyUrl() const
     return QUrl(withSlash(websiteBaseUrl) + QStringLiteral("privacy"));
 }
 
+QUrl SiteSettings::webhookGuideUrl() const
+{
+    return QUrl(withSlash(websiteBaseUrl) + QStringLiteral("webhook-guide"));
+}
+
 SiteSettings SiteSettings::defaults()
 {
     return SiteSettings{QStringLiteral("https://www.tavoquant.cn/")};

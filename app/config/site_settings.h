@@ -1,6 +1,7 @@
 #pragma once
-// The maker's web site: where the update feed, the download page and the legal pages live. A setting with a
-// built-in default, read only through here; the development run and tests install their own.
+// The maker's web site: where the update feed, the download page, the legal pages and the webhook
+// guide live. A setting with a built-in default, read only through here; the development run and
+// tests install their own.
 #include <QString>
 #include <QUrl>
 
@@ -14,6 +15,7 @@ struct SiteSettings {
     QUrl downloadPageUrl() const;   // <site>#download
     QUrl agreementUrl() const;      // <site>agreement
     QUrl privacyUrl() const;        // <site>privacy
+    QUrl webhookGuideUrl() const;   // <site>webhook-guide
 
     static SiteSettings defaults();
     static const SiteSettings& current();

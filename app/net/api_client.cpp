@@ -21,6 +21,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRandomGenerator>
 #include <QSslSocket>
 
 namespace tavo {
@@ -125,6 +126,12 @@ Json masked(const Json& v)
 #endif
 } // namespace
 
+struct ApiClient::Multipart {
+    ApiMultipartOptions options;
+    QByteArray contentType;
+    bool delivered = false;
+};
+
 struct ApiClient::Call {
     NWMethod method = NWMethod::GET;
     QString path;
@@ -140,6 +147,8 @@ struct ApiClient::Call {
     // Monotonic time by which the exchange and its transport repeat must be over; -1 until the
     // first send. A repeat after an answer (session or clock recovery) starts afresh.
     std::int64_t deadlineAt = -1;
+    // Set for a multipart POST (sendMultipart), whose outcome goes to its own callbacks.
+    std::shared_ptr<Multipart> multipart;
 
     bool alive() const { return !hasContext || context; }
 };
@@ -197,6 +206,65 @@ QByteArray buildQueryString(const Json& query)
         }
     }
     return out;
+}
+
+namespace {
+// Quotes, line breaks and percent signs of a header parameter percent-encoded, as browsers send
+// form field and file names.
+QByteArray headerParameter(const QString& value)
+{
+    QByteArray out;
+    for (const char c : value.toUtf8()) {
+        if (c == '"')
+            out += "%22";
+        else if (c == '\r')
+            out += "%0D";
+        else if (c == '\n')
+            out += "%0A";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// A media type as a header value: printable ASCII only, else none.
+QByteArray mediaTypeValue(const QString& type)
+{
+    for (const QChar c : type)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return {};
+    return type.toLatin1();
+}
+} // namespace
+
+QByteArray buildMultipartBody(const QList<MultipartField>& fields, const QByteArray& boundary)
+{
+    QByteArray body;
+    for (const MultipartField& f : fields) {
+        body += "--" + boundary + "\r\n";
+        body += "Content-Disposition: form-data; name=\"" + headerParameter(f.name) + '"';
+        if (!f.fileName.isEmpty())
+            body += "; filename=\"" + headerParameter(f.fileName) + '"';
+        body += "\r\n";
+        if (const QByteArray type = mediaTypeValue(f.contentType); !type.isEmpty())
+            body += "Content-Type: " + type + "\r\n";
+        body += "\r\n";
+        body += f.data;
+        body += "\r\n";
+    }
+    body += "--" + boundary + "--\r\n";
+    return body;
+}
+
+QString ApiClient::joinUrl(const QString& base, const QString& path)
+{
+    const bool baseSlash = base.endsWith(QLatin1Char('/'));
+    const bool pathSlash = path.startsWith(QLatin1Char('/'));
+    if (baseSlash && pathSlash)
+        return base + path.mid(1);
+    if (baseSlash || pathSlash)
+        return base + path;
+    return base + QLatin1Char('/') + path;
 }
 
 ApiClient& ApiClient::instance()
@@ -344,6 +412,80 @@ void ApiClient::request(NWMethod method, const QString& path, ApiRequestOptions 
     startAttempt(call);
 }
 
+void ApiClient::sendMultipart(const QString& path, ApiMultipartOptions options)
+{
+    if (networkShutDown())
+        return;
+    auto call = std::make_shared<Call>();
+    call->method = NWMethod::POST;
+    call->path = path;
+    call->context = options.context;
+    call->hasContext = options.context != nullptr;
+    call->options.retry = false;
+    call->options.showError = false;
+    call->options.receiveTimeoutMs = options.receiveTimeoutMs;
+    call->options.sendTimeoutMs = options.sendTimeoutMs;
+    call->multipart = std::make_shared<Multipart>();
+    call->multipart->options = std::move(options);
+    try {
+        const ApiMultipartOptions& o = call->multipart->options;
+        auto out = std::make_shared<ApiOutgoing>();
+        out->method = NWMethod::POST;
+        out->path = path;
+        out->headers = buildDefaultHeaders();
+        for (auto it = o.headers.cbegin(); it != o.headers.cend(); ++it)
+            out->setHeader(it.key(), it.value());
+        // The boundary and its media type are the form's own.
+        for (qsizetype i = out->headers.size() - 1; i >= 0; --i)
+            if (out->headers[i].first.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0)
+                out->headers.removeAt(i);
+        const QString auth = out->header(QStringLiteral("Authorization"));
+        call->sentToken = auth.startsWith(QLatin1String("Bearer ")) ? auth.mid(7) : QString();
+        out->url = QUrl::fromEncoded(joinUrl(baseUrl(), path).toUtf8());
+        const QString scheme = out->url.scheme().toLower();
+        if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && isLoopbackHost(out->url.host()))) {
+            ApiError refused;
+            refused.code = ApiErrorCode::TlsFailed;
+            refused.message = localizeText(QStringLiteral("安全校验未通过：未加密的连接只允许用于本机开发服务器"));
+            Log::error(kTag, QStringLiteral("[%1] refused to send over plain HTTP to %2 (%3)")
+                                 .arg(refused.code).arg(out->url.host(), path));
+            finishMultipart(call, [refused](Multipart& m) {
+                if (m.options.onTransportFailure)
+                    m.options.onTransportFailure(refused);
+            });
+            return;
+        }
+        const QByteArray boundary = "----TavoFormBoundary" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+        call->multipart->contentType = "multipart/form-data; boundary=" + boundary;
+        out->body = buildMultipartBody(o.fields, boundary);
+        out->hasBody = true;
+        for (const auto& i : m_interceptors)
+            i->onRequest(*out);
+        send(call, out);
+    } catch (const std::exception& e) {
+        handleException(call, QString::fromUtf8(e.what()));
+    } catch (...) {
+        handleException(call, QStringLiteral("未知异常"));
+    }
+}
+
+void ApiClient::finishMultipart(const CallPtr& call, const std::function<void(Multipart&)>& deliver)
+{
+    Multipart& m = *call->multipart;
+    if (!m.delivered && call->alive()) {
+        m.delivered = true;
+        try {
+            deliver(m);
+        } catch (const std::exception& e) {
+            Log::error(kTag, QStringLiteral("Exception: ") + QString::fromUtf8(e.what()) + QStringLiteral("\n(") + call->path
+                                 + QLatin1Char(')'));
+        } catch (...) {
+            Log::error(kTag, QStringLiteral("Exception in a multipart callback (") + call->path + QLatin1Char(')'));
+        }
+    }
+    complete(call);
+}
+
 void ApiClient::startAttempt(const CallPtr& call)
 {
     if (networkShutDown())
@@ -419,7 +561,9 @@ void ApiClient::send(const CallPtr& call, const std::shared_ptr<ApiOutgoing>& ou
         req.setRawHeader(h.first.toUtf8(), h.second.toUtf8());
     }
     req.setRawHeader("Accept-Encoding", "gzip, deflate, br");
-    if (out->hasBody)
+    if (call->multipart)
+        req.setHeader(QNetworkRequest::ContentTypeHeader, call->multipart->contentType);
+    else if (out->hasBody)
         req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     // HTTP/1.1 keeps the phases of an exchange visible to our time-outs.
     req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
@@ -445,6 +589,7 @@ void ApiClient::send(const CallPtr& call, const std::shared_ptr<ApiOutgoing>& ou
     auto ex = std::make_shared<Exchange>();
     ex->hasBody = out->hasBody && !out->body.isEmpty();
     const int receiveMs = call->options.receiveTimeoutMs.value_or(m_timeouts.receiveMs);
+    const int sendMs = call->options.sendTimeoutMs.value_or(m_timeouts.sendMs);
     auto arm = [reply, ex](std::int64_t ms, TransportKind kind) {
         if (ex->timer)
             Clock::instance().cancel(ex->timer);
@@ -460,12 +605,12 @@ void ApiClient::send(const CallPtr& call, const std::shared_ptr<ApiOutgoing>& ou
         ex->phase = Exchange::Phase::Receive;
         arm(receiveMs, TransportKind::ReceiveTimeout);
     };
-    auto leaveConnect = [this, ex, arm, enterReceive]() {
+    auto leaveConnect = [ex, arm, enterReceive, sendMs]() {
         if (ex->phase != Exchange::Phase::Connect)
             return;
         if (ex->hasBody) {
             ex->phase = Exchange::Phase::Send;
-            arm(m_timeouts.sendMs, TransportKind::SendTimeout);
+            arm(sendMs, TransportKind::SendTimeout);
         } else {
             enterReceive();
         }
@@ -476,7 +621,7 @@ void ApiClient::send(const CallPtr& call, const std::shared_ptr<ApiOutgoing>& ou
     // automatic repeat shares rather than starting its own.
     const std::int64_t now = Clock::instance().monotonicMs();
     if (call->deadlineAt < 0)
-        call->deadlineAt = now + m_timeouts.connectMs + m_timeouts.sendMs + receiveMs;
+        call->deadlineAt = now + m_timeouts.connectMs + sendMs + receiveMs;
     ex->deadline = Clock::instance().singleShot(std::max<std::int64_t>(0, call->deadlineAt - now), reply,
                                                 [reply, ex]() {
                                                     ex->deadline = 0;
@@ -525,7 +670,7 @@ void ApiClient::send(const CallPtr& call, const std::shared_ptr<ApiOutgoing>& ou
             reply->abort();
         }
     });
-    connect(reply, &QNetworkReply::uploadProgress, reply, [this, ex, arm, leaveConnect, enterReceive](qint64 sent, qint64 total) {
+    connect(reply, &QNetworkReply::uploadProgress, reply, [ex, arm, leaveConnect, enterReceive, sendMs](qint64 sent, qint64 total) {
         if (sent <= 0)
             return;
         leaveConnect();
@@ -534,7 +679,7 @@ void ApiClient::send(const CallPtr& call, const std::shared_ptr<ApiOutgoing>& ou
         if (total > 0 && sent >= total)
             enterReceive();
         else
-            arm(m_timeouts.sendMs, TransportKind::SendTimeout);
+            arm(sendMs, TransportKind::SendTimeout);
     });
     // Qt reports the request as sent once its headers are out; a body is done when the upload
     // progress reaches its total.
@@ -656,6 +801,21 @@ void ApiClient::handleAnswer(const CallPtr& call, const std::shared_ptr<ApiAnswe
 {
     // The server answered: it is reachable, whatever the envelope says.
     m_connected.setValue(true);
+    if (call->multipart) {
+        if (answer->tooLarge) {
+            const QString text = bodyTooLargeError().message;
+            finishMultipart(call, [text](Multipart& m) {
+                if (m.options.onException)
+                    m.options.onException(text);
+            });
+            return;
+        }
+        finishMultipart(call, [answer](Multipart& m) {
+            if (m.options.onAnswer)
+                m.options.onAnswer(*answer);
+        });
+        return;
+    }
     const ApiRequestOptions& o = call->options;
     try {
         if (answer->tooLarge) {
@@ -733,6 +893,13 @@ void ApiClient::handleFailure(const CallPtr& call, const TransportFailure& failu
     if (isConnectionCode(error.code))
         m_connected.setValue(false);
     Log::error(kTag, QStringLiteral("[%1] %2 (%3)").arg(error.code).arg(localizeText(error.message), call->path));
+    if (call->multipart) {
+        finishMultipart(call, [error](Multipart& m) {
+            if (m.options.onTransportFailure)
+                m.options.onTransportFailure(error);
+        });
+        return;
+    }
 
     if (error.code == 401 && call->path != kLoginPath && call->attempt == 0 && reLogin()) {
         // The log says what follows once the sign-in knows whether it has credentials.
@@ -814,6 +981,15 @@ void ApiClient::recoverSession(const CallPtr& call, const ApiError& error)
 
 void ApiClient::reportFailure(const CallPtr& call, const ApiError& error)
 {
+    if (call->multipart) {
+        // Only an answer too large for the client comes here.
+        const QString text = error.message;
+        finishMultipart(call, [text](Multipart& m) {
+            if (m.options.onException)
+                m.options.onException(text);
+        });
+        return;
+    }
     const ApiRequestOptions& o = call->options;
     removeOverlayNow(call);
     const bool repeatable = isConnectionCode(error.code) || error.code == 429;
@@ -854,6 +1030,13 @@ std::function<void(const ApiError&)> ApiClient::reportingOnError(const CallPtr& 
 void ApiClient::handleException(const CallPtr& call, const QString& text)
 {
     Log::error(kTag, QStringLiteral("Exception: ") + text + QStringLiteral("\n(") + call->path + QLatin1Char(')'));
+    if (call->multipart) {
+        finishMultipart(call, [text](Multipart& m) {
+            if (m.options.onException)
+                m.options.onException(text);
+        });
+        return;
+    }
     if (call->errorReported) {
         // It came from the caller's own error callback: the failure was reported already.
         removeOverlayNow(call);

@@ -41,11 +41,44 @@ struct ApiRequestOptions {
     bool quiet = false;              // no verbose trace of this call
     bool retry = true;               // one repeat after a transport failure or a 429
     std::optional<int> receiveTimeoutMs;
+    std::optional<int> sendTimeoutMs;
     QObject* context = nullptr;      // when it is gone, no callback of this call runs
     ApiExpect expect = ApiExpect::Any;
     // Runs once the outcome has been reported (and the loading overlay is gone).
     std::function<void()> onFinished;
 };
+
+// One field of a multipart/form-data body; a file field has a file name and a media type.
+struct MultipartField {
+    QString name;
+    QByteArray data;
+    QString fileName;    // empty: a plain value
+    QString contentType; // empty: none sent
+};
+
+// A multipart POST through the client's chain: signed like every call, its answer decoded, its
+// certificate and fingerprint headers checked and a fresh token adopted; the connection state
+// follows it. It is never repeated, never shows a toast or the loading overlay, and leaves the
+// reading of the envelope to the caller. Exactly one of the three callbacks runs (none once the
+// context is gone).
+struct ApiMultipartOptions {
+    QList<MultipartField> fields;
+    QHash<QString, QString> headers; // laid over the defaults, as for request()
+    std::optional<int> sendTimeoutMs;
+    std::optional<int> receiveTimeoutMs;
+    QObject* context = nullptr;
+    // An answer with an accepted status after the response hooks: its body is decoded (nothing
+    // when it could not be, decodeError says why).
+    std::function<void(const ApiAnswer& answer)> onAnswer;
+    // A failed exchange, mapped by mapTransportError.
+    std::function<void(const ApiError& error)> onTransportFailure;
+    // Anything else that stopped it (a hook threw, an answer too large, a refused address).
+    std::function<void(const QString& text)> onException;
+};
+
+// The multipart body of the fields between boundaries; a quote or line break in a name or file
+// name is percent-encoded, so no value can end its header early.
+QByteArray buildMultipartBody(const QList<MultipartField>& fields, const QByteArray& boundary);
 
 class ApiClient : public QObject {
     Q_OBJECT
@@ -74,6 +107,12 @@ public:
     static ApiClient& instance();
 
     void request(NWMethod method, const QString& path, ApiRequestOptions options = {});
+    // POSTs a multipart form to joinUrl(baseUrl(), path).
+    void sendMultipart(const QString& path, ApiMultipartOptions options);
+
+    // base and path with exactly one slash between them when either has one there, and one put
+    // between when neither has.
+    static QString joinUrl(const QString& base, const QString& path);
 
     // Ends with "/"; paths are appended directly.
     static QString baseUrl();
@@ -123,6 +162,7 @@ public:
 private:
     struct Call;
     struct Exchange;
+    struct Multipart;
     using CallPtr = std::shared_ptr<Call>;
 
     ApiClient();
@@ -137,6 +177,8 @@ private:
                        const std::shared_ptr<TransportFailure>& failure);
     void handleAnswer(const CallPtr& call, const std::shared_ptr<ApiAnswer>& answer);
     void handleFailure(const CallPtr& call, const TransportFailure& failure);
+    // The multipart call's outcome (one of its callbacks), then complete.
+    void finishMultipart(const CallPtr& call, const std::function<void(Multipart&)>& deliver);
     void recoverSession(const CallPtr& call, const ApiError& error);
     void reportFailure(const CallPtr& call, const ApiError& error);
     void handleException(const CallPtr& call, const QString& text);

@@ -48,15 +48,6 @@ QList<StockCode> matchingCoreIndices(const QString& lower, const QString& key)
     return out;
 }
 
-bool isBShareCode(const QString& code)
-{
-    const QString c = code.trimmed();
-    if (c.size() != 6)
-        return false;
-    return c.startsWith(QLatin1String("900")) || c.startsWith(QLatin1String("20"))
-        || (c.startsWith(QLatin1Char('9')) && !c.startsWith(QLatin1String("920")));
-}
-
 int searchRank(const LowerCasedStockFields& f, QStringView lower, QStringView key)
 {
     if (f.code == lower || f.name == lower || f.initials == key)

@@ -2,6 +2,7 @@
 // Rules of the stock search shared by the database query and the search views: the core index
 // table searched beside the database, the B-share filter and the ranking.
 #include "base/stock_code.h"
+#include "base/stock_code_helpers.h" // isBShareCode
 
 #include <QList>
 #include <QString>
@@ -13,10 +14,6 @@ const QList<StockCode>& coreIndexEntries();
 // The core indices whose code or name contains `lower`, or (with a non-empty key) whose pinyin
 // or initials contain `key`; in table order.
 QList<StockCode> matchingCoreIndices(const QString& lower, const QString& key);
-
-// Six characters beginning with 900, with 20, or with 9 but not 920 (the Beijing 920 codes are
-// A shares).
-bool isBShareCode(const QString& code);
 
 // A record's fields as the ranking compares them, each lower-cased.
 struct LowerCasedStockFields {

@@ -1,8 +1,11 @@
 #pragma once
 // One paper position of the simulated tracking pool as the server keeps it (the server prices
 // it and computes its return, holding days and line hits; the client only shows them).
+#include "base/json_fwd.h"
+
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace tavo {
 
@@ -30,6 +33,14 @@ struct TrackedPosition {
 
     bool isOpen() const { return status == QLatin1String("holding"); }
     bool isClosed() const { return status == QLatin1String("closed"); }
+    // The strategy tag, or "模拟跟踪" for a position without one.
+    QString displayTag() const;
+
+    // One element of the pool's list: a missing or null key keeps its default; integers take the
+    // whole part of any number; a value of another JSON type refuses the element.
+    static std::optional<TrackedPosition> fromJson(const Json& value);
+    // All twenty keys under the server's names.
+    Json toJson() const;
 
     bool operator==(const TrackedPosition&) const = default;
 };

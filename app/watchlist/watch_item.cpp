@@ -11,16 +11,8 @@ namespace {
 // Absent or null gives the fallback; a text gives itself; anything else refuses.
 bool readText(const Json& object, const char* key, QString& out, const QString& fallback = {})
 {
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) {
-        out = fallback;
-        return true;
-    }
-    const auto text = json::asString(*it);
-    if (!text)
-        return false;
-    out = *text;
-    return true;
+    out = fallback;
+    return json::readOptional(object, key, out, json::asString);
 }
 
 } // namespace
@@ -35,13 +27,8 @@ std::optional<WatchItem> WatchItem::fromJson(const Json& value)
         || !readText(value, "created", item.created)
         || !readText(value, "groupName", item.groupName, kDefaultFavoriteGroup))
         return std::nullopt;
-    const auto mcap = value.find("mcap");
-    if (mcap != value.end() && !mcap->is_null()) {
-        const auto number = json::asNumber(*mcap);
-        if (!number)
-            return std::nullopt;
-        item.mcap = *number;
-    }
+    if (!json::readOptional(value, "mcap", item.mcap, json::asNumber))
+        return std::nullopt;
     return item;
 }
 

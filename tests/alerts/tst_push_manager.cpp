@@ -4,6 +4,7 @@
 // disabling, the pending unregister, the test push, the script switch and logout.
 #include "account/auth_service.h"
 #include "alerts/push_manager.h"
+#include "fake_push_host.h"
 #include "net/api_client.h"
 #include "platform/logger.h"
 #include "platform/method_channel.h"
@@ -20,42 +21,7 @@ using namespace tavo;
 
 namespace {
 
-// The host's end of the channel, as the tests need it.
-class FakeHost {
-public:
-    FakeHost()
-        : m_channel(MethodChannel::hostSide(PushManager::kChannel))
-    {
-        m_channel.setMethodCallHandler([this](const MethodCall& call, MethodChannel::Reply reply) {
-            calls << call.method;
-            if (call.method == QLatin1String("requestPermission") || call.method == QLatin1String("isPermissionGranted"))
-                return reply(MethodResult::success(permission));
-            if (call.method == QLatin1String("getDeviceToken")) {
-                if (tokenAfterPolls >= 0 && count(QStringLiteral("getDeviceToken")) > tokenAfterPolls)
-                    token = laterToken;
-                return reply(MethodResult::success(token ? QVariant(*token) : QVariant()));
-            }
-            if (call.method == QLatin1String("getInitialNotification"))
-                return reply(MethodResult::success(std::exchange(initial, QVariant())));
-            reply(MethodResult::success(true));
-        });
-    }
-    ~FakeHost() { m_channel.setMethodCallHandler({}); }
-
-    int count(const QString& method) const { return int(calls.count(method)); }
-    void send(const QString& method, const QVariant& argument) { m_channel.invokeMethod(method, argument); }
-
-    bool permission = true;
-    std::optional<QString> token;
-    // From this getDeviceToken call on (counted from 1, after that many), the host has laterToken.
-    int tokenAfterPolls = -1;
-    QString laterToken;
-    QVariant initial;
-    QStringList calls;
-
-private:
-    MethodChannel m_channel;
-};
+using FakeHost = test::FakePushHost;
 
 const QString kToken = QStringLiteral("a1b2c3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8f90");
 const QString kOtherToken = QStringLiteral("ffeeddccbbaa99887766554433221100ffeeddccbbaa99887766554433221100");

@@ -65,6 +65,7 @@ private Q_SLOTS:
     void rulesOnTheServer();
     void refusedSaves_data();
     void refusedSaves();
+    void recordsOnTheServer();
 
 private:
     // The development server on a free port, the demo account signed in.
@@ -401,6 +402,53 @@ void TstReminderRecords::refusedSaves()
     ApiClient::instance().request(NWMethod::POST, QStringLiteral("app/reminder"), std::move(r));
     QTRY_VERIFY(failed.has_value());
     QCOMPARE(failed->message, message);
+}
+
+// The demo account's records of the last 30 days, newest first; one deleted, then all; a refused
+// load is silent.
+void TstReminderRecords::recordsOnTheServer()
+{
+    QVERIFY(signInOnServer());
+    QObject context;
+    const auto fetch = [&] {
+        std::optional<QList<ReminderLog>> logs;
+        ReminderApi::fetchLogs(&context, [&](const QList<ReminderLog>& l) { logs = l; });
+        (void)QTest::qWaitFor([&] { return logs.has_value(); }, 5000);
+        return logs.value_or(QList<ReminderLog>{});
+    };
+    QList<ReminderLog> logs = fetch();
+    QCOMPARE(logs.size(), 8); // the ninth is 40 days old
+    for (int i = 1; i < logs.size(); ++i)
+        QVERIFY(logs.at(i - 1).createdAt >= logs.at(i).createdAt);
+    QStringList kinds;
+    for (const ReminderLog& l : logs)
+        if (!kinds.contains(l.pushType))
+            kinds << l.pushType;
+    kinds.sort();
+    QCOMPARE(kinds, (QStringList{"auction_digest", "portfolio_alert", "stock_alert", "strategy_radar"}));
+    QCOMPARE(logs.first().title, QStringLiteral("[日线] 价格上涨到: 1700"));
+    QCOMPARE(logs.first().content, QStringLiteral("贵州茅台 (600519) 价格上涨到 1700，点击直达详情。"));
+
+    std::optional<bool> done;
+    ReminderApi::deleteLog(&context, logs.first().id, [&](bool ok) { done = ok; });
+    QTRY_VERIFY(done.has_value());
+    QVERIFY(*done);
+    QCOMPARE(fetch().size(), 7);
+
+    m_dev->addFault(dev::DevServer::Fault::ErrorEnvelope, 1, 0, QStringLiteral("app/reminder/logs"));
+    bool failed = false;
+    bool listed = false;
+    ReminderApi::fetchLogs(&context, [&](const QList<ReminderLog>&) { listed = true; }, [&] { failed = true; });
+    QTRY_VERIFY(failed);
+    QVERIFY(!listed);
+    QTest::qWait(50);
+    QVERIFY(m_presenter->toasts().isEmpty());
+
+    done.reset();
+    ReminderApi::clearLogs(&context, [&](bool ok) { done = ok; });
+    QTRY_VERIFY(done.has_value());
+    QVERIFY(*done);
+    QCOMPARE(fetch().size(), 0);
 }
 
 QTEST_MAIN(TstReminderRecords)

@@ -30,6 +30,10 @@ void TstJsonReader::typedGetters_data()
     QTest::newRow("integral-real") << R"({"k":42.0})" << "integer" << QVariant(qlonglong(42));
     QTest::newRow("fractional-real") << R"({"k":42.5})" << "integer" << QVariant();
     QTest::newRow("integer-from-text") << R"({"k":"42"})" << "integer" << QVariant();
+    QTest::newRow("whole-of-real") << R"({"k":-42.9})" << "whole" << QVariant(qlonglong(-42));
+    QTest::newRow("whole-of-integer") << R"({"k":42})" << "whole" << QVariant(qlonglong(42));
+    QTest::newRow("whole-past-range") << R"({"k":1e30})" << "whole" << QVariant();
+    QTest::newRow("whole-from-text") << R"({"k":"42"})" << "whole" << QVariant();
     QTest::newRow("number-int") << R"({"k":7})" << "number" << QVariant(7.0);
     QTest::newRow("number-real") << R"({"k":-0.25})" << "number" << QVariant(-0.25);
     QTest::newRow("number-bool") << R"({"k":true})" << "number" << QVariant();
@@ -52,6 +56,7 @@ void TstJsonReader::typedGetters()
     QVariant got;
     if (getter == "string") { if (auto v = r.string("k")) got = *v; }
     else if (getter == "integer") { if (auto v = r.integer("k")) got = qlonglong(*v); }
+    else if (getter == "whole") { if (const Json* k = r.find("k")) if (auto v = json::asWholeNumber(*k)) got = qlonglong(*v); }
     else if (getter == "number") { if (auto v = r.number("k")) got = *v; }
     else if (getter == "boolean") { if (auto v = r.boolean("k")) got = *v; }
     else if (getter == "numberOrText") { if (auto v = r.numberOrNumericText("k")) got = *v; }

@@ -10,6 +10,7 @@
 #include "platform/file_selector.h"
 #include "platform/preferences_location.h"
 #include "platform/updater.h"
+#include "platform/logger.h"
 #include "platform/url_launcher.h"
 #include "platform/web_view.h"
 #include "platform/window_manager.h"
@@ -225,6 +226,7 @@ void TstMainWindow::urlLauncherOpensOnlyWebAndMail_data()
     QTest::newRow("script") << "javascript:alert(1)" << false;
     QTest::newRow("no host") << "https:///path" << false;
     QTest::newRow("desktop settings") << "settings://notifications" << false;
+    QTest::newRow("refused with a session") << "file:///tmp/page?token=s3cr3t-session" << false;
 }
 
 void TstMainWindow::urlLauncherOpensOnlyWebAndMail()
@@ -233,8 +235,15 @@ void TstMainWindow::urlLauncherOpensOnlyWebAndMail()
     QFETCH(bool, allowed);
     DesktopUrlLauncher launcher;
     QCOMPARE(launcher.canLaunch(QUrl(url)), allowed);
-    if (!allowed)
+    if (!allowed) {
+        // The refusal is logged without the query: an address may carry a session token.
+        QStringList lines;
+        Log::setSink([&lines](Log::Level, const QString&, const QString& line) { lines << line; });
         QVERIFY(!launcher.launch(QUrl(url)));
+        Log::setSink(nullptr);
+        QVERIFY(!lines.isEmpty());
+        QVERIFY(!lines.join(QLatin1Char('\n')).contains(QStringLiteral("s3cr3t")));
+    }
 }
 
 void TstMainWindow::appleSignInIsUnavailable()

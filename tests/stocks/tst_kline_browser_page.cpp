@@ -23,6 +23,7 @@
 #include "store/session.h"
 #include "store/user_data.h"
 #include "test_env.h"
+#include "text/formatters.h"
 #include "text/language_controller.h"
 #include "theme/ui/app_theme.h"
 #include "tools/devserver/dev_server.h"
@@ -31,6 +32,8 @@
 #include "watchlist/favorites_service.h"
 #include "watchlist/ui/group_rows.h"
 #include "watchlist/ui/move_to_group_dialog.h"
+#include "watchlist/ui/tracking_edit_dialog.h"
+#include "widgets/ui/gradient_button.h"
 #include "widgets/display_feature_overrides.h"
 #include "widgets/ui/page_navigator.h"
 #include "widgets/ui/period_selector.h"
@@ -40,6 +43,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointingDevice>
 #include <QPushButton>
@@ -105,6 +109,7 @@ private Q_SLOTS:
     void periodChipsAndFoldLayout();
     void shellFillsTheDialogHooks();
     void moveGroupOpensTheRealDialog();
+    void trackingOpensTheRealDialog();
     void againstTheDevelopmentServer();
     void answerWithoutBarsSaysSo_data();
     void answerWithoutBarsSaysSo();
@@ -755,6 +760,38 @@ void TestKlineBrowserPage::moveGroupOpensTheRealDialog()
     QTRY_COMPARE(groupOnServer(), QStringLiteral("长线底仓"));
     QTRY_VERIFY(!test::shownDialog<MoveToGroupDialog>());
     QCOMPARE(m_presenter->toasts().last(), QStringLiteral("移动分组成功"));
+}
+
+// "模拟跟踪": the shell's tracking dialog with the page's last close and source; saving it puts the
+// position into the pool on the server.
+void TestKlineBrowserPage::trackingOpensTheRealDialog()
+{
+    MainShellPages::installStockScreenSeams();
+    QList<Json> created;
+    connect(m_dev.get(), &dev::DevServer::requestServed, this, [&created](const QString&, const QString& path, const Json& body) {
+        if (path == QLatin1String("app/portfolio/create"))
+            created << body;
+    });
+    KlineBrowserParams p;
+    p.stocks = {StockItem::plain(QStringLiteral("600519"), QStringLiteral("贵州茅台"), QStringLiteral("白酒"))};
+    p.source = QStringLiteral("b1");
+    KlineBrowserPage* page = open(p);
+    QTRY_VERIFY_WITH_TIMEOUT(page->loader().hasCandles(), 20000);
+    const double close = page->loader().bars().last().close;
+    page->runMenuAction(QStringLiteral("portfolio"));
+    TrackingEditDialog* dialog = nullptr;
+    QTRY_VERIFY((dialog = test::shownDialog<TrackingEditDialog>()));
+    QCOMPARE(dialog->code(), QStringLiteral("600519"));
+    QCOMPARE(dialog->costField()->text(), formatPrice(close, QStringLiteral("600519")));
+    QCOMPARE(dialog->strategyTag(), QStringLiteral("B1选股"));
+    QTRY_COMPARE(dialog->transitionProgress(), 1.0);
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    QTRY_COMPARE(created.size(), 1);
+    QCOMPARE(created.first()["code"], Json("600519"));
+    QCOMPARE(created.first()["strategy_tag"], Json("B1选股"));
+    QCOMPARE(created.first()["cost_price"].get<double>(), std::stod(formatPrice(close, QStringLiteral("600519")).toStdString()));
+    QTRY_VERIFY(!test::shownDialog<TrackingEditDialog>());
+    QTRY_VERIFY(m_presenter->toasts().contains(QStringLiteral("已加入模拟跟踪池")));
 }
 
 // --- Through the development server ------------------------------------------------------------

@@ -59,6 +59,9 @@ private Q_SLOTS:
     void strategySeedRoute();
     void strategyScanFollowsPoolAndBuyRule();
     void deviceRoutesPerUserAndToken();
+    void portfolioDemoPoolAndStatistics();
+    void portfolioChangesAndRefusals();
+    void latestBarOnOrBeforeADate();
     void keptAcrossRestart();
     void killedServerLosesNothingConfirmed();
 
@@ -488,6 +491,130 @@ void TstDevServer::deviceRoutesPerUserAndToken()
     QCOMPARE(code(call("POST", QStringLiteral("app/user/device/test"), demo, Json{{"deviceToken", "abc123"}})), qint64(404));
 }
 
+void TstDevServer::portfolioDemoPoolAndStatistics()
+{
+    const QByteArray demo = signIn(DevUsers::demoPhone(), DevUsers::demoPassword());
+    const RawAnswer listed = call("GET", QStringLiteral("app/portfolio/list"), demo);
+    QCOMPARE(listed.status, 200);
+    const Json& data = listed.body["data"];
+    const Json& items = data["items"];
+    QCOMPARE(items.size(), size_t(6));
+    QCOMPARE(data["total_positions"], Json(6));
+    QCOMPARE(data["holding_count"], Json(4));
+    QCOMPARE(data["closed_count"], Json(2));
+    int wins = 0, losses = 0, tpExits = 0, slExits = 0;
+    double sum = 0;
+    for (const Json& p : items) {
+        const double rate = p["profit_rate"].get<double>();
+        wins += rate > 0;
+        losses += rate < 0;
+        sum += rate;
+        QVERIFY(p["current_price"].get<double>() > 0);
+        if (p["status"] == Json("closed")) {
+            const double cost = p["cost_price"].get<double>();
+            const double close = p["close_price"].get<double>();
+            QVERIFY(p["hold_days"].get<int>() > 0);
+            // Each left at its line, which the bars since the entry reached (and not the other).
+            if (p["tp_hit"] == Json(true)) {
+                ++tpExits;
+                QVERIFY(p["sl_hit"] == Json(false));
+                QVERIFY(std::fabs(close - cost * (1 + p["target_tp"].get<double>() / 100)) < 0.01);
+            } else {
+                QVERIFY(p["sl_hit"] == Json(true));
+                ++slExits;
+                QVERIFY(std::fabs(close - cost * (1 + p["target_sl"].get<double>() / 100)) < 0.01);
+            }
+        }
+    }
+    QCOMPARE(tpExits, 1);
+    QCOMPARE(slExits, 1);
+    QCOMPARE(data["win_count"], Json(wins));
+    QCOMPARE(data["loss_count"], Json(losses));
+    QVERIFY(std::fabs(data["win_rate"].get<double>() - wins * 100.0 / 6) < 0.01);
+    QVERIFY(std::fabs(data["avg_profit_rate"].get<double>() - sum / 6) < 0.01);
+
+    // A status keeps the statistics of the whole pool and lists only its positions.
+    const Json closed = call("GET", QStringLiteral("app/portfolio/list?status=closed"), demo).body["data"];
+    QCOMPARE(closed["items"].size(), size_t(2));
+    QCOMPARE(closed["total_positions"], Json(6));
+    // wrong-type: one price as text.
+    m_server->addFault(DevServer::Fault::WrongType, 1, 0, QStringLiteral("app/portfolio/list"));
+    QVERIFY(call("GET", QStringLiteral("app/portfolio/list"), demo).body["data"]["items"][0]["current_price"].is_string());
+    // A new account starts with none.
+    DevUser& other = m_server->users().create(QStringLiteral("13900003333"), QString(), QStringLiteral("secret-3"));
+    const Json empty = call("GET", QStringLiteral("app/portfolio/list"), m_server->users().issueToken(other.id).toUtf8()).body["data"];
+    QCOMPARE(empty["items"], Json::array());
+    QCOMPARE(empty["win_rate"], Json(0.0));
+    QCOMPARE(call("GET", QStringLiteral("app/portfolio/list")).status, 401);
+}
+
+void TstDevServer::portfolioChangesAndRefusals()
+{
+    DevUser& user = m_server->users().create(QStringLiteral("13900004444"), QString(), QStringLiteral("secret-4"));
+    const QByteArray token = m_server->users().issueToken(user.id).toUtf8();
+    const auto code = [](const RawAnswer& a) { return JsonReader(a.body).integerOr("code", -1); };
+    const QString create = QStringLiteral("app/portfolio/create");
+    QCOMPARE(code(call("POST", create, token, Json{{"code", "600519"}, {"name", "贵州茅台"}, {"cost_price", 0}})), qint64(400));
+    QCOMPARE(code(call("POST", create, token, Json{{"code", "600519"}, {"cost_price", -1}})), qint64(400));
+    QCOMPARE(code(call("POST", create, token, Json{{"code", "999999"}, {"cost_price", 10}})), qint64(400));
+    QCOMPARE(code(call("POST", create, token, Json{{"code", "600519"}, {"cost_price", "10"}})), qint64(400));
+
+    const RawAnswer made = call("POST", create, token,
+                                Json{{"code", "600519"}, {"name", "贵州茅台"}, {"cost_price", 1500.5}, {"target_tp", 12},
+                                     {"notes", "试仓"}});
+    QCOMPARE(code(made), qint64(0));
+    const qint64 id = made.body["data"]["id"].get<qint64>();
+    QCOMPARE(id, qint64(7)); // after the demo account's six: the refusals used no id
+    QCOMPARE(made.body["data"]["buy_date"], Json(QDate::currentDate().toString(Qt::ISODate).toStdString()));
+    QCOMPARE(made.body["data"]["target_sl"], Json(0.0));
+
+    // Update: 0 and "" clear; the id it names must be the user's.
+    QCOMPARE(code(call("POST", QStringLiteral("app/portfolio/update"), token,
+                       Json{{"id", id}, {"target_tp", 0}, {"target_sl", -4}, {"notes", ""}})),
+             qint64(0));
+    Json p = call("GET", QStringLiteral("app/portfolio/list"), token).body["data"]["items"][0];
+    QCOMPARE(p["target_tp"], Json(0));
+    QCOMPARE(p["target_sl"], Json(-4));
+    QCOMPARE(p["notes"], Json(""));
+    QCOMPARE(p["cost_price"], Json(1500.5));
+    QCOMPARE(code(call("POST", QStringLiteral("app/portfolio/update"), token, Json{{"id", 99}, {"notes", "x"}})), qint64(404));
+
+    // Close without a price: the latest close, and the final return from it.
+    const RawAnswer closed = call("POST", QStringLiteral("app/portfolio/close"), token, Json{{"id", id}});
+    QCOMPARE(code(closed), qint64(0));
+    p = call("GET", QStringLiteral("app/portfolio/list"), token).body["data"]["items"][0];
+    QCOMPARE(p["status"], Json("closed"));
+    QCOMPARE(p["close_price"], p["current_price"]);
+    QCOMPARE(closed.body["data"]["final_profit"], p["profit_rate"]);
+    QCOMPARE(code(call("POST", QStringLiteral("app/portfolio/close"), token, Json{{"id", id}})), qint64(400));
+
+    // Delete names the position in its JSON body.
+    QCOMPARE(code(call("DELETE", QStringLiteral("app/portfolio/delete?id=1"), token)), qint64(400));
+    QCOMPARE(code(call("DELETE", QStringLiteral("app/portfolio/delete"), token, Json{{"id", id}})), qint64(0));
+    QCOMPARE(call("GET", QStringLiteral("app/portfolio/list"), token).body["data"]["items"], Json::array());
+    QCOMPARE(code(call("DELETE", QStringLiteral("app/portfolio/delete"), token, Json{{"id", id}})), qint64(404));
+}
+
+// {code, end, limit 1}: the last bar on or before the date (a weekend gives the Friday's).
+void TstDevServer::latestBarOnOrBeforeADate()
+{
+    const QByteArray demo = signIn(DevUsers::demoPhone(), DevUsers::demoPassword());
+    const Json all = call("POST", QStringLiteral("app/day/his"), demo, Json{{"code", "600519"}, {"limit", 30}}).body["data"];
+    QCOMPARE(all.size(), size_t(30));
+    QDate friday = QDate::fromString(QString::fromStdString(all[20]["d"].get<std::string>()), Qt::ISODate);
+    while (friday.dayOfWeek() != Qt::Friday)
+        friday = friday.addDays(-1);
+    for (const QDate& end : {friday, friday.addDays(1), friday.addDays(2)}) {
+        const Json one = call("POST", QStringLiteral("app/day/his"), demo,
+                              Json{{"code", "600519"}, {"end", end.toString(Qt::ISODate).toStdString()}, {"limit", 1}})
+                             .body["data"];
+        QCOMPARE(one.size(), size_t(1));
+        QVERIFY(QDate::fromString(QString::fromStdString(one[0]["d"].get<std::string>()), Qt::ISODate) <= friday);
+        QVERIFY(QDate::fromString(QString::fromStdString(one[0]["d"].get<std::string>()), Qt::ISODate) >= friday.addDays(-4));
+        QVERIFY(one[0]["cl"].is_number());
+    }
+}
+
 void TstDevServer::keptAcrossRestart()
 {
     QTemporaryDir home;
@@ -524,6 +651,11 @@ void TstDevServer::keptAcrossRestart()
              qint64(1));
     const QByteArray demo = signIn(DevUsers::demoPhone(), DevUsers::demoPassword());
     QCOMPARE(call("DELETE", QStringLiteral("app/favorite?code=000858"), demo).status, 200);
+    QCOMPARE(JsonReader(call("POST", QStringLiteral("app/portfolio/create"), token,
+                             Json{{"code", "600036"}, {"name", "招商银行"}, {"cost_price", 35.2}})
+                            .body)
+                 .integerOr("code", -1),
+             qint64(0));
 
     // The same folder, another server (and port).
     m_server.reset();
@@ -554,6 +686,11 @@ void TstDevServer::keptAcrossRestart()
     const Json groups = call("GET", QStringLiteral("app/favorite/groups"), token).body["data"];
     QCOMPARE(groups, (Json::array({Json{{"name", "默认"}, {"count", 1}}, Json{{"name", "长线"}, {"count", 1}}})));
 
+    const Json positions = call("GET", QStringLiteral("app/portfolio/list"), token).body["data"]["items"];
+    QCOMPARE(positions.size(), size_t(1));
+    QCOMPARE(positions[0]["cost_price"], Json(35.2));
+    // The demo's first positions are not made again either.
+    QCOMPARE(call("GET", QStringLiteral("app/portfolio/list"), demo).body["data"]["items"].size(), size_t(6));
     QCOMPARE(m_server->store().users().size(), 2); // the demo account was not made again
     const Json demoEntries = call("POST", QStringLiteral("app/favorite/list"), demo).body["data"];
     QCOMPARE(demoEntries.size(), size_t(10));

@@ -74,6 +74,7 @@ private Q_SLOTS:
     void showsDateOrPlaceholder();
     void pickingByMouseAndKeyboard();
     void limits();
+    void givenRangeLimitsThePicker();
     void dismissChangesNothing();
     void dropsDownUnderItsField_data();
     void dropsDownUnderItsField();
@@ -229,6 +230,29 @@ void TstCompactDateField::limits()
     picker = field->picker();
     QCOMPARE(picker->calendar()->selectedDate(), QDate(2100, 1, 1));
     picker->dismiss();
+}
+
+// An owner's own range: the calendar opens inside it and a day past its end picks nothing.
+void TstCompactDateField::givenRangeLimitsThePicker()
+{
+    m_host->show();
+    auto* picker = new DatePickerDialog(m_host.get(), QDate(2019, 5, 5), {QDate(2020, 1, 1), QDate(2024, 3, 14)});
+    QPointer<DatePickerDialog> guard(picker);
+    QList<QDate> picked;
+    connect(picker, &DatePickerDialog::datePicked, this, [&](QDate d) { picked << d; });
+    picker->present();
+    QVERIFY(QTest::qWaitForWindowExposed(picker));
+    QCalendarWidget* calendar = picker->calendar();
+    QCOMPARE(calendar->minimumDate(), QDate(2020, 1, 1));
+    QCOMPARE(calendar->maximumDate(), QDate(2024, 3, 14));
+    QCOMPARE(calendar->selectedDate(), QDate(2020, 1, 1));
+    calendar->setCurrentPage(2024, 3);
+    QTest::mouseClick(calendarView(calendar)->viewport(), Qt::LeftButton, {}, cellOfDay(calendar, 15));
+    QTest::qWait(50);
+    QVERIFY(picked.isEmpty());
+    QTest::mouseClick(calendarView(calendar)->viewport(), Qt::LeftButton, {}, cellOfDay(calendar, 14));
+    QCOMPARE(picked, QList<QDate>{QDate(2024, 3, 14)});
+    QTRY_VERIFY(guard.isNull());
 }
 
 void TstCompactDateField::dismissChangesNothing()

@@ -37,6 +37,16 @@ QString DevRequest::field(const char* name) const
     return jsonText(body, name);
 }
 
+std::optional<QString> textIn(const Json& object, const char* key)
+{
+    if (!object.is_object())
+        return std::nullopt;
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_string())
+        return std::nullopt;
+    return QString::fromStdString(it->get<std::string>());
+}
+
 DevReply DevReply::ok(Json data)
 {
     DevReply r;
@@ -110,11 +120,15 @@ DevServer::DevServer(Options options, QObject* parent)
     registerStrategyRoutes(*this);
     registerFavoriteRoutes(*this);
     registerDeviceRoutes(*this);
+    registerPortfolioRoutes(*this);
     registerReminderRoutes(*this);
+    registerWebhookRoutes(*this);
+    registerTicketRoutes(*this);
     registerVariantRoutes(*this);
     registerScreeningRoutes(*this);
     if (newDemo) {
         seedDemoWatchlist(*this);
+        seedDemoPortfolio(*this);
         seedDemoReminders(*this);
     }
 }
@@ -197,13 +211,13 @@ void DevServer::log(const QString& text) const
     std::fflush(stderr);
 }
 
-void DevServer::addFault(Fault fault, int count, int delayMs, const QString& pathPrefix)
+void DevServer::addFault(Fault fault, int count, int delayMs, const QString& pathPrefix, std::optional<QString> message)
 {
     QString prefix = pathPrefix.trimmed();
     if (prefix.startsWith(QLatin1Char('/')))
         prefix.remove(0, 1);
     if (count > 0)
-        m_faults.append({fault, count, delayMs, prefix});
+        m_faults.append({fault, count, delayMs, prefix, std::move(message)});
 }
 
 std::optional<DevServer::Fault> DevServer::faultFromName(const QString& name)
@@ -354,8 +368,13 @@ void DevServer::handle(const HttpRequest& req, HttpServer::Respond respond)
 
     // Control paths, the web site's files and the open platform are not API calls: no
     // signature, no faults.
-    static const QStringList unsignedPrefixes = {QStringLiteral("dev/"), QStringLiteral("updates/"), QStringLiteral("wechat/")};
-    static const QStringList sitePages = {QString(), QStringLiteral("agreement"), QStringLiteral("privacy")};
+    // Uploaded images are fetched without a token; their random names are the permission.
+    static const QStringList unsignedPrefixes = {QStringLiteral("dev/"), QStringLiteral("updates/"), QStringLiteral("wechat/"),
+                                                 QStringLiteral("uploads/")};
+    // The WeChat Work authorisation is a page the browser opens, with the session in its query.
+    static const QStringList sitePages = {QString(), QStringLiteral("agreement"), QStringLiteral("privacy"),
+                                          QStringLiteral("webhook-guide"), QStringLiteral("wework-join"),
+                                          QStringLiteral("app/wework/authorize")};
     bool control = sitePages.contains(path);
     for (const QString& prefix : unsignedPrefixes)
         control = control || path.startsWith(prefix);
@@ -391,7 +410,7 @@ void DevServer::handle(const HttpRequest& req, HttpServer::Respond respond)
             finish(DevReply::httpError(429, QString()));
             return;
         case Fault::ErrorEnvelope:
-            finish(DevReply::refuse(500, QStringLiteral("服务暂时不可用")));
+            finish(DevReply::refuse(500, fault->message.value_or(QStringLiteral("服务暂时不可用"))));
             return;
         case Fault::WrongType:
             dreq.dataFault = DevDataFault::WrongType;

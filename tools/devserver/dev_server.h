@@ -42,6 +42,9 @@ struct DevRequest {
     QString field(const char* name) const;
 };
 
+// The text under key in a JSON object; nothing when it is absent or not a text.
+std::optional<QString> textIn(const Json& object, const char* key);
+
 struct DevReply {
     int httpStatus = 200;
     qint64 code = 0;
@@ -143,7 +146,9 @@ public:
         Thin,              // the route serves a short series
     };
     // pathPrefix: only requests whose path starts with it take the fault (empty: every path).
-    void addFault(Fault fault, int count = 1, int delayMs = 3000, const QString& pathPrefix = {});
+    // message: what an ErrorEnvelope fault says (none: "服务暂时不可用"; it may be empty).
+    void addFault(Fault fault, int count = 1, int delayMs = 3000, const QString& pathPrefix = {},
+                  std::optional<QString> message = std::nullopt);
     void clearFaults() { m_faults.clear(); }
     // Also "malformed-kline": a wrong type in the bars of app/day/his (see faultPathFromName).
     static std::optional<Fault> faultFromName(const QString& name);
@@ -166,6 +171,7 @@ private:
         int remaining;
         int delayMs;
         QString pathPrefix;
+        std::optional<QString> message;
     };
     void handle(const HttpRequest& req, HttpServer::Respond respond);
     std::optional<DevReply> checkSignature(const HttpRequest& req, const QString& token) const;
@@ -202,7 +208,13 @@ void registerFavoriteRoutes(DevServer& server); // routes_favorite.cpp: app/favo
 void seedDemoWatchlist(DevServer& server);     // routes_favorite.cpp: the demo account's first watchlist
 void registerVariantRoutes(DevServer& server); // routes_variant.cpp: dev/variant (unsigned)
 void registerDeviceRoutes(DevServer& server);  // routes_device.cpp: app/user/device/..., dev/devices
+void registerPortfolioRoutes(DevServer& server); // routes_portfolio.cpp: app/portfolio/...
+void seedDemoPortfolio(DevServer& server);       // routes_portfolio.cpp: the demo account's first positions
 void registerReminderRoutes(DevServer& server); // routes_reminder.cpp: app/reminder, app/reminder/logs
-void seedDemoReminders(DevServer& server);      // routes_reminder.cpp: the demo account's first rules
+void seedDemoReminders(DevServer& server);      // routes_reminder.cpp: the demo account's first rules and records
+void registerWebhookRoutes(DevServer& server);  // routes_webhook.cpp: app/user/webhook..., app/user/wework/reset, app/wework/authorize, dev/webhook/sink
+// routes_webhook.cpp: the user's ten channel values (blank ones when none were saved), in their order.
+Json channelValues(DevServer& server, qint64 userId);
+void registerTicketRoutes(DevServer& server);   // routes_ticket.cpp: app/ticket/..., uploads/..., dev/ticket/...
 
 } // namespace tavo::dev

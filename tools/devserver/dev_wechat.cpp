@@ -1,10 +1,10 @@
 #include "tools/devserver/dev_wechat.h"
 
+#include "tools/devserver/dev_png.h"
 #include "tools/devserver/dev_server.h"
 
 #include <QTimer>
 #include <qrencode.h>
-#include <zlib.h>
 
 namespace tavo::dev {
 
@@ -12,20 +12,6 @@ namespace {
 QByteArray answer(int errcode, const QString& code = QString())
 {
     return QStringLiteral("window.wx_errcode=%1;window.wx_code='%2';").arg(errcode).arg(code).toUtf8();
-}
-
-void appendBigEndian(QByteArray& out, quint32 v)
-{
-    out.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
-}
-
-void appendChunk(QByteArray& out, const char* type, const QByteArray& data)
-{
-    appendBigEndian(out, quint32(data.size()));
-    QByteArray typed(type, 4);
-    typed += data;
-    out += typed;
-    appendBigEndian(out, quint32(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size()))));
 }
 } // namespace
 
@@ -168,21 +154,7 @@ QByteArray DevWechat::qrPng(const QByteArray& payload)
         }
     }
     QRcode_free(qr);
-    uLongf packedSize = compressBound(uLong(raw.size()));
-    QByteArray packed(int(packedSize), Qt::Uninitialized);
-    if (compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.constData()),
-                 uLong(raw.size())) != Z_OK)
-        return {};
-    packed.resize(int(packedSize));
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    QByteArray header;
-    appendBigEndian(header, quint32(size));
-    appendBigEndian(header, quint32(size));
-    header.append(char(8)).append(char(0)).append(char(0)).append(char(0)).append(char(0));
-    appendChunk(png, "IHDR", header);
-    appendChunk(png, "IDAT", packed);
-    appendChunk(png, "IEND", QByteArray());
-    return png;
+    return encodePng(size, size, PngColour::Grey, raw);
 }
 
 } // namespace tavo::dev

@@ -5,7 +5,8 @@ namespace tavo::dev {
 
 namespace {
 // POST dev/fault {"mode": "401" | "403-timestamp" | "429" | "slow" | "new-token" | "error-envelope" | "non-object"
-// | "wrong-type" | "thin" | "malformed-kline", "count": 1, "delayMs": 3000, "path": "app/market/"}
+// | "wrong-type" | "thin" | "malformed-kline", "count": 1, "delayMs": 3000, "path": "app/market/",
+// "message": what an error-envelope says, "" too}
 DevReply fault(DevServer& server, const DevRequest& req)
 {
     const QString mode = req.field("mode");
@@ -13,8 +14,11 @@ DevReply fault(DevServer& server, const DevRequest& req)
     if (!f)
         return DevReply::refuse(400, QStringLiteral("unknown mode"));
     const QString path = req.field("path");
+    std::optional<QString> message;
+    if (req.body.is_object() && req.body.contains("message") && req.body["message"].is_string())
+        message = req.field("message");
     server.addFault(*f, int(jsonInteger(req.body, "count", 1)), int(jsonInteger(req.body, "delayMs", 3000)),
-                    path.isEmpty() ? DevServer::faultPathFromName(mode) : path);
+                    path.isEmpty() ? DevServer::faultPathFromName(mode) : path, message);
     return DevReply::ok();
 }
 

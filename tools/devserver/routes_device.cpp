@@ -12,17 +12,6 @@ const QString kDeviceKind = QStringLiteral("device");
 // The texts a registration carries, in the order the client sends them.
 const char* const kDeviceKeys[] = {"deviceToken", "platform", "bundleId", "deviceName", "appVersion", "environment", "lang"};
 
-// The body's text under key, or nothing when it is absent or not a text.
-std::optional<QString> textIn(const Json& body, const char* key)
-{
-    if (!body.is_object())
-        return std::nullopt;
-    const auto it = body.find(key);
-    if (it == body.end() || !it->is_string())
-        return std::nullopt;
-    return QString::fromStdString(it->get<std::string>());
-}
-
 DevReply registerDevice(DevServer& server, const DevRequest& req)
 {
     if (!req.user)

@@ -1,5 +1,6 @@
-// The maker's web site as far as the app reads it: the desktop update feed and the legal pages
-// (not API paths: plain XML and HTML, not signed, no envelope).
+// The maker's web site as far as the app reads it: the desktop update feed, the legal pages, the
+// webhook guide and the WeChat Work invitation (not API paths: plain XML and HTML, not signed, no
+// envelope).
 #include "platform/app_version.h"
 #include "tools/devserver/dev_server.h"
 
@@ -59,6 +60,21 @@ DevReply privacy(DevServer&, const DevRequest&)
                      QStringLiteral("我们仅收集提供服务所必需的信息，并采取加密等措施保护您的个人信息（开发服务器示例页面）。"),
                      QStringLiteral("agreement"), QStringLiteral("用户服务协议")));
 }
+DevReply webhookGuide(DevServer&, const DevRequest&)
+{
+    return html(page(QStringLiteral("预警推送配置指引"),
+                     QStringLiteral("群机器人：在企业微信、飞书或钉钉群中添加自定义机器人，复制其 Webhook 链接填入 Tavo量化 的「群机器人」页并点击测试。"
+                                    "推送API：填写您自己的 HTTP 接口地址，预警触发时系统会向它 POST 一条 JSON 消息（开发服务器示例页面）。"),
+                     QStringLiteral("agreement"), QStringLiteral("用户服务协议")));
+}
+
+// What the WeChat Work invitation's QR code leads to on the development server.
+DevReply weworkJoin(DevServer&, const DevRequest&)
+{
+    return html(page(QStringLiteral("加入 Tavo 企微空间"),
+                     QStringLiteral("您已加入 Tavo 企业微信空间（开发服务器示例页面）。请回到 Tavo量化 进行第二步授权绑定。"),
+                     QStringLiteral("webhook-guide"), QStringLiteral("预警推送配置指引")));
+}
 } // namespace
 
 void registerSiteRoutes(DevServer& server)
@@ -66,6 +82,8 @@ void registerSiteRoutes(DevServer& server)
     server.addRoute("GET", QStringLiteral("updates/appcast.xml"), appcast);
     server.addRoute("GET", QStringLiteral("agreement"), agreement);
     server.addRoute("GET", QStringLiteral("privacy"), privacy);
+    server.addRoute("GET", QStringLiteral("webhook-guide"), webhookGuide);
+    server.addRoute("GET", QStringLiteral("wework-join"), weworkJoin);
 }
 
 } // namespace tavo::dev

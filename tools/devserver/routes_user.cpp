@@ -29,13 +29,15 @@ DevReply login(DevServer& server, const DevRequest& req)
     return DevReply::ok(data);
 }
 
-DevReply userInfo(DevServer&, const DevRequest& req)
+DevReply userInfo(DevServer& server, const DevRequest& req)
 {
     if (req.token.isEmpty())
         return DevReply::unauthorized();
     if (!req.user)
         return DevReply::unauthorized();
-    return DevReply::ok(DevUsers::userMap(*req.user));
+    Json user = DevUsers::userMap(*req.user);
+    user.update(channelValues(server, req.user->id));
+    return DevReply::ok(user);
 }
 
 DevReply sendEmailCode(DevServer& server, const DevRequest& req)

@@ -1,6 +1,7 @@
 #include "alerts/ui/alerts_card_dialog.h"
 
 #include "theme/theme_tokens.h"
+#include "theme/ui/app_theme.h"
 #include "widgets/ui/material_icon.h"
 #include "widgets/ui/surface_card.h"
 
@@ -34,6 +35,11 @@ AlertsCardDialog::AlertsCardDialog(QWidget* context, Frame frame)
     if (m_frame.height > 0)
         setCardHeight(m_frame.height);
     RefreshHub::instance().add(this, this);
+}
+
+QWidget* AlertsCardDialog::card() const
+{
+    return m_card;
 }
 
 void AlertsCardDialog::setCardHeight(int height)
@@ -90,6 +96,28 @@ QAbstractButton* makeIconTextButton(MaterialIconName icon, QWidget* parent)
     b->setCursor(Qt::PointingHandCursor);
     b->setAutoDefault(false);
     return b;
+}
+
+QPushButton* makeFooterButton(const char* variant, const QString& objectName, QWidget* parent)
+{
+    auto* b = new QPushButton(parent);
+    b->setObjectName(objectName);
+    b->setProperty(kButtonVariantProperty, QString::fromLatin1(variant));
+    b->setAutoDefault(false);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+void styleFooterButton(QPushButton* button)
+{
+    const ThemeTokens& t = ThemeTokens::current();
+    QString css = QStringLiteral("QPushButton { padding: 0px 18px; font-size: %1px; min-height: 36px; max-height: 36px; }")
+                      .arg(qRound(t.scaled(14)));
+    const QString variant = button->property(kButtonVariantProperty).toString();
+    // The focus ring of the filled buttons is drawn inside their box.
+    if (variant == QLatin1String("filled") || variant == QLatin1String("danger"))
+        css += QStringLiteral(" QPushButton:focus { padding: 0px 16px; min-height: 32px; max-height: 32px; }");
+    button->setStyleSheet(css);
 }
 
 } // namespace tavo

@@ -12,6 +12,7 @@
 class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
+class QPushButton;
 class QVBoxLayout;
 
 namespace tavo {
@@ -31,7 +32,7 @@ public:
 
     AlertsCardDialog(QWidget* context, Frame frame);
 
-    SurfaceCard* card() const { return m_card; }
+    QWidget* card() const;
     QVBoxLayout* body() const { return m_body; }
     int cardWidth() const { return m_frame.width; }
     // A fixed height for the card's box (0: its content's).
@@ -68,5 +69,10 @@ private:
 
 // A flat button with a Material icon before its text.
 QAbstractButton* makeIconTextButton(MaterialIconName icon, QWidget* parent = nullptr);
+
+// A dialog's footer button of the given variant ("text", "outlined", "filled", "danger"), 36
+// high; to be styled again from refresh (styleFooterButton).
+QPushButton* makeFooterButton(const char* variant, const QString& objectName, QWidget* parent);
+void styleFooterButton(QPushButton* button);
 
 } // namespace tavo

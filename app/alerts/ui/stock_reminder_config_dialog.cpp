@@ -202,17 +202,10 @@ StockReminderConfigDialog::StockReminderConfigDialog(QWidget* context, QString c
     m_footer = new QLabel(card());
     m_footer->setObjectName(QStringLiteral("reminderEnabledCount"));
     footer->addWidget(m_footer, 1);
-    m_cancel = new QPushButton(card());
-    m_cancel->setObjectName(QStringLiteral("reminderConfigCancel"));
-    m_cancel->setProperty(kButtonVariantProperty, QStringLiteral("text"));
-    m_save = new QPushButton(card());
-    m_save->setObjectName(QStringLiteral("reminderConfigSave"));
-    m_save->setProperty(kButtonVariantProperty, QStringLiteral("filled"));
-    for (QPushButton* b : {m_cancel, m_save}) {
-        b->setAutoDefault(false);
-        b->setCursor(Qt::PointingHandCursor);
-        footer->addWidget(b);
-    }
+    m_cancel = makeFooterButton("text", QStringLiteral("reminderConfigCancel"), card());
+    m_save = makeFooterButton("filled", QStringLiteral("reminderConfigSave"), card());
+    footer->addWidget(m_cancel);
+    footer->addWidget(m_save);
     connect(m_cancel, &QPushButton::clicked, this, [this] { dismiss(); });
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     body()->addLayout(footer);
@@ -494,10 +487,8 @@ void StockReminderConfigDialog::refreshContent()
     }
     m_footer->setFont(t.bodyFont(13));
     m_footer->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(t.textMuted)));
-    const QString compact = QStringLiteral("QPushButton { padding: 0px 18px; font-size: %1px; min-height: 36px; max-height: 36px; }")
-                                .arg(qRound(t.scaled(14)));
-    m_cancel->setStyleSheet(compact);
-    m_save->setStyleSheet(compact + QStringLiteral(" QPushButton:focus { padding: 0px 16px; min-height: 32px; max-height: 32px; }"));
+    styleFooterButton(m_cancel);
+    styleFooterButton(m_save);
     m_save->setIcon(materialIcon("check_circle", t.onPrimary));
     m_cancel->setText(localizeText(QStringLiteral("取消")));
     syncLines();

@@ -1,5 +1,6 @@
 #include "shell/ui/main_shell_pages.h"
 
+#include "alerts/ui/reminder_management_page.h"
 #include "alerts/ui/stock_reminder_config_dialog.h"
 #include "backtest/ui/editor_backtest_view.h"
 #include "backtest/ui/workbench_backtest_view.h"
@@ -18,10 +19,10 @@
 #include "strategy/editor/ui/strategy_editor_hooks.h"
 #include "strategy/ui/backtest_stock_with_strategy.h"
 #include "strategy/ui/strategy_workbench_page.h"
+#include "support/ui/support_center.h"
 #include "watchlist/ui/move_to_group_dialog.h"
+#include "watchlist/ui/tracking_edit_dialog.h"
 #include "watchlist/ui/watchlist_page.h"
-
-#include "platform/haptics.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -36,33 +37,6 @@ MainShellPages::PageFactory placeholder(const char* objectName, const char16_t* 
     return [=]() -> QWidget* {
         return new PlaceholderPage(QString::fromLatin1(objectName), QString::fromUtf16(title), QString::fromUtf16(text), glyph);
     };
-}
-
-MainShellPages::DialogOpener placeholderDialog(const char* objectName, const char16_t* title, const char16_t* text,
-                                               MaterialIconName glyph)
-{
-    return [=](QWidget* context, std::function<void()> closed) {
-        openPlaceholderDialog(context, QString::fromLatin1(objectName), QString::fromUtf16(title),
-                              QString::fromUtf16(text), glyph, std::move(closed));
-    };
-}
-
-// The tracking dialog the stock screens open, until that feature exists.
-void installStockScreenPlaceholders()
-{
-    StockScreenHooks& hooks = StockScreenHooks::instance();
-    if (!hooks.showTrackingEditDialog)
-        hooks.showTrackingEditDialog = [](QWidget* context, const QString& code, const QString& name,
-                                          const std::optional<QString>&, double, const std::optional<TrackedPosition>&,
-                                          std::function<void(bool)> finished) {
-            hapticLightImpact();
-            openPlaceholderDialog(context, QStringLiteral("TrackingEditDialog"), QStringLiteral("模拟跟踪"),
-                                  name + QStringLiteral(" ") + code + QStringLiteral(" 加入模拟跟踪池即将推出。"),
-                                  "account_balance_wallet", [finished] {
-                                      if (finished)
-                                          finished(false);
-                                  });
-        };
 }
 
 } // namespace
@@ -98,8 +72,15 @@ MainShellPages MainShellPages::placeholders()
         openPlaceholderDialog(context, QStringLiteral("AccountCentreDialog"), QStringLiteral("账户中心"),
                               QStringLiteral("查看账户信息、安全设置与登录方式。"), "person");
     };
-    p.reminderManagement = placeholderDialog("ReminderManagementPage", u"提醒管理", u"管理个股的监控规则与提醒记录。", "notifications_none");
-    p.supportCenter = placeholderDialog("SupportCenterDialog", u"工单与反馈", u"提交问题与建议，查看工单回复。", "support_agent");
+    p.reminderManagement = [](QWidget* context, std::function<void()> closed) {
+        showReminderManagementPage(context, std::move(closed));
+    };
+    p.supportCenter = [](QWidget* context, std::function<void()> closed) {
+        showSupportCenterDialog(context, [closed](std::optional<bool>) {
+            if (closed)
+                closed();
+        });
+    };
     p.settings = [](QWidget* context, std::function<void()> closed) { showSettingsDialog(context, std::move(closed)); };
     p.stockLookupPage = [](const QString& code, const QString& name, std::function<void()> close) -> QWidget* {
         StockLookupParams params;
@@ -122,6 +103,20 @@ void MainShellPages::installStockScreenSeams()
         hooks.showMoveToGroupDialog = [](QWidget* context, const QStringList& codes, const QString& currentGroup,
                                          std::function<void()> done) {
             showMoveToGroupDialog(context, codes, currentGroup, std::move(done));
+        };
+    // The simulated-tracking dialog: the stock page's "模拟跟踪" and the stock menu's entry.
+    if (!hooks.showTrackingEditDialog)
+        hooks.showTrackingEditDialog = [](QWidget* context, const QString& code, const QString& name,
+                                          const std::optional<QString>& source, double presetPrice,
+                                          const std::optional<TrackedPosition>& existing,
+                                          std::function<void(bool saved)> finished) {
+            TrackingEditParams params;
+            params.code = code;
+            params.name = name;
+            params.presetPrice = presetPrice;
+            params.strategySource = source;
+            params.position = existing;
+            showTrackingEditDialog(context, std::move(params), std::move(finished));
         };
     // The monitoring rules of one instrument (the stock menu's 提醒, the stock page's 设置提醒).
     if (!hooks.showReminderEditDialog)
@@ -151,7 +146,6 @@ MainShellPages& MainShellPages::instance()
     static MainShellPages pages = [] {
         installStockScreenSeams();
         installStrategyScreenSeams();
-        installStockScreenPlaceholders();
         installStrategyEditorHooks();
         installStrategyScreeningPageHooks();
         installStrategyScreenPlaceholders();

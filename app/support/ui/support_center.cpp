@@ -1,6 +1,6 @@
 #include "support/ui/support_center.h"
 
-#include "base/ui_presenter.h"
+#include "support/ui/support_center_dialog.h"
 
 namespace tavo {
 
@@ -17,12 +17,22 @@ void setSupportCenterOpener(SupportCenterOpener o)
     opener() = std::move(o);
 }
 
-void showSupportCenterDialog(QWidget* context)
+void showSupportCenterDialog(QWidget* context, std::function<void(std::optional<bool>)> done)
 {
-    if (opener())
-        opener()(context);
-    else
-        showToast(ToastKind::Info, QStringLiteral("该功能即将开放"));
+    if (opener()) {
+        opener()(context, std::move(done));
+        return;
+    }
+    auto* dialog = new SupportCenterDialog(context, 0);
+    QObject::connect(dialog, &BarrierDialog::closed, dialog, [done](std::optional<int> result) {
+        if (!done)
+            return;
+        if (result && *result == QDialog::Accepted)
+            done(true);
+        else
+            done(std::nullopt);
+    });
+    dialog->present();
 }
 
 } // namespace tavo

@@ -1,14 +1,18 @@
 #pragma once
-// The support centre (ticket form and ticket list) as other screens open it. A registration
-// point: until the support screens register, a short notice stands in.
+// The support centre as other screens open it (the top bar's "工单与反馈", the settings page, the
+// account centre).
 #include <functional>
+#include <optional>
 
 class QWidget;
 
 namespace tavo {
 
-using SupportCenterOpener = std::function<void(QWidget* context)>;
+// done gets true when the user finished a submission with "完成", nothing when the dialog was
+// closed any other way.
+using SupportCenterOpener = std::function<void(QWidget* context, std::function<void(std::optional<bool>)> done)>;
+// In place of the support centre dialog (tests); none: the dialog itself.
 void setSupportCenterOpener(SupportCenterOpener opener);
-void showSupportCenterDialog(QWidget* context);
+void showSupportCenterDialog(QWidget* context, std::function<void(std::optional<bool>)> done = {});
 
 } // namespace tavo

@@ -67,6 +67,17 @@ QEasingCurve cubicBezierCurve(qreal x1, qreal y1, qreal x2, qreal y2)
     return curve;
 }
 
+BarrierOptions popInDialogOptions(const QString& label)
+{
+    BarrierOptions o;
+    o.color = QColor(0, 0, 0, 153);
+    o.label = label;
+    o.transitionMs = 250;
+    o.dismissible = true;
+    o.scaleCurve = cubicBezierCurve(0.175, 0.885, 0.32, 1.275);
+    return o;
+}
+
 DialogBarrier::DialogBarrier(QWidget* host, const QColor& color, const QString& label)
     : QWidget(host), m_color(color)
 {
@@ -375,6 +386,14 @@ QRect BarrierDialog::targetGeometry(const QRect& hostGlobal) const
 {
     const QSize s = size();
     return QRect(hostGlobal.center() - QPoint(s.width() / 2, s.height() / 2), s);
+}
+
+void BarrierDialog::fitToContent()
+{
+    if (!m_presented || m_closing)
+        return;
+    adjustSize();
+    reposition();
 }
 
 void BarrierDialog::reposition()

@@ -34,6 +34,11 @@ struct BarrierOptions {
 // The curve of a cubic Bézier from (0, 0) to (1, 1) through the two control points.
 QEasingCurve cubicBezierCurve(qreal x1, qreal y1, qreal x2, qreal y2);
 
+// The transition the account and support dialogs share: black at 60 % behind, a click there
+// dismisses, and the card fades in over 250 ms while it scales about its centre on the
+// overshooting ease-out-back cubic (0.175, 0.885, 0.32, 1.275).
+BarrierOptions popInDialogOptions(const QString& label = QStringLiteral("Dismiss"));
+
 // The dimming layer over the host window while a dialog is open.
 class DialogBarrier : public QWidget {
     Q_OBJECT
@@ -90,6 +95,8 @@ public:
     void setAnimatedWidget(QWidget* widget);
     // 0..1 along the transition (1 when fully open).
     qreal transitionProgress() const { return m_progress; }
+    // Takes the size its content now asks for and goes back to its place (content that grew).
+    void fitToContent();
 
     // The card: the animated widget when it tells its outline (CardOutline), else its child that does.
     QWidget* cardWidget() const;

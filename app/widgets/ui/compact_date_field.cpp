@@ -73,10 +73,10 @@ protected:
 
 } // namespace
 
-DatePickerDialog::DatePickerDialog(QWidget* context, std::optional<QDate> initial)
+DatePickerDialog::DatePickerDialog(QWidget* context, std::optional<QDate> initial, Range range)
     // A drop-down: nothing behind it is dimmed, a click beside it closes it.
     : BarrierDialog(context, BarrierOptions{QColor(0, 0, 0, 0), QStringLiteral("DatePicker"), 150, true, std::nullopt}),
-      m_anchor(context && !context->isWindow() ? context : nullptr)
+      m_range(range), m_anchor(context && !context->isWindow() ? context : nullptr)
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(kPickerShadowRoom, kPickerShadowRoom, kPickerShadowRoom, kPickerShadowRoom);
@@ -90,10 +90,12 @@ DatePickerDialog::DatePickerDialog(QWidget* context, std::optional<QDate> initia
     m_calendar->setGridVisible(false);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
-    m_calendar->setDateRange(firstSelectableDate(), lastSelectableDate());
-    const QDate start = initial.value_or(Clock::instance().now().date());
+    if (!m_range.first.isValid() || !m_range.last.isValid() || m_range.last < m_range.first)
+        m_range = Range{};
+    m_calendar->setDateRange(m_range.first, m_range.last);
+    const QDate start = initial && initial->isValid() ? *initial : Clock::instance().now().date();
     // A date outside the range opens the calendar at the nearest selectable day.
-    const QDate clamped = std::clamp(start, firstSelectableDate(), lastSelectableDate());
+    const QDate clamped = std::clamp(start, m_range.first, m_range.last);
     m_calendar->setSelectedDate(clamped);
     m_calendar->setCurrentPage(clamped.year(), clamped.month());
     // The panel is 320 wide whatever the calendar's own wish.
@@ -122,7 +124,7 @@ DatePickerDialog::DatePickerDialog(QWidget* context, std::optional<QDate> initia
 
 void DatePickerDialog::pick(QDate date)
 {
-    if (m_picked || isClosing() || !date.isValid() || date < firstSelectableDate() || date > lastSelectableDate())
+    if (m_picked || isClosing() || !date.isValid() || date < m_range.first || date > m_range.last)
         return;
     m_picked = date;
     Q_EMIT datePicked(date);

@@ -19,15 +19,27 @@ class QVariantAnimation;
 
 namespace tavo {
 
+// The days a date picker lets the user pick, both ends included (2021-01-01 … 2100-01-01 unless
+// the owner gives others).
+struct DatePickerRange {
+    QDate first = QDate(2021, 1, 1);
+    QDate last = QDate(2100, 1, 1);
+};
+
 class DatePickerDialog : public BarrierDialog, public Refreshable {
     Q_OBJECT
 public:
     static constexpr int kPanelWidth = 320;
-    static QDate firstSelectableDate() { return QDate(2021, 1, 1); }
-    static QDate lastSelectableDate() { return QDate(2100, 1, 1); }
+    // The selectable days unless the owner gives others.
+    static QDate firstSelectableDate() { return DatePickerRange{}.first; }
+    static QDate lastSelectableDate() { return DatePickerRange{}.last; }
+
+    using Range = DatePickerRange;
 
     // Opens on `initial` (clamped into the selectable range), else on today.
-    DatePickerDialog(QWidget* context, std::optional<QDate> initial);
+    DatePickerDialog(QWidget* context, std::optional<QDate> initial, Range range = {});
+
+    const Range& range() const { return m_range; }
 
     QCalendarWidget* calendar() const { return m_calendar; }
     std::optional<QDate> pickedDate() const { return m_picked; }
@@ -50,6 +62,7 @@ protected:
 private:
     void pick(QDate date);
     void updateHeader();
+    Range m_range;
     QPointer<QWidget> m_anchor;
     QCalendarWidget* m_calendar = nullptr;
     QWidget* m_panel = nullptr;

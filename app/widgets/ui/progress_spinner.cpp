@@ -36,6 +36,12 @@ qreal ProgressSpinner::strokeWidth() const
     return m_stroke > 0 ? m_stroke : std::max(2.0, m_diameter / 10.0);
 }
 
+void ProgressSpinner::setColor(const QColor& color)
+{
+    m_color = color;
+    update();
+}
+
 void ProgressSpinner::showEvent(QShowEvent* event)
 {
     m_timer->start();
@@ -57,9 +63,10 @@ void ProgressSpinner::paintEvent(QPaintEvent*)
     // A fixed pen keeps the ring to the widget's edge; the grown one keeps its old margin.
     const qreal inset = m_stroke > 0 ? stroke / 2 + 0.5 : stroke;
     const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-    p.setPen(QPen(withOpacity(t.primary, 0.15), stroke));
+    const QColor ink = m_color.isValid() ? m_color : t.primary;
+    p.setPen(QPen(withOpacity(ink, 0.15), stroke));
     p.drawEllipse(box);
-    p.setPen(QPen(t.primary, stroke, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(ink, stroke, Qt::SolidLine, Qt::RoundCap));
     p.drawArc(box, -m_angle * 16, 100 * 16);
 }
 

@@ -3,6 +3,7 @@
 // turns only while shown.
 #include "base/refresh_hub.h"
 
+#include <QColor>
 #include <QWidget>
 
 class QTimer;
@@ -17,6 +18,8 @@ public:
     // A fixed pen width in place of the one that grows with the diameter.
     void setStrokeWidth(qreal width);
     qreal strokeWidth() const;
+    // The arc's colour in place of the accent colour (white on a filled button).
+    void setColor(const QColor& color);
     void refresh() override { update(); }
     QSize sizeHint() const override { return QSize(m_diameter, m_diameter); }
 
@@ -29,6 +32,7 @@ private:
     int m_diameter;
     int m_angle = 0;
     qreal m_stroke = 0; // 0: a tenth of the diameter, at least 2
+    QColor m_color;     // invalid: the accent colour
     QTimer* m_timer;
 };
 

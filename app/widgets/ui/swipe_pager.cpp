@@ -16,6 +16,7 @@ constexpr double kTurnFraction = 0.18;   // of the width, to turn the page on re
 constexpr double kWheelTurn = 90;        // summed sideways wheel pixels that turn a page
 constexpr qint64 kWheelGestureGap = 300; // a pause this long ends a wheel gesture
 constexpr int kSettleMs = 220;
+constexpr double kBounceMax = 0.1;       // of a page, past an end
 } // namespace
 
 SwipePager::SwipePager(QWidget* parent)
@@ -130,7 +131,15 @@ void SwipePager::mouseMoveEvent(QMouseEvent* event)
     }
     if (!m_dragging || width() <= 0)
         return;
-    m_position = std::clamp(m_pressPosition - d.x() / width(), 0.0, double(count() - 1));
+    const double last = double(count() - 1);
+    const double wanted = m_pressPosition - d.x() / width();
+    if (m_bounce && (wanted < 0 || wanted > last)) {
+        // Past an end the pages follow a third of the drag, at most a tenth of a page.
+        const double over = wanted < 0 ? wanted : wanted - last;
+        m_position = (wanted < 0 ? 0 : last) + std::clamp(over / 3, -kBounceMax, kBounceMax);
+    } else {
+        m_position = std::clamp(wanted, 0.0, last);
+    }
     place();
 }
 

@@ -27,6 +27,8 @@ public:
     void setCurrentIndex(int index, int durationMs = 0, const QEasingCurve& curve = QEasingCurve::OutCubic);
     bool isAnimating() const;
     void setSwipeEnabled(bool on) { m_swipeEnabled = on; }
+    // A drag past the first or the last page gives way a little and springs back.
+    void setBounceAtEnds(bool on) { m_bounce = on; }
     bool swipeEnabled() const { return m_swipeEnabled; }
     // Where the pages stand, in pages (0.5: half-way between the first and the second).
     double position() const { return m_position; }
@@ -54,6 +56,7 @@ private:
     int m_index = 0;
     double m_position = 0;
     bool m_swipeEnabled = true;
+    bool m_bounce = false;
     QVariantAnimation* m_animation = nullptr;
     // A drag: where it began, and whether it has turned into a sideways drag.
     bool m_pressed = false;

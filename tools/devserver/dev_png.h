@@ -1,0 +1,13 @@
+#pragma once
+// PNG files written without an image library: the server links no GUI module.
+#include <QByteArray>
+
+namespace tavo::dev {
+
+enum class PngColour { Grey = 0, Rgb = 2 };
+
+// A PNG of 8-bit samples: rows holds each row led by its filter byte (0: none), then the
+// samples (one a pixel for Grey, three for Rgb). Empty when compression fails.
+QByteArray encodePng(int width, int height, PngColour colour, const QByteArray& rows);
+
+} // namespace tavo::dev
