@@ -14,9 +14,21 @@ namespace {
 
 const QString kBenchmarkCode = QStringLiteral("000300.SH");
 
+// std::round's half away from zero, without a call into the maths library for every day of
+// every stock: the truncation is exact below 2^62, and so is v - t.
+double roundHalfAway(double v)
+{
+    if (!(std::fabs(v) < 4611686018427387904.0)) // 2^62; not a number too
+        return std::round(v);
+    double t = double(qint64(v));
+    if (std::fabs(v - t) >= 0.5)
+        t += v < 0 ? -1.0 : 1.0;
+    return std::copysign(t, v); // -0.3 rounds to -0 too
+}
+
 double money(double v)
 {
-    return std::round(v * 100) / 100;
+    return roundHalfAway(v * 100) / 100;
 }
 
 double finiteOrZero(double v)
@@ -84,7 +96,7 @@ double maxDrawdownPercent(const std::vector<double>& values)
     double peak = 0, worst = 0;
     for (double v : values) {
         peak = std::max(peak, v);
-        if (peak > 0)
+        if (peak > 0 && v < peak) // at the peak the fall is none
             worst = std::max(worst, (peak - v) / peak * 100);
     }
     return worst;
@@ -95,6 +107,7 @@ double sharpeRatio(const std::vector<double>& values)
     if (values.size() < 3)
         return 0;
     std::vector<double> returns;
+    returns.reserve(values.size() - 1);
     for (std::size_t i = 1; i < values.size(); ++i)
         returns.push_back(values[i - 1] > 0 ? values[i] / values[i - 1] - 1 : 0);
     double mean = 0;
@@ -402,7 +415,7 @@ bool devBacktestRow(const DevBacktestSetup& setup, const DevRuleData& data, cons
         }
         const double value = money(cash + double(shares) * lastClose);
         net.push_back(value);
-        const double positionPercent = value > 0 ? double(shares) * lastClose / value * 100 : 0;
+        const double positionPercent = value > 0 && shares > 0 ? double(shares) * lastClose / value * 100 : 0;
         maxPosition = std::max(maxPosition, positionPercent);
         minPosition = std::min(minPosition, positionPercent);
         (shares > 0 ? fullDays : emptyDays) += 1;

@@ -15,9 +15,10 @@ namespace {
 
 constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
 
+// Without branches: a column of them is mostly mispredicted.
 bool truthy(double v)
 {
-    return !std::isnan(v) && v != 0;
+    return (v == v) & (v != 0);
 }
 
 // The binary operations, one definition for a rule run on a bar and on a column of bars. A
@@ -40,8 +41,8 @@ struct OpBitAnd {
                                                                                                      : kMissing;
     }
 };
-struct OpAnd { static double on(double a, double b) { return truthy(a) & truthy(b); } };
-struct OpOr { static double on(double a, double b) { return truthy(a) | truthy(b); } };
+struct OpAnd { static double on(double a, double b) { return truthy(a) & truthy(b) ? 1.0 : 0.0; } };
+struct OpOr { static double on(double a, double b) { return truthy(a) | truthy(b) ? 1.0 : 0.0; } };
 
 template <class Operation>
 void columnwise(double* out, const double* a, const double* b, std::size_t n)
@@ -642,6 +643,8 @@ private:
                 return false;
             if (kind == Tok::Not)
                 push(Op::Not);
+            else if (kind == Tok::Minus && m_rule.m_program.back().op == Op::Number)
+                m_rule.m_program.back().number = -m_rule.m_program.back().number; // "-8" is a number
             else if (kind == Tok::Minus)
                 push(Op::Negate);
             return true;
@@ -820,8 +823,46 @@ inline double DevRule::binary(Op op, double a, double b)
     }
 }
 
+namespace {
+
+// A comparison's operator as the trade reasons show it; null for any other operation.
+template <class Op>
+const char* comparisonSymbol(Op op)
+{
+    switch (op) {
+    case Op::Gt: return ">";
+    case Op::Ge: return ">=";
+    case Op::Lt: return "<";
+    case Op::Le: return "<=";
+    case Op::Eq: return "==";
+    case Op::Ne: return "!=";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
 double DevRule::run(const DevRuleData& data, int index, const DevPosition& position, Comparison* trigger) const
 {
+    const auto leaf = [&](const Instr& in) {
+        switch (in.op) {
+        case Op::Number: return in.number;
+        case Op::Column: return data.at(DevRuleValue(in.a), index - in.b);
+        case Op::Position: return positionValue(DevRuleValue(in.a), position);
+        default: return data.dvCount(index, in.a, in.b); // Op::DvCount
+        }
+    };
+    const auto isLeaf = [](const Instr& in) { return in.op == Op::Number || in.op == Op::Column || in.op == Op::Position || in.op == Op::DvCount; };
+    // One operation on two values (a take-profit or stop-loss runs so on every day a share is
+    // held): read them straight, the same answer as the loop below.
+    if (m_program.size() == 3 && isLeaf(m_program[0]) && isLeaf(m_program[1]) && m_program[2].op > Op::Negate) {
+        const double a = leaf(m_program[0]), b = leaf(m_program[1]);
+        const Op op = m_program[2].op;
+        if (trigger)
+            if (const char* symbol = comparisonSymbol(op))
+                *trigger = Comparison{a, b, symbol};
+        return binary(op, a, b);
+    }
     // Most rules need a few slots: those on the stack, longer chains on the heap.
     constexpr int kLocal = 64;
     double local[kLocal];
@@ -836,30 +877,19 @@ double DevRule::run(const DevRuleData& data, int index, const DevPosition& posit
     for (std::size_t pc = 0; pc < m_program.size(); ++pc) {
         const Instr& in = m_program[pc];
         switch (in.op) {
-        case Op::Number: stack[++top] = in.number; continue;
-        case Op::Column: stack[++top] = data.at(DevRuleValue(in.a), index - in.b); continue;
-        case Op::Position: stack[++top] = positionValue(DevRuleValue(in.a), position); continue;
-        case Op::DvCount: stack[++top] = data.dvCount(index, in.a, in.b); continue;
+        case Op::Number:
+        case Op::Column:
+        case Op::Position:
+        case Op::DvCount: stack[++top] = leaf(in); continue;
         case Op::Not: stack[top] = std::isnan(stack[top]) ? 0 : (stack[top] == 0 ? 1 : 0); continue;
         case Op::Negate: stack[top] = -stack[top]; continue;
         default: break;
         }
         const double b = stack[top--];
         const double a = stack[top];
-        if (pc == last && trigger) {
-            const char* symbol = nullptr;
-            switch (in.op) {
-            case Op::Gt: symbol = ">"; break;
-            case Op::Ge: symbol = ">="; break;
-            case Op::Lt: symbol = "<"; break;
-            case Op::Le: symbol = "<="; break;
-            case Op::Eq: symbol = "=="; break;
-            case Op::Ne: symbol = "!="; break;
-            default: break;
-            }
-            if (symbol)
+        if (pc == last && trigger)
+            if (const char* symbol = comparisonSymbol(in.op))
                 *trigger = Comparison{a, b, symbol};
-        }
         stack[top] = binary(in.op, a, b);
     }
     return top < 0 ? kMissing : stack[top];
