@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace tavo {
 
@@ -224,6 +225,15 @@ private:
     QPixmap m_curves;
     std::optional<EquityCurvePainter> m_curvesOf; // what m_curves shows
     int m_curvesMade = 0;
+    struct CardBackKey {
+        QSizeF size;
+        qreal dpr = 0;
+        bool dark = false;
+        QRgb surface = 0, border = 0;
+        bool operator==(const CardBackKey&) const = default;
+    };
+    mutable QPixmap m_cardBack; // the tooltip card's shadow and ground
+    mutable CardBackKey m_cardBackOf;
 };
 
 namespace {
@@ -257,17 +267,38 @@ void EquityCurvePlot::paintTooltip(QPainter& p) const
     const ThemeTokens& t = ThemeTokens::current();
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    // Soft shadow, then the card.
-    for (int i = 3; i >= 1; --i) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, t.dark ? 18 : 10));
-        p.drawRoundedRect(card.adjusted(-i, -i + 2, i, i + 2), 10 + i, 10 + i);
+    // Soft shadow, then the card: kept as an image of its size and colours, as the pointer
+    // moves it along (four large antialiased fills a frame otherwise).
+    const auto drawBack = [&t](QPainter& q, const QRectF& box) {
+        q.setRenderHint(QPainter::Antialiasing);
+        for (int i = 3; i >= 1; --i) {
+            q.setPen(Qt::NoPen);
+            q.setBrush(QColor(0, 0, 0, t.dark ? 18 : 10));
+            q.drawRoundedRect(box.adjusted(-i, -i + 2, i, i + 2), 10 + i, 10 + i);
+        }
+        q.setPen(QPen(borderColor(t.dark), 1));
+        QColor fill = t.surface;
+        fill.setAlphaF(0.96f);
+        q.setBrush(fill);
+        q.drawRoundedRect(box, 10, 10);
+    };
+    if (paintsOnPixels(p) && p.transform().type() <= QTransform::TxTranslate) {
+        constexpr int kMargin = 6; // the shadow reaches 3 px out and 5 px down
+        const QPointF at(std::round(card.left()), std::round(card.top()));
+        const qreal dpr = p.device()->devicePixelRatioF();
+        const CardBackKey key{card.size(), dpr, t.dark, t.surface.rgba(), borderColor(t.dark).rgba()};
+        if (!(m_cardBackOf == key)) {
+            m_cardBack = QPixmap((QSizeF(card.width() + 2 * kMargin, card.height() + 2 * kMargin) * dpr).toSize());
+            m_cardBack.setDevicePixelRatio(dpr);
+            m_cardBack.fill(Qt::transparent);
+            QPainter q(&m_cardBack);
+            drawBack(q, QRectF(QPointF(kMargin, kMargin), card.size()));
+            m_cardBackOf = key;
+        }
+        p.drawPixmap(at - QPointF(kMargin, kMargin), m_cardBack);
+    } else {
+        drawBack(p, card);
     }
-    p.setPen(QPen(borderColor(t.dark), 1));
-    QColor fill = t.surface;
-    fill.setAlphaF(0.96f);
-    p.setBrush(fill);
-    p.drawRoundedRect(card, 10, 10);
 
     const double left = card.left() + CardMetrics::pad;
     const double right = card.right() - CardMetrics::pad;
