@@ -22,7 +22,10 @@ e2e_under_xvfb() {
     cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${TAVO_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
     cmake --build "$build_dir" --parallel "${TAVO_BUILD_JOBS:-$(nproc)}" --target "$@"
   fi
-  exec env TAVO_E2E_INSIDE=1 TAVO_BUILD_DIR="$build_dir" xvfb-run -a -s '-screen 0 1440x900x24' bash "$0" "$out"
+  # A session bus of the run's own: without one, the app's first bus call autolaunches a bus
+  # whose launcher can outlive the app in its process group and fail the end check.
+  exec env TAVO_E2E_INSIDE=1 TAVO_BUILD_DIR="$build_dir" xvfb-run -a -s '-screen 0 1440x900x24' \
+    dbus-run-session -- bash "$0" "$out"
 }
 
 # A throw-away home and XDG folders: the app starts signed out, on its login page.

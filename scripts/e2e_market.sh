@@ -4,8 +4,11 @@
 # tab in turn; on 连板天梯 the history bar's date chip opens the sentiment calendar, a past day is
 # picked and the page returns to the latest day; on 龙虎榜 the lists, a reason block, the stock menu
 # and the K-line dialog with its walking; on 连板天梯 the ladder, a tier chip, a reason block, a
-# folded tier, the broken boards with the K-line dialog and the stock menu, and 题材梯队全景; last,
-# the dark theme chosen in the settings and each tab again. A screenshot of the whole screen at every step.
+# folded tier, the broken boards with the K-line dialog and the stock menu, and 题材梯队全景; in
+# 题材梯队全景 a theme chip, a search, an item into the K-line dialog, an item's menu and the columns
+# as tabs in a smaller window; the status bar's sentiment chip opens 观察市场 (创业板, 净情绪(SNI),
+# hover, Ctrl + wheel, a drag, the guide, 查看指数K线, 关闭); last, the dark theme chosen in the
+# settings and each tab again. A screenshot of the whole screen at every step.
 #   bash scripts/e2e_market.sh [screenshot folder, default /tmp/e2e-market]
 # Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
 # The run is a list of steps (at the end); a step is a function that may take shots.
@@ -39,16 +42,22 @@ DT_TAB0_X=88 DT_TAB1_X=228
 DT_ROW_Y=300
 DT_TOGGLE_X=670 DT_RIGHT_X=750
 
-# On 连板天梯: the centres of the board's list tabs (130 wide) and of its tier chips (80 wide), the
-# 题材梯队全景 button, the first tier's header, the first row of the 2连板 tier alone (its reason
+# On 连板天梯: the centres of the 今日炸板 tab (list tabs 130 wide) and of the tier chips (80 wide),
+# the 题材梯队全景 button, the first tier's header, the first row of the 2连板 tier alone (its reason
 # toggle at the end of its left half) and, on 今日炸板, the first row.
 LU_TABS_Y=210
-LU_TAB0_X=84 LU_TAB1_X=214
+LU_TAB1_X=214
 LU_ALL_X=470 LU_TWO_X=711
 LU_HOT_X=1147
 LU_TIER_Y=264
 LU_ROW_Y=349 LU_TOGGLE_X=670
 LU_FLAT_ROW_Y=320 LU_FLAT_ROW_X=300
+
+# In 题材梯队全景 (the window at its start-up size): the theme bar's row with the second theme chip and
+# the search field, and the first item of the first column.
+TM_BAR_Y=143
+TM_CHIP_X=309 TM_SEARCH_X=1198
+TM_ITEM_X=291 TM_ITEM_Y=318
 
 tab_names=(money_flow limit_ladder dragon_tiger daily_wrap)
 # A tab of the market page by its position (0 to 3); a shot of it unless a name is given as "-".
@@ -201,6 +210,141 @@ step_limit_ladder() {
   sleep 1
 }
 
-steps=(step_sign_in step_open_market step_each_tab step_history_day step_dragon_tiger step_limit_ladder step_dark)
+# 题材梯队全景 from 连板天梯: the hot theme's three columns, a theme chip, a search by part of a name,
+# an item into the K-line dialog and ↓ to the next stock, an item's menu, and at 800 × 700 the columns
+# as tabs.
+step_theme_matrix() {
+  open_tab 1 -
+  # shellcheck disable=SC2046
+  click $(at "$LU_HOT_X" "$LU_TABS_Y")
+  sleep 2
+  shot theme_matrix
+  # shellcheck disable=SC2046
+  click $(at "$TM_CHIP_X" "$TM_BAR_Y")
+  sleep 2
+  shot theme_matrix_chip
+  # shellcheck disable=SC2046
+  click $(at "$TM_SEARCH_X" "$TM_BAR_Y")
+  key ctrl+a
+  # Character by character: a loaded X server drops fast unicode input.
+  xdotool type --delay 150 "铜缆"
+  sleep 0.6
+  key Return
+  sleep 2
+  shot theme_matrix_search
+  # shellcheck disable=SC2046
+  click $(at "$TM_ITEM_X" "$TM_ITEM_Y")
+  sleep 3
+  shot theme_matrix_kline
+  key Down
+  sleep 2.5
+  shot theme_matrix_kline_next
+  key Escape
+  sleep 1
+  # shellcheck disable=SC2046
+  right_click $(at "$TM_ITEM_X" "$TM_ITEM_Y")
+  shot theme_matrix_menu
+  key Escape
+  sleep 0.5
+  xdotool windowsize "$win" 800 700
+  sleep 2
+  shot theme_matrix_narrow
+  xdotool windowsize "$win" "$WIDTH" "$HEIGHT"
+  sleep 1.5
+  key Escape
+  sleep 1
+}
+
+# The sentiment panel 观察市场 in the status bar's dialog (1000 × 700, centred over the window, its
+# card 24 px inside the dialog): the places of its header (market and view segments, toolbar
+# buttons) and of its chart, relative to the panel; the status bar's sentiment chip, relative to
+# the window's foot.
+panel_at() { echo $((X + (WIDTH - 1048) / 2 + 24 + $1)) $((Y + (HEIGHT - 748) / 2 + 24 + $2)); }
+SENT_CHIP_X=169
+SENT_HEAD_Y=29
+sent_market_x() { echo $((139 + 72 * $1)); }
+SENT_NET_X=626
+SENT_GUIDE_X=742 SENT_KLINE_X=785 SENT_CLOSE_X=964
+SENT_CHART_X=500 SENT_CHART_Y=330
+
+# The status bar's sentiment chip opens the panel on 上海主板.
+step_sentiment_open() {
+  local asked
+  asked="$(count 'GET /app/market/sentiment ')"
+  click $((X + SENT_CHIP_X)) $((Y + HEIGHT - 14))
+  sleep 3
+  shot sentiment_panel
+  [ "$(count 'GET /app/market/sentiment ')" -gt "$asked" ] || fail "the panel asked for no sentiment series"
+}
+
+# 创业板: its own series and index.
+step_sentiment_board() {
+  # shellcheck disable=SC2046
+  click $(panel_at "$(sent_market_x 2)" "$SENT_HEAD_Y")
+  sleep 2
+  shot sentiment_chinext
+}
+
+# 净情绪(SNI): the net sentiment with its zero line.
+step_sentiment_net() {
+  # shellcheck disable=SC2046
+  click $(panel_at "$SENT_NET_X" "$SENT_HEAD_Y")
+  sleep 1
+  shot sentiment_net
+}
+
+# The pointer on the chart: the hover card; Ctrl + wheel zooms in about it; a drag to the right
+# brings earlier points in.
+step_sentiment_chart() {
+  # shellcheck disable=SC2046
+  xdotool mousemove $(panel_at "$SENT_CHART_X" "$SENT_CHART_Y")
+  sleep 1
+  shot sentiment_hover
+  xdotool keydown ctrl
+  for _ in 1 2 3; do xdotool click 4; sleep 0.2; done
+  xdotool keyup ctrl
+  sleep 0.6
+  shot sentiment_wheel_zoom
+  # shellcheck disable=SC2046
+  xdotool mousemove $(panel_at 300 "$SENT_CHART_Y") mousedown 1
+  for dx in 40 80 120 160 200 240; do
+    # shellcheck disable=SC2046
+    xdotool mousemove $(panel_at $((300 + dx)) "$SENT_CHART_Y")
+    sleep 0.1
+  done
+  xdotool mouseup 1
+  sleep 0.6
+  shot sentiment_drag
+}
+
+# The guide above the cards.
+step_sentiment_guide() {
+  # shellcheck disable=SC2046
+  click $(panel_at "$SENT_GUIDE_X" "$SENT_HEAD_Y")
+  sleep 1
+  shot sentiment_guide
+}
+
+# 查看指数K线 opens the K-line dialog on 创业板指 (third of the walk list); Escape closes it.
+step_sentiment_kline() {
+  # shellcheck disable=SC2046
+  click $(panel_at "$SENT_KLINE_X" "$SENT_HEAD_Y")
+  sleep 3
+  shot sentiment_index_kline
+  key Escape
+  sleep 1
+}
+
+# 关闭 closes the panel's dialog.
+step_sentiment_close() {
+  # shellcheck disable=SC2046
+  click $(panel_at "$SENT_CLOSE_X" "$SENT_HEAD_Y")
+  sleep 1
+  shot sentiment_closed
+}
+
+steps=(step_sign_in step_open_market step_each_tab step_history_day step_dragon_tiger step_limit_ladder step_theme_matrix
+  step_sentiment_open step_sentiment_board step_sentiment_net step_sentiment_chart step_sentiment_guide
+  step_sentiment_kline step_sentiment_close step_dark)
 for s in "${steps[@]}"; do "$s"; done
 e2e_finish_app

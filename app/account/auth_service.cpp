@@ -1,5 +1,7 @@
 #include "account/auth_service.h"
 
+#include "account/masked_email.h"
+
 #include "net/api_client.h"
 #include "store/preferences.h"
 #include "store/security_settings.h"
@@ -532,6 +534,129 @@ void AuthService::registerAccount(const QString& code, const QString& email, con
             yield(false);
     };
     ApiClient::instance().request(NWMethod::POST, QStringLiteral("app/user/register"), std::move(o));
+}
+
+// --- Account security ----------------------------------------------------------------------------------
+
+namespace {
+// The common shape of the account-security calls: a POST whose body holds a secret (kept out of
+// the trace), the server's message (or the fixed one) as a toast on refusal, a log line, and done
+// with whether the server accepted.
+struct SecurityCall {
+    QString path;
+    Json body;
+    QString loadingText;
+    QString failureText; // toast when the server gives no message
+    QString failureLog;  // "... 失败: " precedes the error
+    QString thrownLog;   // "... 异常: " precedes what was thrown
+    bool withoutToken = false;
+    std::function<void()> onAccepted; // runs before done(true)
+};
+
+void sendSecurityCall(SecurityCall call, std::function<void(bool)> done)
+{
+    auto accepted = std::make_shared<bool>(false);
+    ApiRequestOptions o;
+    o.body = call.body;
+    o.quiet = true;
+    o.loadingText = call.loadingText;
+    o.expect = ApiExpect::Nothing;
+    if (call.withoutToken)
+        o.headers.insert(QStringLiteral("Authorization"), QString());
+    const QString thrownLog = call.thrownLog;
+    o.onSuccess = [accepted, onAccepted = std::move(call.onAccepted), thrownLog](const Json&) {
+        *accepted = true;
+        if (onAccepted)
+            guarded(thrownLog, onAccepted);
+    };
+    o.onError = [failureText = call.failureText, failureLog = call.failureLog](const ApiError& e) {
+        const QString msg = e.localizedMessage();
+        showToast(ToastKind::Info, msg.isEmpty() ? localizeText(failureText) : msg);
+        Log::error(kAuthTag, failureLog + errorText(e));
+    };
+    o.onFinished = [accepted, done]() {
+        if (done)
+            done(*accepted);
+    };
+    ApiClient::instance().request(NWMethod::POST, call.path, std::move(o));
+}
+} // namespace
+
+void AuthService::bindSecurityEmail(const QString& email, const QString& code, std::function<void(bool)> done)
+{
+    SecurityCall call;
+    call.path = QStringLiteral("app/user/email/bind");
+    call.body = Json::object();
+    call.body["email"] = json::ss(email);
+    call.body["code"] = json::ss(code);
+    call.loadingText = QStringLiteral("正在绑定...");
+    call.failureText = QStringLiteral("绑定失败");
+    call.failureLog = QStringLiteral("绑定邮箱失败: ");
+    call.thrownLog = QStringLiteral("绑定邮箱异常: ");
+    call.onAccepted = [email]() {
+        UserInfoChanges c;
+        c.email = email;
+        setCurrentUser(currentUser().value_or(UserInfo{}).copyWith(c));
+        showToast(ToastKind::Info, localizeText(QStringLiteral("安全邮箱绑定成功")));
+    };
+    sendSecurityCall(std::move(call), std::move(done));
+}
+
+void AuthService::changePassword(const std::optional<QString>& emailCode, const QString& newPassword,
+                                 const std::optional<QString>& oldPassword, std::function<void(bool)> done)
+{
+    const bool setting = !currentUser() || !currentUser()->hasPassword;
+    const QString verb = setting ? QStringLiteral("设置") : QStringLiteral("修改");
+    SecurityCall call;
+    call.path = QStringLiteral("app/user/password");
+    call.body = Json::object();
+    if (oldPassword && !oldPassword->isEmpty())
+        call.body["oldPassword"] = json::ss(*oldPassword);
+    call.body["newPassword"] = json::ss(newPassword);
+    if (emailCode && !emailCode->isEmpty())
+        call.body["emailCode"] = json::ss(*emailCode);
+    call.loadingText = setting ? QStringLiteral("正在设置密码...") : QStringLiteral("正在修改密码...");
+    call.failureText = setting ? QStringLiteral("设置密码失败") : QStringLiteral("修改密码失败");
+    call.failureLog = verb + QStringLiteral("密码失败: ");
+    call.thrownLog = verb + QStringLiteral("密码异常: ");
+    call.onAccepted = [setting, newPassword]() {
+        UserInfoChanges c;
+        c.hasPassword = true;
+        const UserInfo user = currentUser().value_or(UserInfo{}).copyWith(c);
+        setCurrentUser(user);
+        // The record never holds the password; the secret store remembers it for the next sign-in.
+        rememberLogin(user.phone.isEmpty() ? user.email : user.phone, newPassword);
+        QString toast;
+        if (!setting)
+            toast = localizeText(QStringLiteral("密码修改成功"));
+        else if (user.email.isEmpty())
+            toast = localizeText(QStringLiteral("密码设置成功"));
+        else
+            toast = localizeText(QStringLiteral("密码设置成功！您可凭邮箱 ")) + maskedEmail(user.email) + localizeText(QStringLiteral(" 登录"));
+        showToast(ToastKind::Info, toast);
+    };
+    sendSecurityCall(std::move(call), std::move(done));
+}
+
+void AuthService::resetPassword(const QString& email, const QString& code, const QString& newPassword,
+                                const std::optional<QString>& phone, std::function<void(bool)> done)
+{
+    SecurityCall call;
+    call.path = QStringLiteral("app/user/reset-password");
+    call.body = Json::object();
+    call.body["email"] = json::ss(email);
+    call.body["code"] = json::ss(code);
+    call.body["newPassword"] = json::ss(newPassword);
+    if (phone && !phone->isEmpty())
+        call.body["phone"] = json::ss(*phone);
+    // Whoever forgot the password is not signed in; a token still stored must not go along.
+    call.withoutToken = true;
+    call.loadingText = QStringLiteral("正在重置密码...");
+    call.failureText = QStringLiteral("重置密码失败");
+    call.failureLog = QStringLiteral("重置密码失败: ");
+    call.thrownLog = QStringLiteral("重置密码异常: ");
+    call.onAccepted = []() { showToast(ToastKind::Info, localizeText(QStringLiteral("密码重置成功，请使用新密码登录"))); };
+    sendSecurityCall(std::move(call), std::move(done));
 }
 
 void AuthService::installSessionHooks()

@@ -94,6 +94,20 @@ public:
     static void registerAccount(const QString& code, const QString& email, const QString& password, const QString& phone,
                                 std::function<void(bool registered)> done = {});
 
+    // --- Account security (their bodies hold a password or a code: never traced) ------------------
+    // Binds (or replaces) the security e-mail, proven by a "bind" code mailed to it; on success the
+    // record takes the address.
+    static void bindSecurityEmail(const QString& email, const QString& code, std::function<void(bool bound)> done = {});
+    // Sets a first password (the new one alone) or changes it, proven by the old password or by a
+    // "change_pwd" code; only the proofs given and not empty are sent. On success the record says a
+    // password is set and the new password is remembered for the record's phone, else its e-mail.
+    static void changePassword(const std::optional<QString>& emailCode, const QString& newPassword,
+                               const std::optional<QString>& oldPassword, std::function<void(bool changed)> done = {});
+    // A forgotten password reset with a "reset_pwd" code, without the session's token; the stored
+    // session is left as it is.
+    static void resetPassword(const QString& email, const QString& code, const QString& newPassword,
+                              const std::optional<QString>& phone, std::function<void(bool reset)> done = {});
+
     // The API client's automatic re-login after a 401: loginWithPassword without arguments.
     static void installReLoginCallback();
     // Lets UserData.load restore the stored session (the session values live in Session).

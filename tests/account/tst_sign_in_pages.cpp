@@ -3,6 +3,7 @@
 // with the code countdown, the WeChat button with its QR dialog and code exchange, the hidden
 // Apple button, the sign-in field, and the real root switching to the main shell.
 #include "account/auth_service.h"
+#include "account_bench.h"
 #include "account/wechat_settings.h"
 #include "account/ui/auth_text_field.h"
 #include "account/ui/forgot_password_dialog.h"
@@ -106,18 +107,11 @@ private Q_SLOTS:
     void screenshots();
 
 private:
-    void restoreWith(const std::function<void(PreferencesStore&)>& fill);
     LoginPage* showLogin();
     void typeInto(AuthTextField* field, const QString& text);
     std::optional<RememberedLogin> remembered();
-    // Waits for cond while the manual clock moves on too (the loading overlay's pause runs on it).
-    bool waitFor(const std::function<bool()>& cond, int timeoutMs = 10000);
 
-    std::unique_ptr<TestEnv> m_env;
-    ManualClock* m_clock = nullptr;
-    std::shared_ptr<RecordingPresenter> m_presenter;
-    std::unique_ptr<dev::DevServer> m_dev;
-    std::unique_ptr<QWidget> m_host;
+    AccountBench m_bench;
     QList<QPointer<QWidget>> m_pushed;
     int m_homeResets = 0;
     ValueNotifier<bool> m_updateAvailable{false};
@@ -126,71 +120,43 @@ private:
 
 void TstSignInPages::initTestCase()
 {
-    m_env = std::make_unique<TestEnv>();
-    // The client signs with the clock's time, which the server checks against its own.
-    m_clock = &m_env->useManualClock(QDateTime::currentMSecsSinceEpoch());
-    LanguageController::instance().setScriptPreference(ScriptPreference::Simplified);
+    m_bench.setUpCase();
 }
 
 void TstSignInPages::cleanupTestCase()
 {
-    Clock::install(nullptr);
-    m_env.reset();
+    m_bench.tearDownCase();
 }
 
 void TstSignInPages::init()
 {
-    AuthService::resetForTests();
-    UserData::resetToDefaults();
-    m_env->secrets().values.clear();
-    restoreWith([](PreferencesStore&) {});
-    ApiClient::instance().resetForTests();
-    m_presenter = RecordingPresenter::install();
-    auto o = dev::DevServer::defaultOptions();
-    o.logRequests = false;
-    m_dev = std::make_unique<dev::DevServer>(o);
-    QVERIFY(m_dev->listen(0));
-    ApiClient::setBaseUrl(m_dev->baseUrl());
-    WechatSettings::install(WechatSettings::forDevelopmentServer(m_dev->baseUrl()));
-    SiteSettings::install(SiteSettings{m_dev->baseUrl()});
-    m_host = std::make_unique<QWidget>();
-    m_host->resize(1200, 860);
-    m_host->show();
+    if (!m_bench.setUp())
+        return;
+    WechatSettings::install(WechatSettings::forDevelopmentServer(m_bench.dev->baseUrl()));
     m_pushed.clear();
     m_homeResets = 0;
     m_interactiveChecks = 0;
     m_updateAvailable.setValue(false);
-    PageNavigator::install(m_host.get(), {[this](QWidget* page) {
-                                              page->setParent(m_host.get());
-                                              page->setGeometry(m_host->rect());
-                                              page->show();
-                                              m_pushed << page;
-                                          },
-                                          [this](QWidget* page) {
-                                              m_pushed.removeAll(page);
-                                              page->deleteLater();
-                                          },
-                                          [this] { ++m_homeResets; }});
+    PageNavigator::install(m_bench.host.get(), {[this](QWidget* page) {
+                                                     page->setParent(m_bench.host.get());
+                                                     page->setGeometry(m_bench.host->rect());
+                                                     page->show();
+                                                     m_pushed << page;
+                                                 },
+                                                 [this](QWidget* page) {
+                                                     m_pushed.removeAll(page);
+                                                     page->deleteLater();
+                                                 },
+                                                 [this] { ++m_homeResets; }});
     LoginPage::setUpdateHooks({[] {}, [this](QWidget*) { ++m_interactiveChecks; }, &m_updateAvailable});
-    setTestTheme(false);
 }
 
 void TstSignInPages::cleanup()
 {
-    test::deleteTopLevel<BarrierDialog>();
-    m_host.reset();
-    m_dev.reset();
-    m_env->reinstallSecrets();
-    RecordingPresenter::uninstall();
+    m_bench.tearDown();
     LoginPage::setUpdateHooks({});
     WechatSettings::reset();
-    SiteSettings::reset();
     Facilities::remove<AppleSignIn>();
-}
-
-void TstSignInPages::restoreWith(const std::function<void(PreferencesStore&)>& fill)
-{
-    QVERIFY(restoreSessionWith(fill));
 }
 
 std::optional<RememberedLogin> TstSignInPages::remembered()
@@ -198,23 +164,10 @@ std::optional<RememberedLogin> TstSignInPages::remembered()
     return rememberedLoginNow();
 }
 
-bool TstSignInPages::waitFor(const std::function<bool()>& cond, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(20);
-        m_clock->advance(100);
-    }
-    return true;
-}
-
 LoginPage* TstSignInPages::showLogin()
 {
-    auto* page = new LoginPage(m_host.get());
-    page->setGeometry(m_host->rect());
+    auto* page = new LoginPage(m_bench.host.get());
+    page->setGeometry(m_bench.host->rect());
     page->show();
     return page;
 }
@@ -262,8 +215,8 @@ void TstSignInPages::loginInputChecks()
     typeInto(page->accountField(), account);
     typeInto(page->passwordField(), password);
     QTest::mouseClick(page->submitButton(), Qt::LeftButton);
-    QVERIFY(waitFor([&] { return !m_presenter->toasts().isEmpty() && !page->isSubmitting(); }));
-    QCOMPARE(m_presenter->toasts(), QStringList{toast});
+    QVERIFY(m_bench.waitFor([&] { return !m_bench.presenter->toasts().isEmpty() && !page->isSubmitting(); }));
+    QCOMPARE(m_bench.presenter->toasts(), QStringList{toast});
     QVERIFY(!page->submitButton()->isBusy());
     QCOMPARE(m_homeResets, 0);
     QVERIFY(AuthService::token().isEmpty());
@@ -280,7 +233,7 @@ void TstSignInPages::passwordSignIn()
 {
     QFETCH(bool, remember);
     // A password remembered earlier: signing in without the box makes the app forget it.
-    m_env->secrets().values.clear();
+    m_bench.env->secrets().values.clear();
     bool written = false;
     AuthService::rememberLogin(QStringLiteral("13800138000"), QStringLiteral("old-pass"), [&](bool) { written = true; });
     QTRY_VERIFY(written);
@@ -296,12 +249,12 @@ void TstSignInPages::passwordSignIn()
     QTest::mouseClick(page->submitButton(), Qt::LeftButton);
     QVERIFY(page->isSubmitting());
     QVERIFY(page->submitButton()->isBusy());
-    QVERIFY(waitFor([&] { return m_homeResets == 1; }));
+    QVERIFY(m_bench.waitFor([&] { return m_homeResets == 1; }));
     QVERIFY(!page->isSubmitting());
     QVERIFY(!AuthService::token().isEmpty());
-    QVERIFY(m_presenter->toasts().isEmpty());
+    QVERIFY(m_bench.presenter->toasts().isEmpty());
     // The session survives a restart whatever the box said.
-    QCOMPARE(m_env->secrets().values.value(AuthService::kTokenKey), AuthService::token());
+    QCOMPARE(m_bench.env->secrets().values.value(AuthService::kTokenKey), AuthService::token());
     const auto r = remembered();
     if (remember) {
         QVERIFY(r);
@@ -333,7 +286,7 @@ void TstSignInPages::enterInThePasswordSubmits()
     QFETCH(QString, password);
     QFETCH(QString, toast);
     int logins = 0;
-    connect(m_dev.get(), &dev::DevServer::requestServed, this, [&logins](const QString&, const QString& path) {
+    connect(m_bench.dev.get(), &dev::DevServer::requestServed, this, [&logins](const QString&, const QString& path) {
         logins += path.contains(QLatin1String("app/user/login"));
     });
     LoginPage* page = showLogin();
@@ -345,18 +298,18 @@ void TstSignInPages::enterInThePasswordSubmits()
     QTest::keyClick(page->passwordField()->edit(), Qt::Key_Return);
     QTest::keyClick(page->passwordField()->edit(), Qt::Key_Enter); // again while the first runs
     if (toast.isEmpty()) {
-        QVERIFY(waitFor([&] { return m_homeResets == 1; }));
+        QVERIFY(m_bench.waitFor([&] { return m_homeResets == 1; }));
         QVERIFY(!AuthService::token().isEmpty());
-        QVERIFY(m_presenter->toasts().isEmpty());
+        QVERIFY(m_bench.presenter->toasts().isEmpty());
     } else {
-        QVERIFY(waitFor([&] { return !m_presenter->toasts().isEmpty() && !page->isSubmitting(); }));
-        QCOMPARE(m_presenter->toasts().value(0), toast);
+        QVERIFY(m_bench.waitFor([&] { return !m_bench.presenter->toasts().isEmpty() && !page->isSubmitting(); }));
+        QCOMPARE(m_bench.presenter->toasts().value(0), toast);
         QCOMPARE(m_homeResets, 0);
     }
     QTest::qWait(50);
     const bool sent = toast.isEmpty() || toast.startsWith(QLatin1Char('['));
     QCOMPARE(logins, sent ? 1 : 0);
-    disconnect(m_dev.get(), &dev::DevServer::requestServed, this, nullptr);
+    disconnect(m_bench.dev.get(), &dev::DevServer::requestServed, this, nullptr);
 }
 
 void TstSignInPages::prefilledFromStoredAccount_data()
@@ -432,7 +385,7 @@ void TstSignInPages::rememberOffWithoutSecretService()
 {
     // What start-up registers where no Secret Service runs.
     Facilities::set<SecretStore>(
-        std::make_shared<TokenFileSecretStore>(m_env->root() + QStringLiteral("/state/session_token"), AuthService::kTokenKey));
+        std::make_shared<TokenFileSecretStore>(m_bench.env->root() + QStringLiteral("/state/session_token"), AuthService::kTokenKey));
     UserInfo user;
     user.phone = QStringLiteral("13800000000");
     AuthService::setCurrentUser(user);
@@ -440,7 +393,7 @@ void TstSignInPages::rememberOffWithoutSecretService()
     QVERIFY(!page->rememberBox()->isEnabled());
     QVERIFY(!page->rememberMe());
     QCOMPARE(page->rememberBox()->toolTip(), QStringLiteral("未检测到系统密钥服务，无法安全保存密码，因此不能记住密码"));
-    m_env->reinstallSecrets();
+    m_bench.env->reinstallSecrets();
 }
 
 namespace {
@@ -560,8 +513,8 @@ void TstSignInPages::registrationChecks()
     QFETCH(QString, confirmation);
     QFETCH(QString, toast);
     QFETCH(bool, byEnter);
-    auto* page = new RegisterPage(m_host.get());
-    page->setGeometry(m_host->rect());
+    auto* page = new RegisterPage(m_bench.host.get());
+    page->setGeometry(m_bench.host->rect());
     page->show();
     if (emailTab) {
         const QRectF half = page->tabs()->segmentRect(1);
@@ -581,14 +534,14 @@ void TstSignInPages::registrationChecks()
     else
         QTest::mouseClick(page->submitButton(), Qt::LeftButton);
     QCOMPARE(page->agreementShake()->isShaking(), !agree);
-    QVERIFY(waitFor([&] { return !m_presenter->toasts().isEmpty() && !page->isSubmitting(); }));
-    QCOMPARE(m_presenter->toasts().value(0), toast);
+    QVERIFY(m_bench.waitFor([&] { return !m_bench.presenter->toasts().isEmpty() && !page->isSubmitting(); }));
+    QCOMPARE(m_bench.presenter->toasts().value(0), toast);
     QCOMPARE(m_homeResets, 0);
 }
 
 void TstSignInPages::registerByPhone()
 {
-    auto* page = new RegisterPage(m_host.get());
+    auto* page = new RegisterPage(m_bench.host.get());
     page->show();
     typeInto(page->phoneField(), QStringLiteral(" 13912345678 "));
     // Six letters with blanks around them count as six; the confirmation matches without them.
@@ -601,65 +554,65 @@ void TstSignInPages::registerByPhone()
     page->agreementBox()->setChecked(true);
     QTest::mouseClick(page->submitButton(), Qt::LeftButton);
     QVERIFY(page->submitButton()->isBusy());
-    QVERIFY(waitFor([&] { return m_homeResets == 1; }));
-    QCOMPARE(m_presenter->toasts(), QStringList{QStringLiteral("注册成功，已自动登录")});
-    dev::DevUser* user = m_dev->users().findByAccount(QStringLiteral("13912345678"));
+    QVERIFY(m_bench.waitFor([&] { return m_homeResets == 1; }));
+    QCOMPARE(m_bench.presenter->toasts(), QStringList{QStringLiteral("注册成功，已自动登录")});
+    dev::DevUser* user = m_bench.dev->users().findByAccount(QStringLiteral("13912345678"));
     QVERIFY(user);
     QVERIFY(user->email.isEmpty());
-    QVERIFY(m_dev->users().checkPassword(*user, QStringLiteral("abcdef")));
+    QVERIFY(m_bench.dev->users().checkPassword(*user, QStringLiteral("abcdef")));
     QVERIFY(!AuthService::token().isEmpty());
     QCOMPARE(remembered()->account, QStringLiteral("13912345678"));
 }
 
 void TstSignInPages::registerByEmailWithCountdown()
 {
-    auto* page = new RegisterPage(m_host.get());
+    auto* page = new RegisterPage(m_bench.host.get());
     page->show();
     page->setTab(1);
     QCOMPARE(page->codeButtonText(), QStringLiteral("获取验证码"));
     // The code button checks the address before anything is sent.
     QTest::mouseClick(page->codeButton(), Qt::LeftButton);
-    QCOMPARE(m_presenter->toasts(), QStringList{QStringLiteral("请输入注册邮箱地址")});
-    m_presenter->clear();
+    QCOMPARE(m_bench.presenter->toasts(), QStringList{QStringLiteral("请输入注册邮箱地址")});
+    m_bench.presenter->clear();
     const QString email = QStringLiteral("fresh@tavo.dev");
     typeInto(page->emailField(), email);
     QTest::mouseClick(page->codeButton(), Qt::LeftButton);
     QVERIFY(page->isSendingCode());
     QVERIFY(!page->codeButtonEnabled());
-    QVERIFY(waitFor([&] { return page->countdownSeconds() > 0; }));
+    QVERIFY(m_bench.waitFor([&] { return page->countdownSeconds() > 0; }));
     QCOMPARE(page->countdownSeconds(), 60);
-    QCOMPARE(m_presenter->toasts(), QStringList{QStringLiteral("验证码已发送，若未收到请检查垃圾箱")});
+    QCOMPARE(m_bench.presenter->toasts(), QStringList{QStringLiteral("验证码已发送，若未收到请检查垃圾箱")});
     QCOMPARE(page->codeButtonText(), QStringLiteral("60s"));
     QVERIFY(page->countdownNote()->isVisibleTo(page));
-    const QString firstCode = m_dev->users().lastEmailCode(email);
+    const QString firstCode = m_bench.dev->users().lastEmailCode(email);
     QVERIFY(!firstCode.isEmpty());
-    m_clock->advance(1000);
+    m_bench.clock->advance(1000);
     QCOMPARE(page->codeButtonText(), QStringLiteral("59s"));
     // A second click during the countdown does nothing.
     QTest::mouseClick(page->codeButton(), Qt::LeftButton);
     QVERIFY(!page->isSendingCode());
     // Switching tabs keeps it running.
     page->setTab(0);
-    m_clock->advance(9000);
+    m_bench.clock->advance(9000);
     page->setTab(1);
     QCOMPARE(page->codeButtonText(), QStringLiteral("50s"));
-    m_clock->advance(49000);
+    m_bench.clock->advance(49000);
     QCOMPARE(page->countdownSeconds(), 1);
-    m_clock->advance(1000);
+    m_bench.clock->advance(1000);
     QCOMPARE(page->countdownSeconds(), 0);
     QCOMPARE(page->codeButtonText(), QStringLiteral("获取验证码"));
     QVERIFY(page->codeButtonEnabled());
-    QCOMPARE(m_dev->users().lastEmailCode(email), firstCode);
+    QCOMPARE(m_bench.dev->users().lastEmailCode(email), firstCode);
 
     typeInto(page->codeField(), firstCode);
     typeInto(page->passwordField(), QStringLiteral("secret66"));
     typeInto(page->confirmField(), QStringLiteral("secret66"));
     page->agreementBox()->setChecked(true);
-    m_presenter->clear();
+    m_bench.presenter->clear();
     QTest::mouseClick(page->submitButton(), Qt::LeftButton);
-    QVERIFY(waitFor([&] { return m_homeResets == 1; }));
-    QCOMPARE(m_presenter->toasts(), QStringList{QStringLiteral("注册成功，已自动登录")});
-    dev::DevUser* user = m_dev->users().findByAccount(email);
+    QVERIFY(m_bench.waitFor([&] { return m_homeResets == 1; }));
+    QCOMPARE(m_bench.presenter->toasts(), QStringList{QStringLiteral("注册成功，已自动登录")});
+    dev::DevUser* user = m_bench.dev->users().findByAccount(email);
     QVERIFY(user);
     QVERIFY(user->phone.isEmpty());
     QCOMPARE(remembered()->account, email);
@@ -678,25 +631,25 @@ void TstSignInPages::wechatQrSignIn()
     QTRY_VERIFY(dialog->hasImage());
     QCOMPARE(dialog->statusText(), QStringLiteral("请使用微信【扫一扫】完成登录"));
     QCOMPARE(dialog->closeButton()->toolTip(), QStringLiteral("关闭 (Esc)"));
-    QTRY_COMPARE(m_dev->wechat().waitingPolls(), 1);
-    m_dev->wechat().trigger(QString(), dev::DevWechat::Event::Scanned);
+    QTRY_COMPARE(m_bench.dev->wechat().waitingPolls(), 1);
+    m_bench.dev->wechat().trigger(QString(), dev::DevWechat::Event::Scanned);
     QTRY_COMPARE(dialog->statusLabel()->text(), QStringLiteral("已扫码，请在手机微信上确认登录"));
     QCOMPARE(dialog->statusLabel()->textFormat(), Qt::PlainText);
-    QTRY_COMPARE(m_dev->wechat().waitingPolls(), 1);
-    m_dev->wechat().trigger(QString(), dev::DevWechat::Event::Confirmed);
+    QTRY_COMPARE(m_bench.dev->wechat().waitingPolls(), 1);
+    m_bench.dev->wechat().trigger(QString(), dev::DevWechat::Event::Confirmed);
     QTRY_COMPARE(dialog->login().status(), WechatQrStatus::Success);
     QPointer<WechatQrLoginDialog> guard(dialog);
-    m_clock->advance(300);
+    m_bench.clock->advance(300);
     QTRY_VERIFY(!guard);
     // The exchange runs with the busy label; clicks are ignored meanwhile.
     QVERIFY(button->isBusy());
     QCOMPARE(button->label(), QStringLiteral("跳转中..."));
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(!findTopLevel<WechatQrLoginDialog>());
-    QVERIFY(waitFor([&] { return m_homeResets == 1; }));
+    QVERIFY(m_bench.waitFor([&] { return m_homeResets == 1; }));
     QVERIFY(!AuthService::token().isEmpty());
-    QCOMPARE(m_env->secrets().values.value(AuthService::kTokenKey), AuthService::token());
-    QTRY_VERIFY(m_presenter->toasts().contains(QStringLiteral("登录成功")));
+    QCOMPARE(m_bench.env->secrets().values.value(AuthService::kTokenKey), AuthService::token());
+    QTRY_VERIFY(m_bench.presenter->toasts().contains(QStringLiteral("登录成功")));
     QVERIFY(AuthService::currentUser());
     QCOMPARE(AuthService::currentUser()->phone, dev::DevUsers::demoPhone());
     // These logins leave the remembered password alone.
@@ -726,7 +679,7 @@ void TstSignInPages::wechatQrClosedAndBrokenImage()
     QVERIFY(!page->wechatButton()->isBusy());
     QTest::qWait(50);
     QCOMPARE(m_homeResets, 0);
-    QVERIFY(m_presenter->overlayEvents().isEmpty());
+    QVERIFY(m_bench.presenter->overlayEvents().isEmpty());
 }
 
 // The dialog goes at once while it polls and animates (its window closes under it): the base
@@ -739,11 +692,11 @@ void TstSignInPages::wechatQrDestroyedWhileOpen()
     WechatQrLoginDialog* dialog = findTopLevel<WechatQrLoginDialog>();
     QVERIFY(dialog);
     QTRY_COMPARE(dialog->login().status(), WechatQrStatus::Ready);
-    QTRY_COMPARE(m_dev->wechat().waitingPolls(), 1);
+    QTRY_COMPARE(m_bench.dev->wechat().waitingPolls(), 1);
     delete dialog;
     QVERIFY(!findTopLevel<WechatQrLoginDialog>());
     QVERIFY(!page->wechatButton()->isBusy());
-    m_dev->wechat().trigger(QString(), dev::DevWechat::Event::Confirmed);
+    m_bench.dev->wechat().trigger(QString(), dev::DevWechat::Event::Confirmed);
     QTest::qWait(100);
     QCOMPARE(m_homeResets, 0);
     QVERIFY(AuthService::token().isEmpty());
@@ -753,30 +706,30 @@ void TstSignInPages::appleCancelled()
 {
     auto apple = std::make_shared<FakeAppleSignIn>();
     Facilities::set<AppleSignIn>(apple);
-    AppleSignInButton button(240, m_host.get());
+    AppleSignInButton button(240, m_bench.host.get());
     button.show();
     QCOMPARE(button.label(), QStringLiteral("通过 Apple 登录"));
     QTest::mouseClick(&button, Qt::LeftButton);
-    QTRY_COMPARE(m_presenter->toasts(), QStringList{QStringLiteral("用户取消登录")});
+    QTRY_COMPARE(m_bench.presenter->toasts(), QStringList{QStringLiteral("用户取消登录")});
     QCOMPARE(apple->calls, 1);
     QVERIFY(!button.isBusy());
-    QVERIFY(m_presenter->overlayEvents().isEmpty());
+    QVERIFY(m_bench.presenter->overlayEvents().isEmpty());
     // Any other refusal names its reason.
-    m_presenter->clear();
+    m_bench.presenter->clear();
     apple->error = AppleSignInError{QStringLiteral("failed"), QStringLiteral("no network")};
     QTest::mouseClick(&button, Qt::LeftButton);
-    QTRY_COMPARE(m_presenter->toasts(), QStringList{QStringLiteral("授权失败: no network")});
+    QTRY_COMPARE(m_bench.presenter->toasts(), QStringList{QStringLiteral("授权失败: no network")});
 }
 
 void TstSignInPages::authFieldFollowsFocus()
 {
     AuthTextField field({QStringLiteral("密码"), QStringLiteral("请输入密码"), "lock_outline", true, AuthTextField::Keyboard::Text, nullptr},
-                        m_host.get());
-    QLineEdit other(m_host.get());
+                        m_bench.host.get());
+    QLineEdit other(m_bench.host.get());
     field.show();
     other.show();
-    m_host->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+    m_bench.host->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_bench.host.get()));
     const QColor idleBorder = field.borderColor();
     field.edit()->setFocus();
     QTRY_VERIFY(field.hasInputFocus());
@@ -799,10 +752,10 @@ void TstSignInPages::authFieldDestroyedWithTheFocus()
 {
     auto* field = new AuthTextField({QStringLiteral("密码"), QStringLiteral("请输入密码"), "lock_outline", true,
                                      AuthTextField::Keyboard::Text, nullptr},
-                                    m_host.get());
+                                    m_bench.host.get());
     field->show();
-    m_host->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+    m_bench.host->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_bench.host.get()));
     field->edit()->setFocus();
     QTRY_COMPARE(field->focusProgress(), 1.0);
     auto* anim = field->findChild<QVariantAnimation*>();
@@ -841,7 +794,7 @@ void TstSignInPages::rootSignsInToShell()
     typeInto(page->passwordField(), dev::DevUsers::demoPassword());
     QTest::keyClick(page->passwordField()->edit(), Qt::Key_Tab);
     QTest::mouseClick(page->submitButton(), Qt::LeftButton);
-    QVERIFY(waitFor([&] { return !qobject_cast<LoginPage*>(root->homePage()); }));
+    QVERIFY(m_bench.waitFor([&] { return !qobject_cast<LoginPage*>(root->homePage()); }));
     QVERIFY(!AuthService::token().isEmpty());
     QTRY_VERIFY(root->homePage()->isVisible());
 }
@@ -855,8 +808,8 @@ void TstSignInPages::screenshots()
         page->resize(1200, 860);
         QTRY_VERIFY_WITH_TIMEOUT(page->entrance()->isFinished(), 5000);
         saveScreenshot(page, QStringLiteral("login-page-") + mode);
-        auto* reg = new RegisterPage(m_host.get());
-        reg->setGeometry(m_host->rect());
+        auto* reg = new RegisterPage(m_bench.host.get());
+        reg->setGeometry(m_bench.host->rect());
         reg->setTab(1);
         reg->show();
         QTest::qWait(30);
@@ -867,13 +820,13 @@ void TstSignInPages::screenshots()
         QTRY_VERIFY(dialog->hasImage());
         QTest::qWait(300);
         saveScreenshot(dialog, QStringLiteral("wechat-qr-dialog-") + mode);
-        QTRY_COMPARE(m_dev->wechat().waitingPolls(), 1);
-        m_dev->wechat().trigger(QString(), dev::DevWechat::Event::Scanned);
+        QTRY_COMPARE(m_bench.dev->wechat().waitingPolls(), 1);
+        m_bench.dev->wechat().trigger(QString(), dev::DevWechat::Event::Scanned);
         QTRY_COMPARE(dialog->login().status(), WechatQrStatus::Scanned);
         QTest::qWait(300);
         saveScreenshot(dialog, QStringLiteral("wechat-qr-dialog-scanned-") + mode);
-        QTRY_COMPARE(m_dev->wechat().waitingPolls(), 1);
-        m_dev->wechat().trigger(QString(), dev::DevWechat::Event::Expired);
+        QTRY_COMPARE(m_bench.dev->wechat().waitingPolls(), 1);
+        m_bench.dev->wechat().trigger(QString(), dev::DevWechat::Event::Expired);
         QTRY_COMPARE(dialog->login().status(), WechatQrStatus::Expired);
         QTest::qWait(300);
         saveScreenshot(dialog, QStringLiteral("wechat-qr-dialog-expired-") + mode);

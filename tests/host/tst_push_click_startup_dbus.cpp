@@ -30,6 +30,7 @@
 #include "support/test_env.h"
 #include "support/ui_test_helpers.h"
 #include "tools/devserver/dev_server.h"
+#include "watchlist/ui/simulated_tracking_page.h"
 #include "watchlist/ui/watchlist_page.h"
 
 #include <QApplication>
@@ -152,10 +153,7 @@ void TstPushClickStartupDbus::clicksOpenTheirPages()
     QTRY_COMPARE(shell->pageSlot(), SidebarIndex::kPortfolioSlot);
     QWidget* page = shell->page(SidebarIndex::kPortfolioSlot);
     QVERIFY(page && page->isVisible());
-    bool titled = false;
-    for (QLabel* label : page->findChildren<QLabel*>())
-        titled = titled || label->text() == QStringLiteral("模拟组合");
-    QVERIFY(titled);
+    QVERIFY(qobject_cast<SimulatedTrackingPage*>(page));
     QTest::qWait(300);
     test::saveScreenshot(m_window.get(), QStringLiteral("push_click_portfolio"));
 

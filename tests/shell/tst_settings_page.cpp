@@ -3,6 +3,8 @@
 // lock on the window, the account rows following the user record, the close bump; the compliance
 // dialog, the client downloads and the version texts.
 #include "account/auth_service.h"
+#include "account/ui/password_dialog.h"
+#include "account/ui/security_email_dialog.h"
 #include "config/site_settings.h"
 #include "platform/app_version.h"
 #include "platform/facilities.h"
@@ -371,9 +373,12 @@ void TstSettingsPage::accountRowsFollowTheUser()
     QTRY_COMPARE(password->title(), QStringLiteral("修改密码"));
     QCOMPARE(password->subtitle(), QStringLiteral("定期更换密码以保障账户与资金安全"));
     QCOMPARE(action(password), QStringLiteral("去修改"));
-    // Until the account dialogs are registered, a notice stands in for them.
+    // The rows open the account dialogs.
     QTest::mouseClick(email, Qt::LeftButton);
-    QCOMPARE(m_presenter->toasts(), QStringList{QStringLiteral("该功能即将开放")});
+    QTRY_VERIFY(openDialog<SecurityEmailDialog>());
+    QTest::mouseClick(password, Qt::LeftButton);
+    QTRY_VERIFY(openDialog<PasswordDialog>());
+    QVERIFY(m_presenter->toasts().isEmpty());
 }
 
 void TstSettingsPage::closingBumpsOnce()

@@ -4,6 +4,7 @@
 #include "base/json_reader.h"
 #include "market/boards/limit_up_board_state.h"
 #include "market/boards/sector_constituents.h"
+#include "market/boards/theme_tier_ladder.h"
 #include "market/overview/daily_wrap.h"
 #include "market/overview/dragon_tiger_board.h"
 #include "market/overview/limit_pool.h"
@@ -32,7 +33,10 @@ private Q_SLOTS:
     void everyPathPassesTheReaders();
     void limitUpsClosedAtTheLimit();
     void limitPoolWritesCodesTitlesAndReasonsVariously();
+    void tierLadderFindsThemesByName_data();
+    void tierLadderFindsThemesByName();
     void switches();
+    void sentimentSignalsAreLetters();
     void latestDaySoFar_data();
     void latestDaySoFar();
 
@@ -144,11 +148,9 @@ void TestDevMarket::everyPathPassesTheReaders_data()
                                   << Json{{"theme_symbol", "BK2000"}, {"theme_name", "人工智能"}, {"level", "child"}}
                                   << objectReader<SectorConstituents>();
     QTest::newRow("theme tiers") << "app/market/theme/tier-ladder" << Json{{"theme_symbol", "BK2001"}, {"theme_name", "算力"}}
-                                 << Reader([](const Json& v) {
-                                        for (const char* key : {"leading_stocks", "following_stocks", "volume_leaders"})
-                                            if (!v.contains(key) || !v[key].is_array())
-                                                throw MarketJsonError(QStringLiteral("tiers"));
-                                    });
+                                 << objectReader<ThemeTierLadder>();
+    QTest::newRow("theme tiers by a name, past day")
+        << "app/market/theme/tier-ladder" << Json{{"theme_name", "算力租赁"}, {"date", "20240607"}} << objectReader<ThemeTierLadder>();
 }
 
 void TestDevMarket::everyPathPassesTheReaders()
@@ -220,6 +222,34 @@ void TestDevMarket::limitPoolWritesCodesTitlesAndReasonsVariously()
     QVERIFY(company);
 }
 
+void TestDevMarket::tierLadderFindsThemesByName_data()
+{
+    QTest::addColumn<Json>("query");
+    QTest::addColumn<QString>("theme"); // empty: a failure with an empty message
+    QTest::newRow("exact") << Json{{"theme_name", "机器人"}} << "机器人";
+    QTest::newRow("the text holds a name") << Json{{"theme_name", "算力租赁"}} << "算力";
+    QTest::newRow("a name holds the text") << Json{{"theme_name", "固态"}} << "固态电池";
+    QTest::newRow("the symbol wins") << Json{{"theme_symbol", "BK2001"}, {"theme_name", "机器人"}} << "算力";
+    QTest::newRow("unknown") << Json{{"theme_name", "不存在的题材"}} << "";
+    QTest::newRow("no query") << Json::object() << "";
+}
+
+void TestDevMarket::tierLadderFindsThemesByName()
+{
+    QFETCH(Json, query);
+    QFETCH(QString, theme);
+    ThemeTierLadder ladder;
+    const Outcome o = get(QStringLiteral("app/market/theme/tier-ladder"), query,
+                          [&ladder](const Json& v) { ladder = ThemeTierLadder::fromJson(v); });
+    if (theme.isEmpty()) {
+        QVERIFY(o.error);
+        QCOMPARE(o.error->message, QString());
+        return;
+    }
+    QVERIFY(o.data);
+    QCOMPARE(ladder.themeName, theme);
+}
+
 void TestDevMarket::switches()
 {
     using F = dev::DevServer::Fault;
@@ -258,6 +288,18 @@ void TestDevMarket::switches()
     LimitPool holiday;
     o = get(pool, Json{{"date", "20241001"}}, [&holiday](const Json& v) { holiday = LimitPool::fromJson(v); });
     QCOMPARE(holiday.date, QStringLiteral("2024-09-30"));
+}
+
+// The timing signals come as the guide's letters.
+void TestDevMarket::sentimentSignalsAreLetters()
+{
+    QSet<QString> signals_;
+    const Outcome o = get(QStringLiteral("app/market/sentiment"), Json{{"market", "cy"}, {"limit", 500}}, [&signals_](const Json& v) {
+        for (const Json& e : v)
+            signals_.insert(SentimentPoint::fromJson(e).sig);
+    });
+    QVERIFY(o.data);
+    QCOMPARE(signals_, (QSet<QString>{QString(), QStringLiteral("B"), QStringLiteral("S")}));
 }
 
 void TestDevMarket::latestDaySoFar_data()

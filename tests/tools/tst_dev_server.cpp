@@ -59,6 +59,8 @@ private Q_SLOTS:
     void strategySeedRoute();
     void strategyScanFollowsPoolAndBuyRule();
     void deviceRoutesPerUserAndToken();
+    void accountSecurityRoutes();
+    void deletedDemoReturnsAtTheNextStart();
     void portfolioDemoPoolAndStatistics();
     void portfolioChangesAndRefusals();
     void latestBarOnOrBeforeADate();
@@ -489,6 +491,96 @@ void TstDevServer::deviceRoutesPerUserAndToken()
     QCOMPARE(code(call("POST", QStringLiteral("app/user/device/unregister"), demo, Json{{"deviceToken", "abc123"}})), qint64(0));
     QCOMPARE(raw("GET", QStringLiteral("dev/devices"), {}, {}).body["data"].size(), size_t(0));
     QCOMPARE(code(call("POST", QStringLiteral("app/user/device/test"), demo, Json{{"deviceToken", "abc123"}})), qint64(404));
+}
+
+// Binding, setting, changing and resetting passwords: each proof checked, every refusal an
+// envelope the client shows, and a reset that needs no session.
+void TstDevServer::accountSecurityRoutes()
+{
+    const auto code = [](const RawAnswer& a) { return JsonReader(a.body).integerOr("code", -1); };
+    const QByteArray demo = signIn(DevUsers::demoPhone(), DevUsers::demoPassword());
+    DevUser& other = m_server->users().create(QStringLiteral("13900002222"), QString(), QString());
+    const QByteArray otherToken = m_server->users().issueToken(other.id).toUtf8();
+    // The code sent, or nothing when the send was refused (the call using it then fails).
+    const auto mail = [&](const QString& email, const char* purpose) -> std::string {
+        if (code(call("POST", QStringLiteral("app/user/email/send-code"), {}, Json{{"email", email.toStdString()}, {"purpose", purpose}})) != 0)
+            return {};
+        return m_server->users().lastEmailCode(email).toStdString();
+    };
+
+    QCOMPARE(call("POST", QStringLiteral("app/user/email/bind"), {}, Json{{"email", "a@tavo.dev"}, {"code", "1"}}).status, 401);
+    // The demo account's address is its own; a code for "bind" is not one for "register".
+    const std::string registerCode = mail(QStringLiteral("taken@tavo.dev"), "register");
+    QCOMPARE(code(call("POST", QStringLiteral("app/user/email/bind"), otherToken,
+                       Json{{"email", "taken@tavo.dev"}, {"code", registerCode}})),
+             qint64(400));
+    QCOMPARE(code(call("POST", QStringLiteral("app/user/email/bind"), otherToken,
+                       Json{{"email", "DEMO@tavo.dev"}, {"code", mail(QStringLiteral("demo@tavo.dev"), "bind")}})),
+             qint64(409));
+    // No password and no e-mail: a first password waits for the e-mail.
+    QCOMPARE(code(call("POST", QStringLiteral("app/user/password"), otherToken, Json{{"newPassword", "first66"}})), qint64(400));
+    QCOMPARE(code(call("POST", QStringLiteral("app/user/email/bind"), otherToken,
+                       Json{{"email", "other@tavo.dev"}, {"code", mail(QStringLiteral("other@tavo.dev"), "bind")}})),
+             qint64(0));
+    QCOMPARE(code(call("POST", QStringLiteral("app/user/password"), otherToken, Json{{"newPassword", "first"}})), qint64(400));
+    QCOMPARE(code(call("POST", QStringLiteral("app/user/password"), otherToken, Json{{"newPassword", "first66"}})), qint64(0));
+    QVERIFY(!signIn(QStringLiteral("other@tavo.dev"), QStringLiteral("first66")).isEmpty());
+
+    // A change needs a proof, and the right one.
+    QCOMPARE(code(call("POST", QStringLiteral("app/user/password"), demo, Json{{"newPassword", "change66"}})), qint64(400));
+    QCOMPARE(code(call("POST", QStringLiteral("app/user/password"), demo, Json{{"oldPassword", "wrong"}, {"newPassword", "change66"}})),
+             qint64(400));
+    QCOMPARE(code(call("POST", QStringLiteral("app/user/password"), demo, Json{{"newPassword", "change66"}, {"emailCode", "000000"}})),
+             qint64(400));
+    QCOMPARE(code(call("POST", QStringLiteral("app/user/password"), demo,
+                       Json{{"newPassword", "change66"}, {"emailCode", mail(DevUsers::demoEmail(), "change_pwd")}})),
+             qint64(0));
+    QVERIFY(signIn(DevUsers::demoPhone(), DevUsers::demoPassword()).isEmpty());
+
+    // A reset needs no session; a phone given must be the account's, and the code stays usable
+    // after that refusal.
+    const std::string resetCode = mail(DevUsers::demoEmail(), "reset_pwd");
+    Json reset{{"email", DevUsers::demoEmail().toStdString()}, {"code", resetCode}, {"newPassword", "reset66"}, {"phone", "13900002222"}};
+    QCOMPARE(code(call("POST", QStringLiteral("app/user/reset-password"), {}, reset)), qint64(400));
+    reset["email"] = "nobody@tavo.dev";
+    QCOMPARE(code(call("POST", QStringLiteral("app/user/reset-password"), {}, reset)), qint64(404));
+    reset["email"] = DevUsers::demoEmail().toStdString();
+    reset["phone"] = DevUsers::demoPhone().toStdString();
+    QCOMPARE(code(call("POST", QStringLiteral("app/user/reset-password"), {}, reset)), qint64(0));
+    QCOMPARE(code(call("POST", QStringLiteral("app/user/reset-password"), {}, reset)), qint64(400)); // used up
+    QVERIFY(!signIn(DevUsers::demoEmail(), QStringLiteral("reset66")).isEmpty());
+}
+
+// A deleted account, its data and its sessions go; the demo account is made anew at the next start.
+void TstDevServer::deletedDemoReturnsAtTheNextStart()
+{
+    QTemporaryDir home;
+    DevServer::Options o = DevServer::defaultOptions();
+    o.logRequests = false;
+    o.dataDir = home.filePath(QStringLiteral("data/Tavo/devserver"));
+    m_server = std::make_unique<DevServer>(o);
+    QVERIFY(m_server->listen(0));
+    m_base = m_server->baseUrl();
+    const QByteArray demo = signIn(DevUsers::demoPhone(), DevUsers::demoPassword());
+    const qint64 oldId = m_server->users().findByAccount(DevUsers::demoPhone())->id;
+    QCOMPARE(call("POST", QStringLiteral("app/user/delete"), {}).status, 401);
+    QCOMPARE(JsonReader(call("POST", QStringLiteral("app/user/delete"), demo).body).integerOr("code", -1), qint64(0));
+    QCOMPARE(call("GET", QStringLiteral("app/user/info"), demo).status, 401);
+    QVERIFY(signIn(DevUsers::demoPhone(), DevUsers::demoPassword()).isEmpty());
+    QVERIFY(m_server->store().documents(oldId, QStringLiteral("reminder")).isEmpty());
+
+    m_server.reset();
+    m_server = std::make_unique<DevServer>(o);
+    QVERIFY(m_server->listen(0));
+    m_base = m_server->baseUrl();
+    const QByteArray again = signIn(DevUsers::demoPhone(), DevUsers::demoPassword());
+    QVERIFY(!again.isEmpty());
+    const Json info = call("GET", QStringLiteral("app/user/info"), again).body["data"];
+    QVERIFY(info["id"].get<qint64>() != oldId);
+    // Its picture is served here.
+    QVERIFY(QString::fromStdString(info["avatarUrl"].get<std::string>()).startsWith(m_base));
+    QCOMPARE(call("POST", QStringLiteral("app/favorite/list"), again).body["data"].size(), size_t(11));
+    m_server.reset();
 }
 
 void TstDevServer::portfolioDemoPoolAndStatistics()

@@ -54,6 +54,17 @@ const char* const kConcepts[] = {"人工智能", "算力",     "机器人",   "�
                                  "央企改革", "并购重组", "数字货币", "短剧游戏", "脑机接口", "可控核聚变", "氢能源",
                                  "一带一路", "两岸融合", "锂电池",   "PCB",      "铜缆高速连接"};
 
+// Concepts the day's limit-up moves leave alone: their tier ladders have no limit-up stock.
+const char* const kQuietConcepts[] = {"中药", "白酒", "高股息", "两岸融合"};
+
+bool isQuietConcept(const QString& name)
+{
+    for (const char* quiet : kQuietConcepts)
+        if (name == QString::fromUtf8(quiet))
+            return true;
+    return false;
+}
+
 const char* const kReasonTails[] = {"年报预增", "签订大额订单", "股权转让", "获机构调研", "产品涨价", "业绩扭亏",
                                     "新品发布", "中标项目"};
 
@@ -252,7 +263,10 @@ Json DevMarket::limitUpStock(const StockDay& s, const QString& type, int streak,
     o["pct_chg"] = marketRound2(s.pct);
     o["amount"] = s.amount;
     o["turnover_rate"] = s.turnover;
-    const QStringList concepts = conceptsOf(s.code);
+    QStringList concepts = conceptsOf(s.code);
+    concepts.removeIf(isQuietConcept);
+    if (concepts.isEmpty())
+        concepts << m_industry.value(s.code, QStringLiteral("其他"));
     const QString tail = QString::fromUtf8(kReasonTails[int(devUnit(s.code, dayKey(day, 23)) * 8) % 8]);
     const double roll = devUnit(s.code, dayKey(day, 25));
     // The sources write reasons in their own ways; some stocks have none. The short reason sometimes
@@ -590,7 +604,7 @@ Json DevMarket::sentiment(const QString& market, int limit, const QDate& day, co
         p["sni"] = marketRound2(ob - os);
         p["ic"] = b.close;
         p["chg"] = marketRound2(chg);
-        p["sig"] = u < 0.04 ? "买" : (u > 0.96 ? "卖" : "");
+        p["sig"] = u < 0.04 ? "B" : (u > 0.96 ? "S" : "");
         out.push_back(std::move(p));
     }
     return out;
@@ -785,14 +799,32 @@ std::optional<Json> DevMarket::themeStocks(const QString& symbol, const QDate& d
 
 std::optional<Json> DevMarket::tierLadder(const QString& symbol, const QString& name, const QDate& day, const QDate& today)
 {
+    // The symbol, else the exact name, else the longest name the text holds, else the shortest
+    // name that holds the text ("算力租赁" finds 算力).
     const Theme* theme = nullptr;
     if (auto found = m_themeIndex.constFind(symbol); found != m_themeIndex.cend())
         theme = &m_themes[*found];
+    const QString wanted = name.trimmed();
     for (const Theme& t : std::as_const(m_themes))
-        if (!theme && !name.isEmpty() && t.name == name)
+        if (!theme && !wanted.isEmpty() && t.name == wanted)
             theme = &t;
+    const auto closest = [&](auto matches, auto better) {
+        const Theme* best = nullptr;
+        for (const Theme& t : std::as_const(m_themes))
+            if (!t.members.isEmpty() && matches(t) && (!best || better(t, *best)))
+                best = &t;
+        return best;
+    };
+    if (!theme && !wanted.isEmpty())
+        theme = closest([&](const Theme& t) { return wanted.contains(t.name); },
+                        [](const Theme& a, const Theme& b) { return a.name.size() > b.name.size(); });
+    if (!theme && !wanted.isEmpty())
+        theme = closest([&](const Theme& t) { return t.name.contains(wanted); },
+                        [](const Theme& a, const Theme& b) { return a.name.size() < b.name.size(); });
     if (!theme)
         return std::nullopt;
+    // The quiet concepts have no stock at the limit on any day.
+    const bool quiet = isQuietConcept(theme->name);
     struct Member {
         StockDay day;
         int streak;
@@ -800,6 +832,8 @@ std::optional<Json> DevMarket::tierLadder(const QString& symbol, const QString& 
     QList<Member> members;
     for (const QString& code : theme->members) {
         const int streak = m_kline.eventOf(code, day) == DevKline::Event::LimitUp ? m_kline.limitUpStreak(code, day) : 0;
+        if (quiet && streak > 0)
+            continue;
         StockDay placeholder;
         placeholder.code = code;
         placeholder.name = m_names.value(code);

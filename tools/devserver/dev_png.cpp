@@ -1,5 +1,6 @@
 #include "tools/devserver/dev_png.h"
 
+#include <cmath>
 #include <zlib.h>
 
 namespace tavo::dev {
@@ -38,6 +39,32 @@ QByteArray encodePng(int width, int height, PngColour colour, const QByteArray& 
     appendChunk(png, "IDAT", packed);
     appendChunk(png, "IEND", QByteArray());
     return png;
+}
+
+QByteArray sampleAvatarPng(int size)
+{
+    QByteArray rows;
+    rows.reserve((size * 3 + 1) * size);
+    const double c = (size - 1) / 2.0;
+    for (int y = 0; y < size; ++y) {
+        rows.append(char(0));
+        for (int x = 0; x < size; ++x) {
+            // A diagonal teal-to-indigo gradient with a light disc (a head) over a light arc (the shoulders).
+            const double t = double(x + y) / (2.0 * (size - 1));
+            double r = 20 + t * (79 - 20), g = 184 + t * (70 - 184), b = 166 + t * (229 - 166);
+            const double hx = (x - c) / size, hy = (y - size * 0.40) / size;
+            const double sy = (y - size * 1.02) / size;
+            const bool head = hx * hx + hy * hy < 0.036;
+            const bool body = hx * hx + sy * sy < 0.16 && y < size;
+            if (head || body) {
+                r = r + (255 - r) * 0.82;
+                g = g + (255 - g) * 0.82;
+                b = b + (255 - b) * 0.82;
+            }
+            rows.append(char(std::lround(r))).append(char(std::lround(g))).append(char(std::lround(b)));
+        }
+    }
+    return encodePng(size, size, PngColour::Rgb, rows);
 }
 
 } // namespace tavo::dev

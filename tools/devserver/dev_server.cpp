@@ -368,9 +368,10 @@ void DevServer::handle(const HttpRequest& req, HttpServer::Respond respond)
 
     // Control paths, the web site's files and the open platform are not API calls: no
     // signature, no faults.
-    // Uploaded images are fetched without a token; their random names are the permission.
+    // Uploaded images are fetched without a token; their random names are the permission. The
+    // sample avatars are pictures anyone may fetch.
     static const QStringList unsignedPrefixes = {QStringLiteral("dev/"), QStringLiteral("updates/"), QStringLiteral("wechat/"),
-                                                 QStringLiteral("uploads/")};
+                                                 QStringLiteral("uploads/"), QStringLiteral("avatars/")};
     // The WeChat Work authorisation is a page the browser opens, with the session in its query.
     static const QStringList sitePages = {QString(), QStringLiteral("agreement"), QStringLiteral("privacy"),
                                           QStringLiteral("webhook-guide"), QStringLiteral("wework-join"),
@@ -441,7 +442,8 @@ void DevServer::handle(const HttpRequest& req, HttpServer::Respond respond)
         reply = DevReply::httpError(404, QStringLiteral("接口不存在: /") + path);
     } else {
         try {
-            Q_EMIT requestServed(QString::fromLatin1(req.method), path, dreq.body);
+            Q_EMIT requestServed(QString::fromLatin1(req.method), path, dreq.body, req.query);
+            Q_EMIT requestToken(path, token);
             reply = (*it)(*this, dreq);
         } catch (const std::exception& e) {
             reply = DevReply::httpError(500, QString::fromUtf8(e.what()));

@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QUrlQuery>
 #include <functional>
 #include <memory>
 #include <random>
@@ -162,8 +163,11 @@ public:
                                         const QByteArray& path, const QByteArray& token);
 
 Q_SIGNALS:
-    // Every request that reached a route (tests count what the client sent).
-    void requestServed(const QString& method, const QString& path, const nlohmann::ordered_json& body);
+    // Every request that reached a route (tests count what the client sent), with its query.
+    void requestServed(const QString& method, const QString& path, const nlohmann::ordered_json& body,
+                       const QUrlQuery& query);
+    // The same request's bearer token (empty when it went without one).
+    void requestToken(const QString& path, const QString& token);
 
 private:
     struct PendingFault {

@@ -47,6 +47,7 @@ DevUser& DevUsers::ensureDemo()
         return *u;
     DevUser& u = create(demoPhone(), demoEmail(), demoPassword());
     u.nickname = QStringLiteral("演示用户");
+    u.avatarUrl = demoAvatarPath();
     u.createdAt = QStringLiteral("2024-03-18 09:30:00");
     save(u);
     return u;
@@ -98,6 +99,13 @@ void DevUsers::remove(qint64 id)
     m_store.removeUser(id);
     m_users.removeIf([id](const DevUser& u) { return u.id == id; });
     m_tokens.removeIf([id](const auto& session) { return session.value() == id; });
+}
+
+void DevUsers::setPassword(DevUser& user, const QString& password)
+{
+    user.salt = secretBytes(16);
+    user.passwordHash = hash(user.salt, password);
+    save(user);
 }
 
 bool DevUsers::checkPassword(const DevUser& user, const QString& password) const
@@ -153,14 +161,15 @@ bool DevUsers::takeEmailCode(const QString& email, const QString& purpose, const
     return true;
 }
 
-Json DevUsers::userMap(const DevUser& u)
+Json DevUsers::userMap(const DevUser& u, const QString& baseUrl)
 {
     Json m = Json::object();
     m["id"] = u.id;
     m["phone"] = u.phone.toStdString();
     m["email"] = u.email.toStdString();
     m["nickname"] = u.nickname.toStdString();
-    m["avatarUrl"] = u.avatarUrl.toStdString();
+    const bool ownPicture = u.avatarUrl.startsWith(QLatin1String("avatars/"));
+    m["avatarUrl"] = (ownPicture ? baseUrl + u.avatarUrl : u.avatarUrl).toStdString();
     m["createdAt"] = u.createdAt.toStdString();
     m["feishuWebhook"] = "";
     m["feishuEnabled"] = false;

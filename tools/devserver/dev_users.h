@@ -44,6 +44,8 @@ public:
     void save(const DevUser& user);
     void remove(qint64 id);
     bool checkPassword(const DevUser& user, const QString& password) const;
+    // A new salt and hash for the password (kept at once).
+    void setPassword(DevUser& user, const QString& password);
 
     QString issueToken(qint64 userId);
     DevUser* userForToken(const QString& token);
@@ -55,8 +57,11 @@ public:
     bool takeEmailCode(const QString& email, const QString& purpose, const QString& code);
     QString lastEmailCode(const QString& email) const { return m_lastCode.value(email.toLower()); }
 
-    // The user-info answer: all eighteen fields in their order.
-    static Json userMap(const DevUser& user);
+    // The user-info answer: all eighteen fields in their order. An avatar kept as a path of this
+    // server ("avatars/...") is answered as an address under baseUrl.
+    static Json userMap(const DevUser& user, const QString& baseUrl);
+    // The demo account's avatar, a picture this server serves.
+    static QString demoAvatarPath() { return QStringLiteral("avatars/demo.png"); }
 
 private:
     QByteArray hash(const QByteArray& salt, const QString& password) const;

@@ -41,16 +41,17 @@ QDate today(const DevServer& server)
 
 using Build = std::function<std::optional<Json>(DevMarket&, const DevRequest&, const QDate& day, const QDate& today)>;
 
-DevRoute marketRoute(Build build)
+// `missing`: the failure's message when the build finds nothing to answer.
+DevRoute marketRoute(Build build, QString missing = QStringLiteral("板块不存在"))
 {
-    return [build = std::move(build)](DevServer& server, const DevRequest& request) {
+    return [build = std::move(build), missing = std::move(missing)](DevServer& server, const DevRequest& request) {
         const QDate now = today(server);
         const auto day = devMarket().tradingDayFor(request.query(QStringLiteral("date")), now);
         if (!day)
             return DevReply::refuse(400, QStringLiteral("日期无效: ") + request.query(QStringLiteral("date")));
         std::optional<Json> data = build(devMarket(), request, *day, now);
         if (!data)
-            return DevReply::refuse(404, QStringLiteral("板块不存在"));
+            return DevReply::refuse(404, missing);
         if (request.dataFault == DevDataFault::WrongType)
             spoilFirstNumber(*data);
         if (request.dataFault == DevDataFault::Thin)
@@ -128,7 +129,7 @@ void registerMarketRoutes(DevServer& server)
     }));
     server.addRoute("GET", QStringLiteral("app/market/theme/tier-ladder"), marketRoute([](DevMarket& m, const DevRequest& r, const QDate& d, const QDate& t) {
         return m.tierLadder(r.query(QStringLiteral("theme_symbol")), r.query(QStringLiteral("theme_name")), d, t);
-    }));
+    }, QString()));
 }
 
 } // namespace tavo::dev

@@ -6,6 +6,7 @@
 #include "tools/devserver/dev_server.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <cmath>
 
 namespace tavo::dev {
@@ -434,11 +435,12 @@ void seedDemoPortfolio(DevServer& server)
         {"自选跟踪", 10, -4, false, "跌破防守线止损"},
     };
     const char* candidates[] = {"000858", "601318", "600900", "000333", "002415", "688981", "600519", "000001"};
+    QSet<QString> exited; // each exit on a stock of its own
     for (const auto& e : exits) {
         bool placed = false;
         for (const char* code : candidates) {
             const auto s = devKline().series(QString::fromLatin1(code), today);
-            if (!s)
+            if (!s || exited.contains(QString::fromLatin1(code)))
                 continue;
             for (int back : {60, 45, 80, 30, 100}) {
                 if (auto exit = demoExitAtLine(*s, back, e.tp, e.sl, e.atTakeProfit, 25)) {
@@ -447,6 +449,7 @@ void seedDemoPortfolio(DevServer& server)
                         p[it.key()] = it.value();
                     p["status"] = "closed";
                     positions << p;
+                    exited.insert(QString::fromLatin1(code));
                     placed = true;
                     break;
                 }

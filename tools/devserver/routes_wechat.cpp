@@ -81,7 +81,7 @@ DevReply wechatLogin(DevServer& server, const DevRequest& req)
         return DevReply::refuse(400, QStringLiteral("微信授权码无效或已过期"));
     Json data = Json::object();
     data["token"] = server.users().issueToken(user->id).toStdString();
-    data["user"] = DevUsers::userMap(*user);
+    data["user"] = DevUsers::userMap(*user, server.baseUrl());
     return DevReply::ok(data);
 }
 

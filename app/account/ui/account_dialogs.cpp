@@ -1,34 +1,14 @@
 #include "account/ui/account_dialogs.h"
 
 #include "account/auth_service.h"
+#include "account/ui/password_dialog.h"
+#include "account/ui/security_email_dialog.h"
 #include "base/ui_presenter.h"
 #include "net/api_client.h"
 #include "platform/logger.h"
 #include "widgets/ui/confirm_dialog.h"
 
 namespace tavo {
-
-namespace {
-AccountDialogOpener& securityEmailOpener()
-{
-    static AccountDialogOpener o;
-    return o;
-}
-
-AccountDialogOpener& passwordOpener()
-{
-    static AccountDialogOpener o;
-    return o;
-}
-
-void openOrNotice(const AccountDialogOpener& opener, QWidget* context)
-{
-    if (opener)
-        opener(context);
-    else
-        showToast(ToastKind::Info, QStringLiteral("该功能即将开放"));
-}
-} // namespace
 
 void confirmLogout(QWidget* context)
 {
@@ -50,12 +30,14 @@ void confirmDeleteAccount(QWidget* context)
     o.content = QStringLiteral("删除账号将永久清除您的所有云端数据（包含自选股、提醒、自定义策略等）且无法恢复。您确定要删除此账号吗？");
     o.confirmLabel = QStringLiteral("确认删除");
     o.danger = true;
+    o.confirmPhrase = QStringLiteral("确认删除");
     showConfirmDialog(context, o, [](std::optional<bool> confirmed) {
         if (!confirmed.value_or(false))
             return;
         auto deleted = std::make_shared<bool>(false);
         ApiRequestOptions r;
         r.loadingText = QStringLiteral("正在删除账号...");
+        r.expect = ApiExpect::Nothing;
         r.onSuccess = [deleted](const Json&) { *deleted = true; };
         r.onError = [](const ApiError& e) {
             Log::error(QStringLiteral("Auth"), QStringLiteral("删除账号失败: [%1] %2").arg(e.code).arg(e.localizedMessage()));
@@ -68,9 +50,18 @@ void confirmDeleteAccount(QWidget* context)
     });
 }
 
-void setSecurityEmailDialogOpener(AccountDialogOpener opener) { securityEmailOpener() = std::move(opener); }
-void setPasswordDialogOpener(AccountDialogOpener opener) { passwordOpener() = std::move(opener); }
-void showSecurityEmailDialog(QWidget* context) { openOrNotice(securityEmailOpener(), context); }
-void showPasswordDialog(QWidget* context) { openOrNotice(passwordOpener(), context); }
+SecurityEmailDialog* showSecurityEmailDialog(QWidget* context, std::function<void()> onBound)
+{
+    auto* dialog = new SecurityEmailDialog(context, std::move(onBound));
+    dialog->present();
+    return dialog;
+}
+
+PasswordDialog* showPasswordDialog(QWidget* context)
+{
+    auto* dialog = new PasswordDialog(context);
+    dialog->present();
+    return dialog;
+}
 
 } // namespace tavo

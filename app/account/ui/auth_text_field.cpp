@@ -82,6 +82,14 @@ AuthTextField::~AuthTextField()
 QString AuthTextField::text() const { return m_edit->text(); }
 void AuthTextField::setText(const QString& text) { m_edit->setText(text); }
 
+void AuthTextField::setLabel(const QString& label)
+{
+    if (label == m_options.label)
+        return;
+    m_options.label = label;
+    refresh();
+}
+
 void AuthTextField::setObscure(bool obscure)
 {
     m_edit->setEchoMode(obscure ? QLineEdit::Password : QLineEdit::Normal);

@@ -33,6 +33,9 @@ public:
     QLineEdit* edit() const { return m_edit; }
     QString text() const;
     void setText(const QString& text);
+    // Simplified Chinese, shown through localizeText (a form whose wording follows its state).
+    void setLabel(const QString& label);
+    QString label() const { return m_options.label; }
     void setObscure(bool obscure);
     bool isObscured() const;
     bool hasInputFocus() const { return m_hasFocus; }

@@ -3,12 +3,12 @@
 #include "account/auth_service.h"
 #include "account/sign_in_checks.h"
 #include "account/ui/auth_text_field.h"
+#include "account/ui/code_send_button.h"
 #include "widgets/ui/icon_button.h"
 #include "widgets/ui/frosted_card.h"
 #include "account/ui/sign_in_controls.h"
 #include "base/ui_presenter.h"
 #include "config/site_settings.h"
-#include "platform/clock.h"
 #include "text/localization.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
@@ -22,76 +22,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace tavo {
 
-namespace {
-
-// The code button of the e-mail tab: its label, a spinner while the request runs, dimmed while
-// it cannot be used.
-class CodeButton : public QAbstractButton {
-public:
-    explicit CodeButton(RegisterPage* page, QWidget* parent) : QAbstractButton(parent), m_page(page)
-    {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setFixedSize(112, 52);
-        m_spin = makeSpinnerAnimation(this, [this](double a) {
-            m_angle = a;
-            update();
-        });
-    }
-    void sync()
-    {
-        if (m_page->isSendingCode())
-            m_spin->start();
-        else
-            m_spin->stop();
-        setAccessibleName(m_page->codeButtonText());
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const ThemeTokens& t = ThemeTokens::current();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(1, 2, -1, -2);
-        const bool usable = m_page->codeButtonEnabled();
-        p.setOpacity(usable ? 1.0 : 0.5);
-        p.setPen(QPen(withOpacity(t.primary, 0.5), 1));
-        p.setBrush(withOpacity(t.primary, underMouse() && usable ? 0.16 : 0.10));
-        p.drawRoundedRect(r, 14, 14);
-        if (hasFocus()) {
-            p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(t.primary, 1.5));
-            p.drawRoundedRect(r.adjusted(2, 2, -2, -2), 12, 12);
-        }
-        if (m_page->isSendingCode()) {
-            drawSpinner(p, r.center(), 9, t.primary, 2.2, m_angle);
-            return;
-        }
-        p.setPen(t.primary);
-        p.setFont(t.bodyFont(14, 600));
-        p.drawText(r, Qt::AlignCenter, m_page->codeButtonText());
-    }
-
-private:
-    RegisterPage* m_page;
-    QVariantAnimation* m_spin;
-    double m_angle = 0;
-};
-} // namespace
-
 RegisterPage::RegisterPage(QWidget* parent)
-    : LoginBackground(parent), m_timer(new ClockTimer(this))
+    : LoginBackground(parent), m_countdown(new CodeCountdown(this))
 {
     setObjectName(QStringLiteral("RegisterPage"));
     auto* root = new QVBoxLayout(this);
@@ -179,12 +118,12 @@ RegisterPage::RegisterPage(QWidget* parent)
                                 AuthTextField::Keyboard::Digits, nullptr},
                                emailTab);
     m_code->setObjectName(QStringLiteral("codeField"));
-    auto* codeButton = new CodeButton(this, emailTab);
-    codeButton->setObjectName(QStringLiteral("codeButton"));
-    m_codeButton = codeButton;
-    connect(codeButton, &QAbstractButton::clicked, this, &RegisterPage::sendCode);
+    m_codeButton = new CodeSendButton(m_countdown, emailTab);
+    m_codeButton->setObjectName(QStringLiteral("codeButton"));
+    connect(m_codeButton, &CodeSendButton::sendRequested, this, &RegisterPage::sendCode);
+    connect(m_countdown, &CodeCountdown::changed, this, &RegisterPage::refresh);
     codeRow->addWidget(m_code, 1);
-    codeRow->addWidget(codeButton);
+    codeRow->addWidget(m_codeButton);
     emailCol->addLayout(codeRow);
     m_note = plainLabel(emailTab);
     m_note->setObjectName(QStringLiteral("countdownNote"));
@@ -257,7 +196,7 @@ RegisterPage::RegisterPage(QWidget* parent)
 
 RegisterPage::~RegisterPage()
 {
-    m_timer->stop();
+    m_countdown->stop();
 }
 
 void RegisterPage::close()
@@ -265,17 +204,11 @@ void RegisterPage::close()
     PageNavigator::pop(this);
 }
 
-QString RegisterPage::codeButtonText() const
-{
-    if (m_countdown > 0)
-        return QString::number(m_countdown) + QStringLiteral("s");
-    return localizeText(QStringLiteral("获取验证码"));
-}
-
-bool RegisterPage::codeButtonEnabled() const
-{
-    return m_countdown == 0 && !m_sendingCode;
-}
+QString RegisterPage::codeButtonText() const { return m_codeButton->labelText(); }
+bool RegisterPage::codeButtonEnabled() const { return m_codeButton->isUsable(); }
+int RegisterPage::countdownSeconds() const { return m_countdown->secondsLeft(); }
+bool RegisterPage::isSendingCode() const { return m_codeButton->isSending(); }
+QAbstractButton* RegisterPage::codeButton() const { return m_codeButton; }
 
 void RegisterPage::setTab(int tab)
 {
@@ -296,33 +229,7 @@ void RegisterPage::sendCode()
         showToast(ToastKind::Info, *problem);
         return;
     }
-    m_sendingCode = true;
-    refresh();
-    QPointer<RegisterPage> self(this);
-    AuthService::sendEmailCode(email, QStringLiteral("register"), QString(), [self](bool sent) {
-        if (!self)
-            return;
-        self->m_sendingCode = false;
-        self->refresh();
-        if (sent)
-            self->startCountdown();
-    });
-}
-
-void RegisterPage::startCountdown()
-{
-    m_countdown = kCountdownSeconds;
-    m_timer->stop();
-    m_timer->start(1000, [this] {
-        if (m_countdown <= 1) {
-            m_timer->stop();
-            m_countdown = 0;
-        } else {
-            --m_countdown;
-        }
-        refresh();
-    });
-    refresh();
+    m_codeButton->mailCode(email, QStringLiteral("register"));
 }
 
 void RegisterPage::submit()
@@ -378,7 +285,7 @@ void RegisterPage::refresh()
     m_subtitle->setText(localizeText(QStringLiteral("开启您的智能投资与量化分析之旅")));
     style(m_note, 12, t.textMuted);
     m_note->setText(QStringLiteral("ⓘ ") + localizeText(QStringLiteral("验证码已发至邮箱，若未收到请检查垃圾箱或拦截邮件")));
-    m_note->setVisible(m_countdown > 0);
+    m_note->setVisible(m_countdown->isCounting());
     style(m_agreeText, 12.5, t.textMuted);
     m_agreeText->setText(localizeText(QStringLiteral("我已阅读并同意")));
     style(m_andText, 12.5, t.textMuted);
@@ -386,7 +293,6 @@ void RegisterPage::refresh()
     m_eye->setIcon(m_showPassword ? MaterialIconName("visibility") : MaterialIconName("visibility_off"));
     m_eye->setToolTip(localizeText(m_showPassword ? QStringLiteral("隐藏密码") : QStringLiteral("显示密码")));
     m_back->setToolTip(localizeText(QStringLiteral("返回")));
-    static_cast<CodeButton*>(m_codeButton)->sync();
 }
 
 } // namespace tavo

@@ -12,7 +12,8 @@ class QStackedWidget;
 namespace tavo {
 
 class AuthTextField;
-class ClockTimer;
+class CodeCountdown;
+class CodeSendButton;
 class IconButton;
 class SegmentedTabs;
 class ShakeOnError;
@@ -23,19 +24,17 @@ class RegisterPage : public LoginBackground {
     Q_OBJECT
 public:
     static constexpr int kCardWidth = 440;
-    static constexpr int kCountdownSeconds = 60;
 
     explicit RegisterPage(QWidget* parent = nullptr);
     ~RegisterPage() override;
 
     void sendCode();
     void submit();
-    void startCountdown();
     void setTab(int tab);
 
     int tab() const { return m_tab; }
-    int countdownSeconds() const { return m_countdown; }
-    bool isSendingCode() const { return m_sendingCode; }
+    int countdownSeconds() const;
+    bool isSendingCode() const;
     bool isSubmitting() const { return m_submitting; }
     QString codeButtonText() const;
     bool codeButtonEnabled() const;
@@ -46,7 +45,7 @@ public:
     AuthTextField* codeField() const { return m_code; }
     AuthTextField* passwordField() const { return m_password; }
     AuthTextField* confirmField() const { return m_confirm; }
-    QAbstractButton* codeButton() const { return m_codeButton; }
+    QAbstractButton* codeButton() const;
     QCheckBox* agreementBox() const { return m_agreement; }
     ShakeOnError* agreementShake() const { return m_shake; }
     SubmitButton* submitButton() const { return m_submit; }
@@ -61,11 +60,9 @@ private:
     void close();
 
     int m_tab = 0;
-    int m_countdown = 0;
-    bool m_sendingCode = false;
     bool m_submitting = false;
     bool m_showPassword = false;
-    ClockTimer* m_timer;
+    CodeCountdown* m_countdown;
     IconButton* m_back;
     QLabel* m_join;
     QLabel* m_subtitle;
@@ -74,7 +71,7 @@ private:
     AuthTextField* m_phone;
     AuthTextField* m_email;
     AuthTextField* m_code;
-    QAbstractButton* m_codeButton;
+    CodeSendButton* m_codeButton;
     QLabel* m_note;
     AuthTextField* m_password;
     IconButton* m_eye;

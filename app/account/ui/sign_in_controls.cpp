@@ -59,6 +59,12 @@ SubmitButton::SubmitButton(const QString& label, QWidget* parent)
 
 QString SubmitButton::label() const { return m_busy ? QString() : localizeText(m_label); }
 
+void SubmitButton::setLabel(const QString& label)
+{
+    m_label = label;
+    refresh();
+}
+
 void SubmitButton::setBusy(bool busy)
 {
     m_busy = busy;
@@ -118,10 +124,22 @@ void TextLink::setMuted(bool muted)
     update();
 }
 
+void TextLink::setEmphasised(bool emphasised)
+{
+    m_emphasised = emphasised;
+    refresh();
+}
+
+void TextLink::setLinkText(const QString& text)
+{
+    m_text = text;
+    refresh();
+}
+
 void TextLink::refresh()
 {
     setText(localizeText(m_text));
-    setFont(ThemeTokens::current().bodyFont(m_size, 600));
+    setFont(ThemeTokens::current().bodyFont(m_size, m_emphasised ? 700 : 600));
     updateGeometry();
     update();
 }
@@ -142,7 +160,7 @@ void TextLink::paintEvent(QPaintEvent*)
         c = c.lighter(115);
     p.setPen(c);
     QFont f = font();
-    f.setUnderline(hasFocus() || underMouse());
+    f.setUnderline(m_emphasised || hasFocus() || underMouse());
     p.setFont(f);
     p.drawText(rect(), Qt::AlignCenter, text());
 }

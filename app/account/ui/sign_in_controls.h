@@ -29,6 +29,8 @@ public:
     // While busy the label gives way to a spinner and clicks do nothing.
     void setBusy(bool busy);
     bool isBusy() const { return m_busy; }
+    // Simplified Chinese, shown through localizeText.
+    void setLabel(const QString& label);
     QString label() const;
     void refresh() override;
     QSize sizeHint() const override { return {360, 48}; }
@@ -51,6 +53,10 @@ class TextLink : public QAbstractButton, public Refreshable {
 public:
     explicit TextLink(const QString& text, double size = 13, QWidget* parent = nullptr);
     void setMuted(bool muted);
+    // Bold and always underlined (a link inside a sentence).
+    void setEmphasised(bool emphasised);
+    // Simplified Chinese, shown through localizeText.
+    void setLinkText(const QString& text);
     void refresh() override;
     QSize sizeHint() const override;
 
@@ -61,6 +67,7 @@ private:
     QString m_text;
     double m_size;
     bool m_muted = false;
+    bool m_emphasised = false;
 };
 
 // The forms' checkbox: a rounded box whose border is the scheme colour when ticked and grey

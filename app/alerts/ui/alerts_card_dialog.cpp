@@ -5,7 +5,6 @@
 #include "widgets/ui/material_icon.h"
 #include "widgets/ui/surface_card.h"
 
-#include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -62,31 +61,6 @@ void AlertsCardDialog::refresh()
 {
     m_card->update();
     refreshContent();
-}
-
-MaterialIconLabel::MaterialIconLabel(MaterialIconName icon, int size, QWidget* parent)
-    : QWidget(parent), m_icon(icon)
-{
-    setFixedSize(size, size);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void MaterialIconLabel::setColor(const QColor& color)
-{
-    m_color = color;
-    update();
-}
-
-void MaterialIconLabel::setIcon(MaterialIconName icon)
-{
-    m_icon = icon;
-    update();
-}
-
-void MaterialIconLabel::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    paintMaterialIcon(p, QRectF(rect()), m_icon, m_color.isValid() ? m_color : ThemeTokens::current().text);
 }
 
 QAbstractButton* makeIconTextButton(MaterialIconName icon, QWidget* parent)

@@ -1,10 +1,11 @@
 #pragma once
 // The card the alerts dialogs are built in: a rounded surface with the theme's shadows over a
-// dimming barrier, and the dialog's own content inside its padding. Helpers make the pieces the
-// dialogs share: a Material icon label and a title row with a close button.
+// dimming barrier, and the dialog's own content inside its padding, with the flat icon-and-text
+// button the dialogs share.
 #include "base/refresh_hub.h"
 #include "widgets/material_icon_name.h"
 #include "widgets/ui/barrier_dialog.h"
+#include "widgets/ui/material_icon_label.h"
 
 #include <QColor>
 #include <functional>
@@ -49,22 +50,6 @@ private:
     Frame m_frame;
     SurfaceCard* m_card = nullptr;
     QVBoxLayout* m_body = nullptr;
-};
-
-// A label that shows a Material icon at size × size in a colour given when refreshed.
-class MaterialIconLabel : public QWidget {
-    Q_OBJECT
-public:
-    MaterialIconLabel(MaterialIconName icon, int size, QWidget* parent = nullptr);
-    void setColor(const QColor& color);
-    void setIcon(MaterialIconName icon);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    MaterialIconName m_icon;
-    QColor m_color;
 };
 
 // A flat button with a Material icon before its text.

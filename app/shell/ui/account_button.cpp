@@ -1,6 +1,5 @@
 #include "shell/ui/account_button.h"
 
-#include "platform/clock.h"
 #include "widgets/ui/material_icon.h"
 #include "shell/ui/shell_style.h"
 #include "store/user_data.h"
@@ -8,16 +7,19 @@
 #include "theme/colors.h"
 #include "theme/theme_tokens.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPainterPath>
-#include <QUrl>
 
 namespace tavo {
 
-AccountButton::AccountButton(QWidget* parent) : HoverFadeButton(parent)
+AccountButton::AccountButton(QWidget* parent) : HoverFadeButton(parent), m_loader(new AvatarImageLoader(this))
 {
+    connect(m_loader, &AvatarImageLoader::imageChanged, this, [this] {
+        const QImage& image = m_loader->image();
+        m_image = image.isNull() ? QImage()
+                                 : image.scaled(kAvatar * 2, kAvatar * 2, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        update();
+    });
     setObjectName(QStringLiteral("AccountButton"));
     setFixedSize(kWidth, kHeight);
     connect(&UserData::userRevision(), &ChangeNotifier::changed, this, [this] { refresh(); });
@@ -36,51 +38,11 @@ QString AccountButton::fallbackText() const
 
 void AccountButton::refresh()
 {
-    setAccessibleName(localizeText(QStringLiteral("账户中心")));
+    setAccessibleName(localizeText(QStringLiteral("个人中心")));
     setToolTip(accessibleName());
     const auto& user = UserData::currentUser();
-    const QString url = user ? user->avatarUrl.trimmed() : QString();
-    if (url != m_url) {
-        m_url = url;
-        m_image = QImage();
-        loadAvatar(url);
-    }
+    m_loader->load(user ? user->avatarUrl.trimmed() : QString());
     update();
-}
-
-void AccountButton::loadAvatar(const QString& url)
-{
-    if (m_reply)
-        m_reply->abort();
-    const QUrl address(url);
-    const QString scheme = address.scheme().toLower();
-    if (url.isEmpty() || !address.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
-        return;
-    if (!m_net)
-        m_net = new QNetworkAccessManager(this);
-    QNetworkRequest request(address);
-    request.setTransferTimeout(kAvatarTimeoutMs);
-    QNetworkReply* reply = m_net->get(request);
-    m_reply = reply;
-    // The transfer time-out restarts with every byte, so a server trickling one now and then
-    // would hold the fetch open for good: the whole fetch ends after the same time.
-    Clock::instance().singleShot(kAvatarTimeoutMs, reply, [reply] {
-        if (!reply->isFinished())
-            reply->abort();
-    });
-    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64) {
-        if (received > kMaxAvatarBytes)
-            reply->abort(); // a picture this large is not an avatar
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError || url != m_url)
-            return;
-        QImage image;
-        if (image.loadFromData(reply->read(kMaxAvatarBytes)))
-            m_image = image.scaled(kAvatar * 2, kAvatar * 2, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        update();
-    });
 }
 
 void AccountButton::paintEvent(QPaintEvent*)
@@ -103,21 +65,8 @@ void AccountButton::paintEvent(QPaintEvent*)
     const QRectF avatar(width() / 2.0 - kAvatar / 2.0, height() / 2.0 - kAvatar / 2.0, kAvatar, kAvatar);
     QPainterPath clip;
     clip.addRoundedRect(avatar, 8, 8);
-    if (!m_image.isNull()) {
-        p.save();
-        p.setClipPath(clip);
-        const int side = std::min(m_image.width(), m_image.height());
-        const QRectF src((m_image.width() - side) / 2.0, (m_image.height() - side) / 2.0, side, side);
-        p.drawImage(avatar, m_image, src);
-        p.restore();
+    if (paintAvatarGround(p, avatar, clip, m_image))
         return;
-    }
-    QLinearGradient g(avatar.topLeft(), avatar.bottomRight());
-    g.setColorAt(0, withOpacity(t.primary, 0.85));
-    g.setColorAt(1, t.primary.darker(125));
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawPath(clip);
     const QString letter = fallbackText();
     if (letter.isEmpty()) {
         paintMaterialIcon(p, avatar.adjusted(5, 5, -5, -5), "person", Qt::white);

@@ -2,14 +2,11 @@
 // The signed-in user's button at the left of the top bar: a 38 px pill with the 28 px avatar
 // (the user record's picture; the first character of the name, or a person outline, while there
 // is none). It follows the user record.
+#include "account/ui/user_avatar.h"
 #include "base/refresh_hub.h"
 #include "shell/ui/hover_fade_button.h"
 
 #include <QImage>
-#include <QPointer>
-
-class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace tavo {
 
@@ -19,14 +16,13 @@ public:
     static constexpr int kHeight = 38;
     static constexpr int kWidth = 46;
     static constexpr int kAvatar = 28;
-    static constexpr qint64 kMaxAvatarBytes = 2 * 1024 * 1024;
-    // For the whole fetch, not only between bytes.
-    static constexpr int kAvatarTimeoutMs = 15000;
+    static constexpr qint64 kMaxAvatarBytes = AvatarImageLoader::kMaxBytes;
+    static constexpr int kAvatarTimeoutMs = AvatarImageLoader::kTimeoutMs;
 
     explicit AccountButton(QWidget* parent = nullptr);
 
     // The address the avatar was last asked for, and whether its picture arrived.
-    QString avatarUrl() const { return m_url; }
+    QString avatarUrl() const { return m_loader->url(); }
     bool hasAvatarImage() const { return !m_image.isNull(); }
     // What stands in for a missing picture.
     QString fallbackText() const;
@@ -38,12 +34,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void loadAvatar(const QString& url);
-
-    QString m_url;
-    QImage m_image;
-    QNetworkAccessManager* m_net = nullptr;
-    QPointer<QNetworkReply> m_reply;
+    AvatarImageLoader* m_loader;
+    QImage m_image; // the loader's picture at the size drawn
 };
 
 } // namespace tavo

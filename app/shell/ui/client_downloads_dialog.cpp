@@ -110,7 +110,7 @@ void openDownloadPage()
 }
 
 ClientDownloadsDialog::ClientDownloadsDialog(QWidget* context)
-    : BarrierDialog(context, BarrierOptions{QColor(0, 0, 0, 166), QStringLiteral("Dismiss"), 250, true, std::nullopt})
+    : BarrierDialog(context, popInDialogOptions(QStringLiteral("Dismiss"), 0.65))
 {
     setObjectName(QStringLiteral("ClientDownloadsDialog"));
     const ThemeTokens& t = ThemeTokens::current();

@@ -130,7 +130,7 @@ QList<LegalNoticeItem> legalNoticeItems(int tab)
 }
 
 LegalDocumentDialog::LegalDocumentDialog(QWidget* context, int initialTab)
-    : BarrierDialog(context, BarrierOptions{QColor(0, 0, 0, 153), QStringLiteral("DismissLegal"), 250, true, std::nullopt})
+    : BarrierDialog(context, popInDialogOptions(QStringLiteral("DismissLegal"), 0.6))
 {
     setObjectName(QStringLiteral("LegalDocumentDialog"));
     auto* outer = new QVBoxLayout(this);

@@ -1,13 +1,16 @@
 #include "shell/ui/main_shell_pages.h"
 
+#include "account/ui/account_centre.h"
 #include "alerts/ui/reminder_management_page.h"
 #include "alerts/ui/stock_reminder_config_dialog.h"
 #include "backtest/ui/editor_backtest_view.h"
 #include "backtest/ui/workbench_backtest_view.h"
+#include "shell/ui/legal_document_dialog.h"
 #include "shell/ui/placeholder_page.h"
 #include "shell/ui/settings_page.h"
 #include "shell/ui/shell_dialog.h"
 #include "shell/ui/app_status_bar.h"
+#include "market/overview/ui/sentiment_panel.h"
 #include "market/ui/market_page.h"
 #include "market/ui/sector_board_source.h"
 #include "screening/ui/builtin_screening_pages.h"
@@ -21,6 +24,7 @@
 #include "strategy/ui/strategy_workbench_page.h"
 #include "support/ui/support_center.h"
 #include "watchlist/ui/move_to_group_dialog.h"
+#include "watchlist/ui/simulated_tracking_page.h"
 #include "watchlist/ui/tracking_edit_dialog.h"
 #include "watchlist/ui/watchlist_page.h"
 
@@ -29,17 +33,6 @@
 #include <QPushButton>
 
 namespace tavo {
-
-namespace {
-
-MainShellPages::PageFactory placeholder(const char* objectName, const char16_t* title, const char16_t* text, MaterialIconName glyph)
-{
-    return [=]() -> QWidget* {
-        return new PlaceholderPage(QString::fromLatin1(objectName), QString::fromUtf16(title), QString::fromUtf16(text), glyph);
-    };
-}
-
-} // namespace
 
 MainShellPages MainShellPages::placeholders()
 {
@@ -50,7 +43,7 @@ MainShellPages MainShellPages::placeholders()
     p.slotPages[3] = []() -> QWidget* { return new WinsScreeningPage; };
     p.slotPages[4] = []() -> QWidget* { return new CustomScreeningPage; };
     p.slotPages[5] = []() -> QWidget* { return new WatchlistPage; };
-    p.slotPages[6] = placeholder("SimulatedTrackingPage", u"模拟组合", u"跟踪模拟持仓的收益，平仓后生成复盘海报。", "account_balance_wallet");
+    p.slotPages[6] = []() -> QWidget* { return new SimulatedTrackingPage; };
     p.marketPage = []() -> QWidget* { return new MarketPage; };
     p.workbenchPage = []() -> QWidget* { return new StrategyWorkbenchPage; };
     p.statusBar = []() -> QWidget* {
@@ -64,13 +57,24 @@ MainShellPages MainShellPages::placeholders()
         return bar;
     };
     p.sentimentMonitor = [](QWidget* context, std::function<void()> closed) {
-        auto* content = new PlaceholderDialogContent(QStringLiteral("SentimentPanel"), QStringLiteral("观察市场"),
-                                                     QStringLiteral("全市场情绪指数、情绪日历与历史走势即将推出。"), "timeline");
-        ShellDialog::open(context, content, QSize(1000, 700), std::move(closed));
+        auto dialog = std::make_shared<QPointer<ShellDialog>>();
+        SentimentPanel::Options o;
+        o.showsAsDialog = true;
+        o.onClose = [dialog] {
+            if (*dialog)
+                (*dialog)->dismiss();
+        };
+        *dialog = ShellDialog::open(context, new SentimentPanel(std::move(o)), QSize(1000, 700), std::move(closed));
     };
+    // The account centre cannot reach the support centre or the shell's legal documents itself.
     p.accountCentre = [](QWidget* context, std::optional<QString>) {
-        openPlaceholderDialog(context, QStringLiteral("AccountCentreDialog"), QStringLiteral("账户中心"),
-                              QStringLiteral("查看账户信息、安全设置与登录方式。"), "person");
+        AccountCentreLinks links;
+        links.openSupportCenter = [](QWidget* from) {
+            if (const auto& open = MainShellPages::instance().supportCenter)
+                open(from, {});
+        };
+        links.openLegalDocument = [](QWidget* from, int document) { showLegalDocumentDialog(from, document); };
+        showAccountCentreDialog(context, std::move(links));
     };
     p.reminderManagement = [](QWidget* context, std::function<void()> closed) {
         showReminderManagementPage(context, std::move(closed));

@@ -14,6 +14,7 @@
 #include "stocks/type_ahead_search.h"
 #include "text/localization.h"
 #include "widgets/ui/barrier_dialog.h"
+#include "widgets/ui/motion.h"
 #include "widgets/ui/surface_card.h"
 #include "widgets/ui/text_input_focus_node.h"
 
@@ -37,7 +38,7 @@ class KlineDetailDialog : public BarrierDialog {
 public:
     KlineDetailDialog(QWidget* context, const QString& code, const QString& name)
         : BarrierDialog(context, BarrierOptions{QColor(0, 0, 0, 138), QStringLiteral("KlineDetail"), 300, true,
-                                                cubicBezierCurve(0.175, 0.885, 0.32, 1.275)})
+                                                overshootCurve()})
     {
         setObjectName(QStringLiteral("KlineDetailDialog"));
         auto* outer = new QVBoxLayout(this);

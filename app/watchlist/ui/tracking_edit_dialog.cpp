@@ -11,17 +11,16 @@
 #include "strategy/model/strategy_service.h"
 #include "text/formatters.h"
 #include "text/localization.h"
-#include "theme/colors.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_tokens.h"
 #include "watchlist/portfolio_service.h"
 #include "watchlist/tracking_source_label.h"
+#include "watchlist/ui/tracking_field.h"
 #include "widgets/ui/compact_date_field.h"
 #include "widgets/ui/compact_text_field.h"
 #include "widgets/ui/dialog_close_button.h"
 #include "widgets/ui/etf_badge.h"
 #include "widgets/ui/gradient_button.h"
-#include "widgets/ui/line_edit_style.h"
 #include "widgets/ui/material_icon.h"
 #include "widgets/ui/progress_spinner.h"
 #include "widgets/ui/wrap_layout.h"
@@ -44,7 +43,6 @@ namespace tavo {
 
 namespace {
 
-constexpr int kTrackingFieldHeight = 40;
 constexpr int kTrackingFormWidth = 476;
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
@@ -56,68 +54,6 @@ QString plainDecimalText(double value)
         text += QStringLiteral(".0");
     return text;
 }
-
-// The trimmed text as a finite number; nothing when it does not read as one.
-std::optional<double> trackingNumber(const QString& text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-// The fill of the form's boxes, as the text fields have it.
-QColor trackingFieldFill(bool dark)
-{
-    QColor c = mutedColor(dark);
-    c.setAlphaF(dark ? 0.22 : 0.18);
-    return c;
-}
-
-// The form's single-line field: a suffix (a unit or an icon) inside its right end, and an ink of
-// its own for the line fields (red take-profit, green stop-loss).
-class TrackingField : public CompactTextField {
-public:
-    TrackingField(Options options, QString suffix, std::optional<MaterialIconName> icon,
-                  std::function<QColor()> ink, QWidget* parent)
-        : CompactTextField(std::move(options), parent), m_suffix(std::move(suffix)), m_icon(icon), m_ink(std::move(ink))
-    {
-        refresh();
-    }
-
-    void refresh() override
-    {
-        CompactTextField::refresh();
-        const ThemeTokens& t = ThemeTokens::current();
-        if (m_ink)
-            styleBareLineEdit(this, m_ink(), t.textMuted, withOpacity(t.primary, 0.3));
-        const QFontMetricsF fm(t.bodyFont(13, 500));
-        const int room = m_icon ? 26 : (m_suffix.isEmpty() ? 0 : int(std::ceil(fm.horizontalAdvance(localizeText(m_suffix)))) + 10);
-        setTextMargins(10, 0, 10 + room, 0);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        CompactTextField::paintEvent(event);
-        const ThemeTokens& t = ThemeTokens::current();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (m_icon) {
-            paintMaterialIcon(p, QRectF(width() - 30, (height() - 18) / 2.0, 18, 18), *m_icon, t.textMuted);
-        } else if (!m_suffix.isEmpty()) {
-            p.setFont(t.bodyFont(13, 500));
-            p.setPen(t.textMuted);
-            p.drawText(QRectF(0, 0, width() - 12, height()), Qt::AlignRight | Qt::AlignVCenter, localizeText(m_suffix));
-        }
-    }
-
-private:
-    QString m_suffix;
-    std::optional<MaterialIconName> m_icon;
-    std::function<QColor()> m_ink;
-};
 
 // The stock box: a framed row the user taps to search (add mode).
 class TrackingStockBox : public QAbstractButton {
@@ -384,7 +320,7 @@ void TrackingEditDialog::buildForm()
     };
     CompactTextField::Options numeric;
     numeric.keyboardType = KeyboardType::Decimal;
-    numeric.height = kTrackingFieldHeight;
+    numeric.height = TrackingField::kHeight;
     // A number field with its suffix, taking only what `pattern` allows.
     const auto numberField = [this, &numeric](const char* name, const QString& suffix, const QString& pattern,
                                               std::function<QColor()> tint) {
@@ -398,7 +334,7 @@ void TrackingEditDialog::buildForm()
     // 3. Cost and date.
     m_cost = numberField("trackingCost", QStringLiteral("元"), unsignedNumber, {});
     CompactTextField::Options dateOptions;
-    dateOptions.height = kTrackingFieldHeight;
+    dateOptions.height = TrackingField::kHeight;
     auto* date = new TrackingField(dateOptions, QString(), MaterialIconName("calendar_today"), {}, m_form);
     date->setObjectName(QStringLiteral("trackingDate"));
     date->setReadOnly(true);

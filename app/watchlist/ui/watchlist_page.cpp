@@ -9,6 +9,7 @@
 #include "watchlist/favorites_service.h"
 #include "watchlist/watchlist_view.h"
 #include "watchlist/ui/empty_group_view.h"
+#include "watchlist/ui/item_list_options.h"
 #include "watchlist/ui/watchlist_group_tabs.h"
 #include "watchlist/ui/watchlist_rows.h"
 #include "widgets/ui/progress_spinner.h"
@@ -59,28 +60,12 @@ WatchlistPage::WatchlistPage(QWidget* parent) : QWidget(parent)
     m_body = new QWidget(m_column);
     m_bodyStack = new QStackedLayout(m_body);
     m_bodyStack->setContentsMargins(0, 0, 0, 0);
-    m_spinnerBox = new QWidget(m_body);
-    auto* spinnerLayout = new QVBoxLayout(m_spinnerBox);
-    m_spinner = new ProgressSpinner(28, m_spinnerBox);
-    m_spinner->setObjectName(QStringLiteral("WatchlistSpinner"));
-    spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
+    m_spinnerBox = centredSpinnerBox(m_body, QStringLiteral("WatchlistSpinner"), &m_spinner);
     m_bodyStack->addWidget(m_spinnerBox);
 
     m_model = new WatchItemListModel(this);
-    SelectableList::Options lo;
-    lo.baseRowHeight = SelectableList::defaultBaseRowHeight();
-    lo.paintRow = [this](QPainter& p, const QRectF& content, const QModelIndex& source, bool selected) {
-        if (const WatchItem* item = m_model->item(source.row()))
-            paintWatchRow(p, content, *item, selected);
-    };
-    lo.filter = [this, filter = std::make_shared<WatchlistRowFilter>()](const QModelIndex& source, const QString& query) {
-        const WatchItem* item = m_model->item(source.row());
-        return item && (*filter)(*item, query);
-    };
-    lo.menu = [this](QMenu& menu, const QModelIndex& source, int) {
-        if (const WatchItem* item = m_model->item(source.row()))
-            buildRowMenu(menu, *item);
-    };
+    SelectableList::Options lo = itemListOptions<WatchlistRowFilter>(
+        m_model, &paintWatchRow, [this](QMenu& menu, const WatchItem& item) { buildRowMenu(menu, item); });
     m_list = new SelectableList(m_model, &m_listController, std::move(lo), m_body);
     m_list->setObjectName(QStringLiteral("WatchlistList"));
     connect(m_list, &SelectableList::rowSelected, this, [this](const QModelIndex&, int row) { onRowTapped(row); });
@@ -147,10 +132,7 @@ int WatchlistPage::shownRowCount() const
 
 std::optional<WatchItem> WatchlistPage::shownItem(int row) const
 {
-    if (row < 0 || row >= shownRowCount())
-        return std::nullopt;
-    const WatchItem* item = m_model->item(m_list->sourceIndex(row).row());
-    return item ? std::optional<WatchItem>(*item) : std::nullopt;
+    return shownListItem(m_list, m_model, row);
 }
 
 std::optional<WatchItem> WatchlistPage::chosenItem() const
@@ -314,10 +296,7 @@ void WatchlistPage::onRowTapped(int row)
     const auto item = shownItem(row);
     if (!item)
         return;
-    // The list counts a tap on the chosen row itself; any other row is counted here.
-    if (m_listController.reselectCount() == m_reselectSeen)
-        m_listController.reselect();
-    m_reselectSeen = m_listController.reselectCount();
+    countRowTap(m_listController, m_reselectSeen);
     loadItem(*item);
     m_listController.setSelectedIndex(row);
     rebuild();

@@ -2,6 +2,7 @@
 
 #include "theme/ui/window_shape.h"
 #include "widgets/responsive_layout.h"
+#include "widgets/ui/motion.h"
 #include "widgets/ui/overlay_host.h"
 
 #include <QApplication>
@@ -67,14 +68,14 @@ QEasingCurve cubicBezierCurve(qreal x1, qreal y1, qreal x2, qreal y2)
     return curve;
 }
 
-BarrierOptions popInDialogOptions(const QString& label)
+BarrierOptions popInDialogOptions(const QString& label, double barrierOpacity)
 {
     BarrierOptions o;
-    o.color = QColor(0, 0, 0, 153);
+    o.color = QColor(0, 0, 0, int(std::lround(255 * barrierOpacity)));
     o.label = label;
     o.transitionMs = 250;
     o.dismissible = true;
-    o.scaleCurve = cubicBezierCurve(0.175, 0.885, 0.32, 1.275);
+    o.scaleCurve = overshootCurve();
     return o;
 }
 
@@ -187,6 +188,32 @@ void BarrierDialog::present()
     raise();
     activateWindow();
     runTransition(1);
+}
+
+void BarrierDialog::setSuspended(bool suspended)
+{
+    if (!m_presented || m_finished || suspended == m_suspended)
+        return;
+    m_suspended = suspended;
+    if (m_barrier)
+        m_barrier->setVisible(!suspended);
+    for (const QPointer<DialogBarrier>& cover : std::as_const(m_covers))
+        if (cover)
+            cover->setVisible(!suspended);
+    if (suspended) {
+        if (m_options.dismissible)
+            qApp->removeEventFilter(this);
+        hide();
+        return;
+    }
+    if (m_options.dismissible)
+        qApp->installEventFilter(this);
+    if (m_barrier)
+        m_barrier->raise();
+    reposition();
+    show();
+    raise();
+    activateWindow();
 }
 
 void BarrierDialog::coverDialogsBelow()

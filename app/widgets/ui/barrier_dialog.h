@@ -34,10 +34,10 @@ struct BarrierOptions {
 // The curve of a cubic Bézier from (0, 0) to (1, 1) through the two control points.
 QEasingCurve cubicBezierCurve(qreal x1, qreal y1, qreal x2, qreal y2);
 
-// The transition the account and support dialogs share: black at 60 % behind, a click there
-// dismisses, and the card fades in over 250 ms while it scales about its centre on the
-// overshooting ease-out-back cubic (0.175, 0.885, 0.32, 1.275).
-BarrierOptions popInDialogOptions(const QString& label = QStringLiteral("Dismiss"));
+// The transition the account and support dialogs share: black at 60 % (or the opacity given)
+// behind, a click there dismisses, and the card fades in over 250 ms while it scales about its
+// centre on the overshooting ease-out-back cubic (0.175, 0.885, 0.32, 1.275); it leaves the same way.
+BarrierOptions popInDialogOptions(const QString& label = QStringLiteral("Dismiss"), double barrierOpacity = 0.6);
 
 // The dimming layer over the host window while a dialog is open.
 class DialogBarrier : public QWidget {
@@ -83,6 +83,11 @@ public:
     void closeNow();
     // closeNow on every dialog that is open.
     static void closeAllNow();
+
+    // Steps aside while a page is pushed over its window: the dialog and its barriers hide and
+    // keys reach the window again; false brings them back as they were.
+    void setSuspended(bool suspended);
+    bool isSuspended() const { return m_suspended; }
 
     bool answered() const { return m_answered; }
     bool isClosing() const { return m_closing; }
@@ -133,6 +138,7 @@ private:
     bool m_closing = false;
     bool m_finished = false;
     bool m_answered = false;
+    bool m_suspended = false;
     int m_result = 0;
 };
 

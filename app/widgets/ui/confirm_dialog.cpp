@@ -6,6 +6,7 @@
 #include "text/localization.h"
 #include "theme/theme_tokens.h"
 #include "theme/ui/box_shadow_painter.h"
+#include "widgets/ui/motion.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -166,7 +167,7 @@ QString escaped(const QString& s)
 
 ConfirmDialog::ConfirmDialog(QWidget* context, ConfirmDialogOptions options)
     : BarrierDialog(context, BarrierOptions{QColor(0, 0, 0, 140), QStringLiteral("ConfirmDialog"), kTransitionMs,
-                                            false, cubicBezierCurve(0.175, 0.885, 0.32, 1.275)}),
+                                            false, overshootCurve()}),
       m_options(std::move(options))
 {
     auto* outer = new QVBoxLayout(this);

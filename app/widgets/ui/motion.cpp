@@ -24,6 +24,12 @@ QEasingCurve easeOutCurve()
     return c;
 }
 
+QEasingCurve overshootCurve()
+{
+    static const QEasingCurve c = cubicBezierCurve(0.175, 0.885, 0.32, 1.275);
+    return c;
+}
+
 void finishAnimation(QVariantAnimation* animation)
 {
     if (!animation || animation->state() == QAbstractAnimation::Stopped)

@@ -13,6 +13,8 @@ QEasingCurve easeOutCubicCurve();
 QEasingCurve easeInOutCubicCurve();
 // (0, 0, 0.58, 1)
 QEasingCurve easeOutCurve();
+// (0.175, 0.885, 0.32, 1.275): runs slightly past its end before it settles.
+QEasingCurve overshootCurve();
 
 // Moves a running animation to its end value at once (a hidden widget does not animate).
 void finishAnimation(QVariantAnimation* animation);

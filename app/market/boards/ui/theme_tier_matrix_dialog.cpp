@@ -1,5 +1,7 @@
 #include "market/boards/ui/theme_tier_matrix_dialog.h"
 
+#include "market/boards/ui/theme_tier_matrix.h"
+#include "market/boards/ui/theme_tier_parts.h"
 #include "platform/haptics.h"
 #include "text/localization.h"
 #include "theme/colors.h"
@@ -42,18 +44,6 @@ protected:
         p.setBrush(t.dark ? QColor(0x13, 0x17, 0x22) : QColor(Qt::white));
         p.setPen(QPen(borderColor(t.dark), 1));
         p.drawRoundedRect(box().adjusted(0.5, 0.5, -0.5, -0.5), kMatrixRadius, kMatrixRadius);
-    }
-};
-
-class MatrixTitleIcon : public QWidget {
-public:
-    explicit MatrixTitleIcon(QWidget* parent) : QWidget(parent) { setFixedSize(20, 20); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        paintMaterialIcon(p, QRectF(rect()), "layers", QColor(0x3B, 0x82, 0xF6));
     }
 };
 
@@ -100,7 +90,7 @@ ThemeTierMatrixDialog::ThemeTierMatrixDialog(QWidget* context, const QString& na
     col->setSpacing(12);
     auto* bar = new QHBoxLayout;
     bar->setSpacing(8);
-    bar->addWidget(new MatrixTitleIcon(m_card));
+    bar->addWidget(new TierIcon("layers", QColor(0x3B, 0x82, 0xF6), 20, m_card));
     m_title = new QLabel(m_card);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setObjectName(QStringLiteral("themeTierMatrixTitle"));
@@ -110,11 +100,14 @@ ThemeTierMatrixDialog::ThemeTierMatrixDialog(QWidget* context, const QString& na
     connect(close, &QAbstractButton::clicked, this, [this] { dismiss(); });
     bar->addWidget(close);
     col->addLayout(bar);
-    m_body = new QLabel(m_card);
-    m_body->setTextFormat(Qt::PlainText);
-    m_body->setAlignment(Qt::AlignCenter);
-    m_body->setWordWrap(true);
-    col->addWidget(m_body, 1);
+    m_matrix = new ThemeTierMatrix(m_symbol, m_name, m_date, m_choices, m_card);
+    m_matrix->setOnThemeLoaded([this](const QString&, const QString& loaded) {
+        if (loaded.isEmpty())
+            return;
+        m_name = loaded;
+        refresh();
+    });
+    col->addWidget(m_matrix, 1);
     setAnimatedWidget(m_card);
     RefreshHub::instance().add(this, this);
     refresh();
@@ -134,11 +127,6 @@ void ThemeTierMatrixDialog::refresh()
     QPalette pt = m_title->palette();
     pt.setColor(QPalette::WindowText, t.text);
     m_title->setPalette(pt);
-    m_body->setFont(t.bodyFont(13));
-    QPalette pb = m_body->palette();
-    pb.setColor(QPalette::WindowText, t.textMuted);
-    m_body->setPalette(pb);
-    m_body->setText(localizeText(QStringLiteral("空间龙、梯队助攻与容量中军三栏矩阵即将在这里展示。")));
 }
 
 QRect ThemeTierMatrixDialog::targetGeometry(const QRect& hostGlobal) const

@@ -2,7 +2,8 @@
 // 题材梯队全景: the large dialog that shows one theme's tier ladder, opened from the limit-up ladder
 // board and the market page. Its frame: a black barrier at 65 % named
 // "ThemeTierLadderDialogDismiss", 0.88 × 0.85 of the main window within limits, the title
-// "【" + name + "】题材梯队全景" and a close button.
+// "【" + name + "】题材梯队全景" (following the name of each ladder that arrives, when not empty)
+// and a close button; its body the theme tier matrix.
 #include "base/refresh_hub.h"
 #include "widgets/ui/barrier_dialog.h"
 
@@ -12,6 +13,8 @@
 class QLabel;
 
 namespace tavo {
+
+class ThemeTierMatrix;
 
 class ThemeTierMatrixDialog : public BarrierDialog, public Refreshable {
     Q_OBJECT
@@ -27,6 +30,7 @@ public:
     // The card for a main window of that size.
     static QSize cardSize(const QSize& window);
 
+    // The name in the title.
     const QString& themeName() const { return m_name; }
     const QString& themeSymbol() const { return m_symbol; }
     const std::optional<QString>& date() const { return m_date; }
@@ -34,6 +38,7 @@ public:
     // As shown (localised).
     QString titleText() const;
     QWidget* card() const { return m_card; }
+    ThemeTierMatrix* matrix() const { return m_matrix; }
 
     void refresh() override;
 
@@ -47,7 +52,7 @@ private:
     std::optional<QStringList> m_choices;
     QWidget* m_card = nullptr;
     QLabel* m_title = nullptr;
-    QLabel* m_body = nullptr;
+    ThemeTierMatrix* m_matrix = nullptr;
 };
 
 // Plays the light haptic and opens the dialog; it deletes itself when closed.
