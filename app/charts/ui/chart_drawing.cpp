@@ -533,10 +533,10 @@ void drawLongPolyline(QPainter& p, const QPolygonF& points, const QColor& color,
     QPen pen(color, width);
     p.setBrush(Qt::NoBrush);
     // A bevel join costs a third of a round one and differs from it by (w/2)(1 - cos(turn/2)):
-    // where every turn of a strip keeps that under a twentieth of a device pixel, the strip is
+    // where every turn of a strip keeps that under a fifth of a device pixel, the strip is
     // bevelled (a smooth curve, nearly everywhere), else round.
     const double widthOnDevice = width * t.m11();
-    constexpr double kTolerance = 0.05;
+    constexpr double kTolerance = 0.2;
     const double keep = std::max(0.0, 1 - 2 * kTolerance / widthOnDevice); // cos(turn/2) at the limit
     const double limit = 2 * keep * keep - 1;                    // cos(turn) at the limit
     std::vector<qsizetype> sharpBefore(std::size_t(n) + 1, 0); // sharp joins among points [0, k)
