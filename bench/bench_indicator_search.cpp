@@ -5,6 +5,7 @@
 // catalogue's raw texts (simplified, not localised) with a case-insensitive test of each.
 // Keystrokes alternate between adding the query's last character and taking it away again, so
 // each one is a search.
+#include "alternate_keystroke.h"
 #include "floor_ratio.h"
 #include "platform/app_paths.h"
 #include "platform/facilities.h"
@@ -14,7 +15,6 @@
 #include "text/language_controller.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -61,21 +61,9 @@ void BM_IndicatorSearchKeystroke(benchmark::State& state, const char* query, con
     static Fixture& fixture = *new Fixture;
     const QString full = QString::fromUtf8(query);
     const QString shorter = full.left(full.size() - 1);
-    const QChar last = full.back();
-    QLineEdit* field = fixture.picker->searchField();
-    field->setText(shorter);
-    QCoreApplication::processEvents();
-    bool longNext = true;
+    bench::AlternateKeystroke key(fixture.picker->searchField(), full);
     auto ours = [&] {
-        if (longNext) {
-            const int key = last.unicode() < 128 ? last.toUpper().unicode() : 0;
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(last));
-            QCoreApplication::sendEvent(field, &press);
-        } else {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-            QCoreApplication::sendEvent(field, &press);
-        }
-        longNext = !longNext;
+        key.press();
         benchmark::DoNotOptimize(fixture.picker->offered().size());
     };
     bool floorLongNext = true;
@@ -91,7 +79,7 @@ void BM_IndicatorSearchKeystroke(benchmark::State& state, const char* query, con
     }
     bench::compareWithFloor(state, {.path = path, .floorName = "plain scan of the raw catalogue texts", .goal = 3.0, .extra = {}},
                             40, ours, floor);
-    field->setText(full);
+    fixture.picker->searchField()->setText(full);
     state.counters["results"] = double(fixture.picker->offered().size());
 }
 BENCHMARK_CAPTURE(BM_IndicatorSearchKeystroke, code_ma, "ma", "indicator search keystroke, \"ma\"")

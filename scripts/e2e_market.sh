@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # End to end under a virtual X server: the app on the development server (as scripts/run.sh starts
-# it), the demo account signs in and opens 行情: the money-flow tab with the breadth card, then each
+# it), the demo account signs in and opens 行情 while the first money-flow timeline fails (the empty
+# state and 重试拉取), then the money-flow tab: the chart's hover card, a line picked, a list row
+# under the pointer, 前20 with 一级行业 and a row into its constituents; then each
 # tab in turn; on 连板天梯 the history bar's date chip opens the sentiment calendar, a past day is
 # picked and the page returns to the latest day; on 龙虎榜 the lists, a reason block, the stock menu
 # and the K-line dialog with its walking; on 连板天梯 the ladder, a tier chip, a reason block, a
 # folded tier, the broken boards with the K-line dialog and the stock menu, and 题材梯队全景; in
 # 题材梯队全景 a theme chip, a search, an item into the K-line dialog, an item's menu and the columns
-# as tabs in a smaller window; the status bar's sentiment chip opens 观察市场 (创业板, 净情绪(SNI),
+# as tabs in a smaller window; a board found by the top search box in its constituents view (a sort,
+# a filter, a code copied, a row into the K-line dialog and ↓); 全部板块目录 on 资金全景 with a search
+# and a board opened above it; the status bar's sentiment chip opens 观察市场 (创业板, 净情绪(SNI),
 # hover, Ctrl + wheel, a drag, the guide, 查看指数K线, 关闭); last, the dark theme chosen in the
 # settings and each tab again. A screenshot of the whole screen at every step.
 #   bash scripts/e2e_market.sh [screenshot folder, default /tmp/e2e-market]
@@ -255,6 +259,168 @@ step_theme_matrix() {
   sleep 1
 }
 
+# The constituents view's box, centred on the window (72 % of its width within 760..1020, 76 % of its
+# height within 520..750), and places inside it: the 量化共振 and 主力净流出 chips, the table's first
+# row (40 high), its code and name columns.
+board_box() {
+  local bw=$((WIDTH * 72 / 100)) bh=$((HEIGHT * 76 / 100))
+  bw=$((bw < 760 ? 760 : (bw > 1020 ? 1020 : bw)))
+  bh=$((bh < 520 ? 520 : (bh > 750 ? 750 : bh)))
+  BOX_X=$((X + (WIDTH - 1) / 2 - bw / 2))
+  BOX_Y=$((Y + (HEIGHT - 1) / 2 - bh / 2))
+}
+in_box() { echo $((BOX_X + $1)) $((BOX_Y + $2)); }
+BOARD_CHIPS_Y=114
+BOARD_QUANT_X=189 BOARD_OUTFLOW_X=485
+BOARD_ROW0_Y=199 BOARD_CODE_X=84 BOARD_NAME_X=172
+# The directory's 760 × 580 panel, centred; its first row; the money-flow toolbar's directory chip
+# (after the count and level choices).
+dir_box() {
+  DIR_X=$((X + (WIDTH - 1) / 2 - 380))
+  DIR_Y=$((Y + (HEIGHT - 1) / 2 - 290))
+}
+in_dir() { echo $((DIR_X + $1)) $((DIR_Y + $2)); }
+DIR_ROW0_X=379 DIR_ROW0_Y=146
+DIR_CHIP_X=594 DIR_CHIP_Y=124
+# On 资金全景: 重试拉取 of the empty state; a point over the chart, the first inflow line's end
+# (where the line stands at that minute), the first two rows of the inflow list; the toolbar's 前20 and
+# 一级行业.
+MF_RETRY_X=696 MF_RETRY_Y=598
+MF_HOVER_X=598 MF_HOVER_Y=448
+MF_LINE_X=888 MF_LINE_Y=368
+MF_ROW_X=1168 MF_ROW_Y=381 MF_ROW2_Y=421
+MF_CHOICE_Y=124 MF_TOP10_X=212 MF_TOP20_X=277 MF_ALL_X=357 MF_PARENT_X=425
+
+# A board found by the top search box ("baijiu": 白酒) in its constituents view, sorted by 主力净流出,
+# filtered to 量化共振; a code cell copies (the toast); a row opens the K-line dialog and ↓ walks on,
+# moving the row's highlight.
+step_board_constituents() {
+  local asked
+  asked="$(count '/app/numcat/moneyflow/theme/stocks')"
+  click "$cx" $((Y + 27)) # the search field, centred in the top bar
+  type_text "baijiu"
+  sleep 2
+  key Return
+  sleep 3
+  [ "$(count '/app/numcat/moneyflow/theme/stocks')" -gt "$asked" ] || fail "the board's constituents were not asked for"
+  board_box
+  shot board_constituents
+  # shellcheck disable=SC2046
+  click $(in_box "$BOARD_OUTFLOW_X" "$BOARD_CHIPS_Y")
+  sleep 0.8
+  shot board_outflow
+  # shellcheck disable=SC2046
+  click $(in_box "$BOARD_QUANT_X" "$BOARD_CHIPS_Y")
+  sleep 0.8
+  shot board_quant
+  # shellcheck disable=SC2046
+  click $(in_box "$BOARD_CODE_X" "$BOARD_ROW0_Y")
+  sleep 0.3
+  shot board_code_copied
+  sleep 3
+  # shellcheck disable=SC2046
+  click $(in_box "$BOARD_NAME_X" $((BOARD_ROW0_Y + 40)))
+  sleep 3
+  shot board_kline
+  key Down
+  sleep 2.5
+  shot board_kline_next
+  key Escape
+  sleep 1.2
+  shot board_highlight_moved
+  key Escape
+  sleep 1
+}
+
+# 行情 → 资金全景's 全部板块目录: the directory, "bdt" in its search, its first row's board above it,
+# then Escape back to the directory as it was.
+step_board_directory() {
+  # shellcheck disable=SC2046
+  click $(at "$MARKET_TAB_X" "$MARKET_TAB_Y")
+  sleep 1.5
+  open_tab 0 -
+  # shellcheck disable=SC2046
+  click $(at "$DIR_CHIP_X" "$DIR_CHIP_Y")
+  sleep 2.5
+  [ "$(count '/app/numcat/theme/list')" -gt 0 ] || fail "the board list was not asked for"
+  dir_box
+  shot directory
+  # Keys go to the window under the pointer.
+  # shellcheck disable=SC2046
+  xdotool mousemove $(in_dir 380 40)
+  type_text "bdt"
+  sleep 1
+  shot directory_bdt
+  # shellcheck disable=SC2046
+  click $(in_dir "$DIR_ROW0_X" "$DIR_ROW0_Y")
+  sleep 3
+  shot directory_board
+  key Escape
+  sleep 1.2
+  shot directory_again
+  key Escape
+  sleep 1
+}
+
+# 资金全景 when the first timeline fails (the fault posted before the market page first loads): the
+# empty state, then 重试拉取 asks once more and the chart stands.
+step_money_flow_failed() {
+  dev_post dev/fault '{"mode": "error-envelope", "count": 1, "path": "app/numcat/moneyflow/timeline"}'
+  local asked
+  asked="$(count 'GET /app/numcat/moneyflow/timeline')"
+  # shellcheck disable=SC2046
+  click $(at "$MARKET_TAB_X" "$MARKET_TAB_Y")
+  sleep 4
+  shot money_flow_empty
+  # shellcheck disable=SC2046
+  click $(at "$MF_RETRY_X" "$MF_RETRY_Y")
+  sleep 2.5
+  shot money_flow_retried
+  [ "$(count 'GET /app/numcat/moneyflow/timeline')" -gt "$asked" ] || fail "重试拉取 asked for no timeline"
+}
+
+# 资金全景: the chart under the pointer (the hover line and its card), a click on the first inflow
+# line's end, the second list row under the pointer (its line marked in place of the picked one),
+# 前20 with 一级行业, and the first row into its constituents.
+step_money_flow() {
+  open_tab 0 -
+  shot money_flow
+  # shellcheck disable=SC2046
+  xdotool mousemove $(at "$MF_HOVER_X" "$MF_HOVER_Y")
+  sleep 0.8
+  shot money_flow_hover
+  # shellcheck disable=SC2046
+  click $(at "$MF_LINE_X" "$MF_LINE_Y")
+  sleep 0.8
+  shot money_flow_picked
+  # shellcheck disable=SC2046
+  xdotool mousemove $(at "$MF_ROW_X" "$MF_ROW2_Y")
+  sleep 0.8
+  shot money_flow_row_hover
+  # shellcheck disable=SC2046
+  click $(at "$MF_TOP20_X" "$MF_CHOICE_Y")
+  sleep 0.5
+  # shellcheck disable=SC2046
+  click $(at "$MF_PARENT_X" "$MF_CHOICE_Y")
+  sleep 1
+  shot money_flow_top20_industries
+  local asked
+  asked="$(count '/app/numcat/moneyflow/theme/stocks')"
+  # shellcheck disable=SC2046
+  click $(at "$MF_ROW_X" "$MF_ROW_Y")
+  sleep 3
+  shot money_flow_constituents
+  [ "$(count '/app/numcat/moneyflow/theme/stocks')" -gt "$asked" ] || fail "the row's constituents were not asked for"
+  key Escape
+  sleep 1
+  # Back to 前10 and 全部板块 for the steps after.
+  # shellcheck disable=SC2046
+  click $(at "$MF_TOP10_X" "$MF_CHOICE_Y")
+  # shellcheck disable=SC2046
+  click $(at "$MF_ALL_X" "$MF_CHOICE_Y")
+  sleep 0.5
+}
+
 # The sentiment panel 观察市场 in the status bar's dialog (1000 × 700, centred over the window, its
 # card 24 px inside the dialog): the places of its header (market and view segments, toolbar
 # buttons) and of its chart, relative to the panel; the status bar's sentiment chip, relative to
@@ -343,7 +509,8 @@ step_sentiment_close() {
   shot sentiment_closed
 }
 
-steps=(step_sign_in step_open_market step_each_tab step_history_day step_dragon_tiger step_limit_ladder step_theme_matrix
+steps=(step_sign_in step_money_flow_failed step_open_market step_money_flow step_each_tab step_history_day
+  step_dragon_tiger step_limit_ladder step_theme_matrix step_board_constituents step_board_directory
   step_sentiment_open step_sentiment_board step_sentiment_net step_sentiment_chart step_sentiment_guide
   step_sentiment_kline step_sentiment_close step_dark)
 for s in "${steps[@]}"; do "$s"; done

@@ -34,18 +34,21 @@ std::function<void(Args...)> once(std::function<void(Args...)> fn)
     };
 }
 
-// A POST whose outcome is only success or failure.
+// A POST whose outcome is only success or failure, told once the call has ended: after the
+// loading overlay and the client's own error toast, so what the caller shows comes after them.
 void postForResult(const QString& path, Json body, const QString& loadingText, QObject* context,
                    std::function<void(bool)> done)
 {
     auto finish = once<bool>(std::move(done));
+    auto ok = std::make_shared<bool>(false);
     ApiRequestOptions o;
     o.body = std::move(body);
     o.loadingText = loadingText;
     o.context = context;
     o.expect = ApiExpect::Any;
-    o.onSuccess = [finish](const Json&) { finish(true); };
-    o.onError = [finish](const ApiError&) { finish(false); };
+    o.onSuccess = [ok](const Json&) { *ok = true; };
+    o.onError = [ok](const ApiError&) { *ok = false; };
+    o.onFinished = [finish, ok] { finish(*ok); };
     ApiClient::instance().request(NWMethod::POST, path, std::move(o));
 }
 

@@ -1,4 +1,6 @@
 #include "market/overview/sector_catalog_service.h"
+#include "market/overview/sector_search_entry.h"
+#include "text/language_controller.h"
 #include "support/fake_api_get.h"
 #include "support/test_env.h"
 
@@ -45,6 +47,8 @@ private Q_SLOTS:
     void searchSectors_data();
     void searchSectors();
     void searchRefreshesStaleCatalogue();
+    void matches_data();
+    void matches();
 
 private:
     std::unique_ptr<test::TestEnv> m_env;
@@ -188,6 +192,38 @@ void TestSectorCatalogService::searchRefreshesStaleCatalogue()
     QCOMPARE(api.count(), 2);
     service.searchSectors(QStringLiteral("银行"), 2);
     QCOMPARE(api.count(), 2); // a refresh is already running
+}
+
+void TestSectorCatalogService::matches_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("traditional");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("empty matches all") << QStringLiteral("半导体") << QString() << false << true;
+    QTest::newRow("blanks and marks match all") << QStringLiteral("半导体") << QStringLiteral("  ’ ") << false << true;
+    QTest::newRow("name fragment") << QStringLiteral("半导体") << QStringLiteral("导体") << false << true;
+    QTest::newRow("symbol, any case") << QStringLiteral("半导体") << QStringLiteral("bk20") << false << true;
+    QTest::newRow("initials, any case") << QStringLiteral("半导体") << QStringLiteral("BDT") << false << true;
+    QTest::newRow("full pinyin with a blank") << QStringLiteral("半导体") << QStringLiteral("ban dao") << false << true;
+    QTest::newRow("pinyin that is not there") << QStringLiteral("半导体") << QStringLiteral("sl") << false << false;
+    QTest::newRow("traditional name while shown so") << QStringLiteral("半导体") << QStringLiteral("導體") << true << true;
+    QTest::newRow("traditional name while not") << QStringLiteral("半导体") << QStringLiteral("導體") << false << false;
+}
+
+void TestSectorCatalogService::matches()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, query);
+    QFETCH(bool, traditional);
+    QFETCH(bool, expected);
+    LanguageController::instance().setScriptPreference(traditional ? ScriptPreference::Traditional : ScriptPreference::Simplified);
+    SectorEntry entry;
+    entry.themeSymbol = QStringLiteral("BK2006");
+    entry.themeName = name;
+    const bool matched = SectorSearchEntry::matches(entry, query);
+    LanguageController::instance().setScriptPreference(ScriptPreference::Simplified);
+    QCOMPARE(matched, expected);
 }
 
 QTEST_GUILESS_MAIN(TestSectorCatalogService)

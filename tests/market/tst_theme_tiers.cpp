@@ -82,7 +82,7 @@ QStringList conceptNames()
 {
     static QStringList names;
     if (names.isEmpty())
-        for (const Json& t : dev::devMarket().themeList())
+        for (const Json& t : dev::devMarket().themeList(QDate::currentDate()))
             if (t["level"] == "child")
                 names << QString::fromStdString(t["theme_name"].get<std::string>());
     return names;

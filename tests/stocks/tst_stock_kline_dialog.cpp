@@ -4,7 +4,9 @@
 #include "charts/ui/kline_chart_panel.h"
 #include "market/overview/money_flow_timeline.h"
 #include "market/overview/sector_catalog_service.h"
+#include "market/ui/constituent_table.h"
 #include "market/ui/theme_stocks_dialog.h"
+#include "market/ui/theme_stocks_view.h"
 #include "net/api_client.h"
 #include "platform/facilities.h"
 #include "platform/platform_brightness.h"
@@ -306,18 +308,16 @@ void TstStockKlineDialog::constituentsRowOpensTheWalker()
     const ThemeFlowSeries series = makeThemeEntry(entry);
     ThemeStocksDialog* board = showThemeStocksDialog(m_window, series);
     QVERIFY(QTest::qWaitForWindowExposed(board));
-    QScrollArea* scroll = board->view()->findChild<QScrollArea*>();
-    QVERIFY(scroll);
-    QTRY_VERIFY_WITH_TIMEOUT(scroll->isVisible(), 20000);
-    QWidget* rows = scroll->widget();
-    QVERIFY(rows->height() >= 3 * 36);
+    QTRY_VERIFY_WITH_TIMEOUT(board->view()->body() == ThemeStocksView::Body::Table, 20000);
+    ConstituentTable* rows = board->view()->table();
+    QVERIFY(rows->rows().size() >= 3);
     QTRY_COMPARE(board->transitionProgress(), 1.0);
     test::saveScreenshot(board, QStringLiteral("theme_stocks_rows"));
-    QTest::mouseClick(rows, Qt::LeftButton, Qt::NoModifier, QPoint(200, 36 + 18));
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rows->rowRect(1).center());
     StockKlineDialog* dialog = nullptr;
     QTRY_VERIFY((dialog = shownDialog<StockKlineDialog>()) != nullptr);
     QCOMPARE(dialog->index(), 1);
-    QVERIFY(dialog->stocks().size() == rows->height() / 36);
+    QCOMPARE(dialog->stocks().size(), rows->rows().size());
     QCOMPARE(dialog->code(), dialog->stocks()[1].code);
     QVERIFY(!dialog->code().contains(QLatin1Char('.')));
     QCOMPARE(dialog->positionLabel()->text(), QStringLiteral("2/%1").arg(dialog->stocks().size()));

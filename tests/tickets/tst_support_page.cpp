@@ -25,6 +25,7 @@
 #include "support/ui/ticket_submit_button.h"
 #include "test_env.h"
 #include "tickets/ticket_server_fixture.h"
+#include "tickets/ticket_ui_fixture.h"
 #include "text/language_controller.h"
 #include "tools/devserver/dev_server.h"
 #include "ui_test_helpers.h"
@@ -52,58 +53,12 @@ using namespace tavo::test;
 
 namespace {
 
-class FixedAppVersion : public AppVersion {
-public:
-    QString version() const override { return QStringLiteral("1.2.0"); }
-    QString buildNumber() const override { return QStringLiteral("34"); }
-};
-
-// The file chooser: answers with the files set for the next call and records what it was asked.
-class ScriptedFileSelector : public FileSelector {
-public:
-    QList<OpenFilesRequest> asked;
-    QList<QStringList> answers;
-    std::optional<QString> saveFileLocation(const SaveFileRequest&, QWidget*) override { return std::nullopt; }
-    QStringList openFiles(const OpenFilesRequest& r, QWidget*) override
-    {
-        asked << r;
-        return answers.isEmpty() ? QStringList() : answers.takeFirst();
-    }
-};
-
-QString writePicture(const QString& path, const QColor& color, QSize size = QSize(640, 400))
-{
-    QImage img(size, QImage::Format_RGB32);
-    img.fill(color);
-    QPainter p(&img);
-    p.fillRect(QRect(20, 20, size.width() / 2, 40), Qt::white);
-    p.end();
-    return img.save(path) ? path : QString();
-}
-
 QStringList keysOf(const Json& map)
 {
     QStringList out;
     for (auto it = map.begin(); it != map.end(); ++it)
         out << QString::fromStdString(it.key());
     return out;
-}
-
-// The host window with the dialogs shown over it, as a user sees them.
-QString saveComposed(QWidget* host, const QString& name)
-{
-    QImage img = host->grab().toImage();
-    QPainter p(&img);
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* d = qobject_cast<BarrierDialog*>(w);
-        if (!d || !d->isVisible())
-            continue;
-        p.drawPixmap(host->mapFromGlobal(d->mapToGlobal(QPoint(0, 0))), d->grab());
-    }
-    p.end();
-    const QString path = screenshotPath(name);
-    img.save(path);
-    return path;
 }
 
 } // namespace
@@ -163,20 +118,10 @@ void TstSupportPage::cleanupTestCase()
 
 void TstSupportPage::init()
 {
-    ApiClient::instance().resetForTests();
-    m_presenter = RecordingPresenter::install();
     m_files = std::make_shared<ScriptedFileSelector>();
     Facilities::set<FileSelector>(m_files);
     Facilities::set<AppVersion>(std::make_shared<FixedAppVersion>());
-    QVERIFY(m_server.start(this));
-    UserInfo user;
-    user.id = m_server.demoId;
-    user.phone = QStringLiteral("13800138000");
-    Session::setCurrentUser(user);
-    m_host = std::make_unique<QWidget>();
-    m_host->resize(1440, 900);
-    m_host->show();
-    setOverlayHostWindow(m_host.get());
+    QVERIFY(startTicketScreens(this, m_server, m_presenter, m_host, QStringLiteral("13800138000")));
     m_pushed.clear();
     PageNavigator::install(m_host.get(), {[this](QWidget* page) {
                                               page->setParent(m_host.get());
@@ -189,19 +134,11 @@ void TstSupportPage::init()
                                               page->deleteLater();
                                           },
                                           [] {}});
-    setTestTheme(false);
-    TicketImageCache::instance().clear();
 }
 
 void TstSupportPage::cleanup()
 {
-    deleteTopLevel<BarrierDialog>();
-    setOverlayHostWindow(nullptr);
-    m_host.reset();
-    m_server.dev.reset();
-    Session::setToken(QString());
-    Session::setCurrentUser(std::nullopt);
-    RecordingPresenter::uninstall();
+    endTicketScreens(m_server, m_host);
     Facilities::remove<FileSelector>();
     Facilities::remove<AppVersion>();
     setSupportCenterOpener({});

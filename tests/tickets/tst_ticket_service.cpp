@@ -116,7 +116,6 @@ private Q_SLOTS:
 private:
     std::optional<QString> upload(const QString& path);
     int uploadRequests() const { return m_server.served.value(QStringLiteral("app/ticket/upload")); }
-    QByteArray devPost(const QString& path, const Json& body);
 
     std::unique_ptr<TestEnv> m_env;
     std::shared_ptr<RecordingPresenter> m_presenter;
@@ -152,19 +151,6 @@ std::optional<QString> TstTicketService::upload(const QString& path)
     uploadImage(path, &context, [&result](std::optional<QString> url) { result = url; });
     [&] { QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 15000); }();
     return result.value_or(std::nullopt);
-}
-
-QByteArray TstTicketService::devPost(const QString& path, const Json& body)
-{
-    QNetworkAccessManager net;
-    QNetworkRequest req(QUrl(m_server.dev->baseUrl() + path));
-    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    QNetworkReply* reply = net.post(req, json::dumpBytes(body));
-    QSignalSpy done(reply, &QNetworkReply::finished);
-    [&] { QTRY_VERIFY_WITH_TIMEOUT(done.count() == 1, 10000); }();
-    const QByteArray answer = reply->readAll();
-    reply->deleteLater();
-    return answer;
 }
 
 void TstTicketService::uploadSizeLimit_data()
@@ -265,7 +251,7 @@ void TstTicketService::uploadAnswerShapes()
 void TstTicketService::uploadEnvelopeFailure()
 {
     // The server's refusal without a message reads as a business failure.
-    devPost(QStringLiteral("dev/fault"), Json{{"mode", "error-envelope"}, {"path", "app/ticket/upload"}, {"message", ""}});
+    m_server.devPost(QStringLiteral("dev/fault"), Json{{"mode", "error-envelope"}, {"path", "app/ticket/upload"}, {"message", ""}});
     const auto url = upload(writeImageFile(m_files.filePath(QStringLiteral("b.png")), 64));
     QVERIFY(!url);
     QCOMPARE(m_presenter->toasts(), QStringList{QStringLiteral("[500] 业务处理失败")});
@@ -459,9 +445,8 @@ void TstTicketService::replyCloseDeleteAndStaffAnswer()
                                                  QStringLiteral("[400] 只能删除已关闭的工单")}));
 
     // The staff answer and resolve it.
-    const Json staff = json::parse(devPost(QStringLiteral("dev/ticket/staff-reply"),
-                                           Json{{"ticketId", pending}, {"content", "已定位，下个版本修复"}, {"status", "resolved"}}))
-                           .value();
+    const Json staff = m_server.devPost(QStringLiteral("dev/ticket/staff-reply"),
+                                        Json{{"ticketId", pending}, {"content", "已定位，下个版本修复"}, {"status", "resolved"}});
     QCOMPARE(staff["code"].get<int>(), 0);
     std::optional<std::optional<Json>> conversation;
     TicketService::fetchMessages(pending, &context, [&conversation](std::optional<Json> c) { conversation = c; });

@@ -36,6 +36,9 @@ private Q_SLOTS:
     void tierLadderFindsThemesByName_data();
     void tierLadderFindsThemesByName();
     void switches();
+    void boardVariants();
+    void errorEnvelopeMessage_data();
+    void errorEnvelopeMessage();
     void sentimentSignalsAreLetters();
     void latestDaySoFar_data();
     void latestDaySoFar();
@@ -290,6 +293,77 @@ void TestDevMarket::switches()
     QCOMPARE(holiday.date, QStringLiteral("2024-09-30"));
 }
 
+// The catalogue has boards without members (one also without a level); the members' signals
+// come in the forms the view must read: streak tags, an empty badge among others, tags without badges.
+void TestDevMarket::boardVariants()
+{
+    Outcome o = get(QStringLiteral("app/numcat/theme/list"), Json{{"level", "all"}});
+    QVERIFY(o.data && o.data->is_array());
+    QList<Json> boards;
+    int empty = 0;
+    bool withoutLevel = false;
+    for (const Json& e : *o.data) {
+        if (e["stock_count"].get<int>() == 0) {
+            ++empty;
+            QCOMPARE(e["main_net_amount"].get<double>(), 0.0);
+            withoutLevel = withoutLevel || e["level"].get<std::string>().empty();
+            const Outcome members = get(QStringLiteral("app/numcat/moneyflow/theme/stocks"),
+                                        Json{{"theme_symbol", e["theme_symbol"]}, {"theme_name", e["theme_name"]}, {"level", e["level"]}});
+            QVERIFY(members.data && (*members.data)["stocks"].empty());
+        } else {
+            boards << e;
+        }
+    }
+    QVERIFY(empty >= 2);
+    QVERIFY(withoutLevel);
+    bool streak = false, emptyBadge = false, tagsOnly = false;
+    for (const Json& b : std::as_const(boards)) {
+        const Outcome members = get(QStringLiteral("app/numcat/moneyflow/theme/stocks"),
+                                    Json{{"theme_symbol", b["theme_symbol"]}, {"theme_name", b["theme_name"]}, {"level", b["level"]},
+                                         {"date", "20240607"}});
+        QVERIFY(members.data);
+        for (const Json& s : (*members.data)["stocks"]) {
+            streak = streak || QString::fromStdString(s["limit_tag"].get<std::string>()).endsWith(QStringLiteral("连板"));
+            for (const Json& badge : s["quant_badges"])
+                emptyBadge = emptyBadge || badge.get<std::string>().empty();
+            tagsOnly = tagsOnly || (s["tags"].get<int>() > 0 && s["quant_badges"].empty());
+        }
+        if (streak && emptyBadge && tagsOnly)
+            break;
+    }
+    QVERIFY(streak);
+    QVERIFY(emptyBadge);
+    QVERIFY(tagsOnly);
+}
+
+void TestDevMarket::errorEnvelopeMessage_data()
+{
+    QTest::addColumn<Json>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("default") << Json{{"mode", "error-envelope"}, {"path", "app/market/wrap"}} << QStringLiteral("服务暂时不可用");
+    QTest::newRow("own message") << Json{{"mode", "error-envelope"}, {"path", "app/market/wrap"}, {"message", "板块数据维护中"}}
+                                 << QStringLiteral("板块数据维护中");
+    QTest::newRow("empty message") << Json{{"mode", "error-envelope"}, {"path", "app/market/wrap"}, {"message", ""}} << QString();
+}
+
+void TestDevMarket::errorEnvelopeMessage()
+{
+    QFETCH(Json, fault);
+    QFETCH(QString, message);
+    bool set = false;
+    ApiRequestOptions o;
+    o.body = fault;
+    o.showError = false;
+    o.onSuccess = [&set](const Json&) { set = true; };
+    ApiClient::instance().request(NWMethod::POST, QStringLiteral("dev/fault"), std::move(o));
+    QTRY_VERIFY_WITH_TIMEOUT(set, 20000);
+    const Outcome failed = get(QStringLiteral("app/market/wrap"), Json::object());
+    QVERIFY(failed.error);
+    QCOMPARE(failed.error->code, 500);
+    QCOMPARE(failed.error->message, message);
+    QVERIFY(get(QStringLiteral("app/market/wrap"), Json::object()).data); // one request only
+}
+
 // The timing signals come as the guide's letters.
 void TestDevMarket::sentimentSignalsAreLetters()
 {
@@ -310,13 +384,13 @@ void TestDevMarket::latestDaySoFar_data()
     QTest::addColumn<QString>("lastTime");
     QTest::addColumn<QString>("tradeTime"); // its start
     const QDate wednesday(2026, 12, 9);
-    QTest::newRow("between two points") << QDateTime(wednesday, QTime(10, 7, 30)) << "" << 9 << "10:07" << "10:07:";
-    QTest::newRow("on a point") << QDateTime(wednesday, QTime(13, 15, 10)) << "" << 29 << "13:15" << "13:15:";
-    QTest::newRow("lunch break") << QDateTime(wednesday, QTime(12, 10)) << "" << 25 << "11:30" << "11:30:00";
-    QTest::newRow("after the close") << QDateTime(wednesday, QTime(16, 0)) << "" << 50 << "15:00" << "15:00:00";
-    QTest::newRow("before the open") << QDateTime(wednesday, QTime(9, 0)) << "" << 50 << "15:00" << "15:00:00";
-    QTest::newRow("a day asked for") << QDateTime(wednesday, QTime(10, 7)) << "20261208" << 50 << "15:00" << "15:00:00";
-    QTest::newRow("saturday") << QDateTime(QDate(2026, 12, 12), QTime(10, 7)) << "" << 50 << "15:00" << "15:00:00";
+    QTest::newRow("inside a minute") << QDateTime(wednesday, QTime(10, 7, 30)) << "" << 37 << "10:07" << "10:07:";
+    QTest::newRow("afternoon") << QDateTime(wednesday, QTime(13, 15, 10)) << "" << 135 << "13:15" << "13:15:";
+    QTest::newRow("lunch break") << QDateTime(wednesday, QTime(12, 10)) << "" << 120 << "11:30" << "11:30:00";
+    QTest::newRow("after the close") << QDateTime(wednesday, QTime(16, 0)) << "" << 240 << "15:00" << "15:00:00";
+    QTest::newRow("before the open") << QDateTime(wednesday, QTime(9, 0)) << "" << 240 << "15:00" << "15:00:00";
+    QTest::newRow("a day asked for") << QDateTime(wednesday, QTime(10, 7)) << "20261208" << 240 << "15:00" << "15:00:00";
+    QTest::newRow("saturday") << QDateTime(QDate(2026, 12, 12), QTime(10, 7)) << "" << 240 << "15:00" << "15:00:00";
 }
 
 void TestDevMarket::latestDaySoFar()
@@ -344,10 +418,21 @@ void TestDevMarket::latestDaySoFar()
     QCOMPARE(timeline.times.size(), points);
     QCOMPARE(timeline.times.last(), lastTime);
     QVERIFY(!timeline.themes.isEmpty());
+    if (points == 240) {
+        QCOMPARE(timeline.times.first(), QStringLiteral("09:31"));
+        QCOMPARE(timeline.times.at(119), QStringLiteral("11:30"));
+        QCOMPARE(timeline.times.at(120), QStringLiteral("13:01"));
+    }
+    int flat = 0, withoutLevel = 0;
     for (const ThemeFlowSeries& t : std::as_const(timeline.themes)) {
         QCOMPARE(t.series.size(), points);
         QCOMPARE(t.latestNetAmount, t.series.last());
+        flat += t.latestNetAmount == 0;
+        withoutLevel += t.level.isEmpty();
     }
+    // The lists' edges: themes that end flat and one without a level.
+    QVERIFY(flat >= 3);
+    QVERIFY(withoutLevel >= 1);
 
     ApiClient::setBaseUrl(server.baseUrl());
     UpDownStats stats;

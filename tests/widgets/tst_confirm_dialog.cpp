@@ -66,6 +66,7 @@ private Q_SLOTS:
     void results_data();
     void results();
     void barrierDoesNotClose();
+    void quittingClosesItAtOnce();
     void phrase_data();
     void phrase();
     void phraseIsLocalised();
@@ -172,6 +173,24 @@ void TstConfirmDialog::barrierDoesNotClose()
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     QTRY_VERIFY(called);
     QCOMPARE(result, std::optional<bool>(true));
+}
+
+// Quitting closes every window and is called off when one stays open, so a dialog closed by the
+// program goes at once, without its closing transition.
+void TstConfirmDialog::quittingClosesItAtOnce()
+{
+    int calls = 0;
+    std::optional<bool> result = true;
+    ConfirmDialog* dialog = showConfirmDialog(m_host.get(), {.confirmLabel = QStringLiteral("确认删除"), .content = QStringLiteral("删除后无法恢复")},
+        [&](std::optional<bool> r) { ++calls; result = r; });
+    QPointer<ConfirmDialog> alive = dialog;
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QApplication::closeAllWindows();
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(calls, 1);
+    QCOMPARE(result, std::nullopt);
+    QTRY_VERIFY(alive.isNull());
+    QTRY_VERIFY(!m_host->findChild<DialogBarrier*>());
 }
 
 void TstConfirmDialog::phrase_data()

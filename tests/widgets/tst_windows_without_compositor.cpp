@@ -8,6 +8,7 @@
 #include "base/stock_code.h"
 #include "market/overview/money_flow_timeline.h"
 #include "market/overview/ui/sentiment_calendar_dialog.h"
+#include "market/ui/theme_directory_dialog.h"
 #include "market/ui/theme_stocks_dialog.h"
 #include "net/api_client.h"
 #include "platform/compositing.h"
@@ -198,6 +199,7 @@ const QList<std::pair<const char*, DialogOpener>>& dialogOpeners()
              series.level = QStringLiteral("parent");
              return showThemeStocksDialog(w, series);
          }},
+        {"theme_directory", [](QMainWindow* w) -> BarrierDialog* { return showThemeDirectoryDialog(w, QStringLiteral("all")); }},
         {"wechat_qr_login", [](QMainWindow* w) -> BarrierDialog* { return showWechatQrLoginDialog(w, {}); }},
         {"forgot_password", [](QMainWindow* w) -> BarrierDialog* { return showForgotPasswordDialog(w); }},
         {"strategy_explanation", [](QMainWindow* w) -> BarrierDialog* {

@@ -135,6 +135,20 @@ DevMarket::DevMarket(DevKline& kline) : m_kline(kline)
         m_themeIndex.insert(t.symbol, int(m_themes.size()));
         m_themes << t;
     }
+    // Boards the catalogue lists without members (no count, no flow), one of them without a level.
+    const struct {
+        const char* name;
+        const char* level;
+    } emptyBoards[] = {{"次新股", "child"}, {"退市整理", "parent"}, {"预亏预减", "child"}, {"沪股通", ""}};
+    int e = 0;
+    for (const auto& b : emptyBoards) {
+        Theme t;
+        t.symbol = QStringLiteral("BK%1").arg(3000 + e++, 4, 10, QLatin1Char('0'));
+        t.name = QString::fromUtf8(b.name);
+        t.level = QString::fromUtf8(b.level);
+        m_themeIndex.insert(t.symbol, int(m_themes.size()));
+        m_themes << t;
+    }
     for (const QString& code : std::as_const(m_stocks))
         for (const QString& conceptName : conceptsOf(code))
             for (Theme& t : m_themes)
@@ -504,69 +518,67 @@ Json DevMarket::upDownStats(const QDate& day, const std::optional<QTime>& asOf)
 
 Json DevMarket::moneyFlowTimeline(const QDate& day, const std::optional<QTime>& asOf)
 {
-    // Five-minute points of the two sessions; the day so far ends at the current minute.
-    QList<QTime> points;
-    for (QTime t(9, 30); t <= QTime(15, 0); t = t.addSecs(300)) {
-        if (t > QTime(11, 30) && t < QTime(13, 0))
-            continue;
-        points << t;
-    }
-    const qsizetype n = points.size();
-    const QTime now = asOf ? QTime(asOf->hour(), asOf->minute()) : QTime(15, 0);
-    qsizetype shown = 0;
-    while (shown < n && points[shown] <= now)
-        ++shown;
-    // The current minute between two points, drawn for that minute.
-    const bool between = asOf && shown > 0 && shown < n && points[shown - 1] != now;
+    // One point per minute of the two sessions, labelled by the minute it ends ("09:31" to "11:30",
+    // "13:01" to "15:00"); the day so far has the minutes passed.
+    const int n = kSessionMinutes;
+    const int shown = asOf ? sessionMinute(*asOf) : n;
     Json times = Json::array();
-    for (qsizetype i = 0; i < shown; ++i)
-        times.push_back(s8(points[i].toString(QStringLiteral("HH:mm"))));
-    if (between)
-        times.push_back(s8(now.toString(QStringLiteral("HH:mm"))));
-    const int minute = sessionMinute(now);
-    const double progress = asOf ? std::max(0.02, minute / double(kSessionMinutes)) : 1.0;
+    for (int m = 1; m <= shown; ++m) {
+        const QTime label = m <= 120 ? QTime(9, 30).addSecs(60 * m) : QTime(13, 0).addSecs(60 * (m - 120));
+        times.push_back(s8(label.toString(QStringLiteral("HH:mm"))));
+    }
+    const double progress = asOf ? std::max(0.02, shown / double(n)) : 1.0;
 
     Json themes = Json::array();
     int index = 0;
     for (const Theme& t : std::as_const(m_themes)) {
-        if (t.members.isEmpty())
-            continue;
+        const int at = index++;
         double net = 0, buy = 0;
         for (const QString& code : t.members) {
             const double v = mainNet(code, day);
             net += v;
             buy += std::fabs(v) * 1.5 + 1e6;
         }
+        // Boards without members, and every seventeenth theme, end the day with exactly no net flow.
+        const bool flat = t.members.isEmpty() || at % 17 == 16;
+        const double scale = flat ? std::max(1e7, buy * 0.02) : std::fabs(net);
+        // A random walk pinned to 0 at the close, so the day ends at its net without a jump.
+        std::vector<double> walk(std::size_t(n), 0.0);
+        double w = 0;
+        for (int i = 0; i < n; ++i) {
+            w += devUnit(t.symbol, dayKey(day, 100 + i)) - 0.5;
+            walk[std::size_t(i)] = w;
+        }
         QList<double> full;
-        double walk = 0;
-        for (qsizetype i = 0; i < n; ++i) {
-            walk += devUnit(t.symbol, dayKey(day, 100 + i)) - 0.5;
+        for (int i = 0; i < n; ++i) {
             const double shape = double(i + 1) / n;
-            full << std::round(net * shape + walk * std::fabs(net) * 0.05);
+            full << std::round((flat ? 0 : net) * shape + (walk[std::size_t(i)] - w * shape) * scale * 0.02);
         }
-        full.back() = std::round(net);
+        full.back() = flat ? 0 : std::round(net);
         Json series = Json::array();
-        for (qsizetype i = 0; i < shown; ++i)
-            series.push_back(full[i]);
-        if (between) {
-            const int a = sessionMinute(points[shown - 1]), b = sessionMinute(points[shown]);
-            const double k = b > a ? double(minute - a) / (b - a) : 0;
-            const double jitter = (devUnit(t.symbol, dayKey(day, 700 + minute)) - 0.5) * std::fabs(net) * 0.02;
-            series.push_back(std::round(full[shown - 1] + (full[shown] - full[shown - 1]) * k + jitter));
+        for (int i = 0; i < shown; ++i) {
+            // Now and then the first minute has no value yet.
+            if (i == 0 && shown > 1 && at % 5 == 2)
+                series.push_back(nullptr);
+            else
+                series.push_back(full[i]);
         }
-        const double latest = series.empty() ? 0.0 : series.back().get<double>();
+        if (flat && shown > 0)
+            series.back() = 0.0;
+        const double latest = shown == 0 ? 0.0 : series.back().is_null() ? 0.0 : series.back().get<double>();
         const double bought = std::round(buy * progress);
         Json o = Json::object();
         o["theme_symbol"] = s8(t.symbol);
         o["theme_name"] = s8(t.name);
-        o["level"] = s8(t.level);
+        // One concept comes without a level.
+        o["level"] = at == 31 ? std::string() : s8(t.level);
         o["p_symbol"] = s8(t.parentSymbol);
         o["latest_net_amount"] = latest;
         o["latest_buy_amount"] = bought;
         o["latest_sell_amount"] = std::round(bought - latest);
         o["series"] = std::move(series);
         // Some series carry their own date; others take the timeline's.
-        if (index++ % 3 == 0)
+        if (at % 3 == 0)
             o["trade_date"] = s8(compact(day));
         themes.push_back(std::move(o));
     }
@@ -729,10 +741,10 @@ Json DevMarket::wrapCalendar(int limit, const QDate& day)
     return out; // latest first
 }
 
-Json DevMarket::themeList()
+Json DevMarket::themeList(const QDate& today)
 {
     Json out = Json::array();
-    const QDate day = m_kline.lastTradingDayOnOrBefore(QDate::currentDate());
+    const QDate day = m_kline.lastTradingDayOnOrBefore(today);
     for (const Theme& t : std::as_const(m_themes)) {
         double net = 0;
         for (const QString& code : t.members)
@@ -766,13 +778,30 @@ std::optional<Json> DevMarket::themeStocks(const QString& symbol, const QDate& d
         if (!s.known)
             continue;
         const double buy = std::round(std::fabs(net) * 1.4 + s.amount * 0.05);
+        // Badges as the server sends them: now and then an empty one among them; the tag mask is
+        // drawn apart from them, so some members have tags and no badge.
         Json badges = Json::array();
         const double u = devUnit(code, dayKey(day, 71));
         if (u < 0.15)
             badges.push_back("B2");
+        if (u < 0.05)
+            badges.push_back("");
         if (u > 0.85)
             badges.push_back("知短");
+        if (u > 0.93)
+            badges.push_back("放量突破");
         const auto e = m_kline.eventOf(code, day);
+        // A limit-up on the day before as well reads as a streak ("2连板" and up).
+        QString limitTag;
+        if (e == DevKline::Event::LimitUp) {
+            int streak = 1;
+            for (QDate d = m_kline.previousTradingDay(day); streak < 12 && m_kline.eventOf(code, d) == DevKline::Event::LimitUp;
+                 d = m_kline.previousTradingDay(d))
+                ++streak;
+            limitTag = streak > 1 ? QStringLiteral("%1连板").arg(streak) : QStringLiteral("涨停");
+        } else if (e == DevKline::Event::Broken) {
+            limitTag = QStringLiteral("炸板");
+        }
         Json o = Json::object();
         o["symbol"] = s8(withSuffix(code));
         o["name"] = s8(s.name);
@@ -788,7 +817,7 @@ std::optional<Json> DevMarket::themeStocks(const QString& symbol, const QDate& d
         o["week_tags"] = 0;
         o["month_tags"] = 0;
         o["score"] = int(devUnit(code, dayKey(day, 75)) * 100);
-        o["limit_tag"] = e == DevKline::Event::LimitUp ? "涨停" : (e == DevKline::Event::Broken ? "炸板" : "");
+        o["limit_tag"] = s8(limitTag);
         o["quant_badges"] = std::move(badges);
         stocks.push_back(std::move(o));
     }

@@ -43,7 +43,8 @@ public:
     Json sentiment(const QString& market, int limit, const QDate& day, const QDate& today);
     Json dailyWrap(const QDate& day, const QDate& today, const QString& asked);
     Json wrapCalendar(int limit, const QDate& day);
-    Json themeList();
+    // Each board's flow on the latest trading day on or before today (the server's clock).
+    Json themeList(const QDate& today);
     // Nothing for an unknown theme.
     std::optional<Json> themeStocks(const QString& symbol, const QDate& day, const QDate& today);
     std::optional<Json> tierLadder(const QString& symbol, const QString& name, const QDate& day, const QDate& today);

@@ -10,7 +10,9 @@
 #include "tools/devserver/dev_variants.h"
 #include "tools/devserver/http_server.h"
 
+#include <QHash>
 #include <QObject>
+#include <QUrlQuery>
 #include <QStringList>
 #include <QUrlQuery>
 #include <functional>
@@ -141,7 +143,7 @@ public:
         TooManyRequests,   // 429
         Slow,              // the answer waits delayMs
         NewToken,          // a fresh token in "x-new-token" (signed-in requests only)
-        ErrorEnvelope,     // HTTP 200 with an envelope that reports a failure (code 500)
+        ErrorEnvelope,     // HTTP 200 with an envelope that reports a failure (code 500, "服务暂时不可用" or the message given)
         NonObject,         // the envelope's data is a text instead of the route's data
         WrongType,         // the route serves one value of the wrong type
         Thin,              // the route serves a short series
@@ -161,6 +163,9 @@ public:
     // The signature the server expects (exposed for tests).
     static QByteArray expectedSignature(const QByteArray& key, const QString& fingerprint, const QByteArray& timestamp,
                                         const QByteArray& path, const QByteArray& token);
+
+    // The query of the last request that reached a route of that path (tests read what was sent).
+    QUrlQuery lastQuery(const QString& path) const { return m_lastQueries.value(path); }
 
 Q_SIGNALS:
     // Every request that reached a route (tests count what the client sent), with its query.
@@ -197,6 +202,7 @@ private:
     QHash<qint64, nlohmann::ordered_json> m_favorites;
     QHash<qint64, QStringList> m_favoriteGroups;
     QList<PendingFault> m_faults;
+    QHash<QString, QUrlQuery> m_lastQueries;
 };
 
 // Route registration, one function per subsystem file.

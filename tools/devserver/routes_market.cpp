@@ -121,8 +121,8 @@ void registerMarketRoutes(DevServer& server)
     server.addRoute("GET", QStringLiteral("app/market/wrap/calendar"), marketRoute([](DevMarket& m, const DevRequest& r, const QDate& d, const QDate&) {
         return std::optional<Json>(m.wrapCalendar(limitOf(r, 30), d));
     }));
-    server.addRoute("GET", QStringLiteral("app/numcat/theme/list"), marketRoute([](DevMarket& m, const DevRequest&, const QDate&, const QDate&) {
-        return std::optional<Json>(m.themeList());
+    server.addRoute("GET", QStringLiteral("app/numcat/theme/list"), marketRoute([](DevMarket& m, const DevRequest&, const QDate&, const QDate& t) {
+        return std::optional<Json>(m.themeList(t));
     }));
     server.addRoute("GET", QStringLiteral("app/numcat/moneyflow/theme/stocks"), marketRoute([](DevMarket& m, const DevRequest& r, const QDate& d, const QDate& t) {
         return m.themeStocks(r.query(QStringLiteral("theme_symbol")), d, t);

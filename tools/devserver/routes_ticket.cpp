@@ -314,6 +314,9 @@ DevReply ticketMessages(DevServer& server, const DevRequest& req)
     if (!ticket)
         return DevReply::refuse(404, QStringLiteral("工单不存在"));
     Json messages = Json::array();
+    // wrong-type: an entry that is no message leads the list.
+    if (req.dataFault == DevDataFault::WrongType)
+        messages.push_back("消息格式错误");
     for (const Json& m : messagesOf(server, req.user->id, id))
         messages.push_back(m);
     Json data = Json::object();

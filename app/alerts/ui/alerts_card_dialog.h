@@ -6,6 +6,7 @@
 #include "widgets/material_icon_name.h"
 #include "widgets/ui/barrier_dialog.h"
 #include "widgets/ui/material_icon_label.h"
+#include "widgets/ui/surface_card.h"
 
 #include <QColor>
 #include <functional>
@@ -17,8 +18,6 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace tavo {
-
-class SurfaceCard;
 
 class AlertsCardDialog : public BarrierDialog, public Refreshable {
     Q_OBJECT

@@ -68,16 +68,16 @@ QList<DrawnLine> drawnLines(const SeriesLinePainter& s, const MoneyFlowFrame& f,
 
 void drawTheme(QPainter& p, const DrawnLine& d, const MoneyFlowFrame& f, double areaAlpha, double lineAlpha, double width)
 {
-    QPainterPath area;
-    area.moveTo(d.points.first().x(), f.zeroY);
-    for (const QPointF& pt : d.points)
-        area.lineTo(pt);
-    area.lineTo(d.points.last().x(), f.zeroY);
-    area.closeSubpath();
+    // The area as a polygon: the same fill as a path of lines, without building the path.
+    QPolygonF area;
+    area.reserve(d.points.size() + 2);
+    area << QPointF(d.points.first().x(), f.zeroY) << d.points << QPointF(d.points.last().x(), f.zeroY);
     QLinearGradient g = d.inflow ? QLinearGradient(0, f.top, 0, f.zeroY) : QLinearGradient(0, f.bottom, 0, f.zeroY);
     g.setColorAt(0, colorWithAlpha(d.color, areaAlpha));
     g.setColorAt(1, colorWithAlpha(d.color, 0));
-    p.fillPath(area, g);
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawPolygon(area);
     drawRoundPolyline(p, d.points, colorWithAlpha(d.color, lineAlpha), width);
 }
 
@@ -191,8 +191,14 @@ void SeriesLinePainter::paint(QPainter& p, const QRectF& rect) const
         drawRoundPolyline(p, d.points, QColor::fromRgba(d.color), 1.8);
     }
 
-    // End labels.
+    // End labels, their fonts and metrics made once for all of them.
     const QColor boxFill = QColor::fromRgba(isDark ? 0xFF14171F : 0xFFFFFFFF);
+    const QFont wideName = textFont(10, 500);
+    const QFont wideNameBold = textFont(10, 700);
+    const QFont wideAmount = monoFont(9, 700);
+    const QFontMetricsF wideNameMetrics(wideName);
+    const QFontMetricsF wideNameBoldMetrics(wideNameBold);
+    const QFontMetricsF wideAmountMetrics(wideAmount);
     for (const FlowEndLabel& e : endLabels(rect.size())) {
         const QString name = e.name + QLatin1Char(' ');
         const QString amount = flowAmountText(e.amount);
@@ -240,11 +246,12 @@ void SeriesLinePainter::paint(QPainter& p, const QRectF& rect) const
         p.setBrush(Qt::NoBrush);
         p.drawPath(leader);
 
-        const QFont nameFont = textFont(10, e.highlighted ? 700 : 500);
-        const QFont amountFont = monoFont(9, 700);
-        const double nameW = QFontMetricsF(nameFont).horizontalAdvance(name);
-        const double amountW = QFontMetricsF(amountFont).horizontalAdvance(amount);
-        const double textH = std::max(QFontMetricsF(nameFont).height(), QFontMetricsF(amountFont).height());
+        const QFont& nameFont = e.highlighted ? wideNameBold : wideName;
+        const QFontMetricsF& nameMetrics = e.highlighted ? wideNameBoldMetrics : wideNameMetrics;
+        const QFont& amountFont = wideAmount;
+        const double nameW = nameMetrics.horizontalAdvance(name);
+        const double amountW = wideAmountMetrics.horizontalAdvance(amount);
+        const double textH = std::max(nameMetrics.height(), wideAmountMetrics.height());
         const QRectF box(f.column + 8, e.labelY - textH / 2 - 1.5, nameW + amountW + 5, textH + 3);
         QColor fill = boxFill;
         fill.setAlphaF(e.dimmed ? 0.4f : 0.85f);

@@ -130,6 +130,61 @@ void MarketPageState::onPageChanged(int index)
     rebuild();
 }
 
+void MarketPageState::setTopCountChoice(int choice)
+{
+    choice = choice == 1 ? 1 : 0;
+    if (choice == m_topCountChoice)
+        return;
+    m_topCountChoice = choice;
+    rebuild();
+}
+
+void MarketPageState::setLevelFilter(const QString& level)
+{
+    if (level == m_levelFilter)
+        return;
+    m_levelFilter = level;
+    rebuild();
+}
+
+void MarketPageState::setHighlightedTheme(const std::optional<QString>& symbol)
+{
+    const std::optional<QString> next = symbol && !symbol->isEmpty() ? symbol : std::nullopt;
+    if (next == m_highlightedTheme)
+        return;
+    m_highlightedTheme = next;
+    rebuild();
+}
+
+void MarketPageState::toggleHighlightedTheme(const std::optional<QString>& symbol)
+{
+    setHighlightedTheme(symbol && symbol == m_highlightedTheme ? std::nullopt : symbol);
+}
+
+TopFlowListsPtr MarketPageState::topFlowLists()
+{
+    const int count = topCount();
+    if (m_topLists && m_topLists->timelineSerial == m_timelineSerial && m_topLists->count == count
+        && m_topLists->level == m_levelFilter)
+        return m_topLists;
+    auto lists = std::make_shared<TopFlowLists>();
+    lists->timelineSerial = m_timelineSerial;
+    lists->count = count;
+    lists->level = m_levelFilter;
+    const MoneyFlowTimeline* timeline = m_timeline ? &*m_timeline : nullptr;
+    lists->inflow = topInflowThemes(timeline, count, m_levelFilter);
+    lists->outflow = topOutflowThemes(timeline, count, m_levelFilter);
+    lists->inflowLines = flowSeriesLines(lists->inflow);
+    lists->outflowLines = flowSeriesLines(lists->outflow);
+    // The labels stay one object for as long as the timeline does.
+    if (m_topLists && m_topLists->timelineSerial == m_timelineSerial)
+        lists->times = m_topLists->times;
+    else
+        lists->times = std::make_shared<const QStringList>(timeline ? timeline->times : QStringList());
+    m_topLists = std::move(lists);
+    return m_topLists;
+}
+
 void MarketPageState::refreshAll(bool silent)
 {
     if (isFeatureEnabled(kMoneyFlow)) {
@@ -229,7 +284,10 @@ void MarketPageState::fetch(Record record, bool silent)
               const bool current = key == currentKey() || record == Record::Timeline || record == Record::UpDown;
               if (data.is_object() && current && m_alive) {
                   switch (record) {
-                  case Record::Timeline: m_timeline = MoneyFlowTimeline::fromJson(data); break;
+                  case Record::Timeline:
+                      m_timeline = MoneyFlowTimeline::fromJson(data);
+                      ++m_timelineSerial;
+                      break;
                   case Record::UpDown: m_upDown = UpDownStats::fromJson(data); break;
                   case Record::LimitPool: m_limitPool = LimitPool::fromJson(data); break;
                   case Record::DragonTiger: m_dragonTiger = DragonTigerBoard::fromJson(data); break;

@@ -6,6 +6,7 @@
 #include "base/app_lifecycle.h"
 #include "market/overview/dragon_tiger_board.h"
 #include "market/overview/limit_pool.h"
+#include "market/overview/money_flow_lists.h"
 #include "market/overview/money_flow_timeline.h"
 #include "market/overview/up_down_stats.h"
 #include "net/api_get.h"
@@ -80,6 +81,24 @@ public:
     bool tabSwitchRunning() const { return m_tabSwitchRunning; }
     void setPageController(TabPageController* controller) { m_pager = controller; }
 
+    // --- Money-flow tab ------------------------------------------------------------------------------
+    // 0: the top 10 themes, 1: the top 20.
+    int topCountChoice() const { return m_topCountChoice; }
+    int topCount() const { return m_topCountChoice == 1 ? 20 : 10; }
+    void setTopCountChoice(int choice);
+    // "all", "parent" or "child".
+    const QString& levelFilter() const { return m_levelFilter; }
+    void setLevelFilter(const QString& level);
+    const std::optional<QString>& highlightedTheme() const { return m_highlightedTheme; }
+    // Marks the theme (nothing or "" for none) and rebuilds when the mark changed.
+    void setHighlightedTheme(const std::optional<QString>& symbol);
+    // The chart's pick: the marked theme again clears the mark, another replaces it, none clears it.
+    void toggleHighlightedTheme(const std::optional<QString>& symbol);
+    // Counts the timelines received; 0 while none is.
+    std::uint64_t timelineSerial() const { return m_timelineSerial; }
+    // The lists of the current timeline, count and filter: the same object until one of them changes.
+    TopFlowListsPtr topFlowLists();
+
     // --- Operations ---------------------------------------------------------------------------------
     void refreshAll(bool silent = false);
     void fetchMoneyFlowTimeline(bool silent = false);
@@ -132,6 +151,11 @@ private:
     std::optional<std::int64_t> m_userId;
     int m_pollSeconds = 0;
     QList<QMetaObject::Connection> m_listeners;
+    std::uint64_t m_timelineSerial = 0;
+    int m_topCountChoice = 0;
+    QString m_levelFilter = QStringLiteral("all");
+    TopFlowListsPtr m_topLists;
+    std::optional<QString> m_highlightedTheme;
 };
 
 } // namespace tavo

@@ -3,7 +3,7 @@
 #include "base/json_reader.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
-#include "text/search_text_normalizer.h"
+#include "market/overview/sector_search_entry.h"
 
 namespace tavo {
 
@@ -16,6 +16,14 @@ SectorCatalogService& SectorCatalogService::instance()
 SectorCatalogService::SectorCatalogService(ApiGet get, QObject* parent)
     : QObject(parent), m_get(std::move(get))
 {
+}
+
+void SectorCatalogService::resetForTests()
+{
+    m_sectors.clear();
+    m_fetchedAtMs.reset();
+    m_inFlight.reset();
+    m_applied = m_started + 1; // answers of requests started before are dropped
 }
 
 bool SectorCatalogService::isFresh() const
@@ -90,16 +98,13 @@ QList<SectorEntry> SectorCatalogService::searchSectors(const QString& query, int
 {
     if (!m_sectors.isEmpty() && !m_inFlight && !isFresh())
         getSectors(false);
-    const QString text = normalizeSearchText(query);
-    if (text.isEmpty() || m_sectors.isEmpty() || limit <= 0)
+    const SectorSearchEntry::Query match(query);
+    // A search of nothing lists no boards (the directory lists them all instead).
+    if (match.matchesAll() || m_sectors.isEmpty() || limit <= 0)
         return {};
-    const QString lower = text.toLower();
-    const QString key = normalizeSearchQuery(query);
     QList<SectorEntry> out;
     for (const SectorEntry& e : m_sectors) {
-        const bool match = e.themeName.toLower().contains(lower) || e.themeSymbol.toLower().contains(lower)
-            || (!key.isEmpty() && (e.nameInitials().contains(key) || e.namePinyin().contains(key)));
-        if (!match)
+        if (!match.matches(e))
             continue;
         out.push_back(e);
         if (int(out.size()) >= limit)

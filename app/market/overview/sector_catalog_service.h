@@ -39,6 +39,8 @@ public:
     const QList<SectorEntry>& sectors() const { return m_sectors; }
     std::optional<std::int64_t> fetchedAtMs() const { return m_fetchedAtMs; }
     bool isFetching() const { return m_inFlight != nullptr; }
+    // Empty, never fetched, nothing in flight (a request still running answers nobody).
+    void resetForTests();
 
 private:
     struct Waiter {

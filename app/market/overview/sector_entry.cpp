@@ -2,6 +2,7 @@
 
 #include "base/json_reader.h"
 #include "platform/pinyin.h"
+#include "text/localization.h"
 
 #include <cmath>
 
@@ -63,6 +64,13 @@ const QString& SectorEntry::nameInitials() const
     if (!m_pinyin)
         computePinyin();
     return m_initials;
+}
+
+const QString& SectorEntry::traditionalName() const
+{
+    if (!m_traditional)
+        m_traditional = toTraditionalChineseName(themeName);
+    return *m_traditional;
 }
 
 } // namespace tavo

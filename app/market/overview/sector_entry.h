@@ -25,11 +25,14 @@ public:
     // Full pinyin and initials of the name, lower case; computed on first use, then kept.
     const QString& namePinyin() const;
     const QString& nameInitials() const;
+    // The name in traditional characters (its words and characters only); computed on first use.
+    const QString& traditionalName() const;
 
 private:
     void computePinyin() const;
     mutable std::optional<QString> m_pinyin;
     mutable QString m_initials;
+    mutable std::optional<QString> m_traditional;
 };
 
 } // namespace tavo

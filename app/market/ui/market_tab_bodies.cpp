@@ -4,9 +4,8 @@
 #include "market/boards/ui/limit_up_board.h"
 #include "market/boards/ui/theme_tier_matrix_dialog.h"
 #include "market/overview/market_page_state.h"
-#include "market/ui/market_breadth_panel.h"
 #include "market/ui/market_tab_placeholder.h"
-#include "widgets/ui/disclaimer_banner.h"
+#include "market/ui/money_flow_tab.h"
 
 #include <QVBoxLayout>
 
@@ -39,23 +38,7 @@ QWidget* createMarketTabBody(const QString& tabKey, MarketPageState& state)
 
 QWidget* createMoneyFlowTabBody(MarketPageState& state)
 {
-    auto* body = new QWidget;
-    body->setObjectName(QStringLiteral("MoneyFlowTab"));
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(16, 0, 16, 10);
-    col->setSpacing(12);
-    auto* breadth = new MarketBreadthPanel(body);
-    const auto sync = [breadth, &state] { breadth->setData(state.upDownStats(), state.upDownLoading()); };
-    QObject::connect(&state, &MarketPageState::changed, breadth, sync);
-    sync();
-    col->addWidget(breadth);
-    col->addWidget(new MarketTabPlaceholder(QStringLiteral("MoneyFlowArea"), QStringLiteral("资金多空分时追踪"),
-                                            QStringLiteral("主力资金分时走势与净流入、净流出板块排行即将在这里展示。"),
-                                            "waterfall_chart", body),
-                   1);
-    auto* disclaimer = new DisclaimerBanner(body);
-    col->addWidget(disclaimer);
-    return body;
+    return new MoneyFlowTab(state);
 }
 
 QWidget* createLimitLadderTabBody(MarketPageState& state)

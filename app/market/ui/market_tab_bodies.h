@@ -18,7 +18,7 @@ QMargins marketTabMargins(const QString& tabKey);
 // The body of a tab of the table; an empty widget for an unknown key.
 QWidget* createMarketTabBody(const QString& tabKey, MarketPageState& state);
 
-// 资金全景: the breadth card, the money-flow area, the disclaimer.
+// 资金全景: the toolbar (with the sector directory's chip), the breadth card, the money-flow area, the disclaimer.
 QWidget* createMoneyFlowTabBody(MarketPageState& state);
 // 连板天梯: the limit-up ladder board.
 QWidget* createLimitLadderTabBody(MarketPageState& state);

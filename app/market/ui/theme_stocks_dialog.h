@@ -1,7 +1,6 @@
 #pragma once
-// The constituents view of one board, shown in its own general dialog. Until the board pages are
-// built the view is a plain list of the constituents; showThemeStocksDialog is the one
-// opener every page uses, and the view it shows is replaced through setThemeStocksViewFactory.
+// The constituents view of one board in its own general dialog; showThemeStocksDialog is the one
+// opener every page uses.
 #include "market/overview/money_flow_timeline.h"
 #include "widgets/ui/barrier_dialog.h"
 
@@ -9,8 +8,7 @@
 
 namespace tavo {
 
-using ThemeStocksViewFactory = std::function<QWidget*(const ThemeFlowSeries& series, std::function<void()> close)>;
-void setThemeStocksViewFactory(ThemeStocksViewFactory factory);
+class ThemeStocksView;
 
 class ThemeStocksDialog : public BarrierDialog {
     Q_OBJECT
@@ -18,15 +16,17 @@ public:
     static constexpr int kTransitionMs = 240;
     ThemeStocksDialog(QWidget* context, const ThemeFlowSeries& series);
     const ThemeFlowSeries& series() const { return m_series; }
-    QWidget* view() const { return m_view; }
+    ThemeStocksView* view() const { return m_view; }
+    // The view's box for a window: 72 % of its width within 760..1020, 76 % of its height within 520..750.
+    static QSize boxSize(const QSize& window);
 
 protected:
     QRect targetGeometry(const QRect& hostGlobal) const override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     ThemeFlowSeries m_series;
-    QWidget* m_view = nullptr;
-    bool m_boxed = false; // the built-in list: a box that follows the window
+    ThemeStocksView* m_view = nullptr;
 };
 
 // Opens the dialog labelled "ThemeStocksDialog_<symbol>" over a black barrier at 55 %; closed

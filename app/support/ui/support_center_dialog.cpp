@@ -38,6 +38,8 @@ SupportCenterDialog::SupportCenterDialog(QWidget* context, int initialTab)
     setFixedSize(std::min(kWidth, hostW - 16), maxHeightFor(hostH));
     setAnimatedWidget(m_card);
     RefreshHub::instance().add(this, this);
+    // The keys go to the dialog (Escape closes it); no control starts out with the focus ring.
+    setFocus();
 }
 
 void SupportCenterDialog::refresh()

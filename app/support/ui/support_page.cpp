@@ -14,6 +14,7 @@
 #include "support/ui/submit_success_dialog.h"
 #include "support/ui/support_login_prompt.h"
 #include "support/ui/ticket_image_picker.h"
+#include "support/ui/ticket_list_view.h"
 #include "support/ui/ticket_submit_button.h"
 #include "text/localization.h"
 #include "theme/theme_palette.h"
@@ -157,13 +158,7 @@ SupportPage::SupportPage(bool embedded, int initialTab, QWidget* parent)
     m_formTab->addWidget(m_form);
     buildForm(m_form);
     m_body->addWidget(m_formTab);
-    // The user's tickets come with the list tab's own screen; until then it says so.
-    auto* list = new QLabel(m_body);
-    list->setObjectName(QStringLiteral("ticketListPlaceholder"));
-    list->setAlignment(Qt::AlignCenter);
-    list->setWordWrap(true);
-    list->setTextFormat(Qt::PlainText);
-    m_listTab = list;
+    m_listTab = new TicketListView(this, m_body);
     m_body->addWidget(m_listTab);
     m_body->setCurrentIndex(m_tab);
 
@@ -324,11 +319,6 @@ void SupportPage::refresh()
     m_systemIcon->setPixmap(materialIconPixmap("laptop_mac", 14, t.textMuted, devicePixelRatioF()));
     m_systemNote->setTextFont(t.bodyFont(11.5));
     m_systemNote->setColor(t.textMuted);
-    if (auto* list = qobject_cast<QLabel*>(m_listTab)) {
-        list->setFont(t.bodyFont(14));
-        setInk(list, t.textMuted);
-        list->setText(localizeText(QStringLiteral("工单记录即将开放，您可以先提交新工单。")));
-    }
     refreshSession();
     updateFormState();
 }
@@ -418,12 +408,74 @@ void SupportPage::loadTickets()
     if (Session::token().isEmpty())
         return;
     m_listLoading = true;
+    // Only the latest load's answer is shown.
+    const int generation = ++m_listGeneration;
     Q_EMIT ticketsChanged();
-    TicketService::fetchMyTickets(this, [this](QList<Json> tickets) {
+    TicketService::fetchMyTickets(this, [this, generation](QList<Json> tickets) {
+        if (generation != m_listGeneration)
+            return;
         m_tickets = std::move(tickets);
         m_listLoading = false;
         Q_EMIT ticketsChanged();
     });
+}
+
+void SupportPage::confirmDelete(const Json& ticket)
+{
+    const std::optional<std::int64_t> id = ticketIdOf(ticket);
+    if (!id)
+        return;
+    ConfirmDialogOptions o;
+    o.title = QStringLiteral("彻底删除工单");
+    o.content = QStringLiteral("确定要彻底删除该工单记录吗？\n删除后该工单的历史描述与官方回复将永久移除，无法恢复。");
+    o.confirmLabel = QStringLiteral("确认删除");
+    o.danger = true;
+    o.icon = "warning_amber";
+    o.iconColor = ThemeTokens::current().danger;
+    QPointer<SupportPage> self(this);
+    showConfirmDialog(this, o, [self, id = *id](std::optional<bool> confirmed) {
+        if (!self || confirmed != true)
+            return;
+        TicketService::remove(id, self, [self](bool ok) {
+            if (!self)
+                return;
+            if (!ok) {
+                showErrorToast(QStringLiteral("删除失败，请重试"));
+                return;
+            }
+            showSuccessToast(QStringLiteral("工单已彻底删除"));
+            self->loadTickets();
+        });
+    }, this);
+}
+
+void SupportPage::confirmClose(const Json& ticket)
+{
+    const std::optional<std::int64_t> id = ticketIdOf(ticket);
+    if (!id)
+        return;
+    ConfirmDialogOptions o;
+    o.title = QStringLiteral("确认关闭工单");
+    o.content = QStringLiteral("关闭工单后，管理员将不再继续跟进此问题。\n工单关闭后您可以随时彻底删除该记录。是否确认关闭？");
+    o.confirmLabel = QStringLiteral("确认关闭");
+    o.icon = "help_outline";
+    o.iconColor = QColor::fromRgb(0xF97316);
+    o.confirmColor = QColor::fromRgb(0xE65100);
+    QPointer<SupportPage> self(this);
+    showConfirmDialog(this, o, [self, id = *id](std::optional<bool> confirmed) {
+        if (!self || confirmed != true)
+            return;
+        TicketService::close(id, self, [self](bool ok) {
+            if (!self)
+                return;
+            if (!ok) {
+                showErrorToast(QStringLiteral("关闭工单失败，请重试"));
+                return;
+            }
+            showSuccessToast(QStringLiteral("工单已成功关闭"));
+            self->loadTickets();
+        });
+    }, this);
 }
 
 void SupportPage::openLogin()

@@ -27,6 +27,7 @@ class ElidedLabel;
 class IconSegmentBar;
 class StagedScreenshotStrip;
 class SupportLoginPrompt;
+class TicketListView;
 class TicketSubmitButton;
 
 class SupportPage : public QWidget, public Refreshable {
@@ -48,6 +49,10 @@ public:
     void selectType(int index);
 
     void loadTickets();
+    // The questions before deleting a closed ticket and closing an open one; a ticket without a
+    // usable `id` asks nothing.
+    void confirmDelete(const Json& ticket);
+    void confirmClose(const Json& ticket);
     void openLogin();
     void pickScreenshots();
     void submitTicket();
@@ -79,7 +84,7 @@ public:
     // The sign-in card of the form tab (shown while signed out).
     SupportLoginPrompt* formLoginPrompt() const { return m_formPrompt; }
     // The body of the list tab.
-    QWidget* listTab() const { return m_listTab; }
+    TicketListView* listView() const { return m_listTab; }
 
     void refresh() override;
 
@@ -117,6 +122,7 @@ private:
     QString m_systemInfo;
     QList<Json> m_tickets;
     bool m_listLoading = false;
+    int m_listGeneration = 0;
     bool m_limiting = false;
     QPointer<QWidget> m_login;
 
@@ -141,7 +147,7 @@ private:
     QLabel* m_systemIcon = nullptr;
     ElidedLabel* m_systemNote = nullptr;
     TicketSubmitButton* m_submit = nullptr;
-    QWidget* m_listTab;
+    TicketListView* m_listTab;
 };
 
 } // namespace tavo

@@ -442,6 +442,13 @@ void BarrierDialog::closeEvent(QCloseEvent* event)
         QDialog::closeEvent(event);
         return;
     }
+    if (!event->spontaneous()) {
+        // Closed by the program, as quitting closes every window: at once and without an answer,
+        // since a close put off for the transition would call the quit off.
+        closeNow();
+        event->accept();
+        return;
+    }
     // Closed by the window system: play the closing transition, then go without an answer.
     event->ignore();
     dismiss();

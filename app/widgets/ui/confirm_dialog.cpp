@@ -6,6 +6,7 @@
 #include "text/localization.h"
 #include "theme/theme_tokens.h"
 #include "theme/ui/box_shadow_painter.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/motion.h"
 
 #include <QAbstractButton>
@@ -158,6 +159,30 @@ private:
     QColor m_focus;
 };
 
+// The optional icon: the glyph on a round 12 % tint of its colour.
+class IconBadge : public QWidget {
+public:
+    IconBadge(MaterialIconName icon, const QColor& color, QWidget* parent) : QWidget(parent), m_icon(icon), m_color(color)
+    {
+        setFixedSize(48, 48);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(withOpacity(m_color, 0.12));
+        p.drawEllipse(QRectF(rect()));
+        paintMaterialIcon(p, QRectF(rect()).adjusted(12, 12, -12, -12), m_icon, m_color);
+    }
+
+private:
+    MaterialIconName m_icon;
+    QColor m_color;
+};
+
 QString escaped(const QString& s)
 {
     return s.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
@@ -181,6 +206,12 @@ ConfirmDialog::ConfirmDialog(QWidget* context, ConfirmDialogOptions options)
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(m + kConfirmPadH, m + kPadTop, m + kConfirmPadH, m + kPadBottom);
     col->setSpacing(0);
+    if (!m_options.icon.isNull()) {
+        auto* badge = new IconBadge(m_options.icon, m_options.iconColor, card);
+        badge->setObjectName(QStringLiteral("confirmIcon"));
+        col->addWidget(badge, 0, Qt::AlignHCenter);
+        col->addSpacing(12);
+    }
     m_title = new QLabel(card);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
@@ -268,7 +299,9 @@ void ConfirmDialog::refresh()
     const ThemeTokens& t = ThemeTokens::current();
     const bool dark = t.dark;
     const QColor danger = t.danger;
-    const QColor action = m_options.danger ? danger : themeAccentColor(dark, t.scheme);
+    const QColor action = m_options.confirmColor ? *m_options.confirmColor
+                          : m_options.danger     ? danger
+                                                 : themeAccentColor(dark, t.scheme);
 
     m_title->setFont(themeTitleTextStyle(dark, t.scheme).withSize(16).toFont(t.textScale));
     applyTextShadows(m_title, themeTitleTextStyle(dark, t.scheme));

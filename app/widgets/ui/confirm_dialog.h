@@ -2,6 +2,7 @@
 // The one question asked before anything that cannot be undone: a small centred card with a
 // title, a message and two buttons; for the gravest actions the user types a phrase first.
 #include "base/refresh_hub.h"
+#include "widgets/material_icon_name.h"
 #include "widgets/ui/barrier_dialog.h"
 
 #include <QPointer>
@@ -25,6 +26,11 @@ struct ConfirmDialogOptions {
     // When set, makes the message in place of `content` at every refresh, so it follows the
     // language; shown as it comes: the caller localises its own wording but not the names in it.
     std::function<QString()> localizedContent{};
+    // An icon above the title, in iconColor on a round tint of it; none by default.
+    MaterialIconName icon{};
+    QColor iconColor{};
+    // The confirming button's fill in place of the accent (or the red of danger).
+    std::optional<QColor> confirmColor{};
 };
 
 class ConfirmDialog : public BarrierDialog, public Refreshable {

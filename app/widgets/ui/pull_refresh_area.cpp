@@ -2,6 +2,7 @@
 
 #include "widgets/ui/progress_spinner.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -54,6 +55,8 @@ void PullRefreshArea::setPull(double pull)
 
 void PullRefreshArea::release()
 {
+    if (m_dragging)
+        qApp->removeEventFilter(this);
     m_pull = 0;
     m_asked = false;
     m_dragging = false;
@@ -108,9 +111,12 @@ bool PullRefreshArea::viewportEvent(QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* e = static_cast<QMouseEvent*>(event);
-        if (e->button() == Qt::LeftButton && atTop()) {
+        if (e->button() == Qt::LeftButton && atTop() && !m_dragging) {
             m_dragging = true;
             m_pressY = e->position().y();
+            // The release is caught wherever it goes: the reload a pull asks for may rebuild the
+            // content under the pointer, and the release then reaches a widget that never hands it on.
+            qApp->installEventFilter(this);
         }
         break;
     }
@@ -120,14 +126,21 @@ bool PullRefreshArea::viewportEvent(QEvent* event)
             setPull((e->position().y() - m_pressY) * kDragResistance);
         }
         break;
-    case QEvent::MouseButtonRelease:
-        if (m_dragging)
-            release();
-        break;
     default:
         break;
     }
     return QScrollArea::viewportEvent(event);
+}
+
+bool PullRefreshArea::eventFilter(QObject* watched, QEvent* event)
+{
+    // Only ends the drag here: a reload asked for in the middle of another widget's event could
+    // delete that widget under it.
+    if (m_dragging
+        && (event->type() == QEvent::MouseButtonRelease
+            || (event->type() == QEvent::MouseMove && !(static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton))))
+        release();
+    return QScrollArea::eventFilter(watched, event);
 }
 
 } // namespace tavo

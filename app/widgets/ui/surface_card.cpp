@@ -14,6 +14,12 @@ SurfaceCard::SurfaceCard(qreal radius, int shadowRoom, QWidget* parent) : QWidge
 {
 }
 
+void SurfaceCard::setFill(std::function<QColor()> fill)
+{
+    m_fill = std::move(fill);
+    update();
+}
+
 QRectF SurfaceCard::box() const
 {
     return QRectF(rect()).adjusted(m_room, m_room, -m_room, -m_room);
@@ -36,14 +42,15 @@ void SurfaceCard::paintEvent(QPaintEvent* event)
     const ThemeTokens& t = ThemeTokens::current();
     QPainter p(this);
     const QRectF b = box();
+    const QColor surface = m_fill ? m_fill() : t.surface;
     auto paintCard = [&] {
         p.setRenderHint(QPainter::Antialiasing);
         paintBoxShadows(p, b, m_radius, t.cardShadows);
-        p.setBrush(t.surface);
+        p.setBrush(surface);
         p.setPen(QPen(mutedColor(t.dark), 0.8));
         p.drawRoundedRect(b.adjusted(0.4, 0.4, -0.4, -0.4), m_radius, m_radius);
     };
-    if (t.surface.alpha() != 255) {
+    if (surface.alpha() != 255) {
         paintCard();
         return;
     }
@@ -53,7 +60,7 @@ void SurfaceCard::paintEvent(QPaintEvent* event)
     const QRegion flat = QRegion(pixelsInside(b.adjusted(2, m_radius + 2, -2, -m_radius - 2)))
         + QRegion(pixelsInside(b.adjusted(m_radius + 2, 2, -m_radius - 2, -2)));
     for (const QRect& r : event->region() & flat)
-        p.fillRect(r, t.surface);
+        p.fillRect(r, surface);
     for (const QRect& r : event->region() - flat) {
         p.save();
         p.setClipRect(r);

@@ -4,6 +4,7 @@
 #include "widgets/ui/card_outline.h"
 
 #include <QWidget>
+#include <functional>
 
 namespace tavo {
 
@@ -15,6 +16,8 @@ public:
     qreal radius() const { return m_radius; }
     QRectF box() const;
     QPainterPath cardOutline() const override { return roundedCardOutline(box(), m_radius); }
+    // The card's own fill, read at each paint, in place of the theme's surface colour.
+    void setFill(std::function<QColor()> fill);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -22,6 +25,7 @@ protected:
 private:
     qreal m_radius;
     int m_room;
+    std::function<QColor()> m_fill;
 };
 
 } // namespace tavo

@@ -59,4 +59,12 @@ QLabel* makeBoardPlainLabel(const QString& text, QWidget* parent)
     return l;
 }
 
+QLabel* makeNamedPlainLabel(QWidget* parent, const QString& objectName)
+{
+    QLabel* l = makeBoardPlainLabel({}, parent);
+    if (!objectName.isEmpty())
+        l->setObjectName(objectName);
+    return l;
+}
+
 } // namespace tavo

@@ -23,5 +23,7 @@ RefreshIconButton* makeBoardRefreshButton(const QString& tooltip, std::function<
 // A box with the 28-pixel loading ring in its middle; the ring goes to *spinner.
 QWidget* makeBoardSpinnerBox(ProgressSpinner** spinner, QWidget* parent);
 QLabel* makeBoardPlainLabel(const QString& text, QWidget* parent);
+// An empty one with its object name ("" for none).
+QLabel* makeNamedPlainLabel(QWidget* parent, const QString& objectName = {});
 
 } // namespace tavo
