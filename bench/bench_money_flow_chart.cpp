@@ -195,6 +195,11 @@ void BM_SeriesRepaint(benchmark::State& state)
                             {.path = "money-flow series repaint (40 x 240)", .floorName = "antialiased QPainter polylines of the same points",
                              .goal = 3.0, .extra = {}},
                             5, ours, floor);
+    // The two pictures to look at: the layer with the theme marked and without.
+    for (int k = 0; k < 2; ++k) {
+        ours();
+        layer.save(QStringLiteral("/tmp/money_flow_series_%1.png").arg(QLatin1String(marked ? "marked" : "plain")));
+    }
 }
 BENCHMARK(BM_SeriesRepaint)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(15);
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QThread>
 #include <QtTest>
 #include <cmath>
 
@@ -108,6 +109,8 @@ private Q_SLOTS:
     void spreadFlowLabels();
     void compactLabelOnlyWhenHighlighted();
     void flowRepaintAndMarker();
+    void flowLayerFollowsChanges_data();
+    void flowLayerFollowsChanges();
     void pictures();
 
 private:
@@ -338,6 +341,51 @@ void TestMarketChartPainters::pictures()
             save(img, QStringLiteral("money_flow_%1_%2").arg(compact ? "compact" : "wide", suffix));
         }
     }
+}
+
+void TestMarketChartPainters::flowLayerFollowsChanges_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<double>("magnitude");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("theme") << true << 8e8 << 0 << QSize(900, 300);
+    QTest::newRow("scale") << false << 3e10 << 0 << QSize(900, 300);
+    QTest::newRow("names") << false << 8e8 << 5 << QSize(900, 300);
+    QTest::newRow("size") << false << 8e8 << 0 << QSize(700, 260);
+}
+
+// What the painter keeps between paints (the grid and axes, the label texts) must follow a change
+// of theme, scale, data or size: the picture after the change is the one a first paint gives.
+void TestMarketChartPainters::flowLayerFollowsChanges()
+{
+    QFETCH(bool, dark);
+    QFETCH(double, magnitude);
+    QFETCH(int, offset);
+    QFETCH(QSize, size);
+    const auto picture = [](bool isDark, double m, int first, QSize s) {
+        SeriesLinePainter p;
+        p.times = std::make_shared<int>(240);
+        p.inflowSeries = flows(6, 1, m, first);
+        p.outflowSeries = flows(6, -1, m * 0.7, first + 6);
+        p.highlightedKey = p.inflowSeries->at(1).key;
+        p.isDark = isDark;
+        QImage image(s, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        p.paint(painter, QRectF(QPointF(0, 0), QSizeF(s)));
+        return image;
+    };
+    const QImage before = picture(false, 8e8, 0, QSize(900, 300));
+    const QImage after = picture(dark, magnitude, offset, size);
+    QVERIFY(after != before);
+    QImage fresh;
+    QThread* thread = QThread::create([&] { fresh = picture(dark, magnitude, offset, size); }); // nothing kept yet
+    thread->start();
+    QVERIFY(thread->wait(30000));
+    delete thread;
+    QCOMPARE(after, fresh);
+    QCOMPARE(picture(false, 8e8, 0, QSize(900, 300)), before);
 }
 
 QTEST_MAIN(TestMarketChartPainters)
