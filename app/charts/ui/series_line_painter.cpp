@@ -199,6 +199,57 @@ void drawLabelText(QPainter& p, const QPointF& at, const QString& text, const QF
     p.drawStaticText(QPointF(at.x(), at.y() - (metrics.ascent() + metrics.descent()) / 2), *it);
 }
 
+void drawThemes(QPainter& p, const QList<DrawnLine>& lines, const MoneyFlowFrame& f, bool skipHighlighted)
+{
+    for (const DrawnLine& d : lines)
+        if (!skipHighlighted || !d.highlighted)
+            drawTheme(p, d, f, d.dimmed ? 0.027 : 0.108, d.dimmed ? 0.12 : 0.85, 1);
+}
+
+// The themes' areas and lines, all plain or all dimmed, change only with the data, the size and the
+// palette, not with the marked theme: each state is drawn once into an image and copied. The marked
+// theme is drawn over its own dimmed self, which its stronger area and wider lines cover.
+void drawThemeLayer(QPainter& p, const SeriesLinePainter& s, const QList<DrawnLine>& lines, const MoneyFlowFrame& f,
+                    const QSizeF& size)
+{
+    const qreal dpr = wholePixelCopyRatio(p);
+    if (dpr <= 0) {
+        drawThemes(p, lines, f, true);
+        return;
+    }
+    struct ThemeLayer {
+        FlowSeriesList inflow;
+        FlowSeriesList outflow;
+        FlowPalette inflowColors{};
+        FlowPalette outflowColors{};
+        QSizeF size;
+        qreal dpr = 0;
+        bool compact = false;
+        QImage plain;
+        QImage dimmed;
+    };
+    thread_local ThemeLayer* cached = new ThemeLayer; // kept to the end of the thread, like the other layers
+    if (cached->inflow != s.inflowSeries || cached->outflow != s.outflowSeries || cached->inflowColors != s.inflowColors
+        || cached->outflowColors != s.outflowColors || cached->size != size || cached->dpr != dpr || cached->compact != s.compact)
+        *cached = {s.inflowSeries, s.outflowSeries, s.inflowColors, s.outflowColors, size, dpr, s.compact, {}, {}};
+    const bool dim = s.highlightedKey.has_value();
+    QImage& image = dim ? cached->dimmed : cached->plain;
+    if (image.isNull()) {
+        QList<DrawnLine> state = lines;
+        for (DrawnLine& d : state) {
+            d.highlighted = false;
+            d.dimmed = dim;
+        }
+        image = QImage((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        QPainter ip(&image);
+        ip.setRenderHint(QPainter::Antialiasing, true);
+        drawThemes(ip, state, f, false);
+    }
+    p.drawImage(QPointF(0, 0), image);
+}
+
 } // namespace
 
 const FlowPalette& inflowPalette()
@@ -263,9 +314,7 @@ void SeriesLinePainter::paint(QPainter& p, const QRectF& rect) const
 
     // Lines: the plain and dimmed themes first, the highlighted one on top.
     const QList<DrawnLine> lines = drawnLines(*this, f, scale);
-    for (const DrawnLine& d : lines)
-        if (!d.highlighted)
-            drawTheme(p, d, f, d.dimmed ? 0.027 : 0.108, d.dimmed ? 0.12 : 0.85, 1);
+    drawThemeLayer(p, *this, lines, f, rect.size());
     for (const DrawnLine& d : lines) {
         if (!d.highlighted)
             continue;
