@@ -18,6 +18,7 @@
 #include "charts/ui/kline_layer_painter.h"
 #include "charts/ui/marker_layer.h"
 #include "config/signal_tags.h"
+#include "bench_env.h"
 #include "floor_ratio.h"
 #include "text/formatters.h"
 
@@ -381,8 +382,8 @@ void BM_FullRepaint(benchmark::State& state)
     QImage ours = canvas(), floor = canvas();
     paintOurs(ours, f.layout);
     paintBareFloor(floor, f.layout);
-    ours.save(QStringLiteral("/tmp/kline_full_repaint_ours.png"));
-    floor.save(QStringLiteral("/tmp/kline_full_repaint_floor.png"));
+    ours.save(bench::benchPicture(QStringLiteral("kline_full_repaint_ours.png")));
+    floor.save(bench::benchPicture(QStringLiteral("kline_full_repaint_floor.png")));
     char extra[96];
     std::snprintf(extra, sizeof extra, "its picture differs from ours in %.1f %% of pixels", 100 * differingShare(ours, floor));
     compareWithFloor(state,
@@ -522,7 +523,7 @@ void BM_QtCharts(benchmark::State& state)
     QtChartsPicture charts(f.layout);
     QImage ours = canvas(), theirs = canvas();
     charts.paint(theirs);
-    theirs.save(QStringLiteral("/tmp/kline_full_repaint_qtcharts.png"));
+    theirs.save(bench::benchPicture(QStringLiteral("kline_full_repaint_qtcharts.png")));
     compareWithFloor(state,
         {.path = "full repaint vs Qt Charts", .floorName = "Qt Charts: 240 dated candles, averages, volume and MACD charts",
             .goal = 0.5,

@@ -1,5 +1,5 @@
-// A screening answer of 5000 hits: ScreeningResult::fromJson beside a plain parse of the same
-// bytes, one keystroke of a result list's keyword search (matchesListKeyword over every
+// A screening answer of 5000 hits: ScreeningResult::fromJson beside a plain loop reading the
+// same fields from the same parsed value, one keystroke of a result list's keyword search (matchesListKeyword over every
 // row: code, name, traditional name, pinyin) beside a plain contains scan of the same rows, a tag
 // toggle of a screening page (the tag filter, the industry tally and the industry filter in one
 // pass over the answer's index) beside a plain loop over the masks, the index beside the parse it
@@ -85,9 +85,43 @@ const Fixture& fixture()
     return f;
 }
 
+// The floor of the read: a plain loop over the same parsed value, each hit's fields looked up by
+// name and read straight into the same records (no type checks, no fallbacks).
+ScreeningResult plainRead(const Json& data)
+{
+    ScreeningResult r;
+    r.date = QString::fromStdString(data.at("date").get<std::string>());
+    r.total = data.at("total").get<int>();
+    r.originalTotal = data.at("originalTotal").get<int>();
+    const Json& list = data.at("list");
+    r.list.reserve(qsizetype(list.size()));
+    for (const Json& item : list) {
+        ScreeningHit h;
+        h.code = QString::fromStdString(item.at("code").get<std::string>());
+        h.name = QString::fromStdString(item.at("name").get<std::string>());
+        h.industry = QString::fromStdString(item.at("industry").get<std::string>());
+        h.mcap = item.at("mcap").get<double>();
+        h.j = item.at("j").get<double>();
+        h.hflsCount = item.at("hflsCount").get<int>();
+        h.dvc = item.at("dvc").get<int>();
+        h.score = item.at("score").get<int>();
+        h.tags = item.at("tags").get<qint64>();
+        h.weekTags = item.at("weekTags").get<qint64>();
+        h.monthTags = item.at("monthTags").get<qint64>();
+        h.inc = item.at("inc").get<double>();
+        h.latestInc = item.at("latestInc").get<double>();
+        r.list.append(std::move(h));
+    }
+    return r;
+}
+
 void BM_FromJsonAgainstParse(benchmark::State& state)
 {
     const Fixture& f = fixture();
+    if (!(plainRead(f.tree) == f.result)) {
+        state.SkipWithError("the plain read and fromJson give different records");
+        return;
+    }
     auto ours = [&] {
         auto r = ScreeningResult::fromJson(f.tree);
         if (!r || r->list.size() != kHits)
@@ -95,11 +129,11 @@ void BM_FromJsonAgainstParse(benchmark::State& state)
         benchmark::DoNotOptimize(r);
     };
     auto floor = [&] {
-        auto v = json::parse(f.bytes);
-        benchmark::DoNotOptimize(v);
+        ScreeningResult r = plainRead(f.tree);
+        benchmark::DoNotOptimize(r);
     };
-    bench::compareWithFloor(state, {.path = "ScreeningResult::fromJson (5000 hits)", .floorName = "json::parse of the same bytes",
-                                    .goal = 2.0, .extra = std::to_string(f.bytes.size() / 1024) + " KiB"},
+    bench::compareWithFloor(state, {.path = "ScreeningResult::fromJson (5000 hits)", .floorName = "a plain loop reading the same fields from the same value",
+                                    .goal = 1.5, .extra = std::to_string(f.bytes.size() / 1024) + " KiB; the same records"},
                             3, ours, floor);
 }
 BENCHMARK(BM_FromJsonAgainstParse)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);

@@ -4,6 +4,7 @@
 // debounce, the same app/day/his request through a bare client (signed, the same headers, the
 // body read whole), and the new candles painted from memory. A step back to a stock seen a moment
 // ago is measured too: its chart comes from the loader's cache, against the paint alone.
+#include "bench_env.h"
 #include "floor_ratio.h"
 
 #include "account/auth_service.h"
@@ -92,12 +93,9 @@ struct World {
         UserData::resetToDefaults();
         Session::setToken(QStringLiteral("bench-token"));
 
-        {
-            QTcpServer probe;
-            if (!probe.listen(QHostAddress::LocalHost, 0))
-                return false;
-            port = probe.serverPort();
-        }
+        port = bench::benchProcessPort();
+        if (port == 0)
+            return false;
         server.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/devserver"));
         server.setArguments({QStringLiteral("--port"), QString::number(port), QStringLiteral("--quiet")});
         server.setProcessChannelMode(QProcess::ForwardedErrorChannel);

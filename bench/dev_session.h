@@ -1,7 +1,9 @@
 #pragma once
 // What the benchmarks that run the app's own code against a development server in their process
-// share: the app's facilities in a scratch folder, the server on a free port with the client
-// signed in as its demo account, and waits that turn the event loop meanwhile.
+// share: the app's facilities in a scratch folder, the server on its port (TAVO_BENCH_PORT, else
+// a free one) with the client signed in as its demo account, and waits that turn the event loop
+// meanwhile.
+#include "bench_env.h"
 #include "net/api_client.h"
 #include "platform/app_paths.h"
 #include "platform/facilities.h"
@@ -41,7 +43,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-// A development server that logs nothing, listening on a free port, with the client pointed at it
+// A development server that logs nothing, listening on the benchmark's port, with the client pointed at it
 // and signed in as its demo account; null when it cannot listen. `prepare` runs first with the
 // demo account's id (to seed its data); false from it gives null too.
 inline std::unique_ptr<dev::DevServer> demoDevServer(const std::function<bool(dev::DevServer&, qint64 demo)>& prepare = {})
@@ -49,7 +51,7 @@ inline std::unique_ptr<dev::DevServer> demoDevServer(const std::function<bool(de
     dev::DevServer::Options o = dev::DevServer::defaultOptions();
     o.logRequests = false;
     auto server = std::make_unique<dev::DevServer>(o);
-    if (!server->listen(0))
+    if (!server->listen(benchPort()))
         return nullptr;
     const qint64 demo = server->users().ensureDemo().id;
     if (prepare && !prepare(*server, demo))

@@ -10,9 +10,11 @@
 # 题材梯队全景 a theme chip, a search, an item into the K-line dialog, an item's menu and the columns
 # as tabs in a smaller window; a board found by the top search box in its constituents view (a sort,
 # a filter, a code copied, a row into the K-line dialog and ↓); 全部板块目录 on 资金全景 with a search
-# and a board opened above it; the status bar's sentiment chip opens 观察市场 (创业板, 净情绪(SNI),
-# hover, Ctrl + wheel, a drag, the guide, 查看指数K线, 关闭); last, the dark theme chosen in the
-# settings and each tab again. A screenshot of the whole screen at every step.
+# and a board opened above it; on 收盘复盘 the method dialog, a past day from the calendar and
+# 返回最新, an index tile's K-line, an industry into 题材梯队全景 and, in a small window, into the
+# tier sheet; the status bar's sentiment chip opens 观察市场 (创业板, 净情绪(SNI), hover, Ctrl +
+# wheel, a drag, the guide, 查看指数K线, 关闭); last, the dark theme chosen in the settings and each
+# tab again. A screenshot of the whole screen at every step.
 #   bash scripts/e2e_market.sh [screenshot folder, default /tmp/e2e-market]
 # Not part of CTest. Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
 # The run is a list of steps (at the end); a step is a function that may take shots.
@@ -509,8 +511,99 @@ step_sentiment_close() {
   shot sentiment_closed
 }
 
+# On 收盘复盘 (the window at its start-up size): the header's 情绪日历 and 返回最新 chips, the
+# thermometer's help icon, the second index tile and the first leading industry; in the window of
+# 800 × 450, scrolled to its end, the first leading industry, the tier sheet's first card and the
+# K-line page's back arrow.
+DW_HEADER_Y=135
+DW_CALENDAR_X=1316 DW_LATEST_X=1214
+DW_HELP_X=187 DW_HELP_Y=385
+DW_TILE_X=416 DW_TILE_Y=252
+DW_INDUSTRY_X=684 DW_INDUSTRY_Y=420
+DW_SMALL_INDUSTRY_X=63 DW_SMALL_INDUSTRY_Y=146
+DW_SHEET_CARD_X=400 DW_SHEET_CARD_Y=300
+DW_PAGE_BACK_X=30 DW_PAGE_BACK_Y=26
+
+# 收盘复盘: the latest review, the method dialog, a past day from the calendar and 返回最新.
+step_daily_wrap() {
+  local asked
+  open_tab 3 -
+  sleep 1.5
+  shot daily_wrap
+  # shellcheck disable=SC2046
+  click $(at "$DW_HELP_X" "$DW_HELP_Y")
+  sleep 1
+  shot daily_wrap_method
+  key Escape
+  sleep 1
+  asked="$(count 'GET /app/market/wrap ')"
+  # shellcheck disable=SC2046
+  click $(at "$DW_CALENDAR_X" "$DW_HEADER_Y")
+  sleep 3
+  # shellcheck disable=SC2046
+  click $(at "$SECOND_DAY_X" "$SECOND_DAY_Y")
+  sleep 3
+  shot daily_wrap_past_day
+  [ "$(count 'GET /app/market/wrap ')" -gt "$asked" ] || fail "the past day's review was not asked for"
+  # shellcheck disable=SC2046
+  click $(at "$DW_LATEST_X" "$DW_HEADER_Y")
+  sleep 0.6
+  shot daily_wrap_back_to_latest
+  sleep 3
+}
+
+# 收盘复盘: an index tile into the K-line dialog, a leading industry into 题材梯队全景.
+step_daily_wrap_drill() {
+  open_tab 3 -
+  # shellcheck disable=SC2046
+  click $(at "$DW_TILE_X" "$DW_TILE_Y")
+  sleep 3
+  shot daily_wrap_kline
+  key Escape
+  sleep 1
+  # shellcheck disable=SC2046
+  click $(at "$DW_INDUSTRY_X" "$DW_INDUSTRY_Y")
+  sleep 2.5
+  shot daily_wrap_matrix
+  key Escape
+  sleep 1
+}
+
+# In a window of 800 × 450: a leading industry into the tier sheet, its first card into the K-line
+# page, and back to the sheet.
+step_daily_wrap_small() {
+  open_tab 3 -
+  xdotool windowsize "$win" 800 450
+  sleep 2
+  for _ in $(seq 1 12); do
+    # shellcheck disable=SC2046
+    xdotool mousemove $(at 400 300) click 5
+    sleep 0.1
+  done
+  sleep 1
+  # shellcheck disable=SC2046
+  click $(at "$DW_SMALL_INDUSTRY_X" "$DW_SMALL_INDUSTRY_Y")
+  sleep 3
+  shot daily_wrap_sheet
+  # shellcheck disable=SC2046
+  click $(at "$DW_SHEET_CARD_X" "$DW_SHEET_CARD_Y")
+  sleep 3
+  key Escape # the one-time swipe guide
+  sleep 1
+  shot daily_wrap_sheet_kline
+  # shellcheck disable=SC2046
+  click $(at "$DW_PAGE_BACK_X" "$DW_PAGE_BACK_Y")
+  sleep 1.5
+  shot daily_wrap_sheet_back
+  key Escape
+  sleep 1
+  xdotool windowsize "$win" "$WIDTH" "$HEIGHT"
+  sleep 1.5
+}
+
 steps=(step_sign_in step_money_flow_failed step_open_market step_money_flow step_each_tab step_history_day
   step_dragon_tiger step_limit_ladder step_theme_matrix step_board_constituents step_board_directory
+  step_daily_wrap step_daily_wrap_drill step_daily_wrap_small
   step_sentiment_open step_sentiment_board step_sentiment_net step_sentiment_chart step_sentiment_guide
   step_sentiment_kline step_sentiment_close step_dark)
 for s in "${steps[@]}"; do "$s"; done

@@ -1,5 +1,6 @@
 // The chart's shared drawing helpers: tall fills and outlines drawn in bands give the pixels of
-// one fill (no seam, no row twice), and prepared shapes land where drawing them would.
+// one fill (no seam, no row twice), prepared shapes land where drawing them would, and long lines
+// reduced to pixel columns and stroked in pieces look as one stroke of every point does.
 #include "charts/ui/chart_drawing.h"
 #include "charts/ui/shape_stamps.h"
 
@@ -45,7 +46,119 @@ private slots:
     void tallShapesInBandsAsInOneFill();
     void stampsLandWhereTheShapeWouldBeDrawn_data();
     void stampsLandWhereTheShapeWouldBeDrawn();
+    void columnsKeepTheirExtremes_data();
+    void columnsKeepTheirExtremes();
+    void longLineLooksAsOneStroke_data();
+    void longLineLooksAsOneStroke();
 };
+
+namespace {
+
+// A jagged walk of n points across `width`, its values in rows 20..240.
+QPolygonF walk(int n, double width, unsigned seed)
+{
+    QPolygonF out;
+    double v = 130;
+    unsigned r = seed;
+    for (int i = 0; i < n; ++i) {
+        r = r * 1103515245u + 12345u;
+        v = std::clamp(v + double(int(r >> 16) % 41 - 20) / 4.0, 20.0, 240.0);
+        out << QPointF(width * i / std::max(1, n - 1), v);
+    }
+    return out;
+}
+
+// How many pixels of two pictures differ by more than a faint shade.
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            n += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))}) > 24;
+        }
+    return n;
+}
+
+} // namespace
+
+void TstChartDrawing::columnsKeepTheirExtremes_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<double>("column");
+    QTest::addRow("fewer points than columns") << 40 << 1.0;
+    QTest::addRow("ten points a column") << 2800 << 1.0;
+    QTest::addRow("half-pixel columns") << 2800 << 0.5;
+}
+
+void TstChartDrawing::columnsKeepTheirExtremes()
+{
+    QFETCH(int, points);
+    QFETCH(double, column);
+    const QPolygonF line = walk(points, 280, 7);
+    const QPolygonF reduced = reduceToColumns(line, column);
+    // The same ends, at most four points a column, in the line's order, and each column's lowest
+    // and highest point kept.
+    QCOMPARE(reduced.first(), line.first());
+    QCOMPARE(reduced.last(), line.last());
+    QHash<int, QList<QPointF>> byColumn, keptByColumn;
+    for (const QPointF& pt : line)
+        byColumn[int(std::floor(pt.x() / column))] << pt;
+    for (int i = 0; i < reduced.size(); ++i) {
+        keptByColumn[int(std::floor(reduced[i].x() / column))] << reduced[i];
+        if (i > 0)
+            QVERIFY(reduced[i].x() >= reduced[i - 1].x());
+    }
+    for (auto it = byColumn.cbegin(); it != byColumn.cend(); ++it) {
+        const QList<QPointF>& kept = keptByColumn.value(it.key());
+        QVERIFY(kept.size() <= 4);
+        if (it->size() <= 2)
+            QCOMPARE(kept, *it);
+        const auto byY = [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); };
+        QCOMPARE(std::min_element(kept.cbegin(), kept.cend(), byY)->y(), std::min_element(it->cbegin(), it->cend(), byY)->y());
+        QCOMPARE(std::max_element(kept.cbegin(), kept.cend(), byY)->y(), std::max_element(it->cbegin(), it->cend(), byY)->y());
+    }
+    if (points < 280)
+        QCOMPARE(reduced, line);
+}
+
+void TstChartDrawing::longLineLooksAsOneStroke_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<QRgb>("color");
+    QTest::addColumn<double>("dpr");
+    QTest::addRow("a step a pixel, thin, translucent") << 280 << 1.2 << QRgb(0xB3FF4081) << 1.0;
+    QTest::addRow("three steps a pixel, wide") << 840 << 2.2 << QRgb(0xFF2196F3) << 1.0;
+    QTest::addRow("ten points a pixel") << 2800 << 1.6 << QRgb(0xFF607D8B) << 1.0;
+    QTest::addRow("ten points a pixel at 2x") << 2800 << 1.2 << QRgb(0xB3536DFE) << 2.0;
+}
+
+// Reduced to the columns the plot keeps and stroked in strips, a line differs from one round
+// stroke of all its points in under 1 % of the pixels it covers.
+void TstChartDrawing::longLineLooksAsOneStroke()
+{
+    QFETCH(int, points);
+    QFETCH(double, width);
+    QFETCH(QRgb, color);
+    QFETCH(double, dpr);
+    const QPolygonF line = walk(points, 280, 11).translated(10, 0);
+    QImage ours = canvas(dpr), plain = canvas(dpr), blank = canvas(dpr);
+    {
+        QPainter p(&ours);
+        p.setRenderHint(QPainter::Antialiasing);
+        drawLongPolyline(p, reduceToColumns(line, kEquityColumnWidth / dpr), QColor::fromRgba(color), width);
+    }
+    {
+        QPainter p(&plain);
+        p.setRenderHint(QPainter::Antialiasing);
+        drawRoundPolyline(p, line, QColor::fromRgba(color), width);
+    }
+    const int covered = differingPixels(plain, blank);
+    const int differing = differingPixels(ours, plain);
+    QVERIFY(covered > 200);
+    QVERIFY2(differing * 100 < covered, qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(differing).arg(covered)));
+}
 
 void TstChartDrawing::tallShapesInBandsAsInOneFill_data()
 {

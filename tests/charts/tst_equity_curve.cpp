@@ -102,6 +102,9 @@ private Q_SLOTS:
     void widgetEmptyAndBlank();
     void editorLayoutClearsAfterThreeSeconds();
     void workbenchLayoutKeepsHighlight();
+    void curvesKeptUntilTheyChange_data();
+    void curvesKeptUntilTheyChange();
+    void keptCurvesLookAsPainted();
     void screenshots();
 
 private:
@@ -530,6 +533,116 @@ void TestEquityCurve::workbenchLayoutKeepsHighlight()
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(plot, &leave);
     QVERIFY(!chart.hoverIndex());
+}
+
+void TestEquityCurve::curvesKeptUntilTheyChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("made"); // curve images made by it
+    QTest::addRow("pointer moves") << "pointer" << 0;
+    QTest::addRow("pointer leaves") << "leave" << 0;
+    QTest::addRow("new data") << "data" << 1;
+    QTest::addRow("size") << "size" << 1;
+    QTest::addRow("theme") << "theme" << 1;
+    QTest::addRow("legend choice") << "legend" << 1;
+    QTest::addRow("value mode") << "mode" << 1;
+}
+
+// The plotted curves are drawn into an image once and made again only when what they show
+// changes; the highlight and its card are drawn over it.
+void TestEquityCurve::curvesKeptUntilTheyChange()
+{
+    QFETCH(QString, change);
+    QFETCH(int, made);
+    EquityCurveChart chart(EquityCurveChart::Layout::Workbench);
+    chart.resize(620, 320);
+    EquityCurveInput in = fixtureRun();
+    chart.setInput(in, {});
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QWidget* plot = chart.plot();
+    plot->repaint();
+    const int before = chart.curveImagesMade();
+    QVERIFY(before >= 1);
+    if (change == QLatin1String("pointer")) {
+        for (int x = 20; x < plot->width(); x += 37) {
+            QTest::mouseMove(plot, QPoint(x, 60));
+            plot->repaint();
+        }
+        QVERIFY(chart.hoverIndex());
+    } else if (change == QLatin1String("leave")) {
+        chart.pointerAt(200);
+        plot->repaint();
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(plot, &leave);
+        QVERIFY(!chart.hoverIndex());
+    } else if (change == QLatin1String("data")) {
+        in.portfolioValues.back() += 5000;
+        in.stockSeries[0].second.back() += 5000;
+        chart.setInput(in, {});
+    } else if (change == QLatin1String("size")) {
+        chart.resize(700, 320);
+    } else if (change == QLatin1String("theme")) {
+        test::setTestTheme(true);
+    } else if (change == QLatin1String("legend")) {
+        in.selectedCodes.removeFirst();
+        chart.setInput(in, {});
+    } else if (change == QLatin1String("mode")) {
+        chart.setShowPercent(false);
+    }
+    QCoreApplication::processEvents();
+    plot->repaint();
+    // A second frame with nothing changed reuses it.
+    plot->repaint();
+    QCOMPARE(chart.curveImagesMade() - before, made);
+}
+
+// The plot drawn from its kept image and the highlight over it is the picture the painter draws
+// in one go (blending the kept image rounds once more).
+void TestEquityCurve::keptCurvesLookAsPainted()
+{
+    for (bool dark : {false, true}) {
+        test::setTestTheme(dark);
+        EquityCurveChart chart(EquityCurveChart::Layout::Editor);
+        chart.resize(720, 320);
+        EquityCurveInput in = fixtureRun();
+        in.isDark = dark;
+        chart.setInput(in, {});
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        chart.pointerAt(300);
+        QWidget* plot = chart.plot();
+        const QColor ground = dark ? QColor(0xFF1A1D24) : QColor(0xFFF7F8FA);
+        QImage kept(plot->size(), QImage::Format_ARGB32_Premultiplied);
+        kept.fill(ground);
+        plot->render(&kept, {}, {}, QWidget::RenderFlags());
+        const int made = chart.curveImagesMade();
+        QVERIFY(made >= 1);
+        kept.fill(ground);
+        plot->render(&kept, {}, {}, QWidget::RenderFlags()); // from the kept image
+        QCOMPARE(chart.curveImagesMade(), made);
+        QImage direct(plot->size(), QImage::Format_ARGB32_Premultiplied);
+        direct.fill(ground);
+        {
+            QPainter p(&direct);
+            chart.painter().paint(p, QRectF(plot->rect()));
+        }
+        int differing = 0;
+        for (int y = 0; y < kept.height(); ++y)
+            for (int x = 0; x < kept.width(); ++x) {
+                const QRgb a = kept.pixel(x, y), b = direct.pixel(x, y);
+                differing += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))}) > 3;
+            }
+        // The tooltip card is drawn by the plot only.
+        const QRect card = chart.tooltipRect().toAlignedRect().adjusted(-4, -4, 4, 6);
+        int inCard = 0;
+        for (int y = std::max(0, card.top()); y <= std::min(kept.height() - 1, card.bottom()); ++y)
+            for (int x = std::max(0, card.left()); x <= std::min(kept.width() - 1, card.right()); ++x) {
+                const QRgb a = kept.pixel(x, y), b = direct.pixel(x, y);
+                inCard += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))}) > 3;
+            }
+        QCOMPARE(differing - inCard, 0);
+    }
 }
 
 void TestEquityCurve::screenshots()

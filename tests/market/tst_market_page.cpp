@@ -8,10 +8,10 @@
 #include "market/overview/market_page_state.h"
 #include "market/overview/ui/history_review_bar.h"
 #include "market/overview/ui/refresh_icon_button.h"
+#include "market/ui/daily_wrap_panel.h"
 #include "market/ui/market_breadth_panel.h"
 #include "market/ui/market_page.h"
 #include "market/ui/market_page_header.h"
-#include "market/ui/market_tab_placeholder.h"
 #include "market/ui/paged_tab_body.h"
 #include "market_screen_fixture.h"
 #include "store/user_data.h"
@@ -196,7 +196,8 @@ void TestMarketPage::switchingTabs()
     QVERIFY(!seen.isEmpty());
     for (int index : std::as_const(seen))
         QCOMPARE(index, 3);
-    QCOMPARE(int(m_fx.paths.size()), sent); // a switch fetches nothing
+    // A switch fetches nothing but the close review of the tab it makes.
+    QCOMPARE(int(m_fx.paths.size()) - m_fx.count(QStringLiteral("app/market/wrap")), sent);
 
     // Tapping the shown tab does nothing.
     int changes = 0;
@@ -211,7 +212,7 @@ void TestMarketPage::switchingTabs()
     QCOMPARE(body->builtPage(QStringLiteral("tab_market_money_flow")), moneyFlow);
     QVERIFY(moneyFlow->isVisible());
     QVERIFY(!body->builtPage(QStringLiteral("tab_market_daily_wrap"))->isVisible());
-    QVERIFY(body->builtPage(QStringLiteral("tab_market_daily_wrap"))->findChild<MarketTabPlaceholder*>(QStringLiteral("DailyWrapPanel")));
+    QVERIFY(body->builtPage(QStringLiteral("tab_market_daily_wrap"))->findChild<DailyWrapPanel*>());
     QCOMPARE(body->builtCount(), 4);
     // A record arriving updates the bodies; none is made again.
     state().refreshAll(false);

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void limitPoolWritesCodesTitlesAndReasonsVariously();
     void tierLadderFindsThemesByName_data();
     void tierLadderFindsThemesByName();
+    void closeReviewInYiWithTheFiveLevels();
     void switches();
     void boardVariants();
     void errorEnvelopeMessage_data();
@@ -251,6 +252,43 @@ void TestDevMarket::tierLadderFindsThemesByName()
     }
     QVERIFY(o.data);
     QCOMPARE(ladder.themeName, theme);
+}
+
+// Amounts in 亿, the method's five level names, the four main indices with the active market
+// value on some days only.
+void TestDevMarket::closeReviewInYiWithTheFiveLevels()
+{
+    const QStringList levels{"极度冰点", "低位分歧", "中性平衡", "做多活跃", "情绪亢奋"};
+    int withAmv = 0, days = 0;
+    for (int d = 3; d <= 28; ++d) {
+        const QDate day(2024, 6, d);
+        if (day.dayOfWeek() > 5)
+            continue;
+        DailyWrap w;
+        QVERIFY(get(QStringLiteral("app/market/wrap"), Json{{"date", day.toString(QStringLiteral("yyyyMMdd")).toStdString()}},
+                    [&w](const Json& v) { w = DailyWrap::fromJson(v); }).data);
+        ++days;
+        QVERIFY2(w.stats.totalTurnover > 1000 && w.stats.totalTurnover < 100000, qPrintable(QString::number(w.stats.totalTurnover)));
+        QVERIFY(std::fabs(w.stats.turnoverDiff) < w.stats.totalTurnover);
+        QVERIFY(std::fabs(w.stats.mainNetInflow) < w.stats.totalTurnover);
+        for (const WrapIndustryMover& m : w.gainTop + w.lossTop)
+            QVERIFY(m.amount > 0 && m.amount < w.stats.totalTurnover);
+        QStringList codes;
+        for (const WrapIndexQuote& q : std::as_const(w.indices)) {
+            codes << q.code;
+            if (q.code != QLatin1String("0AMV"))
+                QVERIFY(q.amount > 0 && q.amount < 1e6); // 亿, not yuan
+        }
+        QCOMPARE(codes.mid(0, 4), (QStringList{"000001.SH", "399001.SZ", "399006.SZ", "000688.SH"}));
+        QVERIFY(!codes.contains(QStringLiteral("000300.SH")));
+        withAmv += codes.contains(QStringLiteral("0AMV"));
+        QVERIFY2(levels.contains(w.sentiment.level), qPrintable(w.sentiment.level));
+    }
+    QVERIFY(withAmv > 0 && withAmv < days);
+    const Outcome calendar = get(QStringLiteral("app/market/wrap/calendar"), Json{{"limit", 30}});
+    QVERIFY(calendar.data);
+    for (const Json& day : *calendar.data)
+        QVERIFY(levels.contains(QString::fromStdString(day["level"].get<std::string>())));
 }
 
 void TestDevMarket::switches()

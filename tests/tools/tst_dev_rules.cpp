@@ -128,6 +128,11 @@ void TestDevRules::evaluates_data()
     QTest::newRow("double-volume days back") << "dvCount(1, 1) == 0" << 3 << true;
     QTest::newRow("precedence") << "2 + 3 * 4 == 14 && 1 < 2 || 0" << 0 << true;
     QTest::newRow("unary minus") << "-Close < -11" << 3 << true;
+    QTest::newRow("negated group") << "-(Close - 20) >= 8" << 3 << true;
+    QTest::newRow("negated negative") << "- -8 == 8 && -(3) == -3" << 0 << true;
+    QTest::newRow("position against a negative") << "RuntimeProfitRatio <= -8" << 4 << false;
+    QTest::newRow("negated position") << "-RuntimeProfitRatio < -11" << 4 << true;
+    QTest::newRow("one value against a missing one") << "Close > prev9_Close" << 2 << false;
     QTest::newRow("position") << "RuntimeProfitRatio >= 10" << 4 << true;
     QTest::newRow("position today at an offset") << "prev3_RuntimeHoldQty == 300" << 4 << true;
     QTest::newRow("nothing over nothing") << "0 / 0 > 0 || 0 / 0 <= 0 || 0 / 0 != 0" << 0 << false;
@@ -239,6 +244,14 @@ void TestDevRules::triggerAndValues()
     QCOMPARE(trigger.op, QStringLiteral("<"));
     QCOMPARE(trigger.executeValue, 11 * 0.9);
     QCOMPARE(single->valuesText(data, 2, p), QStringLiteral("prev1_Close:9, Close:11"));
+
+    // A position against a number, read straight, tells the same.
+    const std::optional<DevRule> stop = DevRule::compile(QStringLiteral("RuntimeProfitRatio >= -8"), &error);
+    QVERIFY(stop);
+    QVERIFY(stop->holds(data, 2, p, &trigger));
+    QCOMPARE(trigger.result, 12.5);
+    QCOMPARE(trigger.op, QStringLiteral(">="));
+    QCOMPARE(trigger.executeValue, -8.0);
 }
 
 QTEST_GUILESS_MAIN(TestDevRules)

@@ -6,6 +6,7 @@
 #include <map>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tavo::dev {
 
@@ -13,9 +14,21 @@ namespace {
 
 const QString kBenchmarkCode = QStringLiteral("000300.SH");
 
+// std::round's half away from zero, without a call into the maths library for every day of
+// every stock: the truncation is exact below 2^62, and so is v - t.
+double roundHalfAway(double v)
+{
+    if (!(std::fabs(v) < 4611686018427387904.0)) // 2^62; not a number too
+        return std::round(v);
+    double t = double(qint64(v));
+    if (std::fabs(v - t) >= 0.5)
+        t += v < 0 ? -1.0 : 1.0;
+    return std::copysign(t, v); // -0.3 rounds to -0 too
+}
+
 double money(double v)
 {
-    return std::round(v * 100) / 100;
+    return roundHalfAway(v * 100) / 100;
 }
 
 double finiteOrZero(double v)
@@ -83,7 +96,7 @@ double maxDrawdownPercent(const std::vector<double>& values)
     double peak = 0, worst = 0;
     for (double v : values) {
         peak = std::max(peak, v);
-        if (peak > 0)
+        if (peak > 0 && v < peak) // at the peak the fall is none
             worst = std::max(worst, (peak - v) / peak * 100);
     }
     return worst;
@@ -94,6 +107,7 @@ double sharpeRatio(const std::vector<double>& values)
     if (values.size() < 3)
         return 0;
     std::vector<double> returns;
+    returns.reserve(values.size() - 1);
     for (std::size_t i = 1; i < values.size(); ++i)
         returns.push_back(values[i - 1] > 0 ? values[i] / values[i - 1] - 1 : 0);
     double mean = 0;
@@ -116,20 +130,31 @@ public:
     ObjectText(const ObjectText&) = delete;
     ObjectText& operator=(const ObjectText&) = delete;
 
-    std::string& key(const char* name)
+    // Names are literals: their length is known.
+    template <std::size_t N>
+    std::string& key(const char (&name)[N])
     {
+        char text[N + 3];
+        char* p = text;
         if (!m_first)
-            m_out += ',';
+            *p++ = ',';
         m_first = false;
-        m_out += '"';
-        m_out += name;
-        m_out += "\":";
+        *p++ = '"';
+        std::memcpy(p, name, N - 1);
+        p += N - 1;
+        *p++ = '"';
+        *p++ = ':';
+        m_out.append(text, std::size_t(p - text));
         return m_out;
     }
-    void integer(const char* name, qint64 v) { appendJsonInteger(key(name), v); }
-    void number(const char* name, double v) { appendJsonNumber(key(name), v); }
-    void money(const char* name, double v) { appendJsonMoney(key(name), v); }
-    void text(const char* name, std::string_view v) { appendJsonString(key(name), v); }
+    template <std::size_t N>
+    void integer(const char (&name)[N], qint64 v) { appendJsonInteger(key(name), v); }
+    template <std::size_t N>
+    void number(const char (&name)[N], double v) { appendJsonNumber(key(name), v); }
+    template <std::size_t N>
+    void money(const char (&name)[N], double v) { appendJsonMoney(key(name), v); }
+    template <std::size_t N>
+    void text(const char (&name)[N], std::string_view v) { appendJsonString(key(name), v); }
 
 private:
     std::string& m_out;
@@ -172,17 +197,6 @@ void appendConditions(std::string& out, const std::string& start, const DevRule&
     out += "\",\"executeValue\":";
     appendJsonNumber(out, finiteOrZero(trigger.executeValue));
     out += "}]";
-}
-
-void appendSeries(std::string& out, const std::vector<double>& values)
-{
-    out += '[';
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        appendJsonMoney(out, values[i]);
-    }
-    out += ']';
 }
 
 struct Sale {
@@ -237,7 +251,7 @@ DevBacktestDays devBacktestDays(QList<QDate> days, std::vector<double> benchmark
     out.months.reserve(std::size_t(out.days.size()));
     for (const QDate& d : out.days)
         out.months.push_back(d.year() * 100 + d.month());
-    appendSeries(out.benchmarkText, out.benchmark);
+    appendJsonMoneyList(out.benchmarkText, out.benchmark);
     return out;
 }
 
@@ -248,9 +262,9 @@ bool devBacktestRow(const DevBacktestSetup& setup, const DevRuleData& data, cons
     const QList<QDate>& days = calendar.days;
     const auto byDate = [](const DevBar& b, const QDate& d) { return b.date < d; };
     const int from = int(std::lower_bound(bars.cbegin(), bars.cend(), setup.start, byDate) - bars.cbegin());
-    int to = from; // one past the last
-    while (to < data.size() && data.bar(to).date <= setup.end)
-        ++to;
+    const int to = int(std::upper_bound(bars.cbegin() + from, bars.cend(), setup.end,
+                                        [](const QDate& d, const DevBar& b) { return d < b.date; })
+                       - bars.cbegin()); // one past the last
     if (to <= from || days.isEmpty())
         return false;
 
@@ -308,8 +322,9 @@ bool devBacktestRow(const DevBacktestSetup& setup, const DevRuleData& data, cons
     // A rule that reads no position value is run over the whole range at once; the run of one
     // day then tells only what made it true.
     const auto over = [&](const DevRule& rule) { return rule.readsPosition() ? std::vector<char>() : rule.holdsOver(data, from, to); };
+    // What made the rule true is read only on the days it is: most days it is not.
     const auto holdsOn = [&](const DevRule& rule, const std::vector<char>& where, int index, const DevPosition& p, DevRuleTrigger* t) {
-        return (where.empty() || where[std::size_t(index - from)]) && rule.holds(data, index, p, t);
+        return (where.empty() || where[std::size_t(index - from)]) && rule.holds(data, index, p) && rule.holds(data, index, p, t);
     };
     const std::vector<char> buyOver = over(setup.buy);
     const Sale saleRules[] = {{&setup.stopLoss, setup.slPercent, "SL", over(setup.stopLoss)},
@@ -400,7 +415,7 @@ bool devBacktestRow(const DevBacktestSetup& setup, const DevRuleData& data, cons
         }
         const double value = money(cash + double(shares) * lastClose);
         net.push_back(value);
-        const double positionPercent = value > 0 ? double(shares) * lastClose / value * 100 : 0;
+        const double positionPercent = value > 0 && shares > 0 ? double(shares) * lastClose / value * 100 : 0;
         maxPosition = std::max(maxPosition, positionPercent);
         minPosition = std::min(minPosition, positionPercent);
         (shares > 0 ? fullDays : emptyDays) += 1;
@@ -439,7 +454,7 @@ bool devBacktestRow(const DevBacktestSetup& setup, const DevRuleData& data, cons
     r.number("winningRate", sells > 0 ? std::round(double(wins) / double(sells) * 10000) / 100 : 0);
     r.number("rewardRatio", wins > 0 && losses > 0 && lossSum > 0 ? std::round(winSum / double(wins) / (lossSum / double(losses)) * 100) / 100 : 0);
     r.number("totalReturnRate", capital > 0 ? std::round((finalValue / capital - 1) * 10000) / 100 : 0);
-    appendSeries(r.key("netValues"), net);
+    appendJsonMoneyList(r.key("netValues"), net);
     r.key("benchmarkValues") += calendar.benchmarkText;
     r.key("data") += trades;
     r.number("maxDrawdown", std::round(maxDrawdownPercent(net) * 100) / 100);
@@ -474,15 +489,41 @@ bool devBacktestRow(const DevBacktestSetup& setup, const DevRuleData& data, cons
     return true;
 }
 
+namespace {
+
+// What every row of a run shares, kept for the next run over the same days: a client asks for the
+// same range again and again (each new strategy, each change of the stocks). Made again when the
+// benchmark's bars are (the generator's cache emptied, another day).
+std::shared_ptr<const DevBacktestDays> calendarOf(const DevBacktestSetup& setup, const QDate& today)
+{
+    struct Kept {
+        QDate start, end, today;
+        double capital = 0;
+        std::shared_ptr<const DevSeries> index;
+        std::shared_ptr<const DevBacktestDays> days;
+    };
+    static Kept kept;
+    std::shared_ptr<const DevSeries> index = devKline().series(kBenchmarkCode, today);
+    if (kept.days && kept.start == setup.start && kept.end == setup.end && kept.today == today
+        && kept.capital == setup.initialCapital && kept.index == index)
+        return kept.days;
+    QList<QDate> days = tradingDays(setup.start, setup.end, today);
+    if (days.isEmpty())
+        return nullptr;
+    std::vector<double> benchmark = benchmarkSeries(days, setup.initialCapital, today);
+    kept = Kept{setup.start, setup.end, today, setup.initialCapital, std::move(index),
+                std::make_shared<const DevBacktestDays>(devBacktestDays(std::move(days), std::move(benchmark)))};
+    return kept.days;
+}
+
+} // namespace
+
 std::string devBacktestRows(const DevBacktestSetup& setup, const QDate& today, bool fractionalFirstCount)
 {
     std::string out = "[";
-    QList<QDate> days = tradingDays(setup.start, setup.end, today);
-    if (!days.isEmpty()) {
-        std::vector<double> benchmark = benchmarkSeries(days, setup.initialCapital, today);
-        const DevBacktestDays calendar = devBacktestDays(std::move(days), std::move(benchmark));
-        // About 30 bytes a day for each of the two series and a few kilobytes of trades.
-        out.reserve(std::size_t(setup.codes.size()) * (std::size_t(calendar.days.size()) * 24 + 16384));
+    if (const std::shared_ptr<const DevBacktestDays> calendar = calendarOf(setup, today)) {
+        // Two series of about 10 bytes a day and a few tens of kilobytes of trades a row.
+        out.reserve(std::size_t(setup.codes.size()) * (std::size_t(calendar->days.size()) * 24 + 49152));
         for (const QString& code : setup.codes) {
             const std::shared_ptr<const DevRuleData> data = ruleDataOf(code, today);
             if (!data)
@@ -490,7 +531,7 @@ std::string devBacktestRows(const DevBacktestSetup& setup, const QDate& today, b
             const std::size_t mark = out.size();
             if (mark > 1)
                 out += ',';
-            if (!devBacktestRow(setup, *data, calendar, out, fractionalFirstCount && mark == 1))
+            if (!devBacktestRow(setup, *data, *calendar, out, fractionalFirstCount && mark == 1))
                 out.resize(mark);
         }
     }

@@ -26,6 +26,11 @@ void appendJsonInteger(std::string& out, std::int64_t value);
 void appendJsonNumber(std::string& out, double value);
 // An amount already rounded to the fen (0.01): its two decimals, without trailing zeros.
 void appendJsonMoney(std::string& out, double value);
+// The same at p, returning the end; at most kMaxJsonNumberText bytes.
+constexpr std::size_t kMaxJsonNumberText = 40;
+char* writeJsonMoney(char* p, double value);
+// Amounts as a JSON array, "[a,b,...]".
+void appendJsonMoneyList(std::string& out, const std::vector<double>& values);
 
 // A field of an object as text: strings as they are, numbers in decimal; empty otherwise.
 QString jsonText(const Json& object, const char* key);

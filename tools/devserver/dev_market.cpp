@@ -76,7 +76,15 @@ const struct {
     const char* code;
 } kMarkets[] = {{"sh", "000001.SH"}, {"sz", "399001.SZ"}, {"cy", "399006.SZ"}, {"kc", "000688.SH"}};
 
-const char* const kWrapIndices[] = {"000001.SH", "399001.SZ", "399006.SZ", "000688.SH", "000300.SH", "0AMV"};
+// The four main indices; the active market value only on some days, so the client's own
+// entry for it shows on the others.
+const char* const kWrapIndices[] = {"000001.SH", "399001.SZ", "399006.SZ", "000688.SH", "0AMV"};
+
+// Yuan to 亿, two decimals.
+double yi(double yuan)
+{
+    return std::round(yuan / 1e6) / 100;
+}
 
 } // namespace
 
@@ -247,14 +255,14 @@ int DevMarket::score(const QDate& day) const
 QString DevMarket::levelOf(int score)
 {
     if (score >= 75)
-        return QStringLiteral("高度亢奋");
+        return QStringLiteral("情绪亢奋");
     if (score >= 60)
-        return QStringLiteral("偏暖活跃");
+        return QStringLiteral("做多活跃");
     if (score >= 45)
         return QStringLiteral("中性平衡");
     if (score >= 25)
-        return QStringLiteral("偏冷谨慎");
-    return QStringLiteral("冰点恐慌");
+        return QStringLiteral("低位分歧");
+    return QStringLiteral("极度冰点");
 }
 
 Json DevMarket::limitUpStock(const StockDay& s, const QString& type, int streak, const QDate& day) const
@@ -637,12 +645,14 @@ Json DevMarket::dailyWrap(const QDate& day, const QDate& today, const QString& a
         const DevDailyBar& b = series->bars[i];
         // The server sends bare digits beside the name; the client makes the code canonical.
         const QString bare = QString::fromLatin1(code).section(QLatin1Char('.'), 0, 0);
+        if (bare == QLatin1String("0AMV") && devUnit(QStringLiteral("amv"), dayKey(day)) < 0.5)
+            continue;
         indices.push_back(Json{{"name", s8(series->name)},
                                {"code", s8(bare == QLatin1String("0AMV") ? QStringLiteral("AMV") : bare)},
                                {"close", b.close},
                                {"change", marketRound2(b.close - b.prevClose)},
                                {"pct_chg", marketRound2(b.prevClose > 0 ? (b.close / b.prevClose - 1) * 100 : 0)},
-                               {"amount", b.amount}});
+                               {"amount", yi(b.amount)}});
     }
     double turnover = 0, previousTurnover = 0, mainNetSum = 0;
     const QDate previous = m_kline.previousTradingDay(day);
@@ -666,7 +676,7 @@ Json DevMarket::dailyWrap(const QDate& day, const QDate& today, const QString& a
         for (const QString& code : p.second->members)
             amount += std::exp(std::log(3e7) + devUnit(code, 3) * std::log(80.0));
         return Json{{"symbol", s8(p.second->symbol)}, {"name", s8(p.second->name)}, {"pct_chg", marketRound2(p.first)},
-                    {"amount", std::round(amount)}};
+                    {"amount", yi(amount)}};
     };
     Json gain = Json::array(), loss = Json::array();
     for (qsizetype i = 0; i < std::min<qsizetype>(5, industries.size()); ++i) {
@@ -685,8 +695,8 @@ Json DevMarket::dailyWrap(const QDate& day, const QDate& today, const QString& a
             advanced += m_kline.eventOf(code, day) == DevKline::Event::LimitUp;
         }
     Json stats = Json::object();
-    stats["total_turnover"] = std::round(turnover);
-    stats["turnover_diff"] = std::round(turnover - previousTurnover);
+    stats["total_turnover"] = yi(turnover);
+    stats["turnover_diff"] = yi(turnover - previousTurnover);
     stats["turnover_diff_pct"] = previousTurnover > 0 ? marketRound2((turnover / previousTurnover - 1) * 100) : 0.0;
     stats["up_count"] = breadth["up_count"];
     stats["down_count"] = breadth["down_count"];
@@ -695,7 +705,7 @@ Json DevMarket::dailyWrap(const QDate& day, const QDate& today, const QString& a
     stats["limit_down_count"] = pool["stats"]["limit_down_count"];
     stats["broken_count"] = pool["stats"]["broken_count"];
     stats["broken_rate"] = pool["stats"]["broken_rate"];
-    stats["main_net_inflow"] = std::round(mainNetSum);
+    stats["main_net_inflow"] = yi(mainNetSum);
     Json sentimentBlock = Json{{"score", sc},
                                {"level", s8(levelOf(sc))},
                                {"max_ladder", maxHeight},

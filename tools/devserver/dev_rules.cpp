@@ -15,9 +15,10 @@ namespace {
 
 constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
 
+// Without branches: a column of them is mostly mispredicted.
 bool truthy(double v)
 {
-    return !std::isnan(v) && v != 0;
+    return (v == v) & (v != 0);
 }
 
 // The binary operations, one definition for a rule run on a bar and on a column of bars. A
@@ -40,8 +41,8 @@ struct OpBitAnd {
                                                                                                      : kMissing;
     }
 };
-struct OpAnd { static double on(double a, double b) { return truthy(a) & truthy(b); } };
-struct OpOr { static double on(double a, double b) { return truthy(a) | truthy(b); } };
+struct OpAnd { static double on(double a, double b) { return truthy(a) & truthy(b) ? 1.0 : 0.0; } };
+struct OpOr { static double on(double a, double b) { return truthy(a) | truthy(b) ? 1.0 : 0.0; } };
 
 template <class Operation>
 void columnwise(double* out, const double* a, const double* b, std::size_t n)
@@ -642,6 +643,8 @@ private:
                 return false;
             if (kind == Tok::Not)
                 push(Op::Not);
+            else if (kind == Tok::Minus && m_rule.m_program.back().op == Op::Number)
+                m_rule.m_program.back().number = -m_rule.m_program.back().number; // "-8" is a number
             else if (kind == Tok::Minus)
                 push(Op::Negate);
             return true;
@@ -799,52 +802,8 @@ double DevRule::nameValue(const Name& name, const DevRuleData& data, int index, 
     return isPositionValue(name.value) ? positionValue(name.value, p) : data.at(name.value, index - name.shift);
 }
 
-double DevRule::run(const DevRuleData& data, int index, const DevPosition& position, Comparison* trigger) const
-{
-    // Most rules need a few slots: those on the stack, longer chains on the heap.
-    constexpr int kLocal = 64;
-    double local[kLocal];
-    std::vector<double> heap;
-    double* stack = local;
-    if (m_stackSize > kLocal) {
-        heap.resize(std::size_t(m_stackSize));
-        stack = heap.data();
-    }
-    int top = -1; // the last value on the stack
-    const std::size_t last = m_program.size() - 1;
-    for (std::size_t pc = 0; pc < m_program.size(); ++pc) {
-        const Instr& in = m_program[pc];
-        switch (in.op) {
-        case Op::Number: stack[++top] = in.number; continue;
-        case Op::Column: stack[++top] = data.at(DevRuleValue(in.a), index - in.b); continue;
-        case Op::Position: stack[++top] = positionValue(DevRuleValue(in.a), position); continue;
-        case Op::DvCount: stack[++top] = data.dvCount(index, in.a, in.b); continue;
-        case Op::Not: stack[top] = std::isnan(stack[top]) ? 0 : (stack[top] == 0 ? 1 : 0); continue;
-        case Op::Negate: stack[top] = -stack[top]; continue;
-        default: break;
-        }
-        const double b = stack[top--];
-        const double a = stack[top];
-        if (pc == last && trigger) {
-            const char* symbol = nullptr;
-            switch (in.op) {
-            case Op::Gt: symbol = ">"; break;
-            case Op::Ge: symbol = ">="; break;
-            case Op::Lt: symbol = "<"; break;
-            case Op::Le: symbol = "<="; break;
-            case Op::Eq: symbol = "=="; break;
-            case Op::Ne: symbol = "!="; break;
-            default: break;
-            }
-            if (symbol)
-                *trigger = Comparison{a, b, symbol};
-        }
-        stack[top] = binary(in.op, a, b);
-    }
-    return top < 0 ? kMissing : stack[top];
-}
-
-double DevRule::binary(Op op, double a, double b)
+// In line: a rule run on one bar is a few of these.
+inline double DevRule::binary(Op op, double a, double b)
 {
     switch (op) {
     case Op::Add: return OpAdd::on(a, b);
@@ -864,86 +823,196 @@ double DevRule::binary(Op op, double a, double b)
     }
 }
 
+namespace {
+
+// A comparison's operator as the trade reasons show it; null for any other operation.
+template <class Op>
+const char* comparisonSymbol(Op op)
+{
+    switch (op) {
+    case Op::Gt: return ">";
+    case Op::Ge: return ">=";
+    case Op::Lt: return "<";
+    case Op::Le: return "<=";
+    case Op::Eq: return "==";
+    case Op::Ne: return "!=";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+double DevRule::run(const DevRuleData& data, int index, const DevPosition& position, Comparison* trigger) const
+{
+    const auto leaf = [&](const Instr& in) {
+        switch (in.op) {
+        case Op::Number: return in.number;
+        case Op::Column: return data.at(DevRuleValue(in.a), index - in.b);
+        case Op::Position: return positionValue(DevRuleValue(in.a), position);
+        default: return data.dvCount(index, in.a, in.b); // Op::DvCount
+        }
+    };
+    const auto isLeaf = [](const Instr& in) { return in.op == Op::Number || in.op == Op::Column || in.op == Op::Position || in.op == Op::DvCount; };
+    // One operation on two values (a take-profit or stop-loss runs so on every day a share is
+    // held): read them straight, the same answer as the loop below.
+    if (m_program.size() == 3 && isLeaf(m_program[0]) && isLeaf(m_program[1]) && m_program[2].op > Op::Negate) {
+        const double a = leaf(m_program[0]), b = leaf(m_program[1]);
+        const Op op = m_program[2].op;
+        if (trigger)
+            if (const char* symbol = comparisonSymbol(op))
+                *trigger = Comparison{a, b, symbol};
+        return binary(op, a, b);
+    }
+    // Most rules need a few slots: those on the stack, longer chains on the heap.
+    constexpr int kLocal = 64;
+    double local[kLocal];
+    std::vector<double> heap;
+    double* stack = local;
+    if (m_stackSize > kLocal) {
+        heap.resize(std::size_t(m_stackSize));
+        stack = heap.data();
+    }
+    int top = -1; // the last value on the stack
+    const std::size_t last = m_program.size() - 1;
+    for (std::size_t pc = 0; pc < m_program.size(); ++pc) {
+        const Instr& in = m_program[pc];
+        switch (in.op) {
+        case Op::Number:
+        case Op::Column:
+        case Op::Position:
+        case Op::DvCount: stack[++top] = leaf(in); continue;
+        case Op::Not: stack[top] = std::isnan(stack[top]) ? 0 : (stack[top] == 0 ? 1 : 0); continue;
+        case Op::Negate: stack[top] = -stack[top]; continue;
+        default: break;
+        }
+        const double b = stack[top--];
+        const double a = stack[top];
+        if (pc == last && trigger)
+            if (const char* symbol = comparisonSymbol(in.op))
+                *trigger = Comparison{a, b, symbol};
+        stack[top] = binary(in.op, a, b);
+    }
+    return top < 0 ? kMissing : stack[top];
+}
+
+
+namespace {
+
+// A place on the stack of a rule run over a range: a column of it, or one number for all of it.
+struct RangePlace {
+    const double* column = nullptr; // null: the number
+    double number = 0;
+};
+
+template <class Operation>
+RangePlace rangewise(double* out, RangePlace a, RangePlace b, std::size_t n)
+{
+    if (!a.column && !b.column)
+        return {nullptr, Operation::on(a.number, b.number)};
+    if (a.column && b.column) {
+        columnwise<Operation>(out, a.column, b.column, n);
+    } else if (a.column) {
+        const double y = b.number;
+        for (std::size_t k = 0; k < n; ++k)
+            out[k] = Operation::on(a.column[k], y);
+    } else {
+        const double x = a.number;
+        for (std::size_t k = 0; k < n; ++k)
+            out[k] = Operation::on(x, b.column[k]);
+    }
+    return {out, 0};
+}
+
+} // namespace
+
 std::vector<char> DevRule::holdsOver(const DevRuleData& data, int from, int to) const
 {
     const std::size_t n = to > from ? std::size_t(to - from) : 0;
     std::vector<char> out(n, 0);
     if (isEmpty() || n == 0)
         return out;
-    // Each place on the stack is a column of the range: the bars' own where they cover it,
-    // else one of its own.
+    // Each place on the stack is a number, or a column of the range: the bars' own where they
+    // cover it, else one of its own in a scratch area kept between runs (written before it is read).
     const std::size_t places = std::size_t(std::max(m_stackSize, 1));
-    std::vector<double> own(places * n);
-    std::vector<const double*> stack(places, nullptr);
-    const auto ownColumn = [&](int k) { return own.data() + std::size_t(k) * n; };
+    thread_local std::vector<double> scratch;
+    if (scratch.size() < places * n)
+        scratch.resize(places * n);
+    std::vector<RangePlace> stack(places);
+    const auto ownColumn = [&](int k) { return scratch.data() + std::size_t(k) * n; };
     int top = -1;
     for (const Instr& in : m_program) {
         double* x = nullptr;
         switch (in.op) {
         case Op::Number:
-            ++top;
-            std::fill_n(ownColumn(top), n, in.number);
-            stack[std::size_t(top)] = ownColumn(top);
+            stack[std::size_t(++top)] = {nullptr, in.number};
             continue;
         case Op::Column:
             ++top;
             if (from - in.b >= 0 && to - in.b <= data.size()) {
-                stack[std::size_t(top)] = data.values(DevRuleValue(in.a)) + (from - in.b);
+                stack[std::size_t(top)] = {data.values(DevRuleValue(in.a)) + (from - in.b), 0};
             } else {
                 data.copy(DevRuleValue(in.a), from - in.b, int(n), ownColumn(top));
-                stack[std::size_t(top)] = ownColumn(top);
+                stack[std::size_t(top)] = {ownColumn(top), 0};
             }
             continue;
         case Op::Position: // not asked for such rules
-            ++top;
-            std::fill_n(ownColumn(top), n, kMissing);
-            stack[std::size_t(top)] = ownColumn(top);
+            stack[std::size_t(++top)] = {nullptr, kMissing};
             continue;
         case Op::DvCount:
             x = ownColumn(++top);
             for (std::size_t k = 0; k < n; ++k)
                 x[k] = data.dvCount(from + int(k), in.a, in.b);
-            stack[std::size_t(top)] = x;
+            stack[std::size_t(top)] = {x, 0};
             continue;
         case Op::Not:
         case Op::Negate: {
-            const double* a = stack[std::size_t(top)];
+            RangePlace& a = stack[std::size_t(top)];
+            const auto apply = [&in](double v) { return in.op == Op::Not ? (std::isnan(v) ? 0.0 : (v == 0 ? 1.0 : 0.0)) : -v; };
+            if (!a.column) {
+                a.number = apply(a.number);
+                continue;
+            }
             x = ownColumn(top);
             if (in.op == Op::Not)
                 for (std::size_t k = 0; k < n; ++k)
-                    x[k] = std::isnan(a[k]) ? 0 : (a[k] == 0 ? 1 : 0);
+                    x[k] = std::isnan(a.column[k]) ? 0 : (a.column[k] == 0 ? 1 : 0);
             else
                 for (std::size_t k = 0; k < n; ++k)
-                    x[k] = -a[k];
-            stack[std::size_t(top)] = x;
+                    x[k] = -a.column[k];
+            a = {x, 0};
             continue;
         }
         default: break;
         }
-        const double* b = stack[std::size_t(top--)];
-        const double* a = stack[std::size_t(top)];
+        const RangePlace b = stack[std::size_t(top--)];
+        const RangePlace a = stack[std::size_t(top)];
         x = ownColumn(top);
+        RangePlace r;
         switch (in.op) {
-        case Op::Add: columnwise<OpAdd>(x, a, b, n); break;
-        case Op::Sub: columnwise<OpSub>(x, a, b, n); break;
-        case Op::Mul: columnwise<OpMul>(x, a, b, n); break;
-        case Op::Div: columnwise<OpDiv>(x, a, b, n); break;
-        case Op::Gt: columnwise<OpGt>(x, a, b, n); break;
-        case Op::Ge: columnwise<OpGe>(x, a, b, n); break;
-        case Op::Lt: columnwise<OpLt>(x, a, b, n); break;
-        case Op::Le: columnwise<OpLe>(x, a, b, n); break;
-        case Op::Eq: columnwise<OpEq>(x, a, b, n); break;
-        case Op::Ne: columnwise<OpNe>(x, a, b, n); break;
-        case Op::BitAnd: columnwise<OpBitAnd>(x, a, b, n); break;
-        case Op::And: columnwise<OpAnd>(x, a, b, n); break;
-        case Op::Or: columnwise<OpOr>(x, a, b, n); break;
+        case Op::Add: r = rangewise<OpAdd>(x, a, b, n); break;
+        case Op::Sub: r = rangewise<OpSub>(x, a, b, n); break;
+        case Op::Mul: r = rangewise<OpMul>(x, a, b, n); break;
+        case Op::Div: r = rangewise<OpDiv>(x, a, b, n); break;
+        case Op::Gt: r = rangewise<OpGt>(x, a, b, n); break;
+        case Op::Ge: r = rangewise<OpGe>(x, a, b, n); break;
+        case Op::Lt: r = rangewise<OpLt>(x, a, b, n); break;
+        case Op::Le: r = rangewise<OpLe>(x, a, b, n); break;
+        case Op::Eq: r = rangewise<OpEq>(x, a, b, n); break;
+        case Op::Ne: r = rangewise<OpNe>(x, a, b, n); break;
+        case Op::BitAnd: r = rangewise<OpBitAnd>(x, a, b, n); break;
+        case Op::And: r = rangewise<OpAnd>(x, a, b, n); break;
+        case Op::Or: r = rangewise<OpOr>(x, a, b, n); break;
         default: break;
         }
-        stack[std::size_t(top)] = x;
+        stack[std::size_t(top)] = r;
     }
-    const double* result = stack[std::size_t(top)];
+    const RangePlace result = stack[std::size_t(top)];
+    if (!result.column) {
+        std::fill(out.begin(), out.end(), truthy(result.number) ? 1 : 0);
+        return out;
+    }
     for (std::size_t k = 0; k < n; ++k)
-        out[k] = truthy(result[k]) ? 1 : 0;
+        out[k] = truthy(result.column[k]) ? 1 : 0;
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include "text/localization.h"
 #include "theme/theme_tokens.h"
 #include "theme/ui/app_theme.h"
+#include "widgets/ui/surface_card.h"
 #include "widgets/ui/thin_divider.h"
 
 #include <QLabel>

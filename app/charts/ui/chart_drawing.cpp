@@ -519,4 +519,106 @@ void drawRoundPolyline(QPainter& p, const QPolygonF& points, const QColor& color
         p.drawPolyline(points);
 }
 
+void drawLongPolyline(QPainter& p, const QPolygonF& points, const QColor& color, double width)
+{
+    constexpr int kStripPixels = 16; // device columns of a strip (wider ones cost more: taller fills)
+    const qsizetype n = points.size();
+    const QTransform t = p.deviceTransform();
+    const bool upright = t.type() <= QTransform::TxScale && t.m11() > 0;
+    const bool rising = std::is_sorted(points.cbegin(), points.cend(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+    if (n <= 8 || !upright || !rising || !(width > 0)) {
+        drawRoundPolyline(p, points, color, width);
+        return;
+    }
+    QPen pen(color, width);
+    p.setBrush(Qt::NoBrush);
+    // A bevel join costs a third of a round one and differs from it by (w/2)(1 - cos(turn/2)):
+    // where every turn of a strip keeps that under a fifth of a device pixel, the strip is
+    // bevelled (a smooth curve, nearly everywhere), else round.
+    const double widthOnDevice = width * t.m11();
+    constexpr double kTolerance = 0.2;
+    const double keep = std::max(0.0, 1 - 2 * kTolerance / widthOnDevice); // cos(turn/2) at the limit
+    const double limit = 2 * keep * keep - 1;                    // cos(turn) at the limit
+    std::vector<qsizetype> sharpBefore(std::size_t(n) + 1, 0); // sharp joins among points [0, k)
+    for (qsizetype k = 0; k < n; ++k) {
+        bool sharp = false;
+        if (k > 0 && k + 1 < n) {
+            const double ux = (points[k].x() - points[k - 1].x()) * t.m11(), uy = (points[k].y() - points[k - 1].y()) * t.m22();
+            const double vx = (points[k + 1].x() - points[k].x()) * t.m11(), vy = (points[k + 1].y() - points[k].y()) * t.m22();
+            const double lengths = std::sqrt((ux * ux + uy * uy) * (vx * vx + vy * vy));
+            sharp = !(lengths > 0) || ux * vx + uy * vy < limit * lengths;
+        }
+        sharpBefore[std::size_t(k) + 1] = sharpBefore[std::size_t(k)] + (sharp ? 1 : 0);
+    }
+    // Strips on whole device columns, each clipped to its own: a pixel's coverage comes from the
+    // one strip that holds it, stroked with every point within the pen's reach, so the pixels are
+    // those of one stroke (and a translucent line is not darker where strips meet).
+    const double scale = t.m11(), dx = t.dx();
+    const auto toDevice = [&](double x) { return x * scale + dx; };
+    const auto fromDevice = [&](double x) { return (x - dx) / scale; };
+    const double reach = width; // a round join or cap reaches half the width; a margin more
+    const double firstColumn = std::floor(toDevice(points.first().x() - reach));
+    const double lastColumn = std::ceil(toDevice(points.last().x() + reach));
+    const QRectF area = QRectF(points.boundingRect()).adjusted(-reach, -reach, reach, reach);
+    const bool clipped = p.hasClipping();
+    qsizetype from = 0;
+    for (double column = firstColumn; column < lastColumn; column += kStripPixels) {
+        const double left = fromDevice(column), right = fromDevice(column + kStripPixels);
+        // The points from the last one left of the strip's reach to the first one right of it.
+        while (from + 1 < n && points[from + 1].x() < left - reach)
+            ++from;
+        qsizetype to = from;
+        while (to + 1 < n && points[to].x() <= right + reach)
+            ++to;
+        // Only the line's own ends show their caps; a strip's other ends lie outside its clip.
+        pen.setCapStyle(from == 0 || to == n - 1 ? Qt::RoundCap : Qt::FlatCap);
+        const bool gentle = sharpBefore[std::size_t(to)] == sharpBefore[std::size_t(from) + 1]; // joins from+1 .. to-1
+        pen.setJoinStyle(gentle ? Qt::BevelJoin : Qt::RoundJoin);
+        p.setPen(pen);
+        const QRectF strip(QPointF(left, area.top()), QPointF(right, area.bottom()));
+        if (clipped) {
+            p.save();
+            p.setClipRect(strip, Qt::IntersectClip);
+        } else {
+            p.setClipRect(strip, Qt::ReplaceClip);
+        }
+        p.drawPolyline(points.constData() + from, int(to - from + 1));
+        if (clipped)
+            p.restore();
+    }
+    if (!clipped)
+        p.setClipping(false);
+}
+
+QPolygonF reduceToColumns(const QPolygonF& points, double columnWidth)
+{
+    if (points.size() <= 4 || !(columnWidth > 0))
+        return points;
+    QPolygonF out;
+    out.reserve(std::min<qsizetype>(points.size(), 4 * qsizetype(std::ceil((points.last().x() - points.first().x()) / columnWidth) + 2)));
+    qsizetype i = 0;
+    const qsizetype n = points.size();
+    while (i < n) {
+        const double column = std::floor(points[i].x() / columnWidth);
+        qsizetype lo = i, hi = i, last = i;
+        for (qsizetype j = i + 1; j < n && std::floor(points[j].x() / columnWidth) == column; ++j) {
+            last = j;
+            if (points[j].y() < points[lo].y())
+                lo = j;
+            if (points[j].y() > points[hi].y())
+                hi = j;
+        }
+        // The column's points in their order, each once.
+        qsizetype keep[4] = {i, std::min(lo, hi), std::max(lo, hi), last};
+        qsizetype previous = -1;
+        for (qsizetype k : keep)
+            if (k != previous) {
+                out.append(points[k]);
+                previous = k;
+            }
+        i = last + 1;
+    }
+    return out;
+}
+
 } // namespace tavo

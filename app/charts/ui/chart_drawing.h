@@ -207,5 +207,15 @@ QPen seriesPen(const QPainter& p, const QColor& color, double width = 1.0);
 void drawDot(QPainter& p, QPointF at, double radius, const QColor& color);
 // A polyline with round caps and joins; a single point is drawn as a point of that width.
 void drawRoundPolyline(QPainter& p, const QPolygonF& points, const QColor& color, double width);
+// The same pixels for a long line at a fraction of the cost: stroked in strips of a few device
+// columns, each clipped to its own (one fill of a long antialiased outline is re-read for every
+// band the rasteriser splits it into). Points rising in x; any other line is stroked whole.
+void drawLongPolyline(QPainter& p, const QPolygonF& points, const QColor& color, double width);
+// A polyline as columns `columnWidth` wide can show it: where several points fall in one column,
+// only the first, the lowest, the highest and the last of them, in their order.
+QPolygonF reduceToColumns(const QPolygonF& points, double columnWidth);
+// The columns a plotted curve is reduced to, in device pixels: a quarter, as four points a whole
+// pixel would move the antialiased edges of a steep, jagged line visibly.
+constexpr double kEquityColumnWidth = 0.25;
 
 } // namespace tavo

@@ -6,14 +6,17 @@
 #include "theme/colors.h"
 #include "theme/theme_tokens.h"
 #include "widgets/ui/delayed_tooltip.h"
+#include "widgets/ui/pixel_cache.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace tavo {
 
@@ -155,7 +158,10 @@ private:
 
 } // namespace
 
-// The plot: paints the curves and the tooltip card, and reports the pointer to the chart.
+// The plot: paints the curves and the tooltip card, and reports the pointer to the chart. The
+// curves are kept as an image, made again only when what they show changes (the data, the size,
+// the theme, the legend's choice, the value mode): a pointer move draws the highlight and the
+// card over it.
 class EquityCurvePlot : public QWidget {
 public:
     EquityCurvePlot(EquityCurveChart* chart, EquityCurveChart::Layout layout) : QWidget(chart), m_chart(chart), m_layout(layout)
@@ -163,12 +169,39 @@ public:
         setMouseTracking(true);
         setMinimumHeight(60);
     }
+    // The next frame draws the curves again (what they look like changed without their data).
+    void dropCurves()
+    {
+        m_curvesOf.reset();
+        update();
+    }
+    int curveImagesMade() const { return m_curvesMade; }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        m_chart->painter().paint(p, QRectF(rect()));
+        const EquityCurvePainter painter = m_chart->painter();
+        const QRectF box(rect());
+        if (!paintsOnPixels(p)) {
+            painter.paint(p, box);
+            paintTooltip(p);
+            return;
+        }
+        const qreal dpr = devicePixelRatioF();
+        const QSize pixels = (QSizeF(size()) * dpr).toSize();
+        if (!m_curvesOf || !m_curvesOf->sameCurves(painter) || m_curves.size() != pixels || m_curves.devicePixelRatio() != dpr) {
+            if (m_curves.size() != pixels)
+                m_curves = QPixmap(pixels);
+            m_curves.setDevicePixelRatio(dpr);
+            m_curves.fill(Qt::transparent);
+            QPainter q(&m_curves);
+            painter.paintCurves(q, box);
+            m_curvesOf = painter;
+            ++m_curvesMade;
+        }
+        p.drawPixmap(0, 0, m_curves);
+        painter.paintHighlight(p, box);
         paintTooltip(p);
     }
     void mouseMoveEvent(QMouseEvent* e) override
@@ -189,6 +222,18 @@ private:
 
     EquityCurveChart* m_chart;
     EquityCurveChart::Layout m_layout;
+    QPixmap m_curves;
+    std::optional<EquityCurvePainter> m_curvesOf; // what m_curves shows
+    int m_curvesMade = 0;
+    struct CardBackKey {
+        QSizeF size;
+        qreal dpr = 0;
+        bool dark = false;
+        QRgb surface = 0, border = 0;
+        bool operator==(const CardBackKey&) const = default;
+    };
+    mutable QPixmap m_cardBack; // the tooltip card's shadow and ground
+    mutable CardBackKey m_cardBackOf;
 };
 
 namespace {
@@ -222,17 +267,38 @@ void EquityCurvePlot::paintTooltip(QPainter& p) const
     const ThemeTokens& t = ThemeTokens::current();
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    // Soft shadow, then the card.
-    for (int i = 3; i >= 1; --i) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, t.dark ? 18 : 10));
-        p.drawRoundedRect(card.adjusted(-i, -i + 2, i, i + 2), 10 + i, 10 + i);
+    // Soft shadow, then the card: kept as an image of its size and colours, as the pointer
+    // moves it along (four large antialiased fills a frame otherwise).
+    const auto drawBack = [&t](QPainter& q, const QRectF& box) {
+        q.setRenderHint(QPainter::Antialiasing);
+        for (int i = 3; i >= 1; --i) {
+            q.setPen(Qt::NoPen);
+            q.setBrush(QColor(0, 0, 0, t.dark ? 18 : 10));
+            q.drawRoundedRect(box.adjusted(-i, -i + 2, i, i + 2), 10 + i, 10 + i);
+        }
+        q.setPen(QPen(borderColor(t.dark), 1));
+        QColor fill = t.surface;
+        fill.setAlphaF(0.96f);
+        q.setBrush(fill);
+        q.drawRoundedRect(box, 10, 10);
+    };
+    if (paintsOnPixels(p) && p.transform().type() <= QTransform::TxTranslate) {
+        constexpr int kMargin = 6; // the shadow reaches 3 px out and 5 px down
+        const QPointF at(std::round(card.left()), std::round(card.top()));
+        const qreal dpr = p.device()->devicePixelRatioF();
+        const CardBackKey key{card.size(), dpr, t.dark, t.surface.rgba(), borderColor(t.dark).rgba()};
+        if (!(m_cardBackOf == key)) {
+            m_cardBack = QPixmap((QSizeF(card.width() + 2 * kMargin, card.height() + 2 * kMargin) * dpr).toSize());
+            m_cardBack.setDevicePixelRatio(dpr);
+            m_cardBack.fill(Qt::transparent);
+            QPainter q(&m_cardBack);
+            drawBack(q, QRectF(QPointF(kMargin, kMargin), card.size()));
+            m_cardBackOf = key;
+        }
+        p.drawPixmap(at - QPointF(kMargin, kMargin), m_cardBack);
+    } else {
+        drawBack(p, card);
     }
-    p.setPen(QPen(borderColor(t.dark), 1));
-    QColor fill = t.surface;
-    fill.setAlphaF(0.96f);
-    p.setBrush(fill);
-    p.drawRoundedRect(card, 10, 10);
 
     const double left = card.left() + CardMetrics::pad;
     const double right = card.right() - CardMetrics::pad;
@@ -484,7 +550,13 @@ void EquityCurveChart::refresh()
     }
     for (QWidget* chip : std::as_const(m_chips))
         chip->update();
-    m_plot->update();
+    // Theme, script or text scale: the value labels may look different too.
+    m_plot->dropCurves();
+}
+
+int EquityCurveChart::curveImagesMade() const
+{
+    return m_plot->curveImagesMade();
 }
 
 } // namespace tavo

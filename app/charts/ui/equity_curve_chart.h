@@ -50,6 +50,8 @@ public:
     QList<QWidget*> legendChips() const;
     QWidget* modeOption(bool percent) const;
     bool headerShown() const;
+    // How often the plot has drawn its curves into its kept image (tests).
+    int curveImagesMade() const;
 
     void refresh() override;
 

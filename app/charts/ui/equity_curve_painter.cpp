@@ -39,6 +39,15 @@ QPolygonF equityPolyline(const std::vector<double>& values, double step, const F
     return poly;
 }
 
+// One device pixel, in the painter's units.
+double pixelWidth(const QPainter& p)
+{
+    const QPaintDevice* dev = p.device();
+    const double dpr = dev && dev->devicePixelRatioF() > 0 ? dev->devicePixelRatioF() : 1.0;
+    const double scale = std::hypot(p.worldTransform().m11(), p.worldTransform().m12());
+    return 1.0 / (dpr * (scale > 0 ? scale : 1.0));
+}
+
 } // namespace
 
 EquityCurvePainter EquityCurvePainter::from(const EquityDisplayed& shown, std::optional<int> hoverIndex, bool isDark, bool showPercent,
@@ -55,6 +64,13 @@ EquityCurvePainter EquityCurvePainter::from(const EquityDisplayed& shown, std::o
     p.accentColor = accent;
     p.seriesColors = shown.seriesColors;
     return p;
+}
+
+bool EquityCurvePainter::sameCurves(const EquityCurvePainter& o) const
+{
+    return mainSeries == o.mainSeries && benchmarkSeries == o.benchmarkSeries && stockSeries == o.stockSeries
+        && visibleCodes == o.visibleCodes && isDark == o.isDark && showPercent == o.showPercent && accentColor == o.accentColor
+        && seriesColors == o.seriesColors && surfaceColor == o.surfaceColor;
 }
 
 bool EquityCurvePainter::shouldRepaint(const EquityCurvePainter& o) const
@@ -116,6 +132,12 @@ QStringList EquityCurvePainter::gridLabels() const
 
 void EquityCurvePainter::paint(QPainter& p, const QRectF& rect) const
 {
+    paintCurves(p, rect);
+    paintHighlight(p, rect);
+}
+
+void EquityCurvePainter::paintCurves(QPainter& p, const QRectF& rect) const
+{
     if (!mainSeries || mainSeries->empty())
         return;
     p.save();
@@ -128,6 +150,9 @@ void EquityCurvePainter::paint(QPainter& p, const QRectF& rect) const
     const double plotH = f.plotH;
     const std::vector<double>& main = *mainSeries;
     const double step = equityStepWidth(w, int(main.size()));
+    // A curve keeps what the device's pixels can show of it.
+    const double column = kEquityColumnWidth * pixelWidth(p);
+    const auto curve = [&](const std::vector<double>& values) { return reduceToColumns(equityPolyline(values, step, f), column); };
 
     // Grid.
     const QColor gridColor = colorWithAlpha(isDark ? 0xFFFFFFFF : 0xFF000000, 0.05);
@@ -143,11 +168,11 @@ void EquityCurvePainter::paint(QPainter& p, const QRectF& rect) const
             const EquityValues* values = curveOf(code);
             if (!values || !*values || (*values)->empty())
                 continue;
-            drawRoundPolyline(p, equityPolyline(**values, step, f), colorWithAlpha(seriesColors.value(code, kEquityUnknownColor), 0.7), 1.2);
+            drawLongPolyline(p, curve(**values), colorWithAlpha(seriesColors.value(code, kEquityUnknownColor), 0.7), 1.2);
         }
 
     // Strategy area and curve.
-    const QPolygonF mainLine = equityPolyline(main, step, f);
+    const QPolygonF mainLine = curve(main);
     QPainterPath area;
     area.moveTo(0, h);
     for (const QPointF& pt : mainLine)
@@ -158,11 +183,11 @@ void EquityCurvePainter::paint(QPainter& p, const QRectF& rect) const
     fill.setColorAt(0, colorWithAlpha(accentColor, 0.15));
     fill.setColorAt(1, colorWithAlpha(accentColor, 0.0));
     p.fillPath(area, fill);
-    drawRoundPolyline(p, mainLine, QColor::fromRgba(accentColor), 2.2);
+    drawLongPolyline(p, mainLine, QColor::fromRgba(accentColor), 2.2);
 
     // Benchmark.
     if (benchmarkSeries && !benchmarkSeries->empty())
-        drawRoundPolyline(p, equityPolyline(*benchmarkSeries, step, f), QColor::fromRgba(equityBenchmarkColor(isDark)), 1.6);
+        drawLongPolyline(p, curve(*benchmarkSeries), QColor::fromRgba(equityBenchmarkColor(isDark)), 1.6);
 
     // The grid's values, over the curves on a backdrop of the surface.
     const QStringList labels = gridLabels();
@@ -176,25 +201,35 @@ void EquityCurvePainter::paint(QPainter& p, const QRectF& rect) const
         p.drawRoundedRect(QRectF(at, QSizeF(text->width(), text->height())).adjusted(-3, -1, 3, 1), 3, 3);
         text->draw(p, at);
     }
+    p.restore();
+}
 
-    // Highlighted step.
-    if (hoverIndex && *hoverIndex >= 0 && std::size_t(*hoverIndex) < main.size()) {
-        const std::size_t i = std::size_t(*hoverIndex);
-        const double x = double(i) * step;
-        p.setPen(QPen(colorWithAlpha(accentColor, 0.2), 0.8));
-        p.drawLine(QPointF(x, 0), QPointF(x, h));
-        if (visibleCodes)
-            for (const QString& code : *visibleCodes) {
-                const EquityValues* values = curveOf(code);
-                if (values && *values && (*values)->size() > i)
-                    drawDot(p, QPointF(x, f.y((**values)[i])), 2.5, QColor::fromRgba(seriesColors.value(code, kEquityUnknownColor)));
-            }
-        if (benchmarkSeries && i < benchmarkSeries->size())
-            drawDot(p, QPointF(x, f.y((*benchmarkSeries)[i])), 3, QColor::fromRgba(isDark ? 0xFF90A4AE : 0xFF607D8B));
-        const QPointF at(x, f.y(main[i]));
-        drawDot(p, at, 6, colorWithAlpha(accentColor, 0.35));
-        drawDot(p, at, 3, QColor::fromRgba(accentColor));
-    }
+void EquityCurvePainter::paintHighlight(QPainter& p, const QRectF& rect) const
+{
+    if (!mainSeries || mainSeries->empty() || !hoverIndex || *hoverIndex < 0 || std::size_t(*hoverIndex) >= mainSeries->size())
+        return;
+    p.save();
+    p.translate(rect.topLeft());
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const double h = rect.height();
+    const Frame f = frameOf(valueRange(), h);
+    const std::vector<double>& main = *mainSeries;
+    const double step = equityStepWidth(rect.width(), int(main.size()));
+    const std::size_t i = std::size_t(*hoverIndex);
+    const double x = double(i) * step;
+    p.setPen(QPen(colorWithAlpha(accentColor, 0.2), 0.8));
+    p.drawLine(QPointF(x, 0), QPointF(x, h));
+    if (visibleCodes)
+        for (const QString& code : *visibleCodes) {
+            const EquityValues* values = curveOf(code);
+            if (values && *values && (*values)->size() > i)
+                drawDot(p, QPointF(x, f.y((**values)[i])), 2.5, QColor::fromRgba(seriesColors.value(code, kEquityUnknownColor)));
+        }
+    if (benchmarkSeries && i < benchmarkSeries->size())
+        drawDot(p, QPointF(x, f.y((*benchmarkSeries)[i])), 3, QColor::fromRgba(isDark ? 0xFF90A4AE : 0xFF607D8B));
+    const QPointF at(x, f.y(main[i]));
+    drawDot(p, at, 6, colorWithAlpha(accentColor, 0.35));
+    drawDot(p, at, 3, QColor::fromRgba(accentColor));
     p.restore();
 }
 

@@ -27,8 +27,15 @@ struct EquityCurvePainter {
     static EquityCurvePainter from(const EquityDisplayed& shown, std::optional<int> hoverIndex, bool isDark, bool showPercent,
                                    QRgb accent);
 
+    // The whole picture: the curves, then the highlighted step over them.
     void paint(QPainter& p, const QRectF& rect) const;
+    // The grid, the curves and the value labels: what stays while the pointer moves.
+    void paintCurves(QPainter& p, const QRectF& rect) const;
+    // The highlighted step's line and dots; nothing without one.
+    void paintHighlight(QPainter& p, const QRectF& rect) const;
     bool shouldRepaint(const EquityCurvePainter& previous) const;
+    // Whether paintCurves draws the same picture as `other` does (the highlight aside).
+    bool sameCurves(const EquityCurvePainter& other) const;
 
     // The value range over every displayed curve: {minimum, maximum}; 0..100 when there is none.
     QPair<double, double> valueRange() const;

@@ -4,7 +4,7 @@
 #include "config/app_config_store.h"
 #include "config/feature_flags.h"
 #include "config/trading_time.h"
-#include "platform/clock.h"
+#include "market/overview/foreground_poll.h"
 #include "store/session.h"
 #include "store/user_data.h"
 
@@ -30,7 +30,25 @@ const QList<MarketTab>& MarketPageState::tabTable()
     return table;
 }
 
-MarketPageState::MarketPageState(ApiGet get, QObject* parent) : QObject(parent), m_get(std::move(get)) {}
+MarketPageState::MarketPageState(ApiGet get, QObject* parent)
+    : QObject(parent), m_get(std::move(get)), m_poll(new ForegroundPoll(this))
+{
+    m_poll->onTick = [this] { onPollTick(); };
+    m_poll->onBackInFront = [this] {
+        if (m_alive && isTradingTime() && !m_historyDate)
+            refreshAll(true);
+    };
+}
+
+bool MarketPageState::inForeground() const
+{
+    return m_poll->inForeground();
+}
+
+int MarketPageState::runningPollSeconds() const
+{
+    return m_poll->seconds();
+}
 
 MarketPageState::~MarketPageState()
 {
@@ -69,8 +87,7 @@ void MarketPageState::dispose()
     for (const auto& c : std::as_const(m_listeners))
         disconnect(c);
     m_listeners.clear();
-    delete m_pollTimer;
-    m_pollTimer = nullptr;
+    m_poll->stop();
     m_pager = nullptr;
 }
 
@@ -318,39 +335,20 @@ void MarketPageState::finish(Record record, const QString& key)
 
 void MarketPageState::startPollTimer()
 {
-    if (m_disposed)
-        return;
-    delete m_pollTimer;
-    m_pollSeconds = AppConfigStore::instance().quotePollSeconds();
-    m_pollTimer = new ClockTimer(this);
-    m_pollTimer->start(std::int64_t(m_pollSeconds) * 1000, [this] { onPollTick(); });
+    if (!m_disposed)
+        m_poll->restart();
 }
 
 void MarketPageState::onPollTick()
 {
-    if (!m_alive || !m_foreground || !isTradingTime() || m_historyDate)
+    if (!m_alive || !m_poll->inForeground() || !isTradingTime() || m_historyDate)
         return;
     refreshAll(true);
 }
 
 void MarketPageState::onAppLifecycleChanged(AppLifecycleState state)
 {
-    switch (state) {
-    case AppLifecycleState::Resumed: {
-        const bool wasBackground = !m_foreground;
-        m_foreground = true;
-        if (wasBackground && m_alive && isTradingTime() && !m_historyDate)
-            refreshAll(true);
-        break;
-    }
-    case AppLifecycleState::Paused:
-    case AppLifecycleState::Hidden:
-    case AppLifecycleState::Detached:
-        m_foreground = false;
-        break;
-    case AppLifecycleState::Inactive:
-        break;
-    }
+    m_poll->onLifecycle(state);
 }
 
 void MarketPageState::onUserChanged()
@@ -376,8 +374,7 @@ void MarketPageState::onAppConfigChanged()
 {
     if (!m_alive)
         return;
-    if (m_pollSeconds != AppConfigStore::instance().quotePollSeconds())
-        startPollTimer();
+    m_poll->followConfig();
     const int count = int(visibleTabs().size());
     if (m_tabIndex >= count) {
         m_tabIndex = count - 1;

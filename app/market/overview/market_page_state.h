@@ -21,7 +21,7 @@
 
 namespace tavo {
 
-class ClockTimer;
+class ForegroundPoll;
 
 struct MarketTab {
     QString key;   // also the feature flag of the tab
@@ -62,10 +62,10 @@ public:
     bool upDownLoading() const { return m_upDownLoading; }
     bool limitPoolLoading() const { return m_limitPoolLoading; }
     bool dragonTigerLoading() const { return m_dragonTigerLoading; }
-    bool inForeground() const { return m_foreground; }
+    bool inForeground() const;
     // yyyyMMdd, or nothing for the latest day.
     const std::optional<QString>& historyDate() const { return m_historyDate; }
-    int runningPollSeconds() const { return m_pollSeconds; }
+    int runningPollSeconds() const;
 
     // --- Tabs ---------------------------------------------------------------------------------------
     // The table's tabs whose flag is on; the money-flow tab alone when none is.
@@ -132,7 +132,6 @@ private:
     TabPageController* m_pager = nullptr;
     bool m_tabSwitchRunning = false;
     int m_switchSerial = 0;
-    bool m_foreground = true;
     bool m_timelineLoading = false;
     bool m_upDownLoading = false;
     bool m_limitPoolLoading = false;
@@ -146,10 +145,9 @@ private:
     std::optional<UpDownStats> m_upDown;
     std::optional<LimitPool> m_limitPool;
     std::optional<DragonTigerBoard> m_dragonTiger;
-    ClockTimer* m_pollTimer = nullptr;
+    ForegroundPoll* m_poll = nullptr;
     std::optional<QString> m_historyDate;
     std::optional<std::int64_t> m_userId;
-    int m_pollSeconds = 0;
     QList<QMetaObject::Connection> m_listeners;
     std::uint64_t m_timelineSerial = 0;
     int m_topCountChoice = 0;

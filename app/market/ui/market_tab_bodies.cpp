@@ -4,7 +4,7 @@
 #include "market/boards/ui/limit_up_board.h"
 #include "market/boards/ui/theme_tier_matrix_dialog.h"
 #include "market/overview/market_page_state.h"
-#include "market/ui/market_tab_placeholder.h"
+#include "market/ui/daily_wrap_panel.h"
 #include "market/ui/money_flow_tab.h"
 
 #include <QVBoxLayout>
@@ -64,16 +64,11 @@ QWidget* createDragonTigerTabBody(MarketPageState& state)
     return panel;
 }
 
-QWidget* createDailyWrapTabBody(MarketPageState&)
+QWidget* createDailyWrapTabBody(MarketPageState& state)
 {
-    // The close review has no page margin of its own; its stand-in keeps the board tabs' room.
-    auto* body = new QWidget;
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(16, 0, 16, 16);
-    col->addWidget(new MarketTabPlaceholder(QStringLiteral("DailyWrapPanel"), QStringLiteral("收盘复盘"),
-                                            QStringLiteral("市场温度计、指数表现与题材复盘即将在这里展示。"), "thermostat",
-                                            body));
-    return body;
+    auto* panel = new DailyWrapPanel(state.historyDate(), [&state](const std::optional<QString>& date) { state.setHistoryDate(date); });
+    QObject::connect(&state, &MarketPageState::changed, panel, [panel, &state] { panel->setHistoryDate(state.historyDate()); });
+    return panel;
 }
 
 } // namespace tavo

@@ -1,7 +1,7 @@
 #pragma once
 // The body of each market tab, made in one place: one factory per tab, chosen by the tab's key.
 // A body is made once, when its page first comes into view, and follows the page state's
-// changed() from then on. Bodies that are not built yet are named placeholders.
+// changed() from then on.
 #include <QMargins>
 #include <QString>
 

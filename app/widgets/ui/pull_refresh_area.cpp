@@ -44,7 +44,7 @@ bool PullRefreshArea::atTop() const
 void PullRefreshArea::setPull(double pull)
 {
     m_pull = std::max(0.0, pull);
-    if (m_pull >= kThreshold && !m_asked) {
+    if (m_pull >= m_threshold && !m_asked) {
         m_asked = true;
         m_refreshing = true;
         m_refreshEnd->start();
@@ -77,7 +77,7 @@ void PullRefreshArea::placeSpinner()
         m_spinner->hide();
         return;
     }
-    const double reach = m_refreshing ? kThreshold : std::min<double>(m_pull, kThreshold);
+    const double reach = m_refreshing ? m_threshold : std::min<double>(m_pull, m_threshold);
     const int y = int(reach / 2) - kSpinner / 2;
     m_spinner->move((width() - kSpinner) / 2, std::max(2, y));
     m_spinner->show();

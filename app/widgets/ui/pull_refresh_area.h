@@ -14,12 +14,14 @@ class ProgressSpinner;
 class PullRefreshArea : public QScrollArea {
     Q_OBJECT
 public:
-    static constexpr int kThreshold = 64;    // pixels of pull that ask for a reload
+    static constexpr int kThreshold = 64;    // pixels of pull that ask for a reload, unless set
     static constexpr int kWheelIdleMs = 250; // a wheel pause this long ends the pull
 
     explicit PullRefreshArea(QWidget* parent = nullptr);
 
     double pullDistance() const { return m_pull; }
+    void setThreshold(int pixels) { m_threshold = pixels; }
+    int threshold() const { return m_threshold; }
     bool isRefreshing() const { return m_refreshing; }
     // The reload has answered: the spinner goes.
     void finishRefresh();
@@ -43,6 +45,7 @@ private:
     QTimer* m_wheelIdle = nullptr;
     QTimer* m_refreshEnd = nullptr;
     double m_pull = 0;
+    int m_threshold = kThreshold;
     bool m_asked = false; // this pull has asked already
     bool m_refreshing = false;
     bool m_dragging = false;
