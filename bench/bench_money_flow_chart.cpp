@@ -8,6 +8,7 @@
 // Series: the series layer drawn anew, as a change of the marked theme has the chart draw it into
 // its cached image (bands, grid, axes, the 40 lines with their areas, the end labels). The floor
 // draws the same 40 × 240 points as antialiased QPainter polylines into an image of the same size.
+#include "bench_env.h"
 #include "floor_ratio.h"
 #include "widget_bench_main.h"
 
@@ -198,7 +199,7 @@ void BM_SeriesRepaint(benchmark::State& state)
     // The two pictures to look at: the layer with the theme marked and without.
     for (int k = 0; k < 2; ++k) {
         ours();
-        layer.save(QStringLiteral("/tmp/money_flow_series_%1.png").arg(QLatin1String(marked ? "marked" : "plain")));
+        layer.save(bench::benchOutDir() + QStringLiteral("money_flow_series_%1.png").arg(QLatin1String(marked ? "marked" : "plain")));
     }
 }
 BENCHMARK(BM_SeriesRepaint)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(15);
