@@ -40,7 +40,9 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <random>
+#include <string>
 
 using namespace tavo;
 
@@ -256,6 +258,29 @@ void BM_AnswerIndexAgainstFromJson(benchmark::State& state)
 BENCHMARK(BM_AnswerIndexAgainstFromJson)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 
+// A market cap's badge (one line) as both floors paint it.
+void plainMarketCap(QPainter& p, const QRectF& b, const QString& text, const QFont& font, double lineHeight)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(withOpacity(Qt::black, 0.045));
+    p.drawRoundedRect(b, 4, 4);
+    p.setFont(font);
+    p.setPen(withOpacity(ThemeTokens::current().text, 0.78));
+    p.drawText(QRectF(b.left() + 5, b.top() + 1.5, b.width() - 10, lineHeight), Qt::AlignCenter, text);
+}
+
+// A hit count's badge as both floors paint it.
+void plainCountBadge(QPainter& p, const QRectF& b, const QString& text, const QFont& font)
+{
+    const ThemeTokens& t = ThemeTokens::current();
+    p.setPen(QPen(withOpacity(t.primary, 0.30), 0.6));
+    p.setBrush(withOpacity(t.primary, 0.09));
+    p.drawRoundedRect(b.adjusted(0.3, 0.3, -0.3, -0.3), 4, 4);
+    p.setFont(font);
+    p.setPen(t.primary);
+    p.drawText(b, Qt::AlignCenter, text);
+}
+
 // The floor of a result list frame: the rows in view painted with a bare QPainter straight from
 // the hits (the same fonts, name, tag bars, change, code and badges), at the rows' places in the
 // list, fonts and their measures made once per frame, nothing kept between frames.
@@ -350,12 +375,7 @@ void plainListFrame(QImage& image, const SelectableList& list, const QList<Scree
             const double bw = std::max(bh + 2, std::ceil(cnm.horizontalAdvance(text) + 11));
             if (right - bw >= least) {
                 const QRectF b(right - bw, midY - bh / 2, bw, bh);
-                p.setPen(QPen(withOpacity(t.primary, 0.30), 0.6));
-                p.setBrush(withOpacity(t.primary, 0.09));
-                p.drawRoundedRect(b.adjusted(0.3, 0.3, -0.3, -0.3), 4, 4);
-                p.setFont(countFont);
-                p.setPen(t.primary);
-                p.drawText(b, Qt::AlignCenter, text);
+                plainCountBadge(p, b, text, countFont);
                 right = b.left() - 4;
             }
         }
@@ -384,15 +404,34 @@ void plainListFrame(QImage& image, const SelectableList& list, const QList<Scree
             if (right - bw >= least) {
                 const double th = capm.height() + 3;
                 const QRectF b(right - bw, midY - th / 2, bw, th);
-                p.setPen(Qt::NoPen);
-                p.setBrush(withOpacity(Qt::black, 0.045));
-                p.drawRoundedRect(b, 4, 4);
-                p.setFont(capFont);
-                p.setPen(withOpacity(t.text, 0.78));
-                p.drawText(QRectF(b.left() + 5, b.top() + 1.5, b.width() - 10, capm.height()), Qt::AlignCenter, text);
+                plainMarketCap(p, b, text, capFont, capm.height());
             }
         }
     }
+}
+
+// A cold frame beside its floor: both painted once into their pictures, which are left in the
+// pictures folder and compared (the benchmark is skipped when they differ in 1 % of the pixels
+// or more), then timed.
+template <class Ours, class Floor>
+void coldFrameAgainstFloor(benchmark::State& state, bench::FloorFigure figure, const QImage& oursImage, const QImage& floorImage,
+                           const QString& name, Ours&& ours, Floor&& floor)
+{
+    ours();
+    floor();
+    const int differing = bench::differingPixels(oursImage, floorImage);
+    const double share = 100.0 * differing / (double(oursImage.width()) * oursImage.height());
+    oursImage.save(bench::benchPicture(name + QStringLiteral("_ours.png")));
+    floorImage.save(bench::benchPicture(name + QStringLiteral("_floor.png")));
+    char text[96];
+    std::snprintf(text, sizeof text, "the pictures differ in %d pixels (%.2f %%)", differing, share);
+    if (share >= 1.0) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(name), text);
+        state.SkipWithError("the bare painter's picture differs from ours in 1 % of the pixels or more");
+        return;
+    }
+    figure.extra = text;
+    bench::compareWithFloor(state, std::move(figure), 10, ours, floor);
 }
 
 struct ListFrames {
@@ -479,22 +518,9 @@ void BM_ColdListFrameAgainstBarePainter(benchmark::State& state)
     auto floor = [&] { plainListFrame(f.plainFrame, *f.cards->list(), fixture().result.list, f.controller.selectedIndex(), f.allowed,
                                             f.background);
     };
-    ours();
-    floor();
-    const int differing = bench::differingPixels(f.cardFrame, f.plainFrame);
-    const double share = 100.0 * differing / (double(f.cardFrame.width()) * f.cardFrame.height());
-    f.cardFrame.save(bench::benchPicture(QStringLiteral("screening_list_ours.png")));
-    f.plainFrame.save(bench::benchPicture(QStringLiteral("screening_list_floor.png")));
-    if (share >= 1.0) {
-        std::fprintf(stderr, "result list rows differ in %d pixels (%.2f %%)\n", differing, share);
-        state.SkipWithError("the bare painter's rows differ from ours in 1 % of the pixels or more");
-        return;
-    }
-    char extra[96];
-    std::snprintf(extra, sizeof extra, "the pictures differ in %d pixels (%.2f %%)", differing, share);
-    bench::compareWithFloor(state, {.path = "hit list frame, rows drawn anew", .floorName = "the same rows with a bare QPainter",
-                                    .goal = 2.0, .extra = extra},
-                            10, ours, floor);
+    coldFrameAgainstFloor(state, {.path = "hit list frame, rows drawn anew", .floorName = "the same rows with a bare QPainter", .goal = 2.0,
+                                  .extra = {}},
+                          f.cardFrame, f.plainFrame, QStringLiteral("screening_list"), ours, floor);
 }
 BENCHMARK(BM_ColdListFrameAgainstBarePainter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
@@ -642,12 +668,7 @@ void plainCardFrame(QImage& image, const QList<ScreeningHit>& hits, int scroll, 
             if (left + s.width() <= second.right()) {
                 const double bh = std::min(s.height(), capm.height() + 3);
                 const QRectF b(left, midY2 - bh / 2, s.width(), bh);
-                p.setPen(Qt::NoPen);
-                p.setBrush(withOpacity(Qt::black, 0.045));
-                p.drawRoundedRect(b, 4, 4);
-                p.setFont(capFont);
-                p.setPen(withOpacity(t.text, 0.78));
-                p.drawText(QRectF(b.left() + 5, b.top() + 1.5, b.width() - 10, capm.height()), Qt::AlignCenter, text);
+                plainMarketCap(p, b, text, capFont, capm.height());
                 left += s.width() + 6;
             }
         }
@@ -677,12 +698,7 @@ void plainCardFrame(QImage& image, const QList<ScreeningHit>& hits, int scroll, 
             const QSizeF s(std::max(bh + 2, std::ceil(cnm.horizontalAdvance(text) + 11)), bh);
             if (left + s.width() <= second.right()) {
                 const QRectF b(left, midY2 - s.height() / 2, s.width(), s.height());
-                p.setPen(QPen(withOpacity(t.primary, 0.30), 0.6));
-                p.setBrush(withOpacity(t.primary, 0.09));
-                p.drawRoundedRect(b.adjusted(0.3, 0.3, -0.3, -0.3), 4, 4);
-                p.setFont(countFont);
-                p.setPen(t.primary);
-                p.drawText(b, Qt::AlignCenter, text);
+                plainCountBadge(p, b, text, countFont);
             }
         }
     }
@@ -765,21 +781,10 @@ void BM_DesktopColdCardFrameAgainstTextRows(benchmark::State& state)
         f.cards->viewport()->render(&f.cardFrame);
     };
     auto floor = [&] { plainCardFrame(f.plainFrame, f.cards->hits(), scroll, f.plainLook); };
-    ours();
-    floor();
-    const int differing = bench::differingPixels(f.cardFrame, f.plainFrame);
-    const double share = 100.0 * differing / (double(f.cardFrame.width()) * f.cardFrame.height());
-    f.cardFrame.save(bench::benchPicture(QStringLiteral("screening_cards_ours.png")));
-    f.plainFrame.save(bench::benchPicture(QStringLiteral("screening_cards_floor.png")));
-    if (share >= 1.0) {
-        state.SkipWithError("the bare painter's cards differ from ours in 1 % of the pixels or more");
-        return;
-    }
-    char extra[96];
-    std::snprintf(extra, sizeof extra, "the pictures differ in %d pixels (%.2f %%)", differing, share);
-    bench::compareWithFloor(state, {.path = "desktop card list frame, cards drawn anew", .floorName = "the same cards with a bare QPainter",
-                                    .goal = 2.0, .extra = extra},
-                            10, ours, floor);
+    coldFrameAgainstFloor(state,
+                          {.path = "desktop card list frame, cards drawn anew", .floorName = "the same cards with a bare QPainter",
+                           .goal = 2.0, .extra = {}},
+                          f.cardFrame, f.plainFrame, QStringLiteral("screening_cards"), ours, floor);
 }
 BENCHMARK(BM_DesktopColdCardFrameAgainstTextRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
