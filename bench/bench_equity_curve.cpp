@@ -17,6 +17,7 @@
 #include "charts/ui/equity_curve_chart.h"
 #include "dev_session.h"
 #include "floor_ratio.h"
+#include "picture_diff.h"
 #include "store/local_database.h"
 #include "theme/colors.h"
 #include "theme/theme_tokens.h"
@@ -151,20 +152,6 @@ void paintPlainCurves(QPainter& p, const EquityCurvePainter& e, const QRectF& re
     }
 }
 
-// The share of pixels in which two pictures differ by more than a faint shade.
-int differingPixels(const QImage& a, const QImage& b)
-{
-    int differ = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const QRgb* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const QRgb* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            differ += std::max({std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
-                                std::abs(qBlue(pa[x]) - qBlue(pb[x]))}) > 24;
-    }
-    return differ;
-}
-
 QImage canvas(const QSize& size)
 {
     QImage img(size, QImage::Format_ARGB32_Premultiplied);
@@ -199,7 +186,7 @@ void BM_FullPaint(benchmark::State& state)
     }
     ours.save(bench::benchPicture(QStringLiteral("equity_curve_ours.png")));
     floor.save(bench::benchPicture(QStringLiteral("equity_curve_floor.png")));
-    const int differing = differingPixels(ours, floor);
+    const int differing = bench::differingPixels(ours, floor);
     char extra[160];
     std::snprintf(extra, sizeof extra, "%d curves of %d points, %dx%d; the pictures differ in %d pixels (%.2f %%)", f.curves, f.points,
                   plot->width(), plot->height(), differing, 100.0 * differing / (double(ours.width()) * ours.height()));

@@ -20,6 +20,7 @@
 #include "config/signal_tags.h"
 #include "bench_env.h"
 #include "floor_ratio.h"
+#include "picture_diff.h"
 #include "text/formatters.h"
 
 #include <QApplication>
@@ -360,22 +361,6 @@ void paintBareFloor(QImage& img, const ChartLayout& l)
     legendRow(l.macdTop, 8, macdLegendItems(l));
 }
 
-// The share of pixels in which two pictures differ by more than a faint shade.
-double differingShare(const QImage& a, const QImage& b)
-{
-    int differ = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const QRgb* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const QRgb* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            const int d = std::max({std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
-                std::abs(qBlue(pa[x]) - qBlue(pb[x]))});
-            differ += d > 24;
-        }
-    }
-    return double(differ) / (double(a.width()) * a.height());
-}
-
 void BM_FullRepaint(benchmark::State& state)
 {
     const Fixture& f = fixture(5000);
@@ -385,7 +370,8 @@ void BM_FullRepaint(benchmark::State& state)
     ours.save(bench::benchPicture(QStringLiteral("kline_full_repaint_ours.png")));
     floor.save(bench::benchPicture(QStringLiteral("kline_full_repaint_floor.png")));
     char extra[96];
-    std::snprintf(extra, sizeof extra, "its picture differs from ours in %.1f %% of pixels", 100 * differingShare(ours, floor));
+    const double share = 100.0 * bench::differingPixels(ours, floor) / (double(ours.width()) * ours.height());
+    std::snprintf(extra, sizeof extra, "its picture differs from ours in %.1f %% of pixels", share);
     compareWithFloor(state,
         {.path = "full repaint, 240 of 5000 bars", .floorName = "the same picture in plain QPainter calls", .goal = 1.2,
             .extra = extra},

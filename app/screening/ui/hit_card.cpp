@@ -28,8 +28,10 @@ QRectF HitCard::detailRect(const QRectF& box)
 
 void HitCard::paint(QPainter& p, const QRectF& box, const HitTitleRow::Input& input)
 {
-    HitTitleRow::paint(p, titleRect(box), input);
-    HitDetailRow::paint(p, detailRect(box), detailInput(input));
+    // The detail row's height measured once for both boxes.
+    const double detail = HitDetailRow::naturalHeight();
+    HitTitleRow::paint(p, QRectF(box.left(), box.top(), box.width(), std::max(0.0, box.height() - detail - kRowGap)), input);
+    HitDetailRow::paint(p, QRectF(box.left(), box.bottom() - detail, box.width(), detail), detailInput(input));
 }
 
 double HitCard::naturalWidth(const HitTitleRow::Input& input)

@@ -20,19 +20,22 @@ QFont codeFont()
 {
     return ThemeTokens::current().numberFont(HitDetailRow::kCodeSize, 600);
 }
-} // namespace
 
-double HitDetailRow::naturalHeight()
-{
-    const double code = QFontMetricsF(codeFont()).height();
-    const double cap = MarketCapCell::size({100, false, 11}).height();
-    return std::ceil(std::max(code, cap));
-}
+// The badges' fonts, made once for a row's layout and paint.
+struct DetailBadgeFonts {
+    QFont cap = MarketCapCell::font({100, false, 11});
+    QFont industry = IndustryBadge::font({QString(), false, std::nullopt, 11, true});
+    QFont count = HitCountBadge::font({});
+    QFontMetricsF capMetrics{cap};
+    QFontMetricsF industryMetrics{industry};
+    QFontMetricsF countMetrics{count};
+};
 
-HitDetailRow::Layout HitDetailRow::layout(const Input& input, const QRectF& box)
+HitDetailRow::Layout detailRowLayout(const HitDetailRow::Input& input, const QRectF& box, const DetailBadgeFonts& fonts)
 {
-    Layout l;
-    l.code = QRectF(box.left(), box.top(), std::min(kCodeBox, box.width()), box.height());
+    using R = HitDetailRow;
+    R::Layout l;
+    l.code = QRectF(box.left(), box.top(), std::min(R::kCodeBox, box.width()), box.height());
     double right = box.right();
     const double floor = l.code.right() + kDetailGap;
     const auto place = [&](QSizeF s, bool shrinkable) -> std::optional<QRectF> {
@@ -49,13 +52,26 @@ HitDetailRow::Layout HitDetailRow::layout(const Input& input, const QRectF& box)
         return r;
     };
     // From the right edge: the count, then the industry (cut when short of room), then the cap.
-    if (badgeCount(input.hit) > 0)
-        l.count = place(HitCountBadge::size({badgeCount(input.hit)}), false);
+    if (R::badgeCount(input.hit) > 0)
+        l.count = place(HitCountBadge::size({R::badgeCount(input.hit)}, fonts.countMetrics), false);
     if (!IndustryBadge::isEmpty(input.hit.industry))
-        l.industry = place(IndustryBadge::size({input.hit.industry, input.dark, std::nullopt, 11, true}), true);
+        l.industry = place(IndustryBadge::size({input.hit.industry, input.dark, std::nullopt, 11, true}, fonts.industryMetrics), true);
     if (input.hit.mcap > 0)
-        l.marketCap = place(MarketCapCell::size({input.hit.mcap, input.dark, 11}), false);
+        l.marketCap = place(MarketCapCell::size({input.hit.mcap, input.dark, 11}, fonts.capMetrics), false);
     return l;
+}
+} // namespace
+
+HitDetailRow::Layout HitDetailRow::layout(const Input& input, const QRectF& box)
+{
+    return detailRowLayout(input, box, DetailBadgeFonts());
+}
+
+double HitDetailRow::naturalHeight()
+{
+    const double code = QFontMetricsF(codeFont()).height();
+    const double cap = MarketCapCell::size({100, false, 11}).height();
+    return std::ceil(std::max(code, cap));
 }
 
 double HitDetailRow::naturalWidth(const Input& input)
@@ -73,7 +89,8 @@ double HitDetailRow::naturalWidth(const Input& input)
 void HitDetailRow::paint(QPainter& p, const QRectF& box, const Input& input)
 {
     const ThemeTokens& t = ThemeTokens::current();
-    const Layout l = layout(input, box);
+    const DetailBadgeFonts fonts;
+    const Layout l = detailRowLayout(input, box, fonts);
     p.save();
     // The code, scaled down when it is wider than its box.
     QFont f = codeFont();
@@ -84,11 +101,11 @@ void HitDetailRow::paint(QPainter& p, const QRectF& box, const Input& input)
     p.setPen(input.selected ? withOpacity(t.primary, 0.8) : t.textMuted);
     drawPrivacyText(p, l.code, Qt::AlignLeft | Qt::AlignVCenter, input.hit.code);
     if (l.marketCap)
-        MarketCapCell::paint(p, *l.marketCap, {input.hit.mcap, input.dark, 11});
+        MarketCapCell::paint(p, *l.marketCap, {input.hit.mcap, input.dark, 11}, fonts.cap, fonts.capMetrics);
     if (l.industry)
-        IndustryBadge::paint(p, *l.industry, {input.hit.industry, input.dark, std::nullopt, 11, true});
+        IndustryBadge::paint(p, *l.industry, {input.hit.industry, input.dark, std::nullopt, 11, true}, fonts.industry, fonts.industryMetrics);
     if (l.count)
-        HitCountBadge::paint(p, *l.count, {badgeCount(input.hit)});
+        HitCountBadge::paint(p, *l.count, {badgeCount(input.hit)}, fonts.count);
     p.restore();
 }
 

@@ -127,7 +127,11 @@ void HitTitleRow::paint(QPainter& p, const QRectF& box, const Input& input)
     const QFont nf = nameFont(input.selected);
     const QFontMetricsF nm(nf);
     const int maxLines = std::clamp(int(box.height() / nm.height()), 1, 2);
-    const QStringList lines = ElidedLabel::wrapLines(localizeName(input.hit.name), nf, int(l.name.width()), maxLines);
+    const QString name = localizeName(input.hit.name);
+    // A name that fits (the usual case) is one line without a text layout.
+    const QStringList lines = nm.horizontalAdvance(name) <= int(l.name.width())
+                                  ? QStringList{name}
+                                  : ElidedLabel::wrapLines(name, nf, int(l.name.width()), maxLines);
     p.setFont(nf);
     p.setPen(input.selected ? t.primary : t.text);
     double y = l.name.center().y() - double(lines.size()) * nm.height() / 2;

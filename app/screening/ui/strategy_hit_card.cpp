@@ -54,7 +54,22 @@ StrategyHitCard::Fonts StrategyHitCard::Fonts::current()
     const QFont name = cardNameFont();
     const QFont change = cardChangeFont();
     const QFont code = cardCodeFont();
-    return {name, change, code, QFontMetricsF(name), QFontMetricsF(change), QFontMetricsF(code)};
+    const QFont cap = MarketCapCell::font({0, false, kDetailSize});
+    const QFont industry = IndustryBadge::font({QString(), false, std::nullopt, kDetailSize, false});
+    const QFont count = HitCountBadge::font({0, kDetailSize});
+    return {name,
+            change,
+            code,
+            QFontMetricsF(name),
+            QFontMetricsF(change),
+            QFontMetricsF(code),
+            cap,
+            industry,
+            count,
+            QFontMetricsF(cap),
+            QFontMetricsF(industry),
+            QFontMetricsF(count),
+            LatestChangeBadge::Fonts::current()};
 }
 
 StrategyHitCard::Layout StrategyHitCard::layout(const Input& input, const QRectF& box, const Fonts& fonts)
@@ -69,7 +84,7 @@ StrategyHitCard::Layout StrategyHitCard::layout(const Input& input, const QRectF
     // First row, from the right: the latest badge, the change box, the tag bars; the name takes the rest.
     double right = first.right();
     if (showsLatest(input)) {
-        const QSizeF b = LatestChangeBadge::size({input.hit.latestInc, input.dark});
+        const QSizeF b = LatestChangeBadge::size({input.hit.latestInc, input.dark}, fonts.latest);
         l.latest = QRectF(right - b.width(), first.center().y() - b.height() / 2, b.width(), b.height());
         right = l.latest->left() - 4;
     }
@@ -100,11 +115,11 @@ StrategyHitCard::Layout StrategyHitCard::layout(const Input& input, const QRectF
         return r;
     };
     if (input.hit.mcap > 0)
-        l.marketCap = place(MarketCapCell::size({input.hit.mcap, input.dark, kDetailSize}), false);
+        l.marketCap = place(MarketCapCell::size({input.hit.mcap, input.dark, kDetailSize}, fonts.marketCapMetrics), false);
     if (!IndustryBadge::isEmpty(input.hit.industry))
-        l.industry = place(IndustryBadge::size({input.hit.industry, input.dark, std::nullopt, kDetailSize, false}), true);
+        l.industry = place(IndustryBadge::size({input.hit.industry, input.dark, std::nullopt, kDetailSize, false}, fonts.industryMetrics), true);
     if (badgeCount(input.hit) > 0)
-        l.count = place(HitCountBadge::size({badgeCount(input.hit), kDetailSize}), false);
+        l.count = place(HitCountBadge::size({badgeCount(input.hit), kDetailSize}, fonts.countMetrics), false);
     return l;
 }
 
@@ -145,7 +160,7 @@ void StrategyHitCard::paint(QPainter& p, const QRectF& box, const Input& input, 
     p.setPen(c);
     p.drawText(l.change, Qt::AlignCenter, signedPercentText(input.hit.inc));
     if (l.latest)
-        LatestChangeBadge::paint(p, *l.latest, {input.hit.latestInc, input.dark});
+        LatestChangeBadge::paint(p, *l.latest, {input.hit.latestInc, input.dark}, fonts.latest);
 
     // The code, scaled down when wider than its box.
     QFont cf = fonts.code;
@@ -156,11 +171,12 @@ void StrategyHitCard::paint(QPainter& p, const QRectF& box, const Input& input, 
     p.setPen(input.selected ? withOpacity(t.primary, 0.85) : t.textMuted);
     drawPrivacyText(p, l.code, Qt::AlignLeft | Qt::AlignVCenter, input.hit.code);
     if (l.marketCap)
-        MarketCapCell::paint(p, *l.marketCap, {input.hit.mcap, input.dark, kDetailSize});
+        MarketCapCell::paint(p, *l.marketCap, {input.hit.mcap, input.dark, kDetailSize}, fonts.marketCap, fonts.marketCapMetrics);
     if (l.industry)
-        IndustryBadge::paint(p, *l.industry, {input.hit.industry, input.dark, std::nullopt, kDetailSize, false});
+        IndustryBadge::paint(p, *l.industry, {input.hit.industry, input.dark, std::nullopt, kDetailSize, false}, fonts.industry,
+                            fonts.industryMetrics);
     if (l.count)
-        HitCountBadge::paint(p, *l.count, {badgeCount(input.hit), kDetailSize});
+        HitCountBadge::paint(p, *l.count, {badgeCount(input.hit), kDetailSize}, fonts.count);
     p.restore();
 }
 

@@ -4,6 +4,7 @@
 // the market cap, the industry and the hit count. A painter: the card list calls it for every
 // card in view, so thousands of hits cost what the visible ones cost.
 #include "screening/screening_result.h"
+#include "widgets/ui/latest_change_badge.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -61,6 +62,14 @@ struct StrategyHitCard {
         QFontMetricsF nameMetrics;
         QFontMetricsF changeMetrics;
         QFontMetricsF codeMetrics;
+        // The second row's badges and the latest day's badge.
+        QFont marketCap;
+        QFont industry;
+        QFont count;
+        QFontMetricsF marketCapMetrics;
+        QFontMetricsF industryMetrics;
+        QFontMetricsF countMetrics;
+        LatestChangeBadge::Fonts latest;
         static Fonts current();
     };
 

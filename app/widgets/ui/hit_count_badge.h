@@ -2,6 +2,8 @@
 // A hit's count as a whole number in the theme's primary colour, on a faint fill and border of it.
 #include "widgets/ui/painted_badge.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QString>
 
 namespace tavo {
@@ -17,6 +19,10 @@ struct HitCountBadge {
     static QString text(const Input& input) { return QString::number(input.count); }
     static QSizeF size(const Input& input);
     static void paint(QPainter& painter, const QRectF& box, const Input& input);
+    // The same with the font made once by a host that paints many badges.
+    static QFont font(const Input& input);
+    static QSizeF size(const Input& input, const QFontMetricsF& metrics);
+    static void paint(QPainter& painter, const QRectF& box, const Input& input, const QFont& font);
 };
 
 using HitCountBadgeWidget = PaintedBadge<HitCountBadge>;

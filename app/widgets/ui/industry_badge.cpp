@@ -36,11 +36,22 @@ QColor IndustryBadge::colorOf(const Input& input)
     return input.color.value_or(ThemeTokens::current().primary);
 }
 
+QFont IndustryBadge::font(const Input& input)
+{
+    return industryBadgeFont(input);
+}
+
 QSizeF IndustryBadge::size(const Input& input)
 {
     if (isEmpty(input.text))
         return {0, 0};
-    const QFontMetricsF fm(industryBadgeFont(input));
+    return size(input, QFontMetricsF(industryBadgeFont(input)));
+}
+
+QSizeF IndustryBadge::size(const Input& input, const QFontMetricsF& fm)
+{
+    if (isEmpty(input.text))
+        return {0, 0};
     return {std::ceil(fm.horizontalAdvance(displayText(input.text)) + 2 * kIndustryPadH + 1), std::ceil(fm.height() + 2 * kIndustryPadV)};
 }
 
@@ -48,9 +59,15 @@ void IndustryBadge::paint(QPainter& p, const QRectF& box, const Input& input)
 {
     if (isEmpty(input.text) || box.width() <= 2 * kIndustryPadH)
         return;
-    const QColor c = colorOf(input);
     const QFont font = industryBadgeFont(input);
-    const QFontMetricsF fm(font);
+    paint(p, box, input, font, QFontMetricsF(font));
+}
+
+void IndustryBadge::paint(QPainter& p, const QRectF& box, const Input& input, const QFont& font, const QFontMetricsF& fm)
+{
+    if (isEmpty(input.text) || box.width() <= 2 * kIndustryPadH)
+        return;
+    const QColor c = colorOf(input);
     const QString text = fm.elidedText(displayText(input.text), Qt::ElideRight, box.width() - 2 * kIndustryPadH);
     // Right-aligned: a badge narrower than its box hugs the box's right edge.
     const double w = std::min(box.width(), std::ceil(fm.horizontalAdvance(text) + 2 * kIndustryPadH + 1));

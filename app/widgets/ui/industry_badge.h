@@ -5,6 +5,8 @@
 #include "widgets/ui/painted_badge.h"
 
 #include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QString>
 #include <optional>
 
@@ -28,6 +30,10 @@ struct IndustryBadge {
     static QColor colorOf(const Input& input);
     static QSizeF size(const Input& input);
     static void paint(QPainter& painter, const QRectF& box, const Input& input);
+    // The same with the font made once by a host that paints many badges.
+    static QFont font(const Input& input);
+    static QSizeF size(const Input& input, const QFontMetricsF& metrics);
+    static void paint(QPainter& painter, const QRectF& box, const Input& input, const QFont& font, const QFontMetricsF& metrics);
 };
 
 using IndustryBadgeWidget = PaintedBadge<IndustryBadge>;

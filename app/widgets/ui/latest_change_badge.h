@@ -3,6 +3,8 @@
 // signed percentage in the rise or fall colour, on a faint fill of that colour.
 #include "widgets/ui/painted_badge.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QString>
 
 namespace tavo {
@@ -20,6 +22,16 @@ struct LatestChangeBadge {
     static QString valueText(const Input& input);
     static QSizeF size(const Input& input);
     static void paint(QPainter& painter, const QRectF& box, const Input& input);
+    // The same with the fonts made once by a host that paints many badges.
+    struct Fonts {
+        QFont prefix;
+        QFont value;
+        QFontMetricsF prefixMetrics;
+        QFontMetricsF valueMetrics;
+        static Fonts current();
+    };
+    static QSizeF size(const Input& input, const Fonts& fonts);
+    static void paint(QPainter& painter, const QRectF& box, const Input& input, const Fonts& fonts);
 };
 
 using LatestChangeBadgeWidget = PaintedBadge<LatestChangeBadge>;

@@ -27,19 +27,34 @@ QString MarketCapCell::text(double marketCap)
     return QString::number(qint64(whole)) + localizeText(QStringLiteral("亿"));
 }
 
+QFont MarketCapCell::font(const Input& input)
+{
+    return cellFont(input);
+}
+
 QSizeF MarketCapCell::size(const Input& input)
 {
-    const QFontMetricsF fm(cellFont(input));
+    return size(input, QFontMetricsF(cellFont(input)));
+}
+
+QSizeF MarketCapCell::size(const Input& input, const QFontMetricsF& fm)
+{
     return {std::ceil(fm.horizontalAdvance(text(input.marketCap)) + 2 * kCapPadH + 1), std::ceil(fm.height() + 2 * kCapPadV)};
 }
 
 void MarketCapCell::paint(QPainter& p, const QRectF& box, const Input& input)
 {
-    const ThemeTokens& t = ThemeTokens::current();
     const QFont font = cellFont(input);
-    const QFontMetricsF fm(font);
-    const QStringList lines =
-        ElidedLabel::wrapLines(text(input.marketCap), font, int(std::floor(box.width() - 2 * kCapPadH)), 2);
+    paint(p, box, input, font, QFontMetricsF(font));
+}
+
+void MarketCapCell::paint(QPainter& p, const QRectF& box, const Input& input, const QFont& font, const QFontMetricsF& fm)
+{
+    const ThemeTokens& t = ThemeTokens::current();
+    const QString whole = text(input.marketCap);
+    const int room = int(std::floor(box.width() - 2 * kCapPadH));
+    // A text that fits (the usual case) is one line without a text layout.
+    const QStringList lines = fm.horizontalAdvance(whole) <= room ? QStringList{whole} : ElidedLabel::wrapLines(whole, font, room, 2);
     const double textH = double(std::max<qsizetype>(1, lines.size())) * fm.height();
     const double h = std::min(box.height(), textH + 2 * kCapPadV);
     const QRectF badge(box.left(), box.center().y() - h / 2, box.width(), h);

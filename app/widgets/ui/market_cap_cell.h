@@ -3,6 +3,8 @@
 // with an ellipsis. Hosts show it only for a cap above 0.
 #include "widgets/ui/painted_badge.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QString>
 
 namespace tavo {
@@ -21,6 +23,10 @@ struct MarketCapCell {
     // One line of the whole text.
     static QSizeF size(const Input& input);
     static void paint(QPainter& painter, const QRectF& box, const Input& input);
+    // The same with the font made once by a host that paints many cells.
+    static QFont font(const Input& input);
+    static QSizeF size(const Input& input, const QFontMetricsF& metrics);
+    static void paint(QPainter& painter, const QRectF& box, const Input& input, const QFont& font, const QFontMetricsF& metrics);
 };
 
 using MarketCapCellWidget = PaintedBadge<MarketCapCell>;
