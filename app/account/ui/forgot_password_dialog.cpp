@@ -3,6 +3,7 @@
 #include "account/ui/auth_text_field.h"
 #include "account/ui/reset_password_dialog.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
 

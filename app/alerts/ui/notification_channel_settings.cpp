@@ -6,6 +6,7 @@
 #include "text/localization.h"
 #include "theme/theme_tokens.h"
 #include "widgets/ui/dialog_close_button.h"
+#include "widgets/ui/material_icon.h"
 #include "widgets/ui/motion.h"
 #include "widgets/ui/swipe_pager.h"
 
