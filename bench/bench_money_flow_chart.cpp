@@ -8,6 +8,7 @@
 // Series: the series layer drawn anew, as a change of the marked theme has the chart draw it into
 // its cached image (bands, grid, axes, the 40 lines with their areas, the end labels). The floor
 // draws the same 40 × 240 points as antialiased QPainter polylines into an image of the same size.
+#include "bench_env.h"
 #include "floor_ratio.h"
 #include "widget_bench_main.h"
 
@@ -195,6 +196,11 @@ void BM_SeriesRepaint(benchmark::State& state)
                             {.path = "money-flow series repaint (40 x 240)", .floorName = "antialiased QPainter polylines of the same points",
                              .goal = 3.0, .extra = {}},
                             5, ours, floor);
+    // The two pictures to look at: the layer with the theme marked and without.
+    for (int k = 0; k < 2; ++k) {
+        ours();
+        layer.save(bench::benchOutDir() + QStringLiteral("money_flow_series_%1.png").arg(QLatin1String(marked ? "marked" : "plain")));
+    }
 }
 BENCHMARK(BM_SeriesRepaint)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(15);
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QThread>
 #include <QtTest>
 #include <cmath>
 
@@ -108,6 +109,8 @@ private Q_SLOTS:
     void spreadFlowLabels();
     void compactLabelOnlyWhenHighlighted();
     void flowRepaintAndMarker();
+    void flowLayerFollowsChanges_data();
+    void flowLayerFollowsChanges();
     void pictures();
 
 private:
@@ -338,6 +341,63 @@ void TestMarketChartPainters::pictures()
             save(img, QStringLiteral("money_flow_%1_%2").arg(compact ? "compact" : "wide", suffix));
         }
     }
+}
+
+void TestMarketChartPainters::flowLayerFollowsChanges_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<double>("magnitude");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("marked");
+    QTest::newRow("theme") << true << 8e8 << 0 << QSize(900, 300) << true;
+    QTest::newRow("scale") << false << 3e10 << 0 << QSize(900, 300) << true;
+    QTest::newRow("names") << false << 8e8 << 5 << QSize(900, 300) << true;
+    QTest::newRow("size") << false << 8e8 << 0 << QSize(700, 260) << true;
+    QTest::newRow("mark") << false << 8e8 << 0 << QSize(900, 300) << false;
+}
+
+// What the painter keeps between paints (the grid and axes, the themes' picture, the label texts)
+// must follow a change of theme, scale, data, size or mark: the picture after the change is the one
+// a first paint gives.
+void TestMarketChartPainters::flowLayerFollowsChanges()
+{
+    QFETCH(bool, dark);
+    QFETCH(double, magnitude);
+    QFETCH(int, offset);
+    QFETCH(QSize, size);
+    QFETCH(bool, marked);
+    struct Lines {
+        FlowSeriesList in;
+        FlowSeriesList out;
+    };
+    const auto lines = [](double m, int first) { return Lines{flows(6, 1, m, first), flows(6, -1, m * 0.7, first + 6)}; };
+    const auto picture = [](const Lines& l, bool isDark, QSize s, bool mark) {
+        SeriesLinePainter p;
+        p.times = std::make_shared<int>(240);
+        p.inflowSeries = l.in;
+        p.outflowSeries = l.out;
+        if (mark)
+            p.highlightedKey = l.in->at(1).key;
+        p.isDark = isDark;
+        QImage image(s, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        p.paint(painter, QRectF(QPointF(0, 0), QSizeF(s)));
+        return image;
+    };
+    const Lines first = lines(8e8, 0);
+    const Lines second = magnitude == 8e8 && offset == 0 ? first : lines(magnitude, offset);
+    const QImage before = picture(first, false, QSize(900, 300), true);
+    const QImage after = picture(second, dark, size, marked);
+    QVERIFY(after != before);
+    QImage fresh;
+    QThread* thread = QThread::create([&] { fresh = picture(second, dark, size, marked); }); // nothing kept there yet
+    thread->start();
+    QVERIFY(thread->wait(30000));
+    delete thread;
+    QCOMPARE(after, fresh);
+    QCOMPARE(picture(first, false, QSize(900, 300), true), before);
 }
 
 QTEST_MAIN(TestMarketChartPainters)

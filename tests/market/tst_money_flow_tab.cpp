@@ -95,6 +95,7 @@ private Q_SLOTS:
     void toggleHighlight();
     void chartHover_data();
     void chartHover();
+    void chartRedrawsOnMarkAndData();
     void chartClick_data();
     void chartClick();
     void chartBeyond240();
@@ -235,6 +236,38 @@ void TestMoneyFlowTab::chartHover_data()
     QTest::addColumn<int>("right"); // margin
     QTest::newRow("wide") << QSize(900, 360) << 55 << 110;
     QTest::newRow("compact") << QSize(500, 300) << 42 << 8;
+}
+
+// The chart keeps pictures of its grid and themes between paints: a new mark or new data must still
+// show, and going back to the first state shows the first picture again.
+void TestMoneyFlowTab::chartRedrawsOnMarkAndData()
+{
+    MoneyFlowChart chart;
+    chart.setFixedSize(900, 360);
+    const MoneyFlowChart::Data plain{timesOf(120), lines({constantLine("A", 5e7, 120), constantLine("B", 2e7, 120)}),
+                                     lines({constantLine("C", -4e7, 120)}), std::nullopt};
+    chart.setData(plain);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QTRY_COMPARE(chart.seriesPaintCount(), 1);
+    const QImage first = chart.grab().toImage();
+
+    MoneyFlowChart::Data marked = plain;
+    marked.selected = QStringLiteral("B");
+    chart.setData(marked);
+    const QImage withMark = chart.grab().toImage();
+    QVERIFY(withMark != first);
+
+    MoneyFlowChart::Data other = plain;
+    other.inflow = lines({constantLine("A", 5e7, 120), constantLine("B", 3e7, 120)});
+    chart.setData(other);
+    const QImage withData = chart.grab().toImage();
+    QVERIFY(withData != first);
+    QVERIFY(withData != withMark);
+
+    chart.setData(plain);
+    QCOMPARE(chart.grab().toImage(), first);
+    QVERIFY(chart.seriesPaintCount() >= 4);
 }
 
 void TestMoneyFlowTab::chartHover()

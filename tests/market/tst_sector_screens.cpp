@@ -215,7 +215,8 @@ void TestSectorScreens::directoryFromTheMoneyFlowTab()
     QTRY_VERIFY(!directoryGuard);
     m_fx.clock->advance(4 * 60000);
     ThemeDirectoryDialog* again = openDirectoryFromTheTab();
-    QVERIFY(again && again != dialog);
+    // A new dialog: the old one is gone (its guard is null), and may have left its address to this one.
+    QVERIFY(again);
     QCOMPARE(again->body(), ThemeDirectoryDialog::Body::List);
     QCOMPARE(again->countChip()->text(), countText(all));
     QCOMPARE(again->searchField()->text(), QString());

@@ -164,7 +164,7 @@ const QStringList& botKinds()
 // --- Shared pieces --------------------------------------------------------------------------------
 
 ChannelOutlineButton::ChannelOutlineButton(MaterialIconName icon, const QString& label, QWidget* parent)
-    : QAbstractButton(parent), m_icon(icon), m_label(label)
+    : ChannelHoverButton(parent), m_icon(icon), m_label(label)
 {
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(kTestButtonHeight);
@@ -208,9 +208,9 @@ void ChannelOutlineButton::paintEvent(QPaintEvent*)
     const QColor ink = isEnabled() ? t.primary : withOpacity(t.primary, 0.5);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(withOpacity(ink, isEnabled() ? 0.8 : 0.4), 1));
-    p.setBrush(m_hovered && isEnabled() ? withOpacity(t.primary, 0.08) : Qt::transparent);
+    p.setBrush(hovered() && isEnabled() ? withOpacity(t.primary, 0.08) : Qt::transparent);
     p.drawRoundedRect(r, 8, 8);
-    if (m_keyboardFocus && hasFocus()) {
+    if (keyboardFocused()) {
         p.setPen(QPen(withOpacity(t.primary, 0.6), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(r.adjusted(1.5, 1.5, -1.5, -1.5), 7, 7);
@@ -222,25 +222,25 @@ void ChannelOutlineButton::paintEvent(QPaintEvent*)
     p.drawText(QRectF(32, 0, width() - 32 - 10, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
 }
 
-void ChannelOutlineButton::enterEvent(QEnterEvent*)
+void ChannelHoverButton::enterEvent(QEnterEvent*)
 {
     m_hovered = true;
     update();
 }
 
-void ChannelOutlineButton::leaveEvent(QEvent*)
+void ChannelHoverButton::leaveEvent(QEvent*)
 {
     m_hovered = false;
     update();
 }
 
-void ChannelOutlineButton::focusInEvent(QFocusEvent* event)
+void ChannelHoverButton::focusInEvent(QFocusEvent* event)
 {
     m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     QAbstractButton::focusInEvent(event);
 }
 
-void ChannelOutlineButton::focusOutEvent(QFocusEvent* event)
+void ChannelHoverButton::focusOutEvent(QFocusEvent* event)
 {
     m_keyboardFocus = false;
     QAbstractButton::focusOutEvent(event);
@@ -253,7 +253,7 @@ ChannelTestButton::ChannelTestButton(QWidget* parent)
 }
 
 ChannelLinkButton::ChannelLinkButton(MaterialIconName leading, const QString& label, MaterialIconName trailing, QWidget* parent)
-    : QAbstractButton(parent), m_leading(leading), m_label(label), m_trailing(trailing)
+    : ChannelHoverButton(parent), m_leading(leading), m_label(label), m_trailing(trailing)
 {
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(24);
@@ -279,7 +279,7 @@ void ChannelLinkButton::paintEvent(QPaintEvent*)
     const ThemeTokens& t = ThemeTokens::current();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (m_hovered || (m_keyboardFocus && hasFocus())) {
+    if (hovered() || keyboardFocused()) {
         p.setPen(Qt::NoPen);
         p.setBrush(withOpacity(t.primary, 0.08));
         p.drawRoundedRect(QRectF(rect()), 6, 6);
@@ -291,30 +291,6 @@ void ChannelLinkButton::paintEvent(QPaintEvent*)
     p.setPen(t.primary);
     p.drawText(QRectF(24, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
     paintMaterialIcon(p, QRectF(24 + textWidth + 3, (height() - 13) / 2.0, 13, 13), m_trailing, t.primary);
-}
-
-void ChannelLinkButton::enterEvent(QEnterEvent*)
-{
-    m_hovered = true;
-    update();
-}
-
-void ChannelLinkButton::leaveEvent(QEvent*)
-{
-    m_hovered = false;
-    update();
-}
-
-void ChannelLinkButton::focusInEvent(QFocusEvent* event)
-{
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    QAbstractButton::focusInEvent(event);
-}
-
-void ChannelLinkButton::focusOutEvent(QFocusEvent* event)
-{
-    m_keyboardFocus = false;
-    QAbstractButton::focusOutEvent(event);
 }
 
 ChannelCard::ChannelCard(QWidget* parent)

@@ -21,9 +21,29 @@ class ProgressSpinner;
 class TintBadge;
 class ToggleSwitch;
 
+// A painted button that knows when the pointer is over it and whether the keyboard gave it focus
+// (the focus ring shows for the keyboard only).
+class ChannelHoverButton : public QAbstractButton, public Refreshable {
+    Q_OBJECT
+public:
+    using QAbstractButton::QAbstractButton;
+
+protected:
+    bool hovered() const { return m_hovered; }
+    bool keyboardFocused() const { return m_keyboardFocus && hasFocus(); }
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    bool m_hovered = false;
+    bool m_keyboardFocus = false;
+};
+
 // An outlined button 32 high with a Material icon before its label. While busy a small spinner
 // takes the icon's place and the button is disabled. The focus ring shows for the keyboard only.
-class ChannelOutlineButton : public QAbstractButton, public Refreshable {
+class ChannelOutlineButton : public ChannelHoverButton {
     Q_OBJECT
 public:
     ChannelOutlineButton(MaterialIconName icon, const QString& label, QWidget* parent = nullptr);
@@ -34,17 +54,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     MaterialIconName m_icon;
     QString m_label; // simplified Chinese
     bool m_busy = false;
-    bool m_hovered = false;
-    bool m_keyboardFocus = false;
     ProgressSpinner* m_spinner = nullptr;
 };
 
@@ -56,7 +70,7 @@ public:
 };
 
 // A small link: a leading icon, the text in the accent colour and a trailing icon.
-class ChannelLinkButton : public QAbstractButton, public Refreshable {
+class ChannelLinkButton : public ChannelHoverButton {
     Q_OBJECT
 public:
     ChannelLinkButton(MaterialIconName leading, const QString& label, MaterialIconName trailing, QWidget* parent = nullptr);
@@ -65,17 +79,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     MaterialIconName m_leading;
     QString m_label; // simplified Chinese
     MaterialIconName m_trailing;
-    bool m_hovered = false;
-    bool m_keyboardFocus = false;
 };
 
 // A rounded card of one channel, on a quiet fill with an outline.

@@ -4,8 +4,10 @@
 #include "text/localization.h"
 
 #include <QFontDatabase>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
 #include <algorithm>
 #include <cmath>
 
@@ -81,6 +83,173 @@ void drawTheme(QPainter& p, const DrawnLine& d, const MoneyFlowFrame& f, double 
     drawRoundPolyline(p, d.points, colorWithAlpha(d.color, lineAlpha), width);
 }
 
+// The device pixel ratio an image drawn for this painter is copied at, or 0 when a copy would not
+// land on whole device pixels as the painter's own drawing does (rotated, scaled or blended otherwise).
+qreal wholePixelCopyRatio(const QPainter& p)
+{
+    if (!p.device() || p.compositionMode() != QPainter::CompositionMode_SourceOver || p.opacity() != 1)
+        return 0;
+    const QTransform t = p.deviceTransform();
+    const qreal dpr = p.device()->devicePixelRatioF();
+    const bool whole = t.type() <= QTransform::TxScale && t.m11() == dpr && t.m22() == dpr && t.dx() == std::round(t.dx())
+        && t.dy() == std::round(t.dy());
+    return whole ? dpr : 0;
+}
+
+void drawGridAndAxes(QPainter& p, const MoneyFlowFrame& f, double scale, bool dark)
+{
+    // Background bands, grid and the zero line.
+    const double band = dark ? 0.015 : 0.008;
+    p.fillRect(QRectF(f.left, f.top, f.plotWidth, f.zeroY - f.top), colorWithAlpha(0xFFFF3B30, band));
+    p.fillRect(QRectF(f.left, f.zeroY, f.plotWidth, f.bottom - f.zeroY), colorWithAlpha(0xFF34C759, band));
+    p.setPen(QPen(ink(dark, 0.05), 0.8));
+    for (double k : {-0.45, -0.225, 0.225, 0.45})
+        p.drawLine(QPointF(f.left, f.zeroY + k * f.plotHeight), QPointF(f.column, f.zeroY + k * f.plotHeight));
+    p.setPen(QPen(ink(dark, 0.08), 3));
+    p.drawLine(QPointF(f.left, f.zeroY), QPointF(f.column, f.zeroY));
+    {
+        QPen dash(ink(dark, 0.45), 1);
+        dash.setCapStyle(Qt::FlatCap);
+        drawDashedSegment(p, QPointF(f.left, f.zeroY), QPointF(f.column, f.zeroY), dash, 4, 4);
+    }
+
+    // Value axis.
+    const QStringList axis = moneyFlowAxisLabels(scale);
+    const double axisY[5] = {f.zeroY - 0.45 * f.plotHeight, f.zeroY - 0.225 * f.plotHeight, f.zeroY, f.zeroY + 0.225 * f.plotHeight,
+                             f.zeroY + 0.45 * f.plotHeight};
+    for (int k = 0; k < 5; ++k) {
+        const bool zero = k == 2;
+        p.setFont(monoFont(9.5, zero ? 700 : 600));
+        p.setPen(zero ? ink(dark, 0.55) : colorWithAlpha(k < 2 ? kRise : kFall, dark ? 0.75 : 0.85));
+        const QString text = zero ? localizeText(axis.at(k)) : axis.at(k);
+        p.drawText(QRectF(0, axisY[k] - 8, f.left - 6, 16), Qt::AlignRight | Qt::AlignVCenter, text);
+    }
+
+    // Time axis.
+    static const char* const kTimes[] = {"09:30", "10:30", "11:30/13:00", "14:00", "15:00"};
+    p.setFont(monoFont(9.5, 400));
+    for (int k = 0; k < 5; ++k) {
+        const double x = f.left + 0.25 * k * f.plotWidth;
+        p.setPen(QPen(ink(dark, 0.05), 0.8));
+        p.drawLine(QPointF(x, f.top), QPointF(x, f.bottom));
+        p.setPen(ink(dark, 0.45));
+        p.drawText(QRectF(x - 40, f.bottom + 6, 80, 14), Qt::AlignHCenter | Qt::AlignTop, QString::fromLatin1(kTimes[k]));
+    }
+}
+
+// The bands, grid and axes change only with the size, the theme and the value scale: drawn once into
+// an image and copied, as long as the painter only translates by whole device pixels.
+void drawGridLayer(QPainter& p, const MoneyFlowFrame& f, double scale, bool dark, bool compact, const QSizeF& size)
+{
+    const qreal dpr = wholePixelCopyRatio(p);
+    if (dpr <= 0) {
+        drawGridAndAxes(p, f, scale, dark);
+        return;
+    }
+    struct GridLayer {
+        QSizeF size;
+        qreal dpr = 0;
+        double scale = 0;
+        bool dark = false;
+        bool compact = false;
+        QString font; // the system font the axis texts were drawn in
+        QImage image;
+    };
+    thread_local GridLayer* cached = new GridLayer; // kept to the end of the thread, like the fonts it draws with
+    const QString font = QFontDatabase::systemFont(QFontDatabase::FixedFont).key() + localizeText(moneyFlowAxisLabels(scale).at(2));
+    if (cached->image.isNull() || cached->size != size || cached->dpr != dpr || cached->scale != scale || cached->dark != dark
+        || cached->compact != compact || cached->font != font) {
+        QImage image((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        QPainter ip(&image);
+        ip.setRenderHint(QPainter::Antialiasing, true);
+        drawGridAndAxes(ip, f, scale, dark);
+        ip.end();
+        *cached = {size, dpr, scale, dark, compact, font, std::move(image)};
+    }
+    p.drawImage(QPointF(0, 0), cached->image);
+}
+
+// An end label's text, left-aligned and centred on `at`: the labels are the same few texts paint
+// after paint, so their laid-out glyphs are kept instead of laying them out again each time.
+void drawLabelText(QPainter& p, const QPointF& at, const QString& text, const QFont& font, const QFontMetricsF& metrics)
+{
+    struct FontTexts {
+        QFont font;
+        QHash<QString, QStaticText> texts;
+    };
+    thread_local QList<FontTexts>* cached = new QList<FontTexts>; // kept to the end of the thread, like the fonts
+    auto fonts = std::find_if(cached->begin(), cached->end(), [&](const FontTexts& e) { return e.font == font; });
+    if (fonts == cached->end()) {
+        if (cached->size() >= 8)
+            cached->clear();
+        cached->append({font, {}});
+        fonts = cached->end() - 1;
+    }
+    auto it = fonts->texts.constFind(text);
+    if (it == fonts->texts.constEnd()) {
+        if (fonts->texts.size() >= 512)
+            fonts->texts.clear();
+        QStaticText glyphs(text);
+        glyphs.setTextFormat(Qt::PlainText);
+        glyphs.setPerformanceHint(QStaticText::AggressiveCaching);
+        it = fonts->texts.insert(text, glyphs);
+    }
+    p.drawStaticText(QPointF(at.x(), at.y() - (metrics.ascent() + metrics.descent()) / 2), *it);
+}
+
+void drawThemes(QPainter& p, const QList<DrawnLine>& lines, const MoneyFlowFrame& f, bool skipHighlighted)
+{
+    for (const DrawnLine& d : lines)
+        if (!skipHighlighted || !d.highlighted)
+            drawTheme(p, d, f, d.dimmed ? 0.027 : 0.108, d.dimmed ? 0.12 : 0.85, 1);
+}
+
+// The themes' areas and lines, all plain or all dimmed, change only with the data, the size and the
+// palette, not with the marked theme: each state is drawn once into an image and copied. The marked
+// theme is drawn over its own dimmed self, which its stronger area and wider lines cover.
+void drawThemeLayer(QPainter& p, const SeriesLinePainter& s, const QList<DrawnLine>& lines, const MoneyFlowFrame& f,
+                    const QSizeF& size)
+{
+    const qreal dpr = wholePixelCopyRatio(p);
+    if (dpr <= 0) {
+        drawThemes(p, lines, f, true);
+        return;
+    }
+    struct ThemeLayer {
+        FlowSeriesList inflow;
+        FlowSeriesList outflow;
+        FlowPalette inflowColors{};
+        FlowPalette outflowColors{};
+        QSizeF size;
+        qreal dpr = 0;
+        bool compact = false;
+        QImage plain;
+        QImage dimmed;
+    };
+    thread_local ThemeLayer* cached = new ThemeLayer; // kept to the end of the thread, like the other layers
+    if (cached->inflow != s.inflowSeries || cached->outflow != s.outflowSeries || cached->inflowColors != s.inflowColors
+        || cached->outflowColors != s.outflowColors || cached->size != size || cached->dpr != dpr || cached->compact != s.compact)
+        *cached = {s.inflowSeries, s.outflowSeries, s.inflowColors, s.outflowColors, size, dpr, s.compact, {}, {}};
+    const bool dim = s.highlightedKey.has_value();
+    QImage& image = dim ? cached->dimmed : cached->plain;
+    if (image.isNull()) {
+        QList<DrawnLine> state = lines;
+        for (DrawnLine& d : state) {
+            d.highlighted = false;
+            d.dimmed = dim;
+        }
+        image = QImage((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        QPainter ip(&image);
+        ip.setRenderHint(QPainter::Antialiasing, true);
+        drawThemes(ip, state, f, false);
+    }
+    p.drawImage(QPointF(0, 0), image);
+}
+
 } // namespace
 
 const FlowPalette& inflowPalette()
@@ -141,49 +310,11 @@ void SeriesLinePainter::paint(QPainter& p, const QRectF& rect) const
     p.translate(rect.topLeft());
     p.setRenderHint(QPainter::Antialiasing, true);
 
-    // Background bands, grid and the zero line.
-    const double band = isDark ? 0.015 : 0.008;
-    p.fillRect(QRectF(f.left, f.top, f.plotWidth, f.zeroY - f.top), colorWithAlpha(0xFFFF3B30, band));
-    p.fillRect(QRectF(f.left, f.zeroY, f.plotWidth, f.bottom - f.zeroY), colorWithAlpha(0xFF34C759, band));
-    p.setPen(QPen(ink(isDark, 0.05), 0.8));
-    for (double k : {-0.45, -0.225, 0.225, 0.45})
-        p.drawLine(QPointF(f.left, f.zeroY + k * f.plotHeight), QPointF(f.column, f.zeroY + k * f.plotHeight));
-    p.setPen(QPen(ink(isDark, 0.08), 3));
-    p.drawLine(QPointF(f.left, f.zeroY), QPointF(f.column, f.zeroY));
-    {
-        QPen dash(ink(isDark, 0.45), 1);
-        dash.setCapStyle(Qt::FlatCap);
-        drawDashedSegment(p, QPointF(f.left, f.zeroY), QPointF(f.column, f.zeroY), dash, 4, 4);
-    }
-
-    // Value axis.
-    const QStringList axis = moneyFlowAxisLabels(scale);
-    const double axisY[5] = {f.zeroY - 0.45 * f.plotHeight, f.zeroY - 0.225 * f.plotHeight, f.zeroY, f.zeroY + 0.225 * f.plotHeight,
-                             f.zeroY + 0.45 * f.plotHeight};
-    for (int k = 0; k < 5; ++k) {
-        const bool zero = k == 2;
-        p.setFont(monoFont(9.5, zero ? 700 : 600));
-        p.setPen(zero ? ink(isDark, 0.55) : colorWithAlpha(k < 2 ? kRise : kFall, isDark ? 0.75 : 0.85));
-        const QString text = zero ? localizeText(axis.at(k)) : axis.at(k);
-        p.drawText(QRectF(0, axisY[k] - 8, f.left - 6, 16), Qt::AlignRight | Qt::AlignVCenter, text);
-    }
-
-    // Time axis.
-    static const char* const kTimes[] = {"09:30", "10:30", "11:30/13:00", "14:00", "15:00"};
-    p.setFont(monoFont(9.5, 400));
-    for (int k = 0; k < 5; ++k) {
-        const double x = f.left + 0.25 * k * f.plotWidth;
-        p.setPen(QPen(ink(isDark, 0.05), 0.8));
-        p.drawLine(QPointF(x, f.top), QPointF(x, f.bottom));
-        p.setPen(ink(isDark, 0.45));
-        p.drawText(QRectF(x - 40, f.bottom + 6, 80, 14), Qt::AlignHCenter | Qt::AlignTop, QString::fromLatin1(kTimes[k]));
-    }
+    drawGridLayer(p, f, scale, isDark, compact, rect.size());
 
     // Lines: the plain and dimmed themes first, the highlighted one on top.
     const QList<DrawnLine> lines = drawnLines(*this, f, scale);
-    for (const DrawnLine& d : lines)
-        if (!d.highlighted)
-            drawTheme(p, d, f, d.dimmed ? 0.027 : 0.108, d.dimmed ? 0.12 : 0.85, 1);
+    drawThemeLayer(p, *this, lines, f, rect.size());
     for (const DrawnLine& d : lines) {
         if (!d.highlighted)
             continue;
@@ -261,10 +392,10 @@ void SeriesLinePainter::paint(QPainter& p, const QRectF& rect) const
         const double textAlpha = e.dimmed ? 0.25 : 1.0;
         p.setFont(nameFont);
         p.setPen(colorWithAlpha(e.color, textAlpha));
-        p.drawText(QRectF(f.column + 10.5, box.top(), nameW, box.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
+        drawLabelText(p, QPointF(f.column + 10.5, box.center().y()), name, nameFont, nameMetrics);
         p.setFont(amountFont);
         p.setPen(colorWithAlpha(amountColor, textAlpha));
-        p.drawText(QRectF(f.column + 10.5 + nameW, box.top(), amountW + 2, box.height()), Qt::AlignLeft | Qt::AlignVCenter, amount);
+        drawLabelText(p, QPointF(f.column + 10.5 + nameW, box.center().y()), amount, amountFont, wideAmountMetrics);
     }
     p.restore();
 }
