@@ -97,8 +97,8 @@ void decodeFloor(benchmark::State& state, const QByteArray& in, std::size_t plai
 }
 
 // The floor's bars: the plain loop over the document's bar objects, each key matched to its
-// field, the candles made beside them. A local midnight is asked of the C library once a month,
-// the days after it counted on.
+// field, the candles made beside them (the loader's copy of a bar's fields into its candle). A
+// local midnight is asked of the C library once a month, the days after it counted on.
 struct FloorIndicatorField {
     std::string_view key;
     double BarIndicators::*real = nullptr;
@@ -220,46 +220,7 @@ KlineParseResult floorBars(simdjson::dom::element list)
         }
         if (bar.timestamp && *bar.timestamp != 0)
             time = *bar.timestamp;
-        const BarIndicators& t = bar.indicators;
-        CandleData c;
-        c.time = time;
-        c.open = bar.open;
-        c.high = bar.high;
-        c.low = bar.low;
-        c.close = bar.close;
-        c.volume = double(bar.volume);
-        c.zxs = t.zxShort;
-        c.zxl = t.zxLong;
-        c.turnover = bar.turnover;
-        c.inc = t.change;
-        c.j = t.j;
-        c.r1 = t.rsi;
-        c.zl = t.zl;
-        c.vi = t.volumePercent;
-        c.dzh = t.singleNeedle;
-        c.dif = t.dif;
-        c.dea = t.dea;
-        c.mcd = t.macd;
-        c.tag = t.tagMask;
-        c.zxt = t.brick;
-        c.zxh = t.brickTurn;
-        c.zth = t.zth;
-        c.zsa = t.zxShortAux;
-        c.zla = t.zxLongAux;
-        c.zsh = t.zxShortHit;
-        c.zlh = t.zxLongHit;
-        c.amvh = t.amvHit;
-        c.fvd = t.fvd;
-        c.m5 = t.ma5;
-        c.m10 = t.ma10;
-        c.m20 = t.ma20;
-        c.m30 = t.ma30;
-        c.m60 = t.ma60;
-        c.m90 = t.ma90;
-        c.m120 = t.ma120;
-        c.m250 = t.ma250;
-        c.date = bar.date;
-        out.candles.push_back(makeCandle(std::move(c)));
+        out.candles.push_back(makeCandle(candleFromBar(bar, time)));
         out.bars.append(std::move(bar));
     }
     return out;
