@@ -2,7 +2,8 @@
 // the key reaches the search field, the catalogue is filtered (localised labels and descriptions
 // by code, label and description) and the list takes the new rows; the rows are laid out and
 // painted afterwards, a screenful at most, and are not counted. The floor: a plain scan of the
-// catalogue's raw texts (simplified, not localised) with a case-insensitive test of each.
+// catalogue's texts in traditional characters (made once, as the picker keeps its own), each tested
+// case-insensitively; it must find the same entries.
 // Keystrokes alternate between adding the query's last character and taking it away again, so
 // each one is a search.
 #include "alternate_keystroke.h"
@@ -13,12 +14,14 @@
 #include "strategy/conditions/ui/indicator_picker.h"
 #include "strategy/model/strategy_schema.h"
 #include "text/language_controller.h"
+#include "text/localization.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <QString>
 #include <vector>
 
 using namespace tavo;
@@ -39,20 +42,42 @@ struct Fixture {
     }
 };
 
-int plainScan(const QString& query)
+// The indicators' texts as shown in traditional characters.
+struct PlainEntry {
+    QString value, label, desc;
+};
+
+const std::vector<PlainEntry>& plainEntries()
 {
-    static std::vector<int> hits;
+    static const std::vector<PlainEntry> entries = [] {
+        std::vector<PlainEntry> out;
+        for (const StrategyComponent& c : StrategySchema::components())
+            if (c.type == ComponentType::Indicator)
+                out.push_back({c.value, localizeText(c.label), c.desc ? localizeText(*c.desc) : QString()});
+        return out;
+    }();
+    return entries;
+}
+
+const std::vector<QString>& plainScan(const QString& query)
+{
+    static std::vector<QString> hits;
     hits.clear();
-    const QList<StrategyComponent>& all = StrategySchema::components();
-    for (int i = 0; i < all.size(); ++i) {
-        const StrategyComponent& c = all.at(i);
-        if (c.type != ComponentType::Indicator)
-            continue;
-        if (c.label.contains(query, Qt::CaseInsensitive) || c.value.contains(query, Qt::CaseInsensitive)
-            || (c.desc && c.desc->contains(query, Qt::CaseInsensitive)))
-            hits.push_back(i);
-    }
-    return int(hits.size());
+    for (const PlainEntry& e : plainEntries())
+        if (e.label.contains(query, Qt::CaseInsensitive) || e.value.contains(query, Qt::CaseInsensitive)
+            || e.desc.contains(query, Qt::CaseInsensitive))
+            hits.push_back(e.value);
+    return hits;
+}
+
+bool sameEntries(const QList<IndicatorEntry>& offered, const std::vector<QString>& codes)
+{
+    if (std::size_t(offered.size()) != codes.size())
+        return false;
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        if (offered.at(qsizetype(i)).value != codes[i])
+            return false;
+    return true;
 }
 
 void BM_IndicatorSearchKeystroke(benchmark::State& state, const char* query, const char* path)
@@ -77,7 +102,11 @@ void BM_IndicatorSearchKeystroke(benchmark::State& state, const char* query, con
         state.SkipWithError("the keystrokes did not reach the search");
         return;
     }
-    bench::compareWithFloor(state, {.path = path, .floorName = "plain scan of the raw catalogue texts", .goal = 3.0, .extra = {}},
+    if (!sameEntries(fixture.picker->offered(), plainScan(shorter))) {
+        state.SkipWithError("the floor finds other entries than the picker");
+        return;
+    }
+    bench::compareWithFloor(state, {.path = path, .floorName = "plain scan of the catalogue's traditional texts (the same entries)", .goal = 3.0, .extra = {}},
                             40, ours, floor);
     fixture.picker->searchField()->setText(full);
     state.counters["results"] = double(fixture.picker->offered().size());

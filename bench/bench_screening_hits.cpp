@@ -6,11 +6,15 @@
 // follows, and one frame of the hit list (its cards) beside the
 // same list painting plain two-line text rows.
 #include "bench_env.h"
+#include "brotli_floor.h"
 #include "floor_ratio.h"
 #include "picture_diff.h"
+#include "plain_keyword_rows.h"
 #include "sample_universe.h"
 
 #include "base/json_reader.h"
+#include "net/api_response.h"
+#include "net/response_decoding.h"
 #include "screening/screening_filters.h"
 #include "screening/screening_result.h"
 #include "screening/strategy_hit_filters.h"
@@ -37,6 +41,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <QtConcurrent>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <memory>
@@ -78,21 +83,18 @@ struct Fixture {
             list.push_back(std::move(hit));
         }
         const Json data{{"date", "2025-12-12"}, {"list", std::move(list)}, {"total", kHits}, {"originalTotal", kHits + 17}};
+        answer = bench::brotliCompressed(json::dumpBytes(Json{{"code", 0}, {"msg", "success"}, {"data", data}}));
         bytes = json::dumpBytes(data);
         tree = *json::parse(bytes);
         result = *ScreeningResult::fromJson(tree);
-        for (const ScreeningHit& h : result.list) {
-            const NamePinyin p = pinyinOfName(h.name);
-            plain.push_back({h.code.toLower(), h.name.toLower(), p.full, p.initials});
-        }
+        for (const ScreeningHit& h : result.list)
+            plain.push_back(bench::plainKeywordRow(h.code, h.name));
     }
     QByteArray bytes;
+    QByteArray answer; // the same data in its envelope, as the server sends it (Brotli)
     Json tree;
     ScreeningResult result;
-    struct Row {
-        QString code, name, pinyin, initials;
-    };
-    std::vector<Row> plain;
+    std::vector<bench::PlainKeywordRow> plain;
 };
 
 const Fixture& fixture()
@@ -154,24 +156,84 @@ void BM_FromJsonAgainstParse(benchmark::State& state)
 }
 BENCHMARK(BM_FromJsonAgainstParse)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
-// The whole read a page pays after the answer arrives as text: the parse and the records.
-void BM_BytesToHitsAgainstParse(benchmark::State& state)
+// The answer's bytes as the app reads them: the decoding worker (undo Brotli, parse) on a thread
+// of the pool, the envelope checked and its data read into the records on the caller's thread.
+std::optional<ScreeningResult> appRead(const QByteArray& answer)
+{
+    DecodedBody d = QtConcurrent::run([answer] { return decodeResponseBytes(answer, QStringLiteral("br")); }).takeResult();
+    if (!d.value || !ApiResponse::fromJsonWithoutData(*d.value).isSuccess())
+        return std::nullopt;
+    const Json* data = ApiResponse::dataOf(*d.value);
+    return data ? ScreeningResult::fromJson(*data) : std::nullopt;
+}
+
+QString floorText(simdjson::dom::element e)
+{
+    const std::string_view v = e.get_string().value_unsafe();
+    return QString::fromUtf8(v.data(), qsizetype(v.size()));
+}
+
+// The floor from the bytes: libbrotli and simdjson, then the plain loop reading the same fields
+// from the document into the same records.
+ScreeningResult floorRead(const QByteArray& answer, std::size_t plainSize)
+{
+    bench::FloorDocument doc;
+    bench::parseBrotliFloor(answer, plainSize, doc);
+    ScreeningResult r;
+    if (!doc.ok)
+        return r;
+    const simdjson::dom::element data = doc.root["data"].value_unsafe();
+    r.date = floorText(data["date"].value_unsafe());
+    r.total = int(data["total"].get_int64().value_unsafe());
+    r.originalTotal = int(data["originalTotal"].get_int64().value_unsafe());
+    const simdjson::dom::array list = data["list"].get_array().value_unsafe();
+    r.list.reserve(qsizetype(list.size()));
+    for (const simdjson::dom::element item : list) {
+        ScreeningHit h;
+        h.code = floorText(item["code"].value_unsafe());
+        h.name = floorText(item["name"].value_unsafe());
+        h.industry = floorText(item["industry"].value_unsafe());
+        h.mcap = item["mcap"].get_double().value_unsafe();
+        h.j = item["j"].get_double().value_unsafe();
+        h.hflsCount = int(item["hflsCount"].get_int64().value_unsafe());
+        h.dvc = int(item["dvc"].get_int64().value_unsafe());
+        h.score = int(item["score"].get_int64().value_unsafe());
+        h.tags = item["tags"].get_int64().value_unsafe();
+        h.weekTags = item["weekTags"].get_int64().value_unsafe();
+        h.monthTags = item["monthTags"].get_int64().value_unsafe();
+        h.inc = item["inc"].get_double().value_unsafe();
+        h.latestInc = item["latestInc"].get_double().value_unsafe();
+        r.list.append(std::move(h));
+    }
+    return r;
+}
+
+// The whole read a page pays after the answer arrives: its compressed bytes to the records.
+void BM_BytesToHitsAgainstFloor(benchmark::State& state)
 {
     const Fixture& f = fixture();
+    const std::size_t plainSize = std::size_t(json::dumpBytes(Json{{"code", 0}, {"msg", "success"}, {"data", f.tree}}).size());
+    const std::optional<ScreeningResult> app = appRead(f.answer);
+    if (!app || !(*app == f.result) || !(floorRead(f.answer, plainSize) == f.result)) {
+        state.SkipWithError("the app's read and the floor's give different records");
+        return;
+    }
     auto ours = [&] {
-        auto v = json::parse(f.bytes);
-        auto r = ScreeningResult::fromJson(*v);
+        auto r = appRead(f.answer);
+        if (!r)
+            state.SkipWithError("read failed");
         benchmark::DoNotOptimize(r);
     };
     auto floor = [&] {
-        auto v = json::parse(f.bytes);
-        benchmark::DoNotOptimize(v);
+        ScreeningResult r = floorRead(f.answer, plainSize);
+        benchmark::DoNotOptimize(r);
     };
-    bench::compareWithFloor(state, {.path = "bytes to 5000 hits (parse + fromJson)", .floorName = "json::parse of the same bytes",
-                                    .goal = 2.0, .extra = {}},
+    bench::compareWithFloor(state, {.path = "answer bytes to 5000 hits (decoding worker, envelope, fromJson)",
+                                    .floorName = "libbrotli + simdjson + the plain loop over the document",
+                                    .goal = 1.5, .extra = std::to_string(f.answer.size() / 1024) + " KiB Brotli; the same records"},
                             3, ours, floor);
 }
-BENCHMARK(BM_BytesToHitsAgainstParse)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_BytesToHitsAgainstFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void BM_KeywordKeystroke(benchmark::State& state, const char* keyword, const char* path)
 {
@@ -189,10 +251,8 @@ void BM_KeywordKeystroke(benchmark::State& state, const char* keyword, const cha
     const QString lower = text.toLower();
     auto floor = [&] {
         int n = 0;
-        for (const Fixture::Row& r : f.plain)
-            n += (r.code.contains(lower) || r.name.contains(lower) || r.initials.contains(lower) || r.pinyin.contains(lower))
-                     ? 1
-                     : 0;
+        for (const bench::PlainKeywordRow& r : f.plain)
+            n += bench::plainKeywordMatch(r, lower) ? 1 : 0;
         benchmark::DoNotOptimize(n);
     };
     bench::compareWithFloor(state, {.path = path, .floorName = "plain contains scan of the same rows", .goal = 3.0, .extra = {}},
@@ -542,8 +602,8 @@ void BM_DesktopSearchKeystroke(benchmark::State& state)
     const QString lower = QStringLiteral("yh");
     auto floor = [&] {
         int n = 0;
-        for (const Fixture::Row& r : f.plain)
-            n += (r.code.contains(lower) || r.name.contains(lower) || r.initials.contains(lower) || r.pinyin.contains(lower)) ? 1 : 0;
+        for (const bench::PlainKeywordRow& r : f.plain)
+            n += bench::plainKeywordMatch(r, lower) ? 1 : 0;
         benchmark::DoNotOptimize(n);
     };
     bench::compareWithFloor(state, {.path = "desktop page keystroke \"yh\" (5000 hits)", .floorName = "plain contains scan of the same rows",

@@ -1,8 +1,10 @@
 // One keystroke in the watchlist page's filter field over a 3000-row watchlist: the page's rows
 // model filtered by its keyword test (matchesListKeyword: code, name, the traditional name and
-// the name's pinyin, the keyword prepared once per keystroke) beside a plain substring filter of
-// the same rows (code and name, case-insensitive).
+// the name's pinyin, the keyword prepared once per keystroke) beside a plain scan of the same rows
+// (code and name lower-cased, the name's pinyin and initials, all taken once) that must show the
+// same rows.
 #include "floor_ratio.h"
+#include "plain_keyword_rows.h"
 #include "sample_universe.h"
 
 #include "text/name_pinyin.h"
@@ -11,7 +13,9 @@
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace tavo;
 
@@ -42,9 +46,10 @@ struct Fixture {
         });
         // The pinyin cache as a list holds it after its first keystroke.
         for (const WatchItem& w : items)
-            pinyinOfName(w.name);
+            plain.push_back(bench::plainKeywordRow(w.code, w.name));
     }
     WatchItemListModel model;
+    std::vector<bench::PlainKeywordRow> plain;
     SelectableFilterModel filter;
 };
 
@@ -70,17 +75,33 @@ void BM_Keystroke(benchmark::State& state, const char* word, const char* path)
         }
         f.filter.setQuery(QString());
     };
-    const QList<WatchItem>& items = f.model.items();
-    auto floor = [&] {
-        for (const QString& q : prefixes) {
-            int n = 0;
-            for (const WatchItem& w : items)
-                n += (w.code.contains(q, Qt::CaseInsensitive) || w.name.contains(q, Qt::CaseInsensitive)) ? 1 : 0;
-            benchmark::DoNotOptimize(n);
+    // The rows the floor keeps for a keyword.
+    auto floorRows = [&](const QString& q) {
+        const QString lower = q.toLower();
+        std::vector<int> rows;
+        for (std::size_t i = 0; i < f.plain.size(); ++i)
+            if (bench::plainKeywordMatch(f.plain[i], lower))
+                rows.push_back(int(i));
+        return rows;
+    };
+    for (const QString& q : prefixes) {
+        f.filter.setQuery(q);
+        std::vector<int> shownRows;
+        for (int r = 0; r < f.filter.rowCount(); ++r)
+            shownRows.push_back(f.filter.sourceRow(r));
+        std::sort(shownRows.begin(), shownRows.end());
+        if (shownRows != floorRows(q)) {
+            state.SkipWithError("the floor keeps other rows than the page");
+            return;
         }
+    }
+    f.filter.setQuery(QString());
+    auto floor = [&] {
+        for (const QString& q : prefixes)
+            benchmark::DoNotOptimize(floorRows(q));
     };
     bench::compareWithFloor(state,
-                            {.path = path, .floorName = "plain substring filter of code and name", .goal = 3.0,
+                            {.path = path, .floorName = "plain scan of code, name, pinyin and initials (the same rows)", .goal = 2.5,
                              .extra = std::to_string(prefixes.size()) + " keystrokes"},
                             5, ours, floor);
     state.counters["shown"] = shown;

@@ -9,23 +9,33 @@
 
 namespace tavo {
 
-void FirstPaintProbe::installFromEnvironment(QWidget* window)
+FirstPaintProbe* FirstPaintProbe::installFromEnvironment(QWidget* window)
 {
     const QByteArray mode = qgetenv("TAVO_FIRST_PAINT_PROBE");
     if (mode.isEmpty())
-        return;
-    new FirstPaintProbe(window, mode == "exit");
+        return nullptr;
+    const bool home = mode == "home" || mode == "home-exit";
+    return new FirstPaintProbe(window, mode == "exit" || mode == "home-exit", home);
 }
 
-FirstPaintProbe::FirstPaintProbe(QWidget* window, bool exitAfter)
-    : QObject(window), m_window(window), m_exitAfter(exitAfter)
+FirstPaintProbe::FirstPaintProbe(QWidget* window, bool exitAfter, bool waitForArm)
+    : QObject(window), m_window(window), m_exitAfter(exitAfter), m_waiting(waitForArm)
 {
     QCoreApplication::instance()->installEventFilter(this);
 }
 
+void FirstPaintProbe::arm()
+{
+    if (!m_waiting)
+        return;
+    m_waiting = false;
+    // What changed is painted in the next pass; the window asks for one in case nothing did.
+    m_window->update();
+}
+
 bool FirstPaintProbe::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_done || event->type() != QEvent::Paint)
+    if (m_done || m_waiting || event->type() != QEvent::Paint)
         return false;
     if (!m_painting && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == m_window) {
         m_painting = true;

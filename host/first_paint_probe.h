@@ -1,6 +1,6 @@
 #pragma once
 // For the start-up benchmark: prints "first-paint" on stdout once the window has painted its
-// first frame, and ends the program when asked to.
+// first frame (or, armed later, its first frame after arm()), and ends the program when asked to.
 #include <QObject>
 
 class QWidget;
@@ -10,11 +10,16 @@ namespace tavo {
 class FirstPaintProbe : public QObject {
     Q_OBJECT
 public:
-    // From TAVO_FIRST_PAINT_PROBE: unset does nothing, "exit" ends the program after reporting,
-    // anything else only reports.
-    static void installFromEnvironment(QWidget* window);
+    // From TAVO_FIRST_PAINT_PROBE: unset does nothing (null), "exit" ends the program after
+    // reporting, "home" and "home-exit" wait for arm() before they look for a frame, anything else
+    // only reports.
+    static FirstPaintProbe* installFromEnvironment(QWidget* window);
 
-    FirstPaintProbe(QWidget* window, bool exitAfter);
+    FirstPaintProbe(QWidget* window, bool exitAfter, bool waitForArm = false);
+
+    bool waitsForArm() const { return m_waiting; }
+    // The frame to report is the first one painted from now on.
+    void arm();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -24,6 +29,7 @@ private:
 
     QWidget* m_window;
     bool m_exitAfter;
+    bool m_waiting;
     bool m_painting = false; // a widget of the window has had its first paint event
     bool m_done = false;
 };

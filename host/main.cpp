@@ -6,6 +6,7 @@
 
 #include "account/auth_service.h"
 #include "account/wechat_settings.h"
+#include "base/startup_marks.h"
 #include "platform/app_paths.h"
 #include "platform/facilities.h"
 #include "platform/notifications.h"
@@ -62,7 +63,8 @@ int main(int argc, char** argv)
     Facilities::set<WebPageWindow>(std::make_shared<HelperProcessWebPageWindow>(QCoreApplication::applicationFilePath(), QStringList()));
 
     MainWindow window;
-    FirstPaintProbe::installFromEnvironment(&window);
+    if (FirstPaintProbe* probe = FirstPaintProbe::installFromEnvironment(&window); probe && probe->waitsForArm())
+        QObject::connect(&StartupMarks::instance(), &StartupMarks::homeDataShown, probe, &FirstPaintProbe::arm);
     // SIGTERM and SIGINT quit as closing the window does (every window closed, then the loop
     // ends), so that what quitting saves is saved.
     if (TerminationSignals* termination = TerminationSignals::install(&app)) {

@@ -687,6 +687,11 @@ CandleData candleFromBar(const KlineBar& bar)
     return candleOf(bar, bar.time());
 }
 
+CandleData candleFromBar(const KlineBar& bar, std::int64_t time)
+{
+    return candleOf(bar, time);
+}
+
 namespace {
 
 CandleData candleOf(const KlineBar& bar, std::int64_t time)

@@ -103,6 +103,8 @@ std::optional<KlineParseResult> parseKlineBars(const json::ParsedValue& list, co
                                                KlineParseError* error = nullptr);
 
 CandleData candleFromBar(const KlineBar& bar);
+// The same at a time already known (ms since the epoch).
+CandleData candleFromBar(const KlineBar& bar, std::int64_t time);
 
 // Local midnight of a "yyyy-MM-dd" text (a longer ISO date-time text: that moment), in ms since
 // the epoch; nothing when it does not parse.

@@ -1,8 +1,10 @@
 // The program itself, started as a user starts it: its first frame (with the font helper thread
 // running beside it), quitting at that first frame again and again with the development server
-// answering its first requests, and its web page window (a second process of the same program,
+// answering its first requests, a start with a remembered session reaching the home page's hits,
+// and its web page window (a second process of the same program,
 // which finds and loads the web engine module).
 #include "tools/devserver/dev_server.h"
+#include "tools/devserver/dev_users.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,6 +27,7 @@ private Q_SLOTS:
     void quitsAtItsFirstFrameAgainAndAgain();
     void quitsOnTerminationSignals_data();
     void quitsOnTerminationSignals();
+    void signedInStartReachesTheHomePageData();
     void opensItsWebPageWindow();
 
 private:
@@ -195,6 +198,31 @@ void TstProgram::quitsOnTerminationSignals()
     if (prefs.open(QIODevice::ReadOnly))
         QVERIFY(QJsonDocument::fromJson(prefs.readAll()).isObject());
     QCOMPARE(config.entryList({QStringLiteral("preferences.json.*")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A token left by an earlier sign-in (the token file, as kept without a Secret Service) opens the
+// shell straight away; the probe waits for the home page's hits and reports the frame after them.
+void TstProgram::signedInStartReachesTheHomePageData()
+{
+    const std::unique_ptr<tavo::dev::DevServer> server = quietDevServer();
+    QVERIFY(server);
+    const QString token = server->users().issueToken(server->users().ensureDemo().id);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("state/Tavo/TavoDesk"))));
+    QFile tokenFile(home.filePath(QStringLiteral("state/Tavo/TavoDesk/session_token")));
+    QVERIFY(tokenFile.open(QIODevice::WriteOnly));
+    tokenFile.write(token.toUtf8());
+    tokenFile.close();
+
+    QProcess p;
+    p.setProcessEnvironment(devServerEnvironment(home, *server, QStringLiteral("home-exit")));
+    p.start(m_program, {QStringLiteral("--dev-server")});
+    // The server answers in this process: the loop runs while the program starts.
+    QTRY_VERIFY_WITH_TIMEOUT(p.state() == QProcess::NotRunning, 60000);
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY2(p.readAllStandardOutput().contains("first-paint\n"), qPrintable(QString::fromUtf8(p.readAllStandardError().right(2000))));
 }
 
 void TstProgram::opensItsWebPageWindow()

@@ -1,6 +1,7 @@
 #include "screening/ui/screening_page.h"
 
 #include "base/json_reader.h"
+#include "base/startup_marks.h"
 #include "base/toast.h"
 #include "net/api_client.h"
 #include "platform/clock.h"
@@ -237,6 +238,8 @@ void ScreeningPage::acceptResult(ScreeningResult result)
     m_allCounts = m_index.allCounts();
     applyFilters();
     rebuild();
+    // The signed-in start's home page has its hits on screen.
+    StartupMarks::instance().markHomeData();
     loadFirstShown(false);
 }
 

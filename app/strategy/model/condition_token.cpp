@@ -9,8 +9,6 @@ namespace tavo {
 
 namespace {
 
-const QString kTokenTypePrefix = QStringLiteral("TokenType.");
-
 // Texts that a constant of an older version really meant as an operator.
 bool isOperatorSpelling(const QString& v)
 {
@@ -91,15 +89,52 @@ ConditionToken ConditionToken::fromJson(const Json& object)
 {
     if (!object.is_object())
         throw StrategyFormatError("策略数据格式不正确：条件元素应为对象");
-    const JsonReader r(object);
-    QString typeName = strategy_json::text(r, "type").value_or(QStringLiteral("constant"));
-    if (typeName.startsWith(kTokenTypePrefix))
-        typeName = typeName.mid(kTokenTypePrefix.size());
-
+    // The keys in one pass over the object (a token is read for every summary a list shows),
+    // then read in the same order as one lookup each would: the same values and errors.
+    const Json* typeValue = nullptr;
+    const Json* valueValue = nullptr;
+    const Json* labelValue = nullptr;
+    const Json* dvOpValue = nullptr;
+    const Json* shiftValue = nullptr;
+    const Json* tagMaskValue = nullptr;
+    const Json* dvDaysValue = nullptr;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it->is_null())
+            continue;
+        const std::string& key = it.key();
+        if (key == "type")
+            typeValue = &*it;
+        else if (key == "value")
+            valueValue = &*it;
+        else if (key == "label")
+            labelValue = &*it;
+        else if (key == "dvOp")
+            dvOpValue = &*it;
+        else if (key == "shift")
+            shiftValue = &*it;
+        else if (key == "tagMask")
+            tagMaskValue = &*it;
+        else if (key == "dvDays")
+            dvDaysValue = &*it;
+    }
     ConditionToken t;
-    t.type = tokenTypeFromName(typeName).value_or(TokenType::Constant);
-    t.value = strategy_json::text(r, "value").value_or(QString());
-    t.label = strategy_json::text(r, "label").value_or(t.value);
+    t.type = TokenType::Constant;
+    if (typeValue && typeValue->is_string()) {
+        // The names are ASCII: the stored bytes are compared as they are, not made a text first.
+        std::string_view name = typeValue->get_ref<const std::string&>();
+        if (name.starts_with("TokenType."))
+            name.remove_prefix(10);
+        const QLatin1String bytes(name.data(), qsizetype(name.size()));
+        for (TokenType type : {TokenType::Indicator, TokenType::MathOp, TokenType::Bracket, TokenType::Constant, TokenType::Operator})
+            if (tokenTypeName(type) == bytes) {
+                t.type = type;
+                break;
+            }
+    } else {
+        strategy_json::text(typeValue, "type"); // throws for a type that is not a text
+    }
+    t.value = strategy_json::text(valueValue, "value").value_or(QString());
+    t.label = strategy_json::text(labelValue, "label").value_or(t.value);
     if (t.type == TokenType::Constant)
         t.type = realKindOfConstant(t.value);
 
@@ -116,13 +151,13 @@ ConditionToken ConditionToken::fromJson(const Json& object)
     if (t.type == TokenType::Operator)
         t.value = normalizeOperatorToken(t.value);
 
-    QString op = strategy_json::text(r, "dvOp").value_or(QStringLiteral(">="));
+    QString op = strategy_json::text(dvOpValue, "dvOp").value_or(QStringLiteral(">="));
     if (op.isEmpty())
         op = QStringLiteral(">=");
     t.dvOp = normalizeOperatorToken(op);
-    t.shift = strategy_json::integer(r, "shift").value_or(0);
-    t.tagMask = strategy_json::integer(r, "tagMask").value_or(0);
-    t.dvDays = strategy_json::integer(r, "dvDays").value_or(kDefaultDvDays);
+    t.shift = strategy_json::integer(shiftValue, "shift").value_or(0);
+    t.tagMask = strategy_json::integer(tagMaskValue, "tagMask").value_or(0);
+    t.dvDays = strategy_json::integer(dvDaysValue, "dvDays").value_or(kDefaultDvDays);
     return t;
 }
 
@@ -133,7 +168,7 @@ ConditionToken copyToken(const ConditionToken& token)
 
 QString normalizeOperatorToken(const QString& op)
 {
-    const QString t = op.trimmed();
+    const QStringView t = QStringView(op).trimmed();
     if (t == QLatin1String("Gt") || t == QLatin1String("GT"))
         return QStringLiteral(">");
     if (t == QLatin1String("Gte") || t == QLatin1String("GTE"))

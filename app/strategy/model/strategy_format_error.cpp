@@ -13,32 +13,52 @@ namespace {
 }
 } // namespace
 
-std::optional<QString> text(const JsonReader& r, std::string_view key)
+// One lookup of the key for each read: trees are read for every summary a list shows.
+std::optional<QString> text(const Json* value, std::string_view key)
 {
-    if (!r.has(key))
+    if (!value)
         return std::nullopt;
-    if (auto v = r.string(key))
-        return v;
+    if (auto s = json::asString(*value))
+        return s;
     fail(key, "文本");
 }
 
-std::optional<std::int64_t> integer64(const JsonReader& r, std::string_view key)
+std::optional<QString> text(const JsonReader& r, std::string_view key)
 {
-    if (!r.has(key))
+    return text(r.find(key), key);
+}
+
+namespace {
+
+std::optional<std::int64_t> integer64Of(const Json* value, std::string_view key)
+{
+    if (!value)
         return std::nullopt;
-    if (auto v = r.integer(key))
-        return v;
+    if (auto n = json::asInteger(*value))
+        return n;
     fail(key, "整数");
 }
 
-std::optional<int> integer(const JsonReader& r, std::string_view key)
+} // namespace
+
+std::optional<std::int64_t> integer64(const JsonReader& r, std::string_view key)
 {
-    const auto v = integer64(r, key);
+    return integer64Of(r.find(key), key);
+}
+
+std::optional<int> integer(const Json* value, std::string_view key)
+{
+    const auto v = integer64Of(value, key);
     if (!v)
         return std::nullopt;
     if (*v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
         fail(key, "有效范围内的整数");
     return int(*v);
+}
+
+std::optional<int> integer(const JsonReader& r, std::string_view key)
+{
+    return integer(r.find(key), key);
 }
 
 std::optional<double> number(const JsonReader& r, std::string_view key)

@@ -23,6 +23,9 @@ std::optional<double> number(const JsonReader& r, std::string_view key);
 std::optional<bool> boolean(const JsonReader& r, std::string_view key);
 // A list or nothing; another type throws.
 const Json* list(const JsonReader& r, std::string_view key);
+// The same reads of a value already found (nullptr: absent or null); key names it in the error.
+std::optional<QString> text(const Json* value, std::string_view key);
+std::optional<int> integer(const Json* value, std::string_view key);
 } // namespace strategy_json
 
 } // namespace tavo

@@ -109,17 +109,44 @@ QString withNames(const QString& text)
         while (end < size && isCodeChar(text[end]))
             ++end;
         const QStringView run = QStringView(text).mid(i, end - i);
-        auto it = n.names.constFind(run.toString());
+        // Looked up in place: the run is not copied out of the text.
+        const auto lookUp = [&n](QStringView code) { return n.names.constFind(QString::fromRawData(code.data(), code.size())); };
+        auto it = lookUp(run);
         if (it != n.names.cend()) {
             out += *it;
-        } else if (const qsizetype p = dayPrefixLength(run);
-                   p > 0 && (it = n.names.constFind(run.mid(p).toString())) != n.names.cend()) {
+        } else if (const qsizetype p = dayPrefixLength(run); p > 0 && (it = lookUp(run.mid(p))) != n.names.cend()) {
             out += run.left(p);
             out += *it;
         } else {
             out += run;
         }
         i = end;
+    }
+    return out;
+}
+
+// "&&" and "||" in words, and the day prefixes prev1_ .. prev4_, in one pass: the text the six
+// replacements one after another give, as no replacement can make or break another's match.
+QString withWords(QStringView text)
+{
+    static const QString days[] = {QStringLiteral("昨日"), QStringLiteral("前日"), QStringLiteral("大前日"),
+                                   QStringLiteral("前4日")};
+    const qsizetype size = text.size();
+    QString out;
+    out.reserve(size + 16);
+    for (qsizetype i = 0; i < size;) {
+        const QChar c = text[i];
+        if ((c == u'&' || c == u'|') && i + 1 < size && text[i + 1] == c) {
+            out += c == u'&' ? u" 且 " : u" 或 ";
+            i += 2;
+        } else if (c == u'p' && i + 6 <= size && text.mid(i, 4) == u"prev" && text[i + 4] >= u'1' && text[i + 4] <= u'4'
+                   && text[i + 5] == u'_') {
+            out += days[text[i + 4].unicode() - u'1'];
+            i += 6;
+        } else {
+            out += c;
+            ++i;
+        }
     }
     return out;
 }
@@ -133,16 +160,10 @@ void setStrategyTreeText(StrategyTreeText render)
 
 QString strategyExpressionText(const QString& buyExpression)
 {
-    QString text = buyExpression.trimmed();
+    const QStringView text = QStringView(buyExpression).trimmed();
     if (text.isEmpty())
         return QStringLiteral("暂未配置触发条件");
-    text.replace(QStringLiteral("&&"), QStringLiteral(" 且 "));
-    text.replace(QStringLiteral("||"), QStringLiteral(" 或 "));
-    text.replace(QStringLiteral("prev1_"), QStringLiteral("昨日"));
-    text.replace(QStringLiteral("prev2_"), QStringLiteral("前日"));
-    text.replace(QStringLiteral("prev3_"), QStringLiteral("大前日"));
-    text.replace(QStringLiteral("prev4_"), QStringLiteral("前4日"));
-    return withNames(text).simplified();
+    return withNames(withWords(text)).simplified();
 }
 
 std::optional<QString> strategyBuyTreeText(const StrategyRecord& strategy, const QString& idPrefix)
