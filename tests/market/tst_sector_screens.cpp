@@ -254,6 +254,13 @@ void TestSectorScreens::constituentsQueryAndBaseDate()
     LanguageController::instance().setScriptPreference(traditional ? ScriptPreference::Traditional : ScriptPreference::Simplified);
     ThemeFlowSeries entry = makeThemeEntry(chips);
     entry.tradeDate = QStringLiteral("20261208"); // as the money-flow timeline hands it over
+    QUrlQuery query;
+    QObject watch;
+    connect(m_fx.server.get(), &dev::DevServer::requestServed, &watch,
+            [&query](const QString&, const QString& path, const nlohmann::ordered_json&, const QUrlQuery& q) {
+                if (path == kStocksPath)
+                    query = q;
+            });
     ThemeStocksDialog* board = openBoard(entry);
     QVERIFY(board);
     ThemeStocksView* view = board->view();
@@ -267,7 +274,6 @@ void TestSectorScreens::constituentsQueryAndBaseDate()
     // The answer's trade date replaces the entry's.
     QVERIFY(view->baseDateChip()->text().endsWith(QStringLiteral(" 12-09")));
     // The name goes out as received, whatever the script shown.
-    const QUrlQuery query = m_fx.server->lastQuery(kStocksPath);
     QCOMPARE(query.queryItemValue(QStringLiteral("theme_symbol"), QUrl::FullyDecoded), chips.themeSymbol);
     QCOMPARE(query.queryItemValue(QStringLiteral("theme_name"), QUrl::FullyDecoded), QStringLiteral("半导体"));
     QCOMPARE(query.queryItemValue(QStringLiteral("level"), QUrl::FullyDecoded), chips.level);

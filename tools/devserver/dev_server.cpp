@@ -442,7 +442,6 @@ void DevServer::handle(const HttpRequest& req, HttpServer::Respond respond)
         reply = DevReply::httpError(404, QStringLiteral("接口不存在: /") + path);
     } else {
         try {
-            m_lastQueries.insert(path, req.query);
             Q_EMIT requestServed(QString::fromLatin1(req.method), path, dreq.body, req.query);
             Q_EMIT requestToken(path, token);
             reply = (*it)(*this, dreq);

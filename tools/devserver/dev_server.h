@@ -164,9 +164,6 @@ public:
     static QByteArray expectedSignature(const QByteArray& key, const QString& fingerprint, const QByteArray& timestamp,
                                         const QByteArray& path, const QByteArray& token);
 
-    // The query of the last request that reached a route of that path (tests read what was sent).
-    QUrlQuery lastQuery(const QString& path) const { return m_lastQueries.value(path); }
-
 Q_SIGNALS:
     // Every request that reached a route (tests count what the client sent), with its query.
     void requestServed(const QString& method, const QString& path, const nlohmann::ordered_json& body,
@@ -202,7 +199,6 @@ private:
     QHash<qint64, nlohmann::ordered_json> m_favorites;
     QHash<qint64, QStringList> m_favoriteGroups;
     QList<PendingFault> m_faults;
-    QHash<QString, QUrlQuery> m_lastQueries;
 };
 
 // Route registration, one function per subsystem file.
