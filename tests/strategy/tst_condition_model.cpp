@@ -49,6 +49,7 @@ private Q_SLOTS:
     void tokenWrongTypesFail();
     void normalizeOperatorToken_data();
     void normalizeOperatorToken();
+    void constantsFollowTheCatalogueInForce();
 
     void treeWritesExactText();
     void leafWithoutTokensAndEmptyObject();
@@ -195,6 +196,27 @@ void TestConditionModel::normalizeOperatorToken()
     QFETCH(QString, in);
     QFETCH(QString, out);
     QCOMPARE(tavo::normalizeOperatorToken(in), out);
+}
+
+void TestConditionModel::constantsFollowTheCatalogueInForce()
+{
+    // The catalogue's codes are kept per catalogue: one the server sends later is read at once.
+    const Json stored = parse(R"({"type":"constant","value":"NewCode"})");
+    QCOMPARE(ConditionToken::fromJson(stored).type, TokenType::Constant);
+    StrategyComponent code;
+    code.id = QStringLiteral("idx_new");
+    code.label = QStringLiteral("新指标");
+    code.value = QStringLiteral("NewCode");
+    code.type = ComponentType::Indicator;
+    StrategySchema::setComponents({code});
+    QCOMPARE(ConditionToken::fromJson(stored).type, TokenType::Indicator);
+    StrategySchema::resetForTests();
+    QCOMPARE(ConditionToken::fromJson(stored).type, TokenType::Constant);
+
+    // A group's other kinds of logic are kept as stored.
+    const auto group = std::dynamic_pointer_cast<LogicGroup>(
+        ConditionNode::fromJson(parse(R"({"type":"logical","id":"g","logicType":"XOR"})"), "p"));
+    QCOMPARE(group->logicType, QStringLiteral("XOR"));
 }
 
 void TestConditionModel::treeWritesExactText()

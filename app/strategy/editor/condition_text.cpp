@@ -1,5 +1,6 @@
 #include "strategy/editor/condition_text.h"
 
+#include <QStringBuilder>
 #include <QStringList>
 #include <algorithm>
 
@@ -83,27 +84,30 @@ QString dayOffsetText(int days)
 
 QString semanticRowText(const SemanticCondition& c)
 {
-    const QString left = dayOffsetText(c.leftShift) + c.leftLabel;
-    const QString right = dayOffsetText(c.rightShift) + c.rightLabel.value_or(QString());
-    const QString space(QLatin1Char(' '));
+    // Each sentence is written in one piece: a tree's rows are read for every summary a list shows.
+    // (The builder keeps references: every part is a named text or lives to the end of the return.)
+    const QString leftDay = dayOffsetText(c.leftShift);
+    const QString rightDay = dayOffsetText(c.rightShift);
+    const QString rightLabel = c.rightLabel.value_or(QString());
+    const QLatin1Char space(' ');
     switch (c.type) {
     case SemanticConditionType::IndicatorCross:
-        return left + space
-            + (c.operatorCode == QLatin1String("OverUp") ? QStringLiteral("向上穿过(金叉)") : QStringLiteral("向下穿过(死叉)"))
-            + space + right;
+        return leftDay % c.leftLabel % space
+            % (c.operatorCode == QLatin1String("OverUp") ? QStringLiteral("向上穿过(金叉)") : QStringLiteral("向下穿过(死叉)"))
+            % space % rightDay % rightLabel;
     case SemanticConditionType::IndicatorCompareIndicator:
-        return left + space + c.operatorLabel + space + right;
+        return leftDay % c.leftLabel % space % c.operatorLabel % space % rightDay % rightLabel;
     case SemanticConditionType::IndicatorCompareConstant:
-        return left + space + c.operatorLabel + space + c.constantValue.value_or(QString());
+        return leftDay % c.leftLabel % space % c.operatorLabel % space % c.constantValue.value_or(QString());
     case SemanticConditionType::IndicatorScaledCompare:
-        return left + space + c.operatorLabel + space + right + QStringLiteral(" 的 ") + c.scaleFactor.value_or(QString())
-            + QStringLiteral(" 倍");
+        return leftDay % c.leftLabel % space % c.operatorLabel % space % rightDay % rightLabel % QStringLiteral(" 的 ") % c.scaleFactor.value_or(QString())
+            % QStringLiteral(" 倍");
     case SemanticConditionType::TagMask:
-        return dayOffsetText(c.leftShift) + QStringLiteral("异动标签 包含 ") + signalTagMaskLabel(c.tagMask);
+        return leftDay % QStringLiteral("异动标签 包含 ") % signalTagMaskLabel(c.tagMask);
     case SemanticConditionType::DvHistory:
-        return dayOffsetText(c.leftShift) + QString::number(c.windowDays) + QStringLiteral("天内倍量次数 ")
-            + (c.operatorCode.isEmpty() ? QStringLiteral(">=") : c.operatorCode) + space + QString::number(c.times)
-            + QStringLiteral("次");
+        return leftDay % QString::number(c.windowDays) % QStringLiteral("天内倍量次数 ")
+            % (c.operatorCode.isEmpty() ? QStringLiteral(">=") : c.operatorCode) % space % QString::number(c.times)
+            % QStringLiteral("次");
     case SemanticConditionType::CustomExpression:
         break;
     }

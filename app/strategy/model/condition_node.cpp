@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 namespace tavo {
 
@@ -69,37 +70,74 @@ Json LogicGroup::toJson() const
     return j;
 }
 
-ConditionNodePtr ConditionNode::fromJson(const Json& object, const QString& prefix, bool regenerateIds)
+namespace {
+
+// A node's id prefix, written out only for a node that needs a new id: stored trees mostly have
+// all of theirs, and a list reads a tree for every summary it shows.
+struct IdPrefix {
+    const QString* root = nullptr;
+    const IdPrefix* parent = nullptr;
+    int index = 0;
+
+    QString text() const { return parent ? parent->text() + QLatin1Char('_') + QString::number(index) : *root; }
+};
+
+// A text key the reader only compares: its bytes, without making a QString; the same error as a
+// text read for a key of another type.
+std::optional<std::string_view> storedBytes(const JsonReader& r, std::string_view key)
+{
+    const Json* v = r.find(key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_string())
+        strategy_json::text(v, key); // throws
+    return std::string_view(v->get_ref<const std::string&>());
+}
+
+ConditionNodePtr readNode(const Json& object, const IdPrefix& prefix, bool regenerateIds)
 {
     if (!object.is_object())
         throw StrategyFormatError("策略数据格式不正确：条件节点应为对象");
     const JsonReader r(object);
-    const QString type = strategy_json::text(r, "type").value_or(QStringLiteral("logical"));
-    const bool isLeafType = type == QLatin1String("condition");
-    const std::optional<QString> storedId = strategy_json::text(r, "id");
-    const QString nodeId = (regenerateIds || !storedId)
-        ? prefix + (isLeafType ? QStringLiteral("_cond_") : QStringLiteral("_logic_")) + QString::number(nextNodeIdMicros())
-        : *storedId;
+    const bool isLeafType = storedBytes(r, "type").value_or("logical") == "condition";
+    std::optional<QString> storedId = strategy_json::text(r, "id");
+    QString nodeId = (regenerateIds || !storedId)
+        ? prefix.text() + (isLeafType ? QStringLiteral("_cond_") : QStringLiteral("_logic_")) + QString::number(nextNodeIdMicros())
+        : std::move(*storedId);
 
     if (isLeafType) {
         const Json* list = strategy_json::list(r, "tokens");
         if (!list)
-            return ConditionLeaf::create(nodeId, defaultLeafTokens());
+            return ConditionLeaf::create(std::move(nodeId), defaultLeafTokens());
         QList<ConditionToken> tokens;
         tokens.reserve(qsizetype(list->size()));
         for (const Json& e : *list)
             tokens.append(ConditionToken::fromJson(e));
-        return ConditionLeaf::create(nodeId, std::move(tokens));
+        return ConditionLeaf::create(std::move(nodeId), std::move(tokens));
     }
 
-    const QString logicType = strategy_json::text(r, "logicType").value_or(QStringLiteral("AND"));
+    // The two usual kinds share one text each instead of one per group.
+    static const QString andType = QStringLiteral("AND");
+    static const QString orType = QStringLiteral("OR");
+    const std::optional<std::string_view> kind = storedBytes(r, "logicType");
+    const QString logicType = !kind || *kind == "AND" ? andType
+        : *kind == "OR"                                 ? orType
+                                                        : QString::fromUtf8(kind->data(), qsizetype(kind->size()));
     QList<ConditionNodePtr> children;
     if (const Json* list = strategy_json::list(r, "children")) {
+        children.reserve(qsizetype(list->size()));
         int i = 0;
         for (const Json& e : *list)
-            children.append(fromJson(e, prefix + QLatin1Char('_') + QString::number(i++), regenerateIds));
+            children.append(readNode(e, IdPrefix{nullptr, &prefix, i++}, regenerateIds));
     }
-    return LogicGroup::init(nodeId, logicType, std::move(children));
+    return LogicGroup::init(std::move(nodeId), logicType, std::move(children));
+}
+
+} // namespace
+
+ConditionNodePtr ConditionNode::fromJson(const Json& object, const QString& prefix, bool regenerateIds)
+{
+    return readNode(object, IdPrefix{&prefix}, regenerateIds);
 }
 
 ConditionLeafPtr copyLeafWithPrefix(const ConditionLeaf& leaf, const QString& prefix)

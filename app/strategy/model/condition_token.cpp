@@ -4,6 +4,8 @@
 #include "strategy/model/strategy_schema.h"
 
 #include <nlohmann/json.hpp>
+#include <string_view>
+#include <utility>
 
 namespace tavo {
 
@@ -101,21 +103,34 @@ ConditionToken ConditionToken::fromJson(const Json& object)
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (it->is_null())
             continue;
-        const std::string& key = it.key();
-        if (key == "type")
-            typeValue = &*it;
-        else if (key == "value")
-            valueValue = &*it;
-        else if (key == "label")
-            labelValue = &*it;
-        else if (key == "dvOp")
-            dvOpValue = &*it;
-        else if (key == "shift")
-            shiftValue = &*it;
-        else if (key == "tagMask")
-            tagMaskValue = &*it;
-        else if (key == "dvDays")
-            dvDaysValue = &*it;
+        const std::string_view key = it.key();
+        const Json* v = &*it;
+        switch (key.size()) {
+        case 4:
+            if (key == "type")
+                typeValue = v;
+            else if (key == "dvOp")
+                dvOpValue = v;
+            break;
+        case 5:
+            if (key == "value")
+                valueValue = v;
+            else if (key == "label")
+                labelValue = v;
+            else if (key == "shift")
+                shiftValue = v;
+            break;
+        case 6:
+            if (key == "dvDays")
+                dvDaysValue = v;
+            break;
+        case 7:
+            if (key == "tagMask")
+                tagMaskValue = v;
+            break;
+        default:
+            break;
+        }
     }
     ConditionToken t;
     t.type = TokenType::Constant;
@@ -124,9 +139,12 @@ ConditionToken ConditionToken::fromJson(const Json& object)
         std::string_view name = typeValue->get_ref<const std::string&>();
         if (name.starts_with("TokenType."))
             name.remove_prefix(10);
-        const QLatin1String bytes(name.data(), qsizetype(name.size()));
-        for (TokenType type : {TokenType::Indicator, TokenType::MathOp, TokenType::Bracket, TokenType::Constant, TokenType::Operator})
-            if (tokenTypeName(type) == bytes) {
+        static constexpr std::pair<std::string_view, TokenType> names[] = {
+            {"indicator", TokenType::Indicator}, {"mathOp", TokenType::MathOp},     {"bracket", TokenType::Bracket},
+            {"constant", TokenType::Constant},   {"operator", TokenType::Operator},
+        };
+        for (const auto& [text, type] : names)
+            if (name == text) {
                 t.type = type;
                 break;
             }
@@ -134,7 +152,12 @@ ConditionToken ConditionToken::fromJson(const Json& object)
         strategy_json::text(typeValue, "type"); // throws for a type that is not a text
     }
     t.value = strategy_json::text(valueValue, "value").value_or(QString());
-    t.label = strategy_json::text(labelValue, "label").value_or(t.value);
+    // A label the same as the value shares its text.
+    if (labelValue && valueValue && labelValue->is_string() && valueValue->is_string()
+        && labelValue->get_ref<const std::string&>() == valueValue->get_ref<const std::string&>())
+        t.label = t.value;
+    else
+        t.label = strategy_json::text(labelValue, "label").value_or(t.value);
     if (t.type == TokenType::Constant)
         t.type = realKindOfConstant(t.value);
 
@@ -151,10 +174,13 @@ ConditionToken ConditionToken::fromJson(const Json& object)
     if (t.type == TokenType::Operator)
         t.value = normalizeOperatorToken(t.value);
 
-    QString op = strategy_json::text(dvOpValue, "dvOp").value_or(QStringLiteral(">="));
-    if (op.isEmpty())
-        op = QStringLiteral(">=");
-    t.dvOp = normalizeOperatorToken(op);
+    // Without one the default stands (it is already in its normal form).
+    if (dvOpValue) {
+        QString op = strategy_json::text(dvOpValue, "dvOp").value_or(QStringLiteral(">="));
+        if (op.isEmpty())
+            op = QStringLiteral(">=");
+        t.dvOp = normalizeOperatorToken(op);
+    }
     t.shift = strategy_json::integer(shiftValue, "shift").value_or(0);
     t.tagMask = strategy_json::integer(tagMaskValue, "tagMask").value_or(0);
     t.dvDays = strategy_json::integer(dvDaysValue, "dvDays").value_or(kDefaultDvDays);
@@ -169,6 +195,9 @@ ConditionToken copyToken(const ConditionToken& token)
 QString normalizeOperatorToken(const QString& op)
 {
     const QStringView t = QStringView(op).trimmed();
+    // Every spelling that changes starts with one of these; the usual signs go straight back.
+    if (t.isEmpty() || (t[0] != u'G' && t[0] != u'L' && t[0] != u'E' && t[0] != u'N' && t[0] != u'='))
+        return op;
     if (t == QLatin1String("Gt") || t == QLatin1String("GT"))
         return QStringLiteral(">");
     if (t == QLatin1String("Gte") || t == QLatin1String("GTE"))

@@ -151,10 +151,24 @@ const StrategyComponent* StrategySchema::findByValue(const QString& value)
 
 bool StrategySchema::isCatalogueIndicator(const QString& value)
 {
-    for (const StrategyComponent& c : components())
-        if (c.type == ComponentType::Indicator && c.value == value)
-            return true;
-    return false;
+    // Asked for every constant of every tree a list reads: the catalogue's indicator codes in a
+    // set, made again when another catalogue comes into force. Per thread, as readers on other
+    // threads keep their own.
+    struct Codes {
+        bool built = false;
+        quint64 revision = 0;
+        QSet<QString> values;
+    };
+    thread_local Codes codes;
+    if (!codes.built || codes.revision != componentsRevision()) {
+        codes.values.clear();
+        for (const StrategyComponent& c : components())
+            if (c.type == ComponentType::Indicator)
+                codes.values.insert(c.value);
+        codes.revision = componentsRevision();
+        codes.built = true;
+    }
+    return codes.values.contains(value);
 }
 
 void StrategySchema::setMaxSupportedShift(int value) { state().maxShift = value; }

@@ -195,7 +195,7 @@ QString strategyBuyRuleText(const StrategyRecord& strategy)
 
 QString strategySummaryText(const StrategyRecord& strategy)
 {
-    if (auto text = strategyBuyTreeText(strategy, QStringLiteral("summary_%1").arg(strategy.sid)))
+    if (auto text = strategyBuyTreeText(strategy, QStringLiteral("summary_") + QString::number(strategy.sid)))
         return *text;
     return strategyExpressionText(strategy.buyExpr);
 }
