@@ -39,9 +39,15 @@ void drawSeries(QPainter& p, const QPolygonF& line, double baseY, QRgb color, do
             area.lineTo(pt);
         area.lineTo(line.last().x(), baseY);
         area.closeSubpath();
+        // A day-to-day series is jagged, and antialiasing its faint area costs as much as the
+        // line again; the line covers the area's edge, so the edge is filled plainly.
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, false);
         p.fillPath(area, colorWithAlpha(color, areaAlpha));
+        p.restore();
     }
-    drawRoundPolyline(p, line, colorWithAlpha(color, lineAlpha), 2);
+    // In strips: stroked whole, a jagged line costs several times as much.
+    drawLongPolyline(p, line, colorWithAlpha(color, lineAlpha), 2);
 }
 
 } // namespace
