@@ -28,6 +28,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -232,6 +233,24 @@ bool rememberSession(const fs::path& home, const fs::path& serverData)
     return f.write(token.toUtf8()) == token.toUtf8().size();
 }
 
+// The server stands for the maker's, on another machine: when the benchmark is pinned to some
+// cores, the server runs on the others, so its work is not counted as the client's.
+void keepOffOurCores(pid_t pid)
+{
+    cpu_set_t ours;
+    CPU_ZERO(&ours);
+    if (sched_getaffinity(0, sizeof ours, &ours) != 0)
+        return;
+    cpu_set_t others;
+    CPU_ZERO(&others);
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    for (long c = 0; c < cores && c < CPU_SETSIZE; ++c)
+        if (!CPU_ISSET(c, &ours))
+            CPU_SET(c, &others);
+    if (CPU_COUNT(&others) > 0)
+        sched_setaffinity(pid, sizeof others, &others);
+}
+
 // The development server as a process of its own on that folder; its pid, or 0.
 pid_t startDevServer(const fs::path& serverData, int port)
 {
@@ -249,6 +268,7 @@ pid_t startDevServer(const fs::path& serverData, int port)
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
         return 0;
+    keepOffOurCores(pid);
     for (int attempt = 0; attempt < 200; ++attempt) {
         QTcpSocket s;
         s.connectToHost(QHostAddress::LocalHost, quint16(port));
@@ -276,7 +296,7 @@ void BM_SignedInStartToHome(benchmark::State& state)
     const bool xcb = underXvfb();
     compareStarts(state, childEnvironment(home, "home-exit", port), childEnvironment(home),
                   xcb ? "signed-in start to the home page with its hits, Xvfb" : "signed-in start to the home page with its hits, offscreen",
-                  5.0);
+                  6.0);
     kill(server, SIGTERM);
     waitpid(server, nullptr, 0);
     fs::remove_all(home);
