@@ -13,6 +13,7 @@
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QToolTip>
+#include <QVariantAnimation>
 #include <QtTest>
 
 using namespace tavo;
@@ -83,7 +84,11 @@ void TstScreeningControls::tapsReportAndTheHostMovesTheThumb()
 
     selector->setCurrentKey(QStringLiteral("etf"));
     QVERIFY(selector->isAnimating());
-    QTest::qWait(60);
+    // A quarter of the way by the animation's own clock: on a busy machine a wait of wall time
+    // says little about how many of its frames have run.
+    auto* thumbAnimation = selector->findChild<QVariantAnimation*>();
+    QVERIFY(thumbAnimation);
+    thumbAnimation->setCurrentTime(60);
     const double midway = selector->thumbRect().left();
     QVERIFY(midway > 2 && midway < 54);
     // Ease-out: well past half way after a quarter of the 220 ms.

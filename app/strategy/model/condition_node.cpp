@@ -82,24 +82,12 @@ struct IdPrefix {
     QString text() const { return parent ? parent->text() + QLatin1Char('_') + QString::number(index) : *root; }
 };
 
-// A text key the reader only compares: its bytes, without making a QString; the same error as a
-// text read for a key of another type.
-std::optional<std::string_view> storedBytes(const JsonReader& r, std::string_view key)
-{
-    const Json* v = r.find(key);
-    if (!v)
-        return std::nullopt;
-    if (!v->is_string())
-        strategy_json::text(v, key); // throws
-    return std::string_view(v->get_ref<const std::string&>());
-}
-
 ConditionNodePtr readNode(const Json& object, const IdPrefix& prefix, bool regenerateIds)
 {
     if (!object.is_object())
         throw StrategyFormatError("策略数据格式不正确：条件节点应为对象");
     const JsonReader r(object);
-    const bool isLeafType = storedBytes(r, "type").value_or("logical") == "condition";
+    const bool isLeafType = strategy_json::bytes(r.find("type"), "type").value_or("logical") == "condition";
     std::optional<QString> storedId = strategy_json::text(r, "id");
     QString nodeId = (regenerateIds || !storedId)
         ? prefix.text() + (isLeafType ? QStringLiteral("_cond_") : QStringLiteral("_logic_")) + QString::number(nextNodeIdMicros())
@@ -119,7 +107,7 @@ ConditionNodePtr readNode(const Json& object, const IdPrefix& prefix, bool regen
     // The two usual kinds share one text each instead of one per group.
     static const QString andType = QStringLiteral("AND");
     static const QString orType = QStringLiteral("OR");
-    const std::optional<std::string_view> kind = storedBytes(r, "logicType");
+    const std::optional<std::string_view> kind = strategy_json::bytes(r.find("logicType"), "logicType");
     const QString logicType = !kind || *kind == "AND" ? andType
         : *kind == "OR"                                 ? orType
                                                         : QString::fromUtf8(kind->data(), qsizetype(kind->size()));

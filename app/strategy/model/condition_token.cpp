@@ -134,9 +134,9 @@ ConditionToken ConditionToken::fromJson(const Json& object)
     }
     ConditionToken t;
     t.type = TokenType::Constant;
-    if (typeValue && typeValue->is_string()) {
-        // The names are ASCII: the stored bytes are compared as they are, not made a text first.
-        std::string_view name = typeValue->get_ref<const std::string&>();
+    // The names are ASCII: the stored bytes are compared as they are, not made a text first.
+    if (const std::optional<std::string_view> stored = strategy_json::bytes(typeValue, "type")) {
+        std::string_view name = *stored;
         if (name.starts_with("TokenType."))
             name.remove_prefix(10);
         static constexpr std::pair<std::string_view, TokenType> names[] = {
@@ -148,16 +148,12 @@ ConditionToken ConditionToken::fromJson(const Json& object)
                 t.type = type;
                 break;
             }
-    } else {
-        strategy_json::text(typeValue, "type"); // throws for a type that is not a text
     }
-    t.value = strategy_json::text(valueValue, "value").value_or(QString());
-    // A label the same as the value shares its text.
-    if (labelValue && valueValue && labelValue->is_string() && valueValue->is_string()
-        && labelValue->get_ref<const std::string&>() == valueValue->get_ref<const std::string&>())
-        t.label = t.value;
-    else
-        t.label = strategy_json::text(labelValue, "label").value_or(t.value);
+    const std::optional<std::string_view> value = strategy_json::bytes(valueValue, "value");
+    t.value = value ? QString::fromUtf8(value->data(), qsizetype(value->size())) : QString();
+    // No label, or one the same as the value, shares the value's text.
+    const std::optional<std::string_view> label = strategy_json::bytes(labelValue, "label");
+    t.label = !label || label == value ? t.value : QString::fromUtf8(label->data(), qsizetype(label->size()));
     if (t.type == TokenType::Constant)
         t.type = realKindOfConstant(t.value);
 

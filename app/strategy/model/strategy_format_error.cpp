@@ -28,6 +28,15 @@ std::optional<QString> text(const JsonReader& r, std::string_view key)
     return text(r.find(key), key);
 }
 
+std::optional<std::string_view> bytes(const Json* value, std::string_view key)
+{
+    if (!value)
+        return std::nullopt;
+    if (!value->is_string())
+        fail(key, "文本");
+    return std::string_view(value->get_ref<const std::string&>());
+}
+
 namespace {
 
 std::optional<std::int64_t> integer64Of(const Json* value, std::string_view key)

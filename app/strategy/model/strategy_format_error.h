@@ -26,6 +26,9 @@ const Json* list(const JsonReader& r, std::string_view key);
 // The same reads of a value already found (nullptr: absent or null); key names it in the error.
 std::optional<QString> text(const Json* value, std::string_view key);
 std::optional<int> integer(const Json* value, std::string_view key);
+// A text's stored UTF-8 bytes, for a reader that only compares them (no QString made); the same
+// errors as text(). The view lives as long as the value.
+std::optional<std::string_view> bytes(const Json* value, std::string_view key);
 } // namespace strategy_json
 
 } // namespace tavo
